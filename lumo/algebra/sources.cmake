@@ -1,0 +1,3 @@
+# Units of lumo/algebra (paths relative to this file).
+target_sources(lumo PRIVATE
+)

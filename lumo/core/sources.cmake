@@ -1,0 +1,5 @@
+# Units of lumo/core (paths relative to this file).
+target_sources(lumo PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/exception.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/utilities.cpp
+)

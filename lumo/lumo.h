@@ -1,0 +1,11 @@
+// The lumo image library: include this one header to get all of it.
+#pragma once
+
+#include "lumo/core/pixel_types.h"
+#include "lumo/core/exception.h"
+#include "lumo/core/utilities.h"
+#include "lumo/core/parallel.h"
+#include "lumo/core/image.h"
+#include "lumo/core/list.h"
+#include "lumo/io/file.h"
+#include "lumo/io/paths.h"
