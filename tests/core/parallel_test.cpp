@@ -1,0 +1,72 @@
+// The parallel split: the static schedule, the parallel mode and exceptions from workers.
+#include <gtest/gtest.h>
+
+#include <omp.h>
+#include <stdexcept>
+#include <vector>
+
+#include "lumo/lumo.h"
+
+using namespace lumo_library;
+
+TEST(StaticSchedule, FirstThreadsTakeTheRemainder) {
+  // 10 iterations on 4 threads: 3, 3, 2, 2.
+  const std::uint64_t expected[4][2] = {{0, 3}, {3, 6}, {6, 8}, {8, 10}};
+  for (unsigned int t = 0; t < 4; ++t) {
+    const lumo::static_range r = lumo::static_range::of(10, t, 4);
+    EXPECT_EQ(r.begin, expected[t][0]);
+    EXPECT_EQ(r.end, expected[t][1]);
+  }
+  const lumo::static_range idle = lumo::static_range::of(2, 3, 4);
+  EXPECT_EQ(idle.begin, idle.end);
+}
+
+TEST(ParallelMode, DecidesBeforeTheCondition) {
+  EXPECT_EQ(lumo::_openmp_mode(), 2U);
+  EXPECT_TRUE(lumo::is_parallel(true));
+  EXPECT_FALSE(lumo::is_parallel(false));
+  lumo::_openmp_mode(0, true);
+  EXPECT_FALSE(lumo::is_parallel(true));
+  lumo::_openmp_mode(1, true);
+  EXPECT_TRUE(lumo::is_parallel(false));
+  lumo::_openmp_mode(7, true);
+  EXPECT_TRUE(lumo::is_parallel(true));
+  lumo::_openmp_mode(2, true);
+}
+
+TEST(ParallelLoops, EveryIterationOnceForAnyThreadCount) {
+  for (int threads : {1, 3, 8}) {
+    omp_set_num_threads(threads);
+    std::vector<int> hits(1001, 0);
+    lumo::parallel_for(hits.size(), true, [&](std::uint64_t i) { ++hits[i]; });
+    for (int h : hits) ASSERT_EQ(h, 1);
+    std::vector<int> owner(1001, -1);
+    lumo::parallel_ranges(owner.size(), true, [&](std::uint64_t b, std::uint64_t e) {
+      for (std::uint64_t i = b; i < e; ++i) owner[i] = omp_get_thread_num();
+    });
+    // Consecutive ranges in thread order.
+    for (std::size_t i = 1; i < owner.size(); ++i) ASSERT_LE(owner[i - 1], owner[i]);
+  }
+  omp_set_num_threads(omp_get_num_procs());
+}
+
+TEST(ParallelLoops, WorkerExceptionReachesTheCaller) {
+  lumo::silent_exceptions quiet;
+  omp_set_num_threads(4);
+  EXPECT_THROW(lumo::parallel_for(100, true,
+                                  [](std::uint64_t i) {
+                                    if (i == 77) throw LumoArgumentException("bad value at %u", (unsigned int)i);
+                                  }),
+               LumoArgumentException);
+  try {
+    lumo::parallel_ranges(100, true, [](std::uint64_t b, std::uint64_t) {
+      if (b) throw std::runtime_error("worker");
+    });
+    FAIL();
+  } catch (const std::runtime_error &e) {
+    EXPECT_STREQ(e.what(), "worker");
+  }
+  EXPECT_THROW(lumo::parallel_for(10, false, [](std::uint64_t) { throw LumoAbortException(); }),
+               LumoAbortException);
+  omp_set_num_threads(omp_get_num_procs());
+}
