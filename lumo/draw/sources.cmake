@@ -1,3 +1,4 @@
 # Units of lumo/draw (paths relative to this file).
 target_sources(lumo PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/image.cpp
 )

@@ -1,0 +1,97 @@
+// Drawing one image into another: the sprite paste that also serves as the block copy.
+#include "lumo/lumo.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace lumo_library {
+namespace {
+
+// True when the byte ranges of two buffers intersect (the pixel types may differ).
+template<typename A, typename B>
+bool buffers_overlap(const Lumo<A> &a, const Lumo<B> &b) {
+  if (!a._data || !b._data) return false;
+  const std::uintptr_t pa = (std::uintptr_t)a._data, pb = (std::uintptr_t)b._data;
+  return pb < pa + a.size() * sizeof(A) && pa < pb + b.size() * sizeof(B);
+}
+
+// One axis of the clipping: leading sprite elements skipped, count drawn, first canvas index.
+// Worked out in 64 bits so that positions near the int limits cannot wrap.
+struct clip_axis {
+  std::int64_t skip, count, start;
+  clip_axis(int p, unsigned int sprite_size, unsigned int canvas_size) {
+    const std::int64_t P = p, S = sprite_size, C = canvas_size;
+    skip = std::max<std::int64_t>(-P, 0);
+    count = std::min(S, C - P) + std::min<std::int64_t>(P, 0);
+    start = std::max<std::int64_t>(P, 0);
+  }
+};
+
+}  // namespace
+
+template<typename T>
+template<typename t>
+Lumo<T> &Lumo<T>::draw_image(int x0, int y0, int z0, int c0, const Lumo<t> &sprite, float opacity) {
+  if (is_empty() || !sprite._data) return *this;
+  if (buffers_overlap(*this, sprite)) return draw_image(x0, y0, z0, c0, Lumo<t>(sprite, false), opacity);
+
+  // Blending arithmetic: single precision unless a double is involved.
+  typedef typename std::conditional<std::is_same<t, double>::value || std::is_same<T, double>::value, double,
+                                    float>::type blend_t;
+  const bool is_copy = opacity >= 1;
+  const blend_t nopacity = (blend_t)std::fabs(opacity), copacity = (blend_t)(1 - std::max(opacity, 0.0f));
+
+  if (is_copy && !x0 && !y0 && !z0 && !c0 && is_sameXYZC(sprite) && !_is_shared) {
+    if constexpr (std::is_same<T, t>::value) {
+      return assign(sprite._data, sprite._width, sprite._height, sprite._depth, sprite._spectrum);
+    } else {
+      const t *ps = sprite._data;
+      for (T *pd = _data, *const pe = _data + size(); pd < pe; ++pd, ++ps) *pd = lumo::value_cast<T>(*ps);
+      return *this;
+    }
+  }
+
+  const clip_axis cx(x0, sprite._width, _width), cy(y0, sprite._height, _height), cz(z0, sprite._depth, _depth),
+      cc(c0, sprite._spectrum, _spectrum);
+  if (cx.count <= 0 || cy.count <= 0 || cz.count <= 0 || cc.count <= 0) return *this;
+
+  const std::uint64_t lx = (std::uint64_t)cx.count;
+  const std::uint64_t s_row = sprite._width, s_slice = s_row * sprite._height, s_plane = s_slice * sprite._depth;
+  const std::uint64_t d_row = _width, d_slice = d_row * _height, d_plane = d_slice * _depth;
+
+  // Rows that are whole in both images and follow each other in both are one run.
+  std::uint64_t run = lx, rows = (std::uint64_t)cy.count, slices = (std::uint64_t)cz.count;
+  if (lx == s_row && lx == d_row) {
+    run *= rows;
+    rows = 1;
+    if ((std::uint64_t)cy.count == sprite._height && (std::uint64_t)cy.count == _height) {
+      run *= slices;
+      slices = 1;
+    }
+  }
+
+  for (std::int64_t m = 0; m < cc.count; ++m)
+    for (std::uint64_t k = 0; k < slices; ++k)
+      for (std::uint64_t j = 0; j < rows; ++j) {
+        const t *ps = sprite._data + (std::uint64_t)cx.skip + s_row * ((std::uint64_t)cy.skip + j) +
+                      s_slice * ((std::uint64_t)cz.skip + k) + s_plane * (std::uint64_t)(cc.skip + m);
+        T *pd = _data + (std::uint64_t)cx.start + d_row * ((std::uint64_t)cy.start + j) +
+                d_slice * ((std::uint64_t)cz.start + k) + d_plane * (std::uint64_t)(cc.start + m);
+        if (is_copy) {
+          if constexpr (std::is_same<T, t>::value) std::memcpy((void *)pd, (const void *)ps, run * sizeof(T));
+          else for (std::uint64_t i = 0; i < run; ++i) pd[i] = lumo::value_cast<T>(ps[i]);
+        } else {
+          for (std::uint64_t i = 0; i < run; ++i)
+            pd[i] = lumo::value_cast<T>(nopacity * (blend_t)ps[i] + (blend_t)pd[i] * copacity);
+        }
+      }
+  return *this;
+}
+
+#define LUMO_INSTANTIATE_DRAW_IMAGE_PAIR_(T, t) \
+  template Lumo<T> &Lumo<T>::draw_image<t>(int, int, int, int, const Lumo<t> &, float);
+LUMO_FOR_EACH_PIXEL_TYPE_PAIR(LUMO_INSTANTIATE_DRAW_IMAGE_PAIR_)
+#undef LUMO_INSTANTIATE_DRAW_IMAGE_PAIR_
+
+}  // namespace lumo_library
