@@ -1,7 +1,11 @@
 // The image list LumoList<T>: an ordered array of images that move between slots by relocation.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
+#include <initializer_list>
+#include <new>
+#include <type_traits>
 
 #include "lumo/core/image.h"
 

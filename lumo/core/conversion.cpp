@@ -1,0 +1,33 @@
+// The per-value loop of the conversions between pixel types.
+#include "lumo/lumo.h"
+
+namespace lumo_library {
+
+template<typename T>
+template<typename t>
+void Lumo<T>::_convert_values(T *const dest, const t *const src, const std::uint64_t n) {
+  if constexpr (std::is_floating_point<t>::value && std::is_integral<T>::value && !std::is_same<T, bool>::value &&
+                sizeof(T) <= 4) {
+    // Blocks whose values all truncate into the 32-bit range take the plain (vectorised) truncation,
+    // which keeps the same low bits as the general rule; any other block goes value by value.
+    constexpr std::uint64_t block = 256;
+    for (std::uint64_t i = 0; i < n; i += block) {
+      const std::uint64_t e = std::min(n, i + block);
+      unsigned int outside = 0;
+      for (std::uint64_t k = i; k < e; ++k) outside += !((src[k] > (t)-2147483648.0) & (src[k] < (t)2147483648.0));
+      if (!outside)
+        for (std::uint64_t k = i; k < e; ++k) dest[k] = (T)(std::int32_t)src[k];
+      else
+        for (std::uint64_t k = i; k < e; ++k) dest[k] = lumo::value_cast<T>(src[k]);
+    }
+  } else {
+    for (std::uint64_t k = 0; k < n; ++k) dest[k] = lumo::value_cast<T>(src[k]);
+  }
+}
+
+#define LUMO_INSTANTIATE_CONVERSION_(T, t) \
+  template void Lumo<T>::_convert_values(T *, const t *, std::uint64_t);
+LUMO_FOR_EACH_PIXEL_TYPE_PAIR(LUMO_INSTANTIATE_CONVERSION_)
+#undef LUMO_INSTANTIATE_CONVERSION_
+
+}  // namespace lumo_library
