@@ -2,4 +2,14 @@
 target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/access.cpp
   ${CMAKE_CURRENT_LIST_DIR}/crop.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resize.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resize_none.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resize_nearest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resize_average.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resize_kernel.cpp
 )
+# Resized values are fixed to the operation order written in the code: no fused multiply-adds.
+set_source_files_properties(
+  ${CMAKE_CURRENT_LIST_DIR}/resize_average.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resize_kernel.cpp
+  PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")

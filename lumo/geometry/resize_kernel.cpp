@@ -1,0 +1,199 @@
+// Resizing by separable passes: linear, cubic (Catmull-Rom) and Lanczos (window 2) on growing axes,
+// moving average on shrinking ones, nearest on axes of size 1.
+#include <algorithm>
+#include <cmath>
+
+#include "lumo/geometry/resize_common.h"
+
+namespace lumo_library {
+
+namespace {
+
+using resize_internal::clamp_store;
+using resize_internal::linear_store;
+
+// Lanczos kernel of window 2, every operation in single precision.
+inline float lanczos2(float x) {
+  if (x <= -2 || x >= 2) return 0;
+  if (x == 0) return 1;
+  const float y = 3.1415927f * x, z = 0.5f * y;
+  return std::sin(y) * std::sin(z) / (y * z);
+}
+
+// Where each output sample of a growing axis reads: the source index k and the fraction t of its
+// position, accumulated by repeated addition of the step and held at old - 1.
+struct kernel_plan {
+  Lumo<unsigned int> index;  // k, then the clamped tap indices (row per tap)
+  Lumo<double> weight;       // per-sample coefficients (row per coefficient)
+  unsigned int n;
+
+  kernel_plan(int interpolation_type, unsigned int boundary_conditions, unsigned int old_size, unsigned int new_size)
+      : index(new_size, 5, 1, 1), weight(new_size, 6, 1, 1), n(new_size) {
+    const double step = boundary_conditions ? (double)old_size / (double)new_size
+                                            : (double)(old_size - 1) / (double)(new_size - 1);
+    const double last = (double)(old_size - 1);
+    const unsigned int top = old_size - 1;
+    double p = 0;
+    for (unsigned int i = 0; i < new_size; ++i) {
+      const double fp = std::floor(p), t = p - fp;
+      const unsigned int k = (unsigned int)fp;
+      p = std::min(p + step, last);
+      const unsigned int km1 = k >= 1 ? k - 1 : k, kp1 = k < top ? k + 1 : k;
+      const unsigned int kp2 = k + 1 < top ? k + 2 : kp1;
+      switch (interpolation_type) {
+        case 3:  // taps k, k+1
+          index(i, 0) = k; index(i, 1) = kp1;
+          weight(i, 0) = 1 - t; weight(i, 1) = t;
+          break;
+        case 5:  // taps k-1 .. k+2
+          index(i, 0) = km1; index(i, 1) = k; index(i, 2) = kp1; index(i, 3) = kp2;
+          weight(i, 0) = t; weight(i, 1) = t * t;
+          break;
+        default: {  // taps k-2 .. k+2; the weight of k-2 is always 0
+          index(i, 0) = k >= 2 ? k - 2 : km1; index(i, 1) = km1; index(i, 2) = k; index(i, 3) = kp1;
+          index(i, 4) = kp2;
+          const double w[5] = {(double)lanczos2((float)(t + 2)), (double)lanczos2((float)(t + 1)),
+                               (double)lanczos2((float)t), (double)lanczos2((float)(t - 1)),
+                               (double)lanczos2((float)(t - 2))};
+          for (int c = 0; c < 5; ++c) weight(i, c) = w[c];
+          weight(i, 5) = ((w[1] + w[2]) + w[3]) + w[4];
+        }
+      }
+    }
+  }
+  const unsigned int *idx(int tap) const { return index.data() + (std::uint64_t)tap * n; }
+  const double *wt(int c) const { return weight.data() + (std::uint64_t)c * n; }
+};
+
+inline double cubic_value(double t, double t2, double p0, double p1, double p2, double p3) {
+  const double a = (2 * p0 - 5 * p1) + (4 * p2 - p3), b = ((3 * p1 - p0) - 3 * p2) + p3;
+  return p1 + 0.5 * (t2 * a + t * (t2 * b + (p2 - p0)));
+}
+
+// The Lanczos sum: the tap at k-2 has weight 0, so it only matters to floating values (an
+// infinity or NaN there propagates); integers skip it.
+template<typename T>
+inline double lanczos_value(double w0, double w1, double w2, double w3, double w4, double div, double v0, double v1,
+                            double v2, double v3, double v4) {
+  if constexpr (std::is_floating_point<T>::value) return ((((w0 * v0 + w1 * v1) + w2 * v2) + w3 * v3) + w4 * v4) / div;
+  else return (((w1 * v1 + w2 * v2) + w3 * v3) + w4 * v4) / div;
+}
+
+// Output lines along the axis, each of n samples read from a source line of stride 1 (x pass).
+template<typename T>
+void kernel_rows(int interpolation_type, const kernel_plan &plan, const T *src, T *dst, unsigned int old_size,
+                 std::uint64_t row_begin, std::uint64_t row_end) {
+  const unsigned int n = plan.n;
+  for (std::uint64_t o = row_begin; o < row_end; ++o) {
+    const T *const s = src + o * old_size;
+    T *const d = dst + o * n;
+    if (interpolation_type == 3) {
+      const unsigned int *const i0 = plan.idx(0), *const i1 = plan.idx(1);
+      const double *const w0 = plan.wt(0), *const w1 = plan.wt(1);
+      for (unsigned int i = 0; i < n; ++i) d[i] = linear_store<T>(w0[i] * (double)s[i0[i]] + w1[i] * (double)s[i1[i]]);
+    } else if (interpolation_type == 5) {
+      const unsigned int *const i0 = plan.idx(0), *const i1 = plan.idx(1), *const i2 = plan.idx(2),
+                         *const i3 = plan.idx(3);
+      const double *const t = plan.wt(0), *const t2 = plan.wt(1);
+      for (unsigned int i = 0; i < n; ++i)
+        d[i] = clamp_store<T>(cubic_value(t[i], t2[i], (double)s[i0[i]], (double)s[i1[i]], (double)s[i2[i]],
+                                          (double)s[i3[i]]));
+    } else {
+      const unsigned int *const i0 = plan.idx(0), *const i1 = plan.idx(1), *const i2 = plan.idx(2),
+                         *const i3 = plan.idx(3), *const i4 = plan.idx(4);
+      const double *const w0 = plan.wt(0), *const w1 = plan.wt(1), *const w2 = plan.wt(2), *const w3 = plan.wt(3),
+                         *const w4 = plan.wt(4), *const div = plan.wt(5);
+      for (unsigned int i = 0; i < n; ++i)
+        d[i] = clamp_store<T>(lanczos_value<T>(w0[i], w1[i], w2[i], w3[i], w4[i], div[i], (double)s[i0[i]],
+                                               (double)s[i1[i]], (double)s[i2[i]], (double)s[i3[i]],
+                                               (double)s[i4[i]]));
+    }
+  }
+}
+
+// A segment [q0, q1) of the lines of one block (axes after x): each output layer i combines whole
+// source layers, so the inner loop runs over contiguous values.
+template<typename T>
+void kernel_layers(int interpolation_type, const kernel_plan &plan, const T *src, T *dst, std::uint64_t inner,
+                   unsigned int old_size, std::uint64_t o, std::uint64_t q0, std::uint64_t q1) {
+  const unsigned int n = plan.n;
+  const T *const base = src + o * old_size * inner + q0;
+  const std::uint64_t len = q1 - q0;
+  for (unsigned int i = 0; i < n; ++i) {
+    T *const d = dst + (o * n + i) * inner + q0;
+    if (interpolation_type == 3) {
+      const T *const s0 = base + plan.idx(0)[i] * inner, *const s1 = base + plan.idx(1)[i] * inner;
+      const double w0 = plan.wt(0)[i], w1 = plan.wt(1)[i];
+      for (std::uint64_t q = 0; q < len; ++q) d[q] = linear_store<T>(w0 * (double)s0[q] + w1 * (double)s1[q]);
+    } else if (interpolation_type == 5) {
+      const T *const s0 = base + plan.idx(0)[i] * inner, *const s1 = base + plan.idx(1)[i] * inner,
+              *const s2 = base + plan.idx(2)[i] * inner, *const s3 = base + plan.idx(3)[i] * inner;
+      const double t = plan.wt(0)[i], t2 = plan.wt(1)[i];
+      for (std::uint64_t q = 0; q < len; ++q)
+        d[q] = clamp_store<T>(cubic_value(t, t2, (double)s0[q], (double)s1[q], (double)s2[q], (double)s3[q]));
+    } else {
+      const T *const s0 = base + plan.idx(0)[i] * inner, *const s1 = base + plan.idx(1)[i] * inner,
+              *const s2 = base + plan.idx(2)[i] * inner, *const s3 = base + plan.idx(3)[i] * inner,
+              *const s4 = base + plan.idx(4)[i] * inner;
+      const double w0 = plan.wt(0)[i], w1 = plan.wt(1)[i], w2 = plan.wt(2)[i], w3 = plan.wt(3)[i],
+                   w4 = plan.wt(4)[i], div = plan.wt(5)[i];
+      for (std::uint64_t q = 0; q < len; ++q)
+        d[q] = clamp_store<T>(lanczos_value<T>(w0, w1, w2, w3, w4, div, (double)s0[q], (double)s1[q], (double)s2[q],
+                                               (double)s3[q], (double)s4[q]));
+    }
+  }
+}
+
+}  // namespace
+
+template<typename T>
+Lumo<T> Lumo<T>::_get_resize_kernel(unsigned int sx, unsigned int sy, unsigned int sz, unsigned int sc,
+                                    int interpolation_type, unsigned int boundary_conditions) const {
+  const unsigned int new_sizes[4] = {sx, sy, sz, sc};
+  unsigned int dims[4] = {_width, _height, _depth, _spectrum};
+  Lumo<T> current(*this, true);  // input of the next pass; a view of the instance until an axis changes
+  for (int axis = 0; axis < 4; ++axis) {
+    const unsigned int old_size = dims[axis], new_size = new_sizes[axis];
+    if (old_size == new_size) continue;
+    std::uint64_t inner = 1, outer = 1;
+    for (int a = 0; a < axis; ++a) inner *= dims[a];
+    for (int a = axis + 1; a < 4; ++a) outer *= dims[a];
+    dims[axis] = new_size;
+    Lumo<T> next;
+    if (old_size == 1) {
+      next = current._get_resize_nearest(dims[0], dims[1], dims[2], dims[3]);
+    } else if (old_size > new_size) {
+      next = current._get_resize_average(dims[0], dims[1], dims[2], dims[3]);
+    } else {
+      const kernel_plan plan(interpolation_type, boundary_conditions, old_size, new_size);
+      next.assign(dims[0], dims[1], dims[2], dims[3]);
+      const T *const src = current._data;
+      T *const dst = next._data;
+      const bool parallel = resize_internal::is_parallel(next.size());
+      if (inner == 1)
+        lumo::parallel_ranges(outer, parallel, [&](std::uint64_t b, std::uint64_t e) {
+          kernel_rows(interpolation_type, plan, src, dst, old_size, b, e);
+        });
+      else
+        // Lines numbered with the first remaining axis fastest: a block of lines is a run of
+        // contiguous segments, one per block of the later axes.
+        lumo::parallel_ranges(inner * outer, parallel, [&](std::uint64_t b, std::uint64_t e) {
+          while (b < e) {
+            const std::uint64_t o = b / inner, end = std::min(e, (o + 1) * inner);
+            kernel_layers(interpolation_type, plan, src, dst, inner, old_size, o, b - o * inner, end - o * inner);
+            b = end;
+          }
+        });
+    }
+    current.swap(next);
+  }
+  return current;
+}
+
+#define LUMO_INSTANTIATE_RESIZE_KERNEL_(T) \
+  template Lumo<T> Lumo<T>::_get_resize_kernel(unsigned int, unsigned int, unsigned int, unsigned int, int, \
+                                               unsigned int) const;
+LUMO_FOR_EACH_PIXEL_TYPE(LUMO_INSTANTIATE_RESIZE_KERNEL_)
+#undef LUMO_INSTANTIATE_RESIZE_KERNEL_
+
+}  // namespace lumo_library

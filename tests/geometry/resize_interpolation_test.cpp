@@ -1,0 +1,234 @@
+// Resizing that computes values: moving average, linear, cubic and Lanczos passes; results that do
+// not depend on the thread count or the parallel mode.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "geometry/resize_reference.h"
+#include "support/image_fixtures.h"
+
+using namespace lumo_library;
+using lumo_test::same_image;
+using lumo_test::values;
+
+namespace {
+
+template<typename T>
+Lumo<T> varied(unsigned int w, unsigned int h, unsigned int d, unsigned int s, std::uint64_t seed = 1) {
+  Lumo<T> img(w, h, d, s);
+  std::uint64_t state = seed * 0x9E3779B97F4A7C15ULL + 1;
+  for (std::uint64_t i = 0; i < img.size(); ++i) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const std::uint64_t bits = state ^ (state >> 29);
+    if constexpr (std::is_same<T, bool>::value) img[i] = (bits >> 40) & 1;
+    else if constexpr (std::is_floating_point<T>::value) img[i] = (T)((double)(bits >> 11) / 9007199254740992.0 * 2000 - 1000);
+    else img[i] = (T)bits;
+  }
+  return img;
+}
+
+template<typename T>
+std::vector<double> row(const Lumo<T> &img) {
+  std::vector<double> v;
+  for (std::uint64_t i = 0; i < img.size(); ++i) v.push_back((double)img[i]);
+  return v;
+}
+
+template<typename T>
+Lumo<T> line(std::initializer_list<double> v) {
+  return values<T>((unsigned int)v.size(), 1, 1, 1, v);
+}
+
+const char *method_name(int m) {
+  static const char *const names[] = {"raw", "none", "nearest", "average", "linear", "grid", "cubic", "lanczos"};
+  return names[m + 1];
+}
+
+}  // namespace
+
+template<typename T> class ResizeComputed : public ::testing::Test {};
+TYPED_TEST_SUITE(ResizeComputed, lumo_test::AllPixelTypes);
+
+// Odd sizes, axes that grow, shrink, stay and start at 1, in one call and alone.
+TYPED_TEST(ResizeComputed, MatchesTheReference) {
+  typedef TypeParam T;
+  const Lumo<T> img = varied<T>(5, 3, 2, 3, 3), thin = varied<T>(1, 4, 1, 2, 4);
+  const unsigned int targets[][4] = {{7, 2, 3, 5}, {2, 5, 1, 2}, {5, 7, 2, 3}, {1, 1, 1, 1}, {11, 3, 2, 1}, {3, 3, 2, 3}};
+  for (int method : {2, 3, 5, 6})
+    for (unsigned int b : {0U, 1U, 2U}) {
+      for (const auto &s : targets) {
+        const Lumo<T> expected = method == 2 ? resize_reference::average(img, s)
+                                             : resize_reference::kernel(img, s, method, b);
+        EXPECT_TRUE(same_image(img.get_resize(s[0], s[1], s[2], s[3], method, b, 0.5f, 1, 0, 0.25f), expected))
+            << method_name(method) << " " << s[0] << "x" << s[1] << "x" << s[2] << "x" << s[3] << " boundary " << b;
+      }
+      const unsigned int s[4] = {3, 9, 2, 2};
+      const Lumo<T> expected = method == 2 ? resize_reference::average(thin, s)
+                                           : resize_reference::kernel(thin, s, method, b);
+      EXPECT_TRUE(same_image(thin.get_resize(3, 9, 2, 2, method, b), expected)) << method_name(method);
+    }
+}
+
+//----------------------------------------------------------------------
+// Moving average.
+//----------------------------------------------------------------------
+TEST(ResizeAverage, WorkedExamples) {
+  const Lumo<float> f = line<float>({10, 20, 30}).get_resize(2, 1, 1, 1, 2);
+  EXPECT_EQ(row(f), (std::vector<double>{13.333334f, 26.666668f}));
+  EXPECT_EQ(row(line<unsigned char>({10, 20, 30}).get_resize(2, 1, 1, 1, 2)), (std::vector<double>{13, 26}));
+  EXPECT_EQ(row(line<float>({10, 20}).get_resize(3, 1, 1, 1, 2)), (std::vector<double>{10, 15, 20}));
+  EXPECT_EQ(row(line<float>({0, 1}).get_resize(3, 1, 1, 1, 2)), (std::vector<double>{0, 0.5, 1}));
+  EXPECT_EQ(row(line<unsigned char>({0, 1}).get_resize(3, 1, 1, 1, 2)), (std::vector<double>{0, 0, 1}));
+  // Integer passes are truncated before the next pass reads them.
+  EXPECT_EQ(values<unsigned char>(2, 2, 1, 1, {0, 1, 1, 2}).get_resize(1, 1, 1, 1, 2)[0], 0);
+  EXPECT_EQ(values<float>(2, 2, 1, 1, {0, 1, 1, 2}).get_resize(1, 1, 1, 1, 2)[0], 1.0f);
+  // The scale is the rounded reciprocal: 41 values of 255 average to 254.99998.
+  EXPECT_EQ(Lumo<unsigned char>(41, 1, 1, 1, 255).get_resize(1, 1, 1, 1, 2)[0], 254);
+  EXPECT_EQ(Lumo<float>(41, 1, 1, 1, 255).get_resize(1, 1, 1, 1, 2)[0], 254.99998f);
+  EXPECT_EQ(Lumo<unsigned char>(41, 1, 1, 1, 255).get_resize(82, 1, 1, 1, 2)[81], 254);
+  // A length of 1 is repeated exactly; a whole factor repeats each sample.
+  EXPECT_EQ(row(line<float>({0.1f}).get_resize(3, 1, 1, 1, 2)), (std::vector<double>{0.1f, 0.1f, 0.1f}));
+  // Only the spectrum changes: one pass, along c.
+  const Lumo<int> rgb = values<int>(1, 1, 1, 3, {3, 6, 12});
+  EXPECT_EQ(row(rgb.get_resize(1, 1, 1, 1, 2)), (std::vector<double>{7}));
+}
+
+TEST(ResizeAverage, MeansAboveTheTypeMaximumAreClamped) {
+  // In a float accumulator 4294967295 and 2147483647 read as 2^32 and 2^31: the means must not wrap.
+  EXPECT_EQ(row(Lumo<unsigned int>(3, 1, 1, 1, 4294967295U).get_resize(2, 1, 1, 1, 2)),
+            (std::vector<double>{4294967295.0, 4294967295.0}));
+  EXPECT_EQ(row(Lumo<int>(3, 1, 1, 1, 2147483647).get_resize(2, 1, 1, 1, 2)),
+            (std::vector<double>{2147483647.0, 2147483647.0}));
+  EXPECT_EQ(row(Lumo<int>(3, 1, 1, 1, -2147483647 - 1).get_resize(5, 1, 1, 1, 2)),
+            (std::vector<double>(5, -2147483648.0)));
+  const Lumo<unsigned long> ul = Lumo<unsigned long>(3, 1, 1, 1, 18446744073709551615UL).get_resize(2, 1, 1, 1, 2);
+  EXPECT_EQ(ul[0], 18446744073709551615UL);
+  EXPECT_EQ(ul[1], 18446744073709551615UL);
+  const Lumo<long> l = Lumo<long>(3, 1, 1, 1, 9223372036854775807L).get_resize(2, 1, 1, 1, 2);
+  EXPECT_EQ(l[0], 9223372036854775807L);
+}
+
+TEST(ResizeAverage, AxesWhoseUnitCountPassesTwoToThe32) {
+  // 70000 * 65537 units: 32-bit counters would wrap and stop the walk early.
+  Lumo<float> src(70000);
+  for (unsigned int i = 0; i < src.size(); ++i) src[i] = (float)(i % 1000);
+  for (unsigned int n : {65537U, 70001U}) {
+    const Lumo<float> res = src.get_resize((int)n, 1, 1, 1, 2);
+    const unsigned int s[4] = {n, 1, 1, 1};
+    EXPECT_TRUE(same_image(res, resize_reference::average(src, s))) << n;
+  }
+}
+
+//----------------------------------------------------------------------
+// Linear, cubic and Lanczos.
+//----------------------------------------------------------------------
+TEST(ResizeKernel, LinearCases) {
+  EXPECT_EQ(row(line<float>({0, 10}).get_resize(4, 1, 1, 1, 3, 0)),
+            (std::vector<double>{0, (float)(10.0 / 3), (float)(20.0 / 3), 10}));
+  EXPECT_EQ(row(line<float>({0, 10}).get_resize(4, 1, 1, 1, 3, 1)), (std::vector<double>{0, 5, 10, 10}));
+  EXPECT_EQ(row(line<unsigned char>({10, 11}).get_resize(4, 1, 1, 1, 3, 0)), (std::vector<double>{10, 10, 10, 11}));
+  // The last position accumulates to 1.9999999999999998: k = 1, t just below 1, so 255 truncates to 254.
+  EXPECT_EQ(row(line<unsigned char>({0, 0, 255}).get_resize(7, 1, 1, 1, 3, 0))[6], 254);
+  const Lumo<unsigned long> ul = line<unsigned long>({0, 0}).fill(18446744073709551615UL).get_resize(4, 1, 1, 1, 3, 1);
+  for (unsigned long v : ul) EXPECT_EQ(v, 18446744073709551615UL);
+}
+
+TEST(ResizeKernel, CubicCases) {
+  EXPECT_EQ(row(line<float>({0, 0, 10, 10}).get_resize(8, 1, 1, 1, 5, 1)),
+            (std::vector<double>{0, -0.625, 0, 5, 10, 10.625, 10, 10}));
+  EXPECT_EQ(row(line<unsigned char>({0, 0, 255, 255}).get_resize(8, 1, 1, 1, 5, 1)),
+            (std::vector<double>{0, 0, 0, 127, 255, 255, 255, 255}));
+  // Overshoots clamp to the type's ends.
+  const std::vector<double> uint_max = row(line<unsigned int>({0, 0, 4294967295.0, 4294967295.0}).get_resize(8, 1, 1, 1, 5, 1));
+  EXPECT_EQ(uint_max[5], 4294967295.0);
+  EXPECT_EQ(uint_max[1], 0);
+  const std::vector<double> int_max = row(line<int>({-2147483648.0, -2147483648.0, 2147483647, 2147483647}).get_resize(8, 1, 1, 1, 5, 1));
+  EXPECT_EQ(int_max[5], 2147483647);
+  EXPECT_EQ(int_max[1], -2147483648.0);
+  Lumo<unsigned long> ul(4);
+  ul[0] = ul[1] = 0;
+  ul[2] = ul[3] = 18446744073709551615UL;
+  const Lumo<unsigned long> r = ul.get_resize(8, 1, 1, 1, 5, 1);
+  EXPECT_EQ(r[5], 18446744073709551615UL);
+  EXPECT_EQ(r[1], 0UL);
+}
+
+TEST(ResizeKernel, LanczosCases) {
+  const Lumo<float> f = line<float>({0, 1}).get_resize(4, 1, 1, 1, 6, 1);
+  EXPECT_LT(f[0], 0);
+  EXPECT_NEAR(f[0], -1.77e-8, 0.01e-8);
+  EXPECT_FLOAT_EQ(f[1], 0.5f);
+  EXPECT_EQ(f[2], 1);
+  EXPECT_EQ(f[3], 1);
+  EXPECT_EQ(row(line<unsigned char>({0, 255}).get_resize(4, 1, 1, 1, 6, 1)), (std::vector<double>{0, 127, 255, 255}));
+  EXPECT_EQ(line<unsigned char>({10, 20, 30}).get_resize(5, 1, 1, 1, 6, 0)[0], 9);
+  EXPECT_EQ(row(line<unsigned char>({0, 255, 0}).get_resize(6, 1, 1, 1, 6, 1)),
+            (std::vector<double>{0, 143, 255, 143, 0, 0}));
+  // Weights at t = 0.25 (w-1, w0, w+1, w+2 over their sum), read through unit impulses.
+  const double w[4] = {-0.0847248, 0.8773540, 0.2353467, -0.0179052}, div = 1.0100707;
+  for (int tap = 0; tap < 4; ++tap) {
+    Lumo<double> impulse(8, 1, 1, 1, 0.0);
+    impulse[2 + tap] = 1;  // the sample at position 3.25 reads taps 1..5
+    const Lumo<double> res = impulse.get_resize(32, 1, 1, 1, 6, 1);
+    EXPECT_NEAR(res[13], w[tap] / div, 1e-6) << tap;
+  }
+}
+
+TEST(ResizeKernel, SingleValueAxesRepeatAndShrinkingAxesAverage) {
+  for (int method : {3, 5, 6}) {
+    const Lumo<float> one = values<float>(1, 1, 1, 1, {0.3f}).get_resize(5, 3, 1, 1, method);
+    for (float v : one) EXPECT_EQ(v, 0.3f);
+    // Width shrinking, height growing: x by the moving average, y by the kernel.
+    const Lumo<float> img = varied<float>(6, 3, 1, 1, 9);
+    const unsigned int sx[4] = {4, 3, 1, 1};
+    const Lumo<float> shrunk = resize_reference::average(img, sx);
+    EXPECT_TRUE(same_image(img.get_resize(4, 7, 1, 1, method), shrunk.get_resize(4, 7, 1, 1, method)));
+    // One axis only: the pass output, owning its buffer.
+    const Lumo<float> view(img, true);
+    const Lumo<float> res = view.get_resize(6, 5, 1, 1, method);
+    EXPECT_FALSE(res._is_shared);
+  }
+}
+
+//----------------------------------------------------------------------
+// Threads and parallel modes.
+//----------------------------------------------------------------------
+template<typename T>
+void expect_same_for_every_thread_setting(const Lumo<T> &img, int sx, int sy, int sz, int sc, int method,
+                                          unsigned int boundary, float centering) {
+  lumo_test::parallel_guard guard;
+  lumo::_openmp_mode(0, true);
+  omp_set_num_threads(1);
+  const Lumo<T> base = img.get_resize(sx, sy, sz, sc, method, boundary, centering, centering, centering, centering);
+  for (unsigned int mode : {0U, 1U, 2U})
+    for (int threads : {1, 3, 8}) {
+      lumo::_openmp_mode(mode, true);
+      omp_set_num_threads(threads);
+      EXPECT_TRUE(same_image(img.get_resize(sx, sy, sz, sc, method, boundary, centering, centering, centering,
+                                            centering),
+                             base))
+          << method_name(method) << " boundary " << boundary << " mode " << mode << " threads " << threads;
+    }
+}
+
+TEST(ResizeParallel, ResultsDoNotDependOnThreads) {
+  // Large enough for mode 2 to go parallel, odd enough that blocks split lines unevenly.
+  const Lumo<float> f = varied<float>(161, 67, 3, 3, 21);
+  const Lumo<unsigned char> u = varied<unsigned char>(161, 67, 3, 3, 22);
+  for (int method : {3, 5, 6})
+    for (unsigned int b : {0U, 1U}) {
+      expect_same_for_every_thread_setting(f, 333, 141, 5, 4, method, b, 0);
+      expect_same_for_every_thread_setting(u, 333, 141, 5, 4, method, b, 0);
+      expect_same_for_every_thread_setting(u, 97, 141, 3, 3, method, b, 0);
+    }
+  for (unsigned int b : {0U, 1U, 2U, 3U}) {
+    expect_same_for_every_thread_setting(f, 301, 131, 4, 5, 0, b, 0.5f);
+    expect_same_for_every_thread_setting(u, 101, 71, 2, 2, 0, b, 0.3f);
+  }
+  for (int method : {-1, 1, 2, 4}) expect_same_for_every_thread_setting(u, 301, 31, 4, 5, method, 0, 0.5f);
+  // Small images in mode 1 also split.
+  const Lumo<double> small = varied<double>(7, 5, 1, 2, 23);
+  for (int method : {0, 3, 5, 6}) expect_same_for_every_thread_setting(small, 13, 9, 2, 3, method, 2, 0.5f);
+}
