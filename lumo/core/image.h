@@ -287,6 +287,7 @@ struct Lumo {
   //------------------------------------------------------------------
 #include "lumo/core/conversion_members.inc"
 #include "lumo/core/list_move_members.inc"
+#include "lumo/core/append_split_members.inc"
 #include "lumo/core/random_members.inc"
 #include "lumo/core/fill_members.inc"
 #include "lumo/core/print_members.inc"
