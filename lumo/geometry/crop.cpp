@@ -78,7 +78,10 @@ Lumo<T> Lumo<T>::get_crop(int x0, int y0, int z0, int c0, int x1, int y1, int z1
   Lumo<T> res((unsigned int)w, (unsigned int)h, (unsigned int)d, (unsigned int)s);
   const std::int64_t W = _width, H = _height, D = _depth, S = _spectrum;
   const bool is_inside = xa >= 0 && xb < W && ya >= 0 && yb < H && za >= 0 && zb < D && ca >= 0 && cb < S;
-  if (is_inside) return res.draw_image((int)-xa, (int)-ya, (int)-za, (int)-ca, *this, 1);
+  if (is_inside) {
+    res.draw_image((int)-xa, (int)-ya, (int)-za, (int)-ca, *this, 1);
+    return res;
+  }
 
   if (boundary_conditions < 1 || boundary_conditions > 3) {
     res.fill((T)0);
