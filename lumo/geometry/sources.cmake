@@ -1,12 +1,14 @@
 # Units of lumo/geometry (paths relative to this file).
 target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/access.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/autocrop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/crop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resize.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resize_none.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resize_nearest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resize_average.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resize_kernel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/discard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/transform.cpp
 )
 # Resized values are fixed to the operation order written in the code: no fused multiply-adds.
