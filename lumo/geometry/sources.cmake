@@ -9,6 +9,7 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/resize_average.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resize_kernel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/discard.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/projections.cpp
   ${CMAKE_CURRENT_LIST_DIR}/transform.cpp
 )
 # Resized values are fixed to the operation order written in the code: no fused multiply-adds.

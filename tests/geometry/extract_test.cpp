@@ -172,3 +172,61 @@ TEST(SharedViews, RefusedRequestsAndTheirMessages) {
   EXPECT_NE(message_of<LumoArgumentException>([&] { big.get_shared_channels(0, 4096); }), "");
   EXPECT_NE(message_of<LumoArgumentException>([&] { big.get_shared_points(0, 0, 0, 0, 4294967295u); }), "");
 }
+
+TEST(Projections, PlanesSideBySide) {
+  Lumo<int> vol(4, 3, 2, 2);
+  for (std::uint64_t i = 0; i < vol.size(); ++i) vol[i] = (int)(i * 5 % 17) + 10;
+  vol(0, 0, 0, 0) = -50;  // the global minimum, outside the three planes through (3, 2, 1)
+  const Lumo<int> res = vol.get_projections2d(100, 2, 1);  // x0 beyond the width reads x = 3
+  ASSERT_EQ(res.width(), 6);
+  ASSERT_EQ(res.height(), 5);
+  ASSERT_EQ(res.depth(), 1);
+  ASSERT_EQ(res.spectrum(), 2);
+  int m = INT_MAX;
+  for (int c = 0; c < 2; ++c) {
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 4; ++x) {
+        EXPECT_EQ(res(x, y, 0, c), vol(x, y, 1, c));
+        m = std::min(m, vol(x, y, 1, c));
+      }
+    for (int y = 0; y < 3; ++y)
+      for (int z = 0; z < 2; ++z) {
+        EXPECT_EQ(res(4 + z, y, 0, c), vol(3, y, z, c));
+        m = std::min(m, vol(3, y, z, c));
+      }
+    for (int z = 0; z < 2; ++z)
+      for (int x = 0; x < 4; ++x) {
+        EXPECT_EQ(res(x, 3 + z, 0, c), vol(x, 2, z, c));
+        m = std::min(m, vol(x, 2, z, c));
+      }
+  }
+  EXPECT_GT(m, -50);
+  for (int c = 0; c < 2; ++c)
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 2; ++i) EXPECT_EQ(res(4 + i, 3 + j, 0, c), m);
+}
+
+TEST(Projections, FlatAndEmptyImagesAreCopied) {
+  Lumo<float> flat = numbered<float>(3, 2, 1, 2);
+  Lumo<float> view(flat, true);
+  const Lumo<float> res = view.get_projections2d(9, 9, 9);
+  EXPECT_FALSE(res.is_shared());
+  EXPECT_TRUE(same_image(res, flat));
+  EXPECT_TRUE(Lumo<float>().get_projections2d(0, 0, 0).is_empty());
+}
+
+TEST(CopyForms, NeverReturnAViewOfASharedSource) {
+  Lumo<float> base = numbered<float>(4, 3, 2, 2);
+  const Lumo<float> view(base, true);
+  const Lumo<float> one = values<float>(1, 1, 1, 1, {-1});
+  const Lumo<float> results[] = {
+      view.get_crop(0, 0, 0, 0, 3, 2, 1, 1), view.get_crop(-1, 0, 0, 0, 3, 2, 1, 1, 2), view.get_columns(0, 3),
+      view.get_rows(0, 2), view.get_slices(0, 1), view.get_channels(0, 1), view.get_discard(Lumo<float>(), 'x'),
+      view.get_discard(one, 'x'), view.get_discard(one), view.get_discard('q'), view.get_frov_discard(""),
+      view.get_frov_discard(one, "xy"), view.get_frov_autocrop(one), view._permute_axes("xyzc", 0.f),
+      view._permute_axes("yxzc", 0.f), view.get_projections2d(0, 0, 0), view.get_vector_at(1, 1, 1)};
+  for (const Lumo<float> &r : results) {
+    EXPECT_FALSE(r.is_shared());
+    EXPECT_FALSE(r.is_overlapped(base));
+  }
+}
