@@ -222,3 +222,36 @@ TEST(Access, VectorAtGathersTheChannels) {
   for (int c = 0; c < 3; ++c) EXPECT_EQ(v[c], img(2, 1, 1, c));
   EXPECT_TRUE(Lumo<short>().get_vector_at(0, 0, 0).is_empty());
 }
+
+template<typename T> class AccessTyped : public ::testing::Test {};
+TYPED_TEST_SUITE(AccessTyped, AllPixelTypes);
+
+TYPED_TEST(AccessTyped, WholePositionsReadTheStoredValueForEveryType) {
+  typedef TypeParam T;
+  const Lumo<T> img = numbered<T>(4, 3, 3, 2);
+  const T out = (T)0;
+  for (int c = 0; c < 2; ++c)
+    for (int z = 0; z < 3; ++z)
+      for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) {
+          const double v = (double)img(x, y, z, c);
+          const float fx = (float)x, fy = (float)y, fz = (float)z, fc = (float)c;
+          EXPECT_EQ((double)img._linear_atX(fx, y, z, c), v);
+          EXPECT_EQ((double)img._linear_atXY(fx, fy, z, c), v);
+          EXPECT_EQ((double)img.linear_atXY(fx, fy, z, c, out), v);
+          EXPECT_EQ((double)img._linear_atXYZ(fx, fy, fz, c), v);
+          EXPECT_EQ((double)img.linear_atXYZ(fx, fy, fz, c, out), v);
+          EXPECT_EQ((double)img._linear_atXYZC(fx, fy, fz, fc), v);
+          EXPECT_EQ((double)img.linear_atXYZC(fx, fy, fz, fc, out), v);
+          EXPECT_EQ((double)img._cubic_atX(fx, y, z, c), v);
+          EXPECT_EQ((double)img._cubic_atXY(fx, fy, z, c), v);
+          EXPECT_EQ((double)img._cubic_atXYZ(fx, fy, fz, c), v);
+          if (x > 0 && y > 0 && z > 0 && x < 3 && y < 2 && z < 2) {  // cubic taps all inside
+            EXPECT_EQ((double)img.cubic_atXY(fx, fy, z, c, out), v);
+            EXPECT_EQ((double)img.cubic_atXYZ(fx, fy, fz, c, out), v);
+          }
+          EXPECT_EQ((double)img.atXY(x, y, z, c), v);
+          EXPECT_EQ((double)img.atXYZ(x, y, z, c, out), v);
+          EXPECT_EQ((double)img.atXYZC(x, y, z, c, out), v);
+        }
+}
