@@ -1,0 +1,145 @@
+// Hot paths of the image core on a 4096x4096x3 float image, with memcpy/memset baselines of
+// the same bytes. Argument: thread count (1, and every thread of the machine). Compare the
+// items/s of an operator with those of memcpy to see how close it comes to memory bandwidth.
+#include <benchmark/benchmark.h>
+#include <omp.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "lumo/lumo.h"
+
+using namespace lumo_library;
+
+namespace {
+
+constexpr unsigned int W = 4096, H = 4096, S = 3;
+constexpr std::uint64_t N = (std::uint64_t)W * H * S;
+
+// Sets the thread count for one benchmark and restores it after.
+class threads_scope {
+ public:
+  explicit threads_scope(int n) : _saved(omp_get_max_threads()) { omp_set_num_threads(n); }
+  ~threads_scope() { omp_set_num_threads(_saved); }
+
+ private:
+  int _saved;
+};
+
+void thread_args(benchmark::internal::Benchmark *b) {
+  b->Arg(1);
+  if (omp_get_max_threads() > 1) b->Arg(omp_get_max_threads());
+  b->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+void count(benchmark::State &state) {
+  state.SetItemsProcessed((int64_t)state.iterations() * (int64_t)N);
+  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)(N * sizeof(float)));
+}
+
+// The same bytes split over the threads, as a parallel operator would.
+template<typename F> void split(int threads, F f) {
+#pragma omp parallel num_threads(threads)
+  {
+    const int t = omp_get_thread_num(), T = omp_get_num_threads();
+    const std::uint64_t b = N * t / T, e = N * (t + 1) / T;
+    f(b, e);
+  }
+}
+
+void BM_memset(benchmark::State &state) {
+  const int threads = (int)state.range(0);
+  Lumo<float> img(W, H, 1, S, 0.f);
+  float *const p = img.data();
+  for (auto _ : state) {
+    split(threads, [p](std::uint64_t b, std::uint64_t e) { std::memset(p + b, 0, (e - b) * sizeof(float)); });
+    benchmark::ClobberMemory();
+  }
+  if (p[N - 1] != 0) state.SkipWithError("memset: wrong value");
+  count(state);
+}
+
+void BM_memcpy(benchmark::State &state) {
+  const int threads = (int)state.range(0);
+  Lumo<float> src(W, H, 1, S, 1.f), dst(W, H, 1, S, 0.f);
+  const float *const s = src.data();
+  float *const d = dst.data();
+  for (auto _ : state) {
+    split(threads, [s, d](std::uint64_t b, std::uint64_t e) { std::memcpy(d + b, s + b, (e - b) * sizeof(float)); });
+    benchmark::ClobberMemory();
+  }
+  if (d[N - 1] != 1) state.SkipWithError("memcpy: wrong value");
+  count(state);
+}
+
+void BM_fill(benchmark::State &state) {
+  const threads_scope scope((int)state.range(0));
+  Lumo<float> img(W, H, 1, S, 0.f);
+  for (auto _ : state) {
+    img.fill(2.5f);
+    benchmark::ClobberMemory();
+  }
+  if (img[N - 1] != 2.5f) state.SkipWithError("fill: wrong value");
+  count(state);
+}
+
+void BM_copy(benchmark::State &state) {
+  const threads_scope scope((int)state.range(0));
+  Lumo<float> src(W, H, 1, S, 1.f), dst(W, H, 1, S, 0.f);
+  for (auto _ : state) {
+    dst.assign(src);
+    benchmark::ClobberMemory();
+  }
+  if (dst[N - 1] != 1 || dst.data() == src.data()) state.SkipWithError("copy: wrong value");
+  count(state);
+}
+
+void BM_add_scalar(benchmark::State &state) {
+  const threads_scope scope((int)state.range(0));
+  Lumo<float> img(W, H, 1, S, 0.f);
+  std::int64_t k = 0;
+  for (auto _ : state) {
+    img += 1.0f;
+    ++k;
+    benchmark::ClobberMemory();
+  }
+  if (img[0] != (float)k || img[N - 1] != (float)k) state.SkipWithError("+= scalar: wrong value");
+  count(state);
+}
+
+void BM_add_image(benchmark::State &state) {
+  const threads_scope scope((int)state.range(0));
+  Lumo<float> img(W, H, 1, S, 0.f), op(W, H, 1, S, 1.f);
+  std::int64_t k = 0;
+  for (auto _ : state) {
+    img += op;
+    ++k;
+    benchmark::ClobberMemory();
+  }
+  if (img[0] != (float)k || img[N - 1] != (float)k) state.SkipWithError("+= image: wrong value");
+  count(state);
+}
+
+void BM_sqrt(benchmark::State &state) {
+  const threads_scope scope((int)state.range(0));
+  Lumo<float> img(W, H, 1, S, 16.f);
+  for (auto _ : state) {
+    img.sqrt();
+    benchmark::ClobberMemory();
+  }
+  // The values go 16, 4, 2, 1.41..., toward 1, never below.
+  if (!(img[N - 1] >= 1 && img[N - 1] <= 16 && img[0] == img[N - 1])) state.SkipWithError("sqrt: wrong value");
+  count(state);
+}
+
+}  // namespace
+
+BENCHMARK(BM_memset)->Apply(thread_args);
+BENCHMARK(BM_memcpy)->Apply(thread_args);
+BENCHMARK(BM_fill)->Apply(thread_args);
+BENCHMARK(BM_copy)->Apply(thread_args);
+BENCHMARK(BM_add_scalar)->Apply(thread_args);
+BENCHMARK(BM_add_image)->Apply(thread_args);
+BENCHMARK(BM_sqrt)->Apply(thread_args);
+
+BENCHMARK_MAIN();
