@@ -94,6 +94,33 @@ void BM_copy(benchmark::State &state) {
   count(state);
 }
 
+// Conversion float -> unsigned char: a new image each time (allocation included), and into an
+// image that keeps its buffer.
+void BM_convert_construct(benchmark::State &state) {
+  const threads_scope scope((int)state.range(0));
+  Lumo<float> src(W, H, 1, S, 300.7f);
+  unsigned char last = 0;
+  for (auto _ : state) {
+    const Lumo<unsigned char> dst(src);
+    last = dst[N - 1];
+    benchmark::DoNotOptimize(last);
+  }
+  if (last != 44) state.SkipWithError("conversion: wrong value");
+  count(state);
+}
+
+void BM_convert_assign(benchmark::State &state) {
+  const threads_scope scope((int)state.range(0));
+  Lumo<float> src(W, H, 1, S, 300.7f);
+  Lumo<unsigned char> dst(W, H, 1, S, 0);
+  for (auto _ : state) {
+    dst.assign(src);
+    benchmark::ClobberMemory();
+  }
+  if (dst[0] != 44 || dst[N - 1] != 44) state.SkipWithError("conversion: wrong value");
+  count(state);
+}
+
 void BM_add_scalar(benchmark::State &state) {
   const threads_scope scope((int)state.range(0));
   Lumo<float> img(W, H, 1, S, 0.f);
@@ -138,6 +165,8 @@ BENCHMARK(BM_memset)->Apply(thread_args);
 BENCHMARK(BM_memcpy)->Apply(thread_args);
 BENCHMARK(BM_fill)->Apply(thread_args);
 BENCHMARK(BM_copy)->Apply(thread_args);
+BENCHMARK(BM_convert_construct)->Apply(thread_args);
+BENCHMARK(BM_convert_assign)->Apply(thread_args);
 BENCHMARK(BM_add_scalar)->Apply(thread_args);
 BENCHMARK(BM_add_image)->Apply(thread_args);
 BENCHMARK(BM_sqrt)->Apply(thread_args);
