@@ -1,5 +1,6 @@
 // Resizing by moving average: exact box averaging along each axis that changes.
 #include <algorithm>
+#include <cstring>
 
 #include "lumo/geometry/resize_common.h"
 
@@ -50,54 +51,261 @@ struct average_plan {
   }
 };
 
+using resize_internal::staged_t;
+
 // Stores an accumulated mean: the accumulator itself for floating types; integers truncate toward
-// zero after clamping to the type's range (a mean of large values may round past its maximum).
+// zero after clamping to the type's range [lo, hi] (a mean of large values may round past its
+// maximum).
 template<typename T, typename A>
-inline T store_mean(A v) {
-  if constexpr (std::is_same<T, A>::value) return v;
-  else return resize_internal::clamp_store<T>((double)v);
+inline staged_t<T> stage_mean(A v, double lo, double hi) {
+  if constexpr (std::is_same<T, A>::value) {
+    (void)lo;
+    (void)hi;
+    return v;
+  } else if constexpr (std::is_same<A, float>::value && std::is_same<staged_t<T>, int>::value && sizeof(T) <= 2) {
+    // Bounds exact in float: clamping in float is clamping the same value in double.
+    const float flo = (float)lo, fhi = (float)hi;
+    v = v > flo ? v : flo;
+    v = v < fhi ? v : fhi;
+    return (int)v;
+  } else {
+    return resize_internal::clamp_stage<T>((double)v, lo, hi);
+  }
 }
 
-// One pass along an axis: the source has 'inner' contiguous values per layer, l layers per block,
-// 'outer' blocks; the destination the same with n layers.
-template<typename T>
-void average_pass(const T *src, T *dst, std::uint64_t inner, std::uint64_t outer, unsigned int l, unsigned int n) {
-  typedef typename resize_internal::average_accumulator<T>::type A;
-  const average_plan<A> plan(l, n);
+// x pass, old length k*n: new sample j is the mean of old samples k*j ... k*j + k - 1, n units each.
+template<int K, typename T, typename A>
+LUMO_RESIZE_CLONES void shrink_rows(const T *src, T *dst, std::uint64_t outer, unsigned int n, int k, A u, A r) {
+  const resize_internal::value_bounds<T> bounds;
+  const double lo = bounds.lo, hi = bounds.hi;
+  const std::uint64_t l = (std::uint64_t)n * (K ? K : k);
+  for (std::uint64_t o = 0; o < outer; ++o) {
+    const T *const s = src + o * l;
+    T *const d = dst + o * n;
+    if constexpr (K > 0) {
+#pragma omp simd
+      for (unsigned int j = 0; j < n; ++j) {
+        A acc = 0;
+        for (int m = 0; m < K; ++m) acc = (A)s[(std::uint64_t)K * j + m] * u + acc;
+        d[j] = (T)stage_mean<T>(acc * r, lo, hi);
+      }
+    } else {
+      for (unsigned int j = 0; j < n; ++j) {
+        A acc = 0;
+        for (int m = 0; m < k; ++m) acc = (A)s[(std::uint64_t)k * j + m] * u + acc;
+        d[j] = (T)stage_mean<T>(acc * r, lo, hi);
+      }
+    }
+  }
+}
+
+// x pass, new length k*l: every old sample gives k equal new samples, (value * l + 0) * r.
+template<int K, typename T, typename A>
+LUMO_RESIZE_CLONES void grow_rows(const T *src, T *dst, std::uint64_t outer, unsigned int l, int k, A u, A r) {
+  const resize_internal::value_bounds<T> bounds;
+  const double lo = bounds.lo, hi = bounds.hi;
+  const int kk = K ? K : k;
+  const std::uint64_t n = (std::uint64_t)l * kk;
+  for (std::uint64_t o = 0; o < outer; ++o) {
+    const T *const s = src + o * l;
+    T *const d = dst + o * n;
+    if constexpr (K > 0) {
+#pragma omp simd
+      for (unsigned int i = 0; i < l; ++i) {
+        const T v = (T)stage_mean<T>(((A)s[i] * u + (A)0) * r, lo, hi);
+        for (int m = 0; m < K; ++m) d[(std::uint64_t)K * i + m] = v;
+      }
+    } else {
+      for (unsigned int i = 0; i < l; ++i) {
+        const T v = (T)stage_mean<T>(((A)s[i] * u + (A)0) * r, lo, hi);
+        for (int m = 0; m < kk; ++m) d[(std::uint64_t)kk * i + m] = v;
+      }
+    }
+  }
+}
+
+// x pass, any lengths: rows in tiles held column by column (one lane per row), so that every
+// step of the walk is one contiguous lane vector. col is scratch for l * lanes values of A.
+constexpr unsigned int lanes = 8;
+
+template<typename T, typename A>
+LUMO_RESIZE_CLONES void walk_rows(const average_plan<A> &plan, const T *src, T *dst, std::uint64_t outer,
+                                  unsigned int l, unsigned int n, A *col) {
+  const resize_internal::value_bounds<T> bounds;
+  const double lo = bounds.lo, hi = bounds.hi;
   const unsigned int *const step_src = plan.source.data();
   const A *const step_units = plan.units.data();
   const unsigned long *const first = plan.first.data();
   const A r = plan.scale;
-  if (inner == 1) {
-    for (std::uint64_t o = 0; o < outer; ++o) {
-      const T *const s = src + o * l;
-      T *const d = dst + o * n;
-      for (unsigned int j = 0; j < n; ++j) {
-        A acc = 0;
-        for (unsigned long m = first[j], me = first[j + 1]; m < me; ++m) acc = (A)s[step_src[m]] * step_units[m] + acc;
-        d[j] = store_mean<T>(acc * r);
+  for (std::uint64_t o0 = 0; o0 < outer; o0 += lanes) {
+    const unsigned int rows = (unsigned int)std::min<std::uint64_t>(lanes, outer - o0);
+    const T *s[lanes];
+    for (unsigned int q = 0; q < lanes; ++q) s[q] = src + (o0 + std::min(q, rows - 1)) * l;  // spare lanes repeat
+    for (unsigned int k = 0; k < l; ++k)
+      for (unsigned int q = 0; q < lanes; ++q) col[(std::uint64_t)k * lanes + q] = (A)s[q][k];
+    T *const d = dst + o0 * n;
+    A acc[lanes];
+    staged_t<T> out[lanes];
+    for (unsigned int j = 0; j < n; ++j) {
+      for (unsigned int q = 0; q < lanes; ++q) acc[q] = 0;
+      for (unsigned long m = first[j], me = first[j + 1]; m < me; ++m) {
+        const A *const c = col + (std::uint64_t)step_src[m] * lanes;
+        const A u = step_units[m];
+#pragma omp simd
+        for (unsigned int q = 0; q < lanes; ++q) acc[q] = c[q] * u + acc[q];
       }
+#pragma omp simd
+      for (unsigned int q = 0; q < lanes; ++q) out[q] = stage_mean<T>(acc[q] * r, lo, hi);
+      for (unsigned int q = 0; q < rows; ++q) d[(std::uint64_t)q * n + j] = (T)out[q];
     }
-    return;
   }
-  const std::uint64_t chunk = 2048;
-  A acc[chunk];
-  for (std::uint64_t o = 0; o < outer; ++o)
-    for (std::uint64_t q0 = 0; q0 < inner; q0 += chunk) {
-      const unsigned int len = (unsigned int)std::min(chunk, inner - q0);
-      const T *const s0 = src + o * l * inner + q0;
-      T *const d0 = dst + o * n * inner + q0;
-      for (unsigned int j = 0; j < n; ++j) {
-        std::fill(acc, acc + len, (A)0);
-        for (unsigned long m = first[j], me = first[j + 1]; m < me; ++m) {
-          const T *const s = s0 + step_src[m] * inner;
-          const A u = step_units[m];
-          for (unsigned int q = 0; q < len; ++q) acc[q] = (A)s[q] * u + acc[q];
-        }
-        T *const d = d0 + j * inner;
-        for (unsigned int q = 0; q < len; ++q) d[q] = store_mean<T>(acc[q] * r);
+}
+
+// New layers [j0, j1) of one block along a later axis: layers of 'inner' contiguous values, of
+// which the columns [q0, q0 + len) are done; source layer i is at src + (i - i0) * inner. A layer
+// whose walk repeats the previous one (growth) is copied from it.
+template<typename T, typename A>
+LUMO_RESIZE_CLONES void walk_layers(const average_plan<A> &plan, const T *src, T *dst, std::uint64_t inner,
+                                    std::uint64_t len, unsigned int j0, unsigned int j1, unsigned int i0, A *acc) {
+  const resize_internal::value_bounds<T> bounds;
+  const double lo = bounds.lo, hi = bounds.hi;
+  const unsigned int *const step_src = plan.source.data();
+  const A *const step_units = plan.units.data();
+  const unsigned long *const first = plan.first.data();
+  const A r = plan.scale;
+  for (unsigned int j = j0; j < j1; ++j) {
+    T *const d = dst + (std::uint64_t)j * inner;
+    const unsigned long mb = first[j], me = first[j + 1];
+    if (j && me - mb == mb - first[j - 1]) {
+      bool same = true;
+      for (unsigned long m = mb, p = first[j - 1]; m < me && same; ++m, ++p)
+        same = step_src[m] == step_src[p] && step_units[m] == step_units[p];
+      if (same) {
+        std::memcpy((void *)d, (const void *)(d - inner), len * sizeof(T));
+        continue;
       }
     }
+    const auto layer = [&](unsigned long m) { return src + (std::uint64_t)(step_src[m] - i0) * inner; };
+    // Up to three steps in one sweep, in the order of the walk: ((0 + a) + b) + c.
+    const unsigned long count = me - mb;
+    if (count <= 3) {
+      const T *const sa = layer(mb);
+      const A ua = step_units[mb];
+      if (count == 1) {
+        for (std::uint64_t q = 0; q < len; ++q) d[q] = (T)stage_mean<T>(((A)sa[q] * ua + (A)0) * r, lo, hi);
+      } else {
+        const T *const sb = layer(mb + 1);
+        const A ub = step_units[mb + 1];
+        if (count == 2) {
+          for (std::uint64_t q = 0; q < len; ++q)
+            d[q] = (T)stage_mean<T>(((A)sb[q] * ub + ((A)sa[q] * ua + (A)0)) * r, lo, hi);
+        } else {
+          const T *const sc = layer(mb + 2);
+          const A uc = step_units[mb + 2];
+          for (std::uint64_t q = 0; q < len; ++q)
+            d[q] = (T)stage_mean<T>(((A)sc[q] * uc + ((A)sb[q] * ub + ((A)sa[q] * ua + (A)0))) * r, lo, hi);
+        }
+      }
+      continue;
+    }
+    for (std::uint64_t q = 0; q < len; ++q) acc[q] = 0;
+    for (unsigned long m = mb; m < me; ++m) {
+      const T *const s = layer(m);
+      const A u = step_units[m];
+      for (std::uint64_t q = 0; q < len; ++q) acc[q] = (A)s[q] * u + acc[q];
+    }
+    for (std::uint64_t q = 0; q < len; ++q) d[q] = (T)stage_mean<T>(acc[q] * r, lo, hi);
+  }
+}
+
+constexpr std::uint64_t layer_chunk = 2048;
+
+// The x pass of rows of length l into rows of length n, by the fastest walk for the two lengths.
+template<typename T>
+struct row_resampler {
+  typedef typename resize_internal::average_accumulator<T>::type A;
+  unsigned int l, n;
+  int k;  // whole shrinking (> 0) or growing (< 0) factor, 0 for any other ratio
+  A u, r;
+  average_plan<A> *plan;
+  Lumo<A> col;
+
+  row_resampler(unsigned int old_size, unsigned int new_size)
+      : l(old_size), n(new_size), k(0), u(0), r((A)1 / (A)old_size), plan(nullptr) {
+    if (l % n == 0 && l / n <= 16) {
+      k = (int)(l / n);
+      u = (A)n;
+    } else if (n % l == 0) {
+      k = -(int)(n / l);
+      u = (A)l;
+    } else {
+      plan = new average_plan<A>(l, n);
+      col.assign(l, lanes, 1, 1);
+    }
+  }
+  ~row_resampler() { delete plan; }
+  row_resampler(const row_resampler &) = delete;
+  row_resampler &operator=(const row_resampler &) = delete;
+
+  void run(const T *src, T *dst, std::uint64_t rows) {
+    switch (k) {
+      case 0: return walk_rows(*plan, src, dst, rows, l, n, col.data());
+      case 2: return shrink_rows<2>(src, dst, rows, n, k, u, r);
+      case 3: return shrink_rows<3>(src, dst, rows, n, k, u, r);
+      case 4: return shrink_rows<4>(src, dst, rows, n, k, u, r);
+      case -2: return grow_rows<2>(src, dst, rows, l, -k, u, r);
+      default:
+        if (k > 0) return shrink_rows<0>(src, dst, rows, n, k, u, r);
+        return grow_rows<0>(src, dst, rows, l, -k, u, r);
+    }
+  }
+};
+
+// One pass along a later axis: 'inner' contiguous values per layer, l layers per block, 'outer'
+// blocks; the destination the same with n layers.
+template<typename T>
+void layer_pass(const T *src, T *dst, std::uint64_t inner, std::uint64_t outer, unsigned int l, unsigned int n) {
+  typedef typename resize_internal::average_accumulator<T>::type A;
+  const average_plan<A> plan(l, n);
+  Lumo<A> acc((unsigned int)layer_chunk, 1, 1, 1);
+  for (std::uint64_t o = 0; o < outer; ++o)
+    for (std::uint64_t q0 = 0; q0 < inner; q0 += layer_chunk)
+      walk_layers(plan, src + o * l * inner + q0, dst + o * n * inner + q0, inner, std::min(layer_chunk, inner - q0), 0,
+                  n, 0, acc.data());
+}
+
+// The x and y passes together, band by band of new rows, so the x pass output of a band is read
+// back from cache: the values (stored in T after the x pass) and their order are those of two
+// separate passes.
+template<typename T>
+void xy_pass(const T *src, T *dst, unsigned int w, unsigned int h, std::uint64_t planes, unsigned int sx,
+             unsigned int sy) {
+  typedef typename resize_internal::average_accumulator<T>::type A;
+  row_resampler<T> rows(w, sx);
+  const average_plan<A> plan(h, sy);
+  const unsigned int *const step_src = plan.source.data();
+  const unsigned long *const first = plan.first.data();
+  const unsigned int band_rows = 64;  // source rows per band, at least the rows of one new row
+  unsigned int max_rows = 1;
+  for (unsigned int j = 0; j < sy; ++j)
+    max_rows = std::max(max_rows, step_src[first[j + 1] - 1] - step_src[first[j]] + 1);
+  Lumo<T> strip(sx, std::max(band_rows, max_rows), 1, 1);
+  Lumo<A> acc((unsigned int)layer_chunk, 1, 1, 1);
+  for (std::uint64_t p = 0; p < planes; ++p) {
+    const T *const s = src + p * w * h;
+    T *const d = dst + p * sx * sy;
+    for (unsigned int j0 = 0; j0 < sy;) {
+      const unsigned int i0 = step_src[first[j0]];
+      unsigned int j1 = j0 + 1;
+      while (j1 < sy && step_src[first[j1 + 1] - 1] - i0 + 1 <= strip._height) ++j1;
+      const unsigned int i1 = step_src[first[j1] - 1];
+      rows.run(s + (std::uint64_t)i0 * w, strip._data, i1 - i0 + 1);
+      for (std::uint64_t q0 = 0; q0 < sx; q0 += layer_chunk)
+        walk_layers(plan, strip._data + q0, d + q0, sx, std::min<std::uint64_t>(layer_chunk, sx - q0), j0, j1, i0,
+                    acc.data());
+      j0 = j1;
+    }
+  }
 }
 
 }  // namespace
@@ -111,12 +319,23 @@ Lumo<T> Lumo<T>::_get_resize_average(unsigned int sx, unsigned int sy, unsigned 
   for (int axis = 0; axis < 4; ++axis) {
     const unsigned int l = dims[axis], n = new_sizes[axis];
     if (l == n) continue;
+    const T *const src = current._data ? current._data : _data;
+    if (axis == 0 && sy != _height) {
+      Lumo<T> next = resize_internal::new_image<T>(sx, sy, _depth, _spectrum);
+      xy_pass(src, next._data, _width, _height, (std::uint64_t)_depth * _spectrum, sx, sy);
+      dims[0] = sx;
+      dims[1] = sy;
+      ++axis;
+      current.swap(next);
+      continue;
+    }
     std::uint64_t inner = 1, outer = 1;
     for (int a = 0; a < axis; ++a) inner *= dims[a];
     for (int a = axis + 1; a < 4; ++a) outer *= dims[a];
     dims[axis] = n;
-    Lumo<T> next(dims[0], dims[1], dims[2], dims[3]);
-    average_pass(current._data ? current._data : _data, next._data, inner, outer, l, n);
+    Lumo<T> next = resize_internal::new_image<T>(dims[0], dims[1], dims[2], dims[3]);
+    if (axis == 0) row_resampler<T>(l, n).run(src, next._data, outer);
+    else layer_pass(src, next._data, inner, outer, l, n);
     current.swap(next);
   }
   return current;

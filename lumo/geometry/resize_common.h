@@ -5,6 +5,8 @@
 #include <limits>
 #include <type_traits>
 
+#include <sys/mman.h>
+
 #include "lumo/lumo.h"
 
 namespace lumo_library {
@@ -23,25 +25,42 @@ template<> struct average_accumulator<double> { typedef double type; };
 template<> struct average_accumulator<long> { typedef double type; };
 template<> struct average_accumulator<unsigned long> { typedef double type; };
 
-// A double value stored into T after clamping to T's range: integers truncate toward zero and
-// saturate (the 64-bit bounds are not exact doubles, so reaching them gives the limit), floats round
-// to the nearest value. A NaN stays NaN in floating types and gives the lowest value otherwise.
+// Runs the hot loops of the family compiled for AVX2 where the processor has it. The operations
+// are the same IEEE ones (no fused multiply-add), so the results do not change.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define LUMO_RESIZE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define LUMO_RESIZE_CLONES
+#endif
+
+// The range of T as doubles. The compiler is not told the values, which keeps clamping loops
+// vectorized (constant bounds at the float limits turn them into branches).
 template<typename T>
-inline T clamp_store(double v) {
+struct value_bounds {
+  double lo, hi;
+  value_bounds() : lo((double)std::numeric_limits<T>::lowest()), hi((double)std::numeric_limits<T>::max()) {
+    asm("" : "+m"(lo), "+m"(hi));
+  }
+};
+
+// A double value stored into T after clamping to T's range [lo, hi]: integers truncate toward zero
+// and saturate (the 64-bit bounds are not exact doubles, so reaching them gives the limit), floats
+// round to the nearest value. A NaN stays NaN in floating types and gives the lowest value otherwise.
+template<typename T>
+inline T clamp_store(double v, double lo, double hi) {
   if constexpr (std::is_same<T, bool>::value) {
+    (void)lo;
+    (void)hi;
     return v >= 1;
   } else if constexpr (std::is_floating_point<T>::value) {
-    constexpr double lo = (double)std::numeric_limits<T>::lowest(), hi = (double)std::numeric_limits<T>::max();
     v = v < lo ? lo : v;
     v = v > hi ? hi : v;
     return (T)v;
   } else if constexpr (sizeof(T) == 8) {
-    constexpr double lo = (double)std::numeric_limits<T>::lowest(), hi = (double)std::numeric_limits<T>::max();
     if (v >= hi) return std::numeric_limits<T>::max();
     if (!(v > lo)) return std::numeric_limits<T>::lowest();
     return (T)v;
   } else {
-    constexpr double lo = (double)std::numeric_limits<T>::lowest(), hi = (double)std::numeric_limits<T>::max();
     v = v > lo ? v : lo;
     v = v < hi ? v : hi;
     if constexpr (std::is_same<T, unsigned int>::value) return (T)(std::int64_t)v;
@@ -49,12 +68,75 @@ inline T clamp_store(double v) {
   }
 }
 
+// Where a clamped value waits before its store: int for the integer types that fit one (so loops
+// over a few lanes vectorize the conversion), T otherwise.
+template<typename T>
+using staged_t = typename std::conditional<std::is_integral<T>::value && !std::is_same<T, bool>::value &&
+                                               (sizeof(T) < 4 || std::is_same<T, int>::value),
+                                           int, T>::type;
+
+template<typename T>
+inline staged_t<T> clamp_stage(double v, double lo, double hi) {
+  if constexpr (std::is_same<staged_t<T>, int>::value) {
+    v = v > lo ? v : lo;
+    v = v < hi ? v : hi;
+    return (int)v;
+  } else {
+    return clamp_store<T>(v, lo, hi);
+  }
+}
+
+template<typename T>
+inline staged_t<T> linear_stage(double v, double lo, double hi) {
+  if constexpr (std::is_floating_point<T>::value) {
+    (void)lo;
+    (void)hi;
+    return (T)v;
+  } else {
+    return clamp_stage<T>(v, lo, hi);
+  }
+}
+
+template<typename T>
+inline T clamp_store(double v) {
+  const value_bounds<T> b;
+  return clamp_store<T>(v, b.lo, b.hi);
+}
+
 // The value of a linear sample stored into T: floats are not clamped (the value lies between two
 // inputs), integers go through the clamp, which only ever catches rounding at the type's ends.
 template<typename T>
-inline T linear_store(double v) {
-  if constexpr (std::is_floating_point<T>::value) return (T)v;
-  else return clamp_store<T>(v);
+inline T linear_store(double v, double lo, double hi) {
+  if constexpr (std::is_floating_point<T>::value) {
+    (void)lo;
+    (void)hi;
+    return (T)v;
+  } else {
+    return clamp_store<T>(v, lo, hi);
+  }
+}
+
+// Asks for huge pages on a large buffer that has not been touched yet: the first writes to a
+// result of hundreds of megabytes otherwise spend most of their time in page faults.
+inline void prefer_huge_pages(const void *data, std::uint64_t bytes) {
+#ifdef MADV_HUGEPAGE
+  constexpr std::uintptr_t huge = 2 << 20;
+  if (bytes < 4 * huge) return;
+  const std::uintptr_t b = ((std::uintptr_t)data + huge - 1) & ~(huge - 1),
+                       e = ((std::uintptr_t)data + bytes) & ~(huge - 1);
+  if (e > b) madvise((void *)b, e - b, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
+
+// A new image whose values are not initialised, its buffer preferring huge pages.
+template<typename T>
+Lumo<T> new_image(unsigned int w, unsigned int h, unsigned int d, unsigned int s) {
+  Lumo<T> img(w, h, d, s);
+  prefer_huge_pages(img._data, img.size() * sizeof(T));
+  return img;
 }
 
 // A table of at least count values held in one image (rows of at most 2^31 values), so that

@@ -9,7 +9,10 @@ namespace lumo_library {
 
 namespace {
 
+using resize_internal::clamp_stage;
+using resize_internal::linear_stage;
 using resize_internal::clamp_store;
+using resize_internal::staged_t;
 using resize_internal::linear_store;
 
 // Lanczos kernel of window 2, every operation in single precision.
@@ -79,67 +82,111 @@ inline double lanczos_value(double w0, double w1, double w2, double w3, double w
   else return (((w1 * v1 + w2 * v2) + w3 * v3) + w4 * v4) / div;
 }
 
-// Output lines along the axis, each of n samples read from a source line of stride 1 (x pass).
+// Rows handled together by the x pass: the tile is held column by column, one lane per row, so
+// the taps of a sample are contiguous lane vectors whatever the source index.
+constexpr unsigned int lanes = 8;
+
+// Output rows [row_begin, row_end) of the x pass; col is scratch for old_size * lanes doubles.
 template<typename T>
-void kernel_rows(int interpolation_type, const kernel_plan &plan, const T *src, T *dst, unsigned int old_size,
-                 std::uint64_t row_begin, std::uint64_t row_end) {
+LUMO_RESIZE_CLONES void kernel_rows(int interpolation_type, const kernel_plan &plan, const T *src, T *dst,
+                                    unsigned int old_size, std::uint64_t row_begin, std::uint64_t row_end,
+                                    double *col) {
+  const resize_internal::value_bounds<T> bounds;
+  const double lo = bounds.lo, hi = bounds.hi;
   const unsigned int n = plan.n;
-  for (std::uint64_t o = row_begin; o < row_end; ++o) {
-    const T *const s = src + o * old_size;
-    T *const d = dst + o * n;
+  for (std::uint64_t o0 = row_begin; o0 < row_end; o0 += lanes) {
+    const unsigned int rows = (unsigned int)std::min<std::uint64_t>(lanes, row_end - o0);
+    const T *s[lanes];
+    for (unsigned int r = 0; r < lanes; ++r) s[r] = src + (o0 + std::min(r, rows - 1)) * old_size;  // spare lanes repeat
+    for (unsigned int k = 0; k < old_size; ++k)
+      for (unsigned int r = 0; r < lanes; ++r) col[(std::uint64_t)k * lanes + r] = (double)s[r][k];
+    T *const d = dst + o0 * n;
+    staged_t<T> out[lanes];
+    double v[lanes];
     if (interpolation_type == 3) {
       const unsigned int *const i0 = plan.idx(0), *const i1 = plan.idx(1);
       const double *const w0 = plan.wt(0), *const w1 = plan.wt(1);
-      for (unsigned int i = 0; i < n; ++i) d[i] = linear_store<T>(w0[i] * (double)s[i0[i]] + w1[i] * (double)s[i1[i]]);
+      for (unsigned int i = 0; i < n; ++i) {
+        const double *const c0 = col + (std::uint64_t)i0[i] * lanes, *const c1 = col + (std::uint64_t)i1[i] * lanes;
+        const double a = w0[i], b = w1[i];
+#pragma omp simd
+        for (unsigned int r = 0; r < lanes; ++r) v[r] = a * c0[r] + b * c1[r];
+#pragma omp simd
+        for (unsigned int r = 0; r < lanes; ++r) out[r] = linear_stage<T>(v[r], lo, hi);
+        for (unsigned int r = 0; r < rows; ++r) d[(std::uint64_t)r * n + i] = (T)out[r];
+      }
     } else if (interpolation_type == 5) {
       const unsigned int *const i0 = plan.idx(0), *const i1 = plan.idx(1), *const i2 = plan.idx(2),
                          *const i3 = plan.idx(3);
-      const double *const t = plan.wt(0), *const t2 = plan.wt(1);
-      for (unsigned int i = 0; i < n; ++i)
-        d[i] = clamp_store<T>(cubic_value(t[i], t2[i], (double)s[i0[i]], (double)s[i1[i]], (double)s[i2[i]],
-                                          (double)s[i3[i]]));
+      const double *const tt = plan.wt(0), *const tt2 = plan.wt(1);
+      for (unsigned int i = 0; i < n; ++i) {
+        const double *const c0 = col + (std::uint64_t)i0[i] * lanes, *const c1 = col + (std::uint64_t)i1[i] * lanes,
+                     *const c2 = col + (std::uint64_t)i2[i] * lanes, *const c3 = col + (std::uint64_t)i3[i] * lanes;
+        const double t = tt[i], t2 = tt2[i];
+#pragma omp simd
+        for (unsigned int r = 0; r < lanes; ++r) v[r] = cubic_value(t, t2, c0[r], c1[r], c2[r], c3[r]);
+#pragma omp simd
+        for (unsigned int r = 0; r < lanes; ++r) out[r] = clamp_stage<T>(v[r], lo, hi);
+        for (unsigned int r = 0; r < rows; ++r) d[(std::uint64_t)r * n + i] = (T)out[r];
+      }
     } else {
       const unsigned int *const i0 = plan.idx(0), *const i1 = plan.idx(1), *const i2 = plan.idx(2),
                          *const i3 = plan.idx(3), *const i4 = plan.idx(4);
-      const double *const w0 = plan.wt(0), *const w1 = plan.wt(1), *const w2 = plan.wt(2), *const w3 = plan.wt(3),
-                         *const w4 = plan.wt(4), *const div = plan.wt(5);
-      for (unsigned int i = 0; i < n; ++i)
-        d[i] = clamp_store<T>(lanczos_value<T>(w0[i], w1[i], w2[i], w3[i], w4[i], div[i], (double)s[i0[i]],
-                                               (double)s[i1[i]], (double)s[i2[i]], (double)s[i3[i]],
-                                               (double)s[i4[i]]));
+      for (unsigned int i = 0; i < n; ++i) {
+        const double *const c0 = col + (std::uint64_t)i0[i] * lanes, *const c1 = col + (std::uint64_t)i1[i] * lanes,
+                     *const c2 = col + (std::uint64_t)i2[i] * lanes, *const c3 = col + (std::uint64_t)i3[i] * lanes,
+                     *const c4 = col + (std::uint64_t)i4[i] * lanes;
+        const double w0 = plan.wt(0)[i], w1 = plan.wt(1)[i], w2 = plan.wt(2)[i], w3 = plan.wt(3)[i],
+                     w4 = plan.wt(4)[i], div = plan.wt(5)[i];
+#pragma omp simd
+        for (unsigned int r = 0; r < lanes; ++r) v[r] = lanczos_value<T>(w0, w1, w2, w3, w4, div, c0[r], c1[r], c2[r], c3[r], c4[r]);
+#pragma omp simd
+        for (unsigned int r = 0; r < lanes; ++r) out[r] = clamp_stage<T>(v[r], lo, hi);
+        for (unsigned int r = 0; r < rows; ++r) d[(std::uint64_t)r * n + i] = (T)out[r];
+      }
     }
   }
 }
 
 // A segment [q0, q1) of the lines of one block (axes after x): each output layer i combines whole
-// source layers, so the inner loop runs over contiguous values.
+// source layers, so the inner loop runs over contiguous values. Columns go in blocks that stay in
+// cache while the taps move down the layers.
 template<typename T>
-void kernel_layers(int interpolation_type, const kernel_plan &plan, const T *src, T *dst, std::uint64_t inner,
-                   unsigned int old_size, std::uint64_t o, std::uint64_t q0, std::uint64_t q1) {
+LUMO_RESIZE_CLONES void kernel_layers(int interpolation_type, const kernel_plan &plan, const T *src, T *dst,
+                                      std::uint64_t inner, unsigned int old_size, std::uint64_t o, std::uint64_t q0,
+                                      std::uint64_t q1) {
+  const resize_internal::value_bounds<T> bounds;
+  const double lo = bounds.lo, hi = bounds.hi;
   const unsigned int n = plan.n;
-  const T *const base = src + o * old_size * inner + q0;
-  const std::uint64_t len = q1 - q0;
-  for (unsigned int i = 0; i < n; ++i) {
-    T *const d = dst + (o * n + i) * inner + q0;
-    if (interpolation_type == 3) {
-      const T *const s0 = base + plan.idx(0)[i] * inner, *const s1 = base + plan.idx(1)[i] * inner;
-      const double w0 = plan.wt(0)[i], w1 = plan.wt(1)[i];
-      for (std::uint64_t q = 0; q < len; ++q) d[q] = linear_store<T>(w0 * (double)s0[q] + w1 * (double)s1[q]);
-    } else if (interpolation_type == 5) {
-      const T *const s0 = base + plan.idx(0)[i] * inner, *const s1 = base + plan.idx(1)[i] * inner,
-              *const s2 = base + plan.idx(2)[i] * inner, *const s3 = base + plan.idx(3)[i] * inner;
-      const double t = plan.wt(0)[i], t2 = plan.wt(1)[i];
-      for (std::uint64_t q = 0; q < len; ++q)
-        d[q] = clamp_store<T>(cubic_value(t, t2, (double)s0[q], (double)s1[q], (double)s2[q], (double)s3[q]));
-    } else {
-      const T *const s0 = base + plan.idx(0)[i] * inner, *const s1 = base + plan.idx(1)[i] * inner,
-              *const s2 = base + plan.idx(2)[i] * inner, *const s3 = base + plan.idx(3)[i] * inner,
-              *const s4 = base + plan.idx(4)[i] * inner;
-      const double w0 = plan.wt(0)[i], w1 = plan.wt(1)[i], w2 = plan.wt(2)[i], w3 = plan.wt(3)[i],
-                   w4 = plan.wt(4)[i], div = plan.wt(5)[i];
-      for (std::uint64_t q = 0; q < len; ++q)
-        d[q] = clamp_store<T>(lanczos_value<T>(w0, w1, w2, w3, w4, div, (double)s0[q], (double)s1[q], (double)s2[q],
-                                               (double)s3[q], (double)s4[q]));
+  const std::uint64_t block = 4096;
+  for (std::uint64_t qb = q0; qb < q1; qb += block) {
+    const std::uint64_t len = std::min(block, q1 - qb);
+    const T *const base = src + o * old_size * inner + qb;
+    for (unsigned int i = 0; i < n; ++i) {
+      T *const d = dst + (o * n + i) * inner + qb;
+      if (interpolation_type == 3) {
+        const T *const s0 = base + plan.idx(0)[i] * inner, *const s1 = base + plan.idx(1)[i] * inner;
+        const double w0 = plan.wt(0)[i], w1 = plan.wt(1)[i];
+        for (std::uint64_t q = 0; q < len; ++q)
+          d[q] = linear_store<T>(w0 * (double)s0[q] + w1 * (double)s1[q], lo, hi);
+      } else if (interpolation_type == 5) {
+        const T *const s0 = base + plan.idx(0)[i] * inner, *const s1 = base + plan.idx(1)[i] * inner,
+                *const s2 = base + plan.idx(2)[i] * inner, *const s3 = base + plan.idx(3)[i] * inner;
+        const double t = plan.wt(0)[i], t2 = plan.wt(1)[i];
+        for (std::uint64_t q = 0; q < len; ++q)
+          d[q] = clamp_store<T>(cubic_value(t, t2, (double)s0[q], (double)s1[q], (double)s2[q], (double)s3[q]), lo,
+                                hi);
+      } else {
+        const T *const s0 = base + plan.idx(0)[i] * inner, *const s1 = base + plan.idx(1)[i] * inner,
+                *const s2 = base + plan.idx(2)[i] * inner, *const s3 = base + plan.idx(3)[i] * inner,
+                *const s4 = base + plan.idx(4)[i] * inner;
+        const double w0 = plan.wt(0)[i], w1 = plan.wt(1)[i], w2 = plan.wt(2)[i], w3 = plan.wt(3)[i],
+                     w4 = plan.wt(4)[i], div = plan.wt(5)[i];
+        for (std::uint64_t q = 0; q < len; ++q)
+          d[q] = clamp_store<T>(lanczos_value<T>(w0, w1, w2, w3, w4, div, (double)s0[q], (double)s1[q], (double)s2[q],
+                                                 (double)s3[q], (double)s4[q]),
+                                lo, hi);
+      }
     }
   }
 }
@@ -166,13 +213,14 @@ Lumo<T> Lumo<T>::_get_resize_kernel(unsigned int sx, unsigned int sy, unsigned i
       next = current._get_resize_average(dims[0], dims[1], dims[2], dims[3]);
     } else {
       const kernel_plan plan(interpolation_type, boundary_conditions, old_size, new_size);
-      next.assign(dims[0], dims[1], dims[2], dims[3]);
+      next = resize_internal::new_image<T>(dims[0], dims[1], dims[2], dims[3]);
       const T *const src = current._data;
       T *const dst = next._data;
       const bool parallel = resize_internal::is_parallel(next.size());
       if (inner == 1)
         lumo::parallel_ranges(outer, parallel, [&](std::uint64_t b, std::uint64_t e) {
-          kernel_rows(interpolation_type, plan, src, dst, old_size, b, e);
+          Lumo<double> col(old_size, lanes, 1, 1);
+          kernel_rows(interpolation_type, plan, src, dst, old_size, b, e, col.data());
         });
       else
         // Lines numbered with the first remaining axis fastest: a block of lines is a run of

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -68,6 +69,38 @@ TYPED_TEST(ResizeComputed, MatchesTheReference) {
       const Lumo<T> expected = method == 2 ? resize_reference::average(thin, s)
                                            : resize_reference::kernel(thin, s, method, b);
       EXPECT_TRUE(same_image(thin.get_resize(3, 9, 2, 2, method, b), expected)) << method_name(method);
+    }
+}
+
+// Whole factors along x (the walks that need no plan) and a tile of rows that is not full.
+TYPED_TEST(ResizeComputed, WholeFactorsMatchTheReference) {
+  typedef TypeParam T;
+  const Lumo<T> img = varied<T>(12, 5, 2, 2, 8);
+  for (unsigned int sx : {6U, 4U, 3U, 2U, 1U, 24U, 36U, 60U, 240U})
+    for (int method : {2, 3, 6}) {
+      const unsigned int s[4] = {sx, 10, 1, 2};
+      const Lumo<T> expected = method == 2 ? resize_reference::average(img, s)
+                                           : resize_reference::kernel(img, s, method, 1);
+      EXPECT_TRUE(same_image(img.get_resize((int)sx, 10, 1, 2, method, 1), expected)) << method_name(method) << " " << sx;
+    }
+}
+
+TEST(ResizeComputedFloat, InfinitiesAndNaNsFollowTheFormulas) {
+  Lumo<float> img = varied<float>(9, 7, 1, 2, 12);
+  img(3, 2) = std::numeric_limits<float>::infinity();
+  img(6, 5, 0, 1) = -std::numeric_limits<float>::infinity();
+  img(1, 4) = std::numeric_limits<float>::quiet_NaN();
+  img(8, 0, 0, 1) = -0.0f;
+  for (int method : {2, 3, 5, 6})
+    for (const auto &s : {std::vector<unsigned int>{20, 15, 1, 2}, std::vector<unsigned int>{4, 16, 1, 3}}) {
+      const Lumo<float> got = img.get_resize((int)s[0], (int)s[1], (int)s[2], (int)s[3], method, 0);
+      const Lumo<float> expected = method == 2 ? resize_reference::average(img, s.data())
+                                               : resize_reference::kernel(img, s.data(), method, 0);
+      ASSERT_TRUE(got.is_sameXYZC(expected));
+      for (std::uint64_t i = 0; i < got.size(); ++i)
+        ASSERT_TRUE(std::memcmp(&got[i], &expected[i], sizeof(float)) == 0 ||
+                    (std::isnan(got[i]) && std::isnan(expected[i])))
+            << method_name(method) << " at " << i << ": " << got[i] << " vs " << expected[i];
     }
 }
 

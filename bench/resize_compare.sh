@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Resizing 4000x3000x3 (float and unsigned char) by x0.5 and x2, side by side in one run: our
+# benchmark, OpenCV (cv2.resize, timed in memory), libvips (vips resize / vips shrink) and
+# ImageMagick (-sample, -scale, -filter ... -resize), on the same image, with 1 thread and with
+# THREADS threads (default 8). Prints the times and the ratios (ours / theirs; below 1 is faster).
+#
+# Needs: python3-opencv, libvips-tools, imagemagick (Debian), and a build with bench/resize_bench.
+# The command-line tools load and save their files: their figures are given net of plain copies
+# (vips copy, convert in out) of files of the input and the output size, measured in the same run. ImageMagick here is the
+# Q16 build without HDRI, so it resamples the float image as 16-bit values.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+bench=${1:-$root/build/bench/resize_bench}
+threads=${THREADS:-8}
+repeat=${REPEAT:-3}
+python=/usr/bin/python3
+convert=/usr/bin/convert-im6.q16
+
+[ -x "$bench" ] || { echo "resize_compare: no benchmark at $bench (build it first)" >&2; exit 1; }
+$python -c 'import cv2' 2>/dev/null || { echo "resize_compare: python3-opencv is missing" >&2; exit 1; }
+command -v vips >/dev/null || { echo "resize_compare: libvips-tools is missing" >&2; exit 1; }
+[ -x "$convert" ] || { echo "resize_compare: imagemagick is missing" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The image of the benchmark: v(x,y,c) = 200x/4000 + 50y/3000 + c, truncated for unsigned char.
+$python - "$work" <<'EOF'
+import sys, numpy as np
+d = sys.argv[1]
+W, H = 4000, 3000
+x = np.arange(W)[None, :, None]; y = np.arange(H)[:, None, None]; c = np.arange(3)[None, None, :]
+f = 200.0 * x / W + 50.0 * y / H + c
+np.save(d + "/float.npy", f.astype(np.float32))
+np.save(d + "/uchar.npy", np.floor(f).astype(np.uint8))
+with open(d + "/uchar.ppm", "wb") as o:
+    o.write(b"P6\n%d %d\n255\n" % (W, H)); o.write(np.floor(f).astype(np.uint8).tobytes())
+with open(d + "/float.pfm", "wb") as o:  # bottom row first, little endian
+    o.write(b"PF\n%d %d\n-1.0\n" % (W, H)); o.write(f.astype("<f4")[::-1].tobytes())
+EOF
+for t in uchar float; do
+  ext=$([ $t = uchar ] && echo ppm || echo pfm)
+  vips copy "$work/$t.$ext" "$work/$t.v"
+  $convert "$work/$t.$ext" "$work/$t.mpc"
+  # Files of the two output sizes, for the load and save baselines.
+  for s in x0.5 x2; do
+    f=$([ $s = x0.5 ] && echo 0.5 || echo 2)
+    vips resize "$work/$t.v" "$work/$t.$s.v" "$f" --kernel nearest
+    $convert "$work/$t.mpc" -sample "$(awk -v f=$f 'BEGIN { print f * 100 }')%" "$work/$t.$s.mpc"
+  done
+done
+
+methods=(nearest average linear cubic lanczos)
+cases=()
+for t in float uchar; do for m in "${methods[@]}"; do for s in x0.5 x2; do cases+=("$t/$m/$s"); done; done; done
+
+declare -A ours cv vips im
+
+# Ours: Google Benchmark, real time in ms.
+for n in 1 "$threads"; do
+  while IFS=, read -r name ms; do ours[$name@$n]=$ms; done < <(
+    OMP_NUM_THREADS=$n "$bench" --benchmark_format=csv --benchmark_repetitions="$repeat" \
+      --benchmark_report_aggregates_only=true 2>/dev/null |
+      awk -F, '/_median"?,/ { gsub(/"/, "", $1); sub(/^resize\//, "", $1); sub(/\/real_time_median$/, "", $1);
+                               t = $3; if ($5 ~ /us/) t /= 1000; if ($5 ~ /ns/) t /= 1e6; print $1 "," t }')
+done
+
+# OpenCV, in memory, best of the repetitions.
+for n in 1 "$threads"; do
+  while read -r name ms; do cv[$name@$n]=$ms; done < <($python - "$work" "$n" "$repeat" <<'EOF'
+import sys, time, cv2, numpy as np
+d, n, rep = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+cv2.setNumThreads(n)
+codes = {"nearest": cv2.INTER_NEAREST, "average": cv2.INTER_AREA, "linear": cv2.INTER_LINEAR,
+         "cubic": cv2.INTER_CUBIC, "lanczos": cv2.INTER_LANCZOS4}
+for t in ("float", "uchar"):
+    img = np.load(d + "/" + t + ".npy")
+    for m, code in codes.items():
+        for s, f in (("x0.5", 0.5), ("x2", 2.0)):
+            size = (int(4000 * f), int(3000 * f))
+            cv2.resize(img, size, interpolation=code)
+            best = 1e9
+            for _ in range(rep):
+                t0 = time.perf_counter(); cv2.resize(img, size, interpolation=code); best = min(best, time.perf_counter() - t0)
+            print("%s/%s/%s %.2f" % (t, m, s, best * 1000))
+EOF
+)
+done
+
+# Best wall time in ms of a command over the repetitions.
+best_ms() {
+  local best=""
+  for _ in $(seq "$repeat"); do
+    local t0 t1 ms
+    t0=$(date +%s%N); "$@" >/dev/null 2>&1; t1=$(date +%s%N)
+    ms=$(( (t1 - t0) / 1000000 ))
+    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
+  done
+  echo "$best"
+}
+
+net() { awk -v a="$1" -v b="$2" 'BEGIN { v = a - b; if (v < 1) v = 1; print v }'; }
+
+for t in float uchar; do
+  in_v="$work/$t.v"; in_m="$work/$t.mpc"
+  copy_v=$(VIPS_CONCURRENCY=$threads best_ms vips copy "$in_v" "$work/out.v")
+  copy_m=$(MAGICK_THREAD_LIMIT=$threads best_ms $convert "$in_m" "$work/out.mpc")
+  for m in "${methods[@]}"; do
+    for s in x0.5 x2; do
+      f=$([ $s = x0.5 ] && echo 0.5 || echo 2); p=$([ $s = x0.5 ] && echo 50% || echo 200%)
+      # Baseline: the mean of copying a file of the input size and one of the output size, which
+      # stands for loading the input and saving the output.
+      out_v=$(VIPS_CONCURRENCY=$threads best_ms vips copy "$work/$t.$s.v" "$work/out.v")
+      out_m=$(MAGICK_THREAD_LIMIT=$threads best_ms $convert "$work/$t.$s.mpc" "$work/out.mpc")
+      base_v=$(( (copy_v + out_v) / 2 )); base_m=$(( (copy_m + out_m) / 2 ))
+      case $m in
+        nearest) vcmd=(vips resize "$in_v" "$work/out.v" "$f" --kernel nearest); icmd=(-sample "$p") ;;
+        average)
+          if [ $s = x0.5 ]; then vcmd=(vips shrink "$in_v" "$work/out.v" 2 2)
+          else vcmd=(vips resize "$in_v" "$work/out.v" 2 --kernel nearest); fi  # box growth is replication
+          icmd=(-scale "$p") ;;
+        linear) vcmd=(vips resize "$in_v" "$work/out.v" "$f" --kernel linear); icmd=(-filter Triangle -resize "$p") ;;
+        cubic) vcmd=(vips resize "$in_v" "$work/out.v" "$f" --kernel cubic); icmd=(-filter Catrom -resize "$p") ;;
+        lanczos) vcmd=(vips resize "$in_v" "$work/out.v" "$f" --kernel lanczos2); icmd=(-filter Lanczos2 -resize "$p") ;;
+      esac
+      vips[$t/$m/$s]=$(net "$(VIPS_CONCURRENCY=$threads best_ms "${vcmd[@]}")" "$base_v")
+      im[$t/$m/$s]=$(net "$(MAGICK_THREAD_LIMIT=$threads best_ms $convert "$in_m" "${icmd[@]}" "$work/out.mpc")" "$base_m")
+    done
+  done
+done
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b == "" || b == 0) print "-"; else printf "%.2f", a / b }'; }
+
+echo "resize 4000x3000x3, times in ms; ratio = ours / theirs (below 1: ours is faster); $threads threads for the N columns"
+printf "%-22s %8s %8s %6s | %8s %8s %6s %8s %6s %8s %6s\n" case ours-1 cv-1 ratio ours-N cv-N ratio vips-N ratio im-N ratio
+for c in "${cases[@]}"; do
+  o1=${ours[$c@1]:-}; c1=${cv[$c@1]:-}; on=${ours[$c@$threads]:-}; cn=${cv[$c@$threads]:-}
+  printf "%-22s %8.1f %8.1f %6s | %8.1f %8.1f %6s %8s %6s %8s %6s\n" "$c" "${o1:-0}" "${c1:-0}" "$(ratio "$o1" "$c1")" \
+    "${on:-0}" "${cn:-0}" "$(ratio "$on" "$cn")" "${vips[$c]}" "$(ratio "$on" "${vips[$c]}")" "${im[$c]}" \
+    "$(ratio "$on" "${im[$c]}")"
+done
