@@ -7,5 +7,6 @@
 #include "lumo/core/parallel.h"
 #include "lumo/core/image.h"
 #include "lumo/core/list.h"
+#include "lumo/math/math_parser.h"
 #include "lumo/io/file.h"
 #include "lumo/io/paths.h"

@@ -1,3 +1,17 @@
 # Units of lumo/math (paths relative to this file).
-target_sources(lumo PRIVATE
+set(lumo_math_units
+  ${CMAKE_CURRENT_LIST_DIR}/math_parser.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/math_compile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/math_compile_assign.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/math_compile_access.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/math_compile_functions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/math_ops_arith.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/math_ops_image.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/math_ops_control.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/math_ops_math.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/math_fill.cpp
 )
+target_sources(lumo PRIVATE ${lumo_math_units})
+# A product is rounded before it is added: results must not depend on the compiler contracting
+# a*b+c into one fused operation.
+set_source_files_properties(${lumo_math_units} PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")

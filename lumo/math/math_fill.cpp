@@ -1,0 +1,184 @@
+// Formulas evaluated over images and points: the formula path of the text fill, the one-point
+// and many-point evaluations, and lumo::eval.
+#include "lumo/lumo.h"
+
+#include <atomic>
+#include <memory>
+#include <omp.h>
+#include <vector>
+
+#include "lumo/math/math_parser.h"
+
+namespace lumo_library {
+
+typedef Lumo<float>::_lumo_math_parser mparser;
+
+namespace {
+inline bool is_mode_prefix(const char c) { return c == '*' || c == ':' || c == '<' || c == '>'; }
+
+// Per-thread copies of a parser, made on the calling thread before any thread evaluates;
+// thread 0 uses the parser itself.
+struct thread_parsers {
+  mparser &source;
+  std::vector<std::unique_ptr<mparser>> copies;
+  thread_parsers(mparser &mp, const bool parallel) : source(mp) {
+    const int n = parallel ? omp_get_max_threads() : 1;
+    copies.resize((std::size_t)std::max(n, 1));
+    for (int t = 1; t < n; ++t) copies[(std::size_t)t].reset(new mparser(mp, (unsigned int)t));
+  }
+  mparser &of(const int thread) {
+    if (!thread) return source;
+    if ((std::size_t)thread >= copies.size()) throw LumoInstanceException("[frov_math_parser] Lumo<float>: Thread count changed during a fill.");
+    return *copies[(std::size_t)thread];
+  }
+};
+}  // namespace
+
+template<>
+Lumo<float> &Lumo<float>::_fill_formula(const char *const expression, const LumoList<float> *const list_inputs,
+                                        LumoList<float> *const list_outputs, const char *const calling_function,
+                                        const Lumo<float> *const provides_copy) {
+  if (is_empty() || !expression || !*expression) return *this;
+  bool *const abort_flag = lumo::abort_flag();
+  const char mode = is_mode_prefix(*expression) ? *expression : 0;
+  const char *const formula = mode ? expression + 1 : expression;
+  Lumo<float> base = provides_copy ? Lumo<float>(*provides_copy, true) : Lumo<float>(*this, true);
+  mparser mp(formula, calling_function, base, this, list_inputs, list_outputs, true);
+  if (!provides_copy && (!mode || mode == '*') && mp.needs_input_copy) base.assign(*this, false);
+
+  const std::uint64_t W = _width, H = _height, D = _depth, S = _spectrum;
+  const unsigned int omp_mode = lumo::_openmp_mode();
+  bool is_parallel = omp_mode == 1 ||
+                     (omp_mode && (mode == '*' || mode == ':' || (mp.may_run_parallel && W >= 320 && H * D * S >= 2)));
+  if (mode == '<' || mode == '>') is_parallel = false;
+
+  const unsigned int N = mp.result_size;
+  const std::uint64_t M = std::min<std::uint64_t>(N, S), whd = W * H * D;
+  const std::uint64_t rows = N ? H * D : H * D * S;
+  // Row r is (y, z, c) for a scalar result, (y, z) for a vector result.
+  auto eval_row = [&](mparser &p, const std::uint64_t r, const bool is_backward) {
+    double *const s = p.slots._data;
+    const mparser::record *const code = p.active_code._images;
+    const double *const res = p.result_ptr;
+    s[mparser::slot_y] = (double)(r % H);
+    s[mparser::slot_z] = (double)((r / H) % D);
+    s[mparser::slot_c] = N ? 0.0 : (double)(r / (H * D));
+    if (!N) {
+      float *const ptr = _data + W * r;
+      if (is_backward)
+        for (std::uint64_t x = W; x-- > 0;) {
+          s[mparser::slot_x] = (double)x;
+          p.run(code);
+          ptr[x] = lumo::value_cast<float>(*res);
+        }
+      else
+        for (std::uint64_t x = 0; x < W; ++x) {
+          s[mparser::slot_x] = (double)x;
+          p.run(code);
+          ptr[x] = lumo::value_cast<float>(*res);
+        }
+    } else {
+      float *const ptr = _data + W * r;
+      auto pixel = [&](const std::uint64_t x) {
+        s[mparser::slot_x] = (double)x;
+        p.run(code);
+        for (std::uint64_t k = 0; k < M; ++k) ptr[x + k * whd] = lumo::value_cast<float>(res[1 + k]);
+      };
+      if (is_backward)
+        for (std::uint64_t x = W; x-- > 0;) pixel(x);
+      else
+        for (std::uint64_t x = 0; x < W; ++x) pixel(x);
+    }
+  };
+
+  if (!is_parallel) {
+    if (mode == '<') {
+      for (std::uint64_t r = rows; r-- > 0;) {
+        if (*abort_flag) throw LumoAbortException();
+        eval_row(mp, r, true);
+      }
+    } else {
+      for (std::uint64_t r = 0; r < rows; ++r) {
+        if (*abort_flag) throw LumoAbortException();
+        eval_row(mp, r, false);
+      }
+    }
+  } else {
+    thread_parsers parsers(mp, true);
+    std::atomic<bool> is_going{true};
+    lumo::parallel_ranges(rows, true, [&](const std::uint64_t begin, const std::uint64_t end) {
+      mparser &p = parsers.of(omp_get_thread_num());
+      try {
+        for (std::uint64_t r = begin; r < end; ++r) {
+          if (!is_going.load(std::memory_order_relaxed)) break;
+          if (*abort_flag) {
+            is_going = false;
+            break;
+          }
+          eval_row(p, r, false);
+        }
+      } catch (const LumoAbortException &) {
+        is_going = false;
+      } catch (...) {
+        is_going = false;
+        throw;
+      }
+    });
+  }
+  mp.end();
+  if (*abort_flag) throw LumoAbortException();
+  return *this;
+}
+
+template<>
+const Lumo<float> &Lumo<float>::_eval(Lumo<double> &output, Lumo<float> *const img_output, const char *expression,
+                                      const double x, const double y, const double z, const double c,
+                                      const LumoList<float> *const list_inputs,
+                                      LumoList<float> *const list_outputs) const {
+  if (expression && is_mode_prefix(*expression)) ++expression;
+  mparser mp(expression, "eval", *this, img_output, list_inputs, list_outputs, false);
+  const unsigned int N = mp.result_size;
+  output.assign(1, std::max(1U, N), 1, 1);
+  const double value = mp(x, y, z, c);
+  if (N) std::memcpy(output._data, mp.result_ptr + 1, sizeof(double) * N);
+  else output._data[0] = value;
+  mp.end();
+  return *this;
+}
+
+template<>
+Lumo<double> Lumo<float>::_eval(Lumo<float> *const img_output, const char *const expression, const Lumo<double> &xyzc,
+                                const LumoList<float> *const list_inputs, LumoList<float> *const list_outputs) const {
+  const std::uint64_t n = xyzc.size() / 4;
+  if (n > 0xFFFFFFFFULL)
+    throw LumoArgumentException("[instance(%u,%u,%u,%u,%p,%sshared)] Lumo<float>::_eval(): Too many points (%llu) to evaluate.", _width, _height, _depth, _spectrum, (void *)_data, _is_shared ? "" : "non-",
+                                (unsigned long long)n);
+  Lumo<double> res(1, (unsigned int)n, 1, 1, 0.0);
+  if (!expression || !*expression || !n) return res;
+  mparser mp(expression, "eval", *this, img_output, list_inputs, list_outputs, false);
+  // The parallelizable flag and the parallel mode both decide: an expression that writes into
+  // images runs on the calling thread.
+  const bool is_parallel = mp.may_run_parallel && lumo::is_parallel(n >= 512);
+  const double *const p = xyzc._data;
+  double *const out = res._data;
+  if (!is_parallel) {
+    for (std::uint64_t j = 0; j < n; ++j) out[j] = mp(p[4 * j], p[4 * j + 1], p[4 * j + 2], p[4 * j + 3]);
+  } else {
+    thread_parsers parsers(mp, true);
+    lumo::parallel_ranges(n, true, [&](const std::uint64_t begin, const std::uint64_t end) {
+      mparser &q = parsers.of(omp_get_thread_num());
+      for (std::uint64_t j = begin; j < end; ++j) out[j] = q(p[4 * j], p[4 * j + 1], p[4 * j + 2], p[4 * j + 3]);
+    });
+  }
+  mp.end();
+  return res;
+}
+
+namespace lumo {
+Lumo<double> eval(const char *const expression, const Lumo<double> &xyzc) {
+  static const Lumo<float> empty;
+  return empty._eval(nullptr, expression, xyzc, nullptr, nullptr);
+}
+}  // namespace lumo
+
+}  // namespace lumo_library

@@ -1,0 +1,369 @@
+// Opcodes: arithmetic, comparison, logic and bitwise operations, in-place updates, vector
+// mapping, copies and element access, string literals, complex numbers and the matrix product.
+#include "lumo/lumo.h"
+
+#include "lumo/math/math_compile.h"
+
+namespace lumo_library {
+
+using math::mparser;
+
+namespace {
+const double nan_value = std::numeric_limits<double>::quiet_NaN();
+
+inline double modulo(const double a, const double b) { return a - std::floor(a / b) * b; }
+inline std::int64_t shifted_left(const std::int64_t v, const std::int64_t count) {
+  return (std::int64_t)((std::uint64_t)v << (count & 63));
+}
+inline std::int64_t shifted_right(const std::int64_t v, const std::int64_t count) { return v >> (count & 63); }
+}  // namespace
+
+#define LUMO_MP_BINARY(name, expr) \
+  double mparser::mp_##name(mparser &mp) { \
+    const double a = MP_ARG(2), b = MP_ARG(3); \
+    return expr; \
+  }
+#define LUMO_MP_UNARY(name, expr) \
+  double mparser::mp_##name(mparser &mp) { \
+    const double a = MP_ARG(2); \
+    return expr; \
+  }
+#define LUMO_MP_SELF(name, expr) \
+  double mparser::mp_##name(mparser &mp) { \
+    double &t = MP_ARG(1); \
+    const double a = t, b = MP_ARG(2); \
+    return t = (expr); \
+  }
+
+double mparser::mp_copy(mparser &mp) { return MP_ARG(2); }
+
+LUMO_MP_BINARY(add, a + b)
+LUMO_MP_BINARY(sub, a - b)
+LUMO_MP_BINARY(mul, a * b)
+LUMO_MP_BINARY(div, a / b)
+LUMO_MP_BINARY(modulo, modulo(a, b))
+LUMO_MP_BINARY(pow, std::pow(a, b))
+LUMO_MP_BINARY(eq, a == b ? 1.0 : 0.0)
+LUMO_MP_BINARY(neq, a != b ? 1.0 : 0.0)
+LUMO_MP_BINARY(lt, a < b ? 1.0 : 0.0)
+LUMO_MP_BINARY(lte, a <= b ? 1.0 : 0.0)
+LUMO_MP_BINARY(gt, a > b ? 1.0 : 0.0)
+LUMO_MP_BINARY(gte, a >= b ? 1.0 : 0.0)
+LUMO_MP_BINARY(bitwise_and, (double)(math::to_int64(a) & math::to_int64(b)))
+LUMO_MP_BINARY(bitwise_or, (double)(math::to_int64(a) | math::to_int64(b)))
+LUMO_MP_BINARY(bitwise_xor, (double)(math::to_int64(a) ^ math::to_int64(b)))
+LUMO_MP_BINARY(bitwise_left_shift, (double)shifted_left(math::to_int64(a), math::to_int64(b)))
+LUMO_MP_BINARY(bitwise_right_shift, (double)shifted_right(math::to_int64(a), math::to_int64(b)))
+
+LUMO_MP_UNARY(minus, -a)
+LUMO_MP_UNARY(abs, std::fabs(a))
+LUMO_MP_UNARY(sqr, a * a)
+LUMO_MP_UNARY(pow3, a * a * a)
+LUMO_MP_UNARY(pow4, (a * a) * (a * a))
+LUMO_MP_UNARY(increment, a + 1)
+LUMO_MP_UNARY(decrement, a - 1)
+LUMO_MP_UNARY(bool, a != 0 ? 1.0 : 0.0)
+LUMO_MP_UNARY(logical_not, a == 0 ? 1.0 : 0.0)
+LUMO_MP_UNARY(bitwise_not, (double)(std::uint32_t)~(std::uint64_t)math::to_int64(a))
+
+double mparser::mp_linear_add(mparser &mp) {
+  const double p = MP_ARG(2) * MP_ARG(3);
+  return p + MP_ARG(4);
+}
+double mparser::mp_linear_sub_left(mparser &mp) {
+  const double p = MP_ARG(2) * MP_ARG(3);
+  return p - MP_ARG(4);
+}
+double mparser::mp_linear_sub_right(mparser &mp) {
+  const double p = MP_ARG(2) * MP_ARG(3);
+  return MP_ARG(4) - p;
+}
+double mparser::mp_mul2(mparser &mp) {
+  const double p = MP_ARG(2) * MP_ARG(3);
+  return p * MP_ARG(4);
+}
+
+LUMO_MP_SELF(self_add, a + b)
+LUMO_MP_SELF(self_sub, a - b)
+LUMO_MP_SELF(self_mul, a * b)
+LUMO_MP_SELF(self_div, a / b)
+LUMO_MP_SELF(self_modulo, modulo(a, b))
+LUMO_MP_SELF(self_pow, std::pow(a, b))
+LUMO_MP_SELF(self_bitwise_and, (double)(math::to_int64(a) & math::to_int64(b)))
+LUMO_MP_SELF(self_bitwise_or, (double)(math::to_int64(a) | math::to_int64(b)))
+LUMO_MP_SELF(self_bitwise_left_shift, (double)shifted_left(math::to_int64(a), math::to_int64(b)))
+LUMO_MP_SELF(self_bitwise_right_shift, (double)shifted_right(math::to_int64(a), math::to_int64(b)))
+
+double mparser::mp_self_increment(mparser &mp) { return ++MP_ARG(1); }
+double mparser::mp_self_decrement(mparser &mp) { return --MP_ARG(1); }
+
+//------------------------------------------------------------------
+// Short-circuit logic: the record governs the m records that follow it.
+//------------------------------------------------------------------
+static double logical(mparser &mp, const bool is_or) {
+  const unsigned long *const w = mp.current_record._data;
+  const double a = mp.slots._data[w[2]];
+  const unsigned long b = w[3], m = w[4];
+  const mparser::record *const P = mp.run_pos;
+  if (is_or ? a != 0 : a == 0) {
+    mp.run_pos = P + m;
+    return is_or ? 1.0 : 0.0;
+  }
+  mp.run_block(P + 1, m);
+  --mp.run_pos;
+  return mp.slots._data[b] != 0 ? 1.0 : 0.0;
+}
+double mparser::mp_logical_or(mparser &mp) { return logical(mp, true); }
+double mparser::mp_logical_and(mparser &mp) { return logical(mp, false); }
+
+//------------------------------------------------------------------
+// Vector mapping: a scalar opcode applied to each element through a scratch record.
+//------------------------------------------------------------------
+namespace {
+template<unsigned int words, typename Set>
+double map_elements(mparser &mp, Set &&set, const bool is_self) {
+  unsigned long *const w = mp.current_record._data;
+  const unsigned long r = w[1], k = w[2];
+  const mparser::mp_func f = (mparser::mp_func)w[3];
+  unsigned long tmp[words] = {0};
+  mp.current_record._data = tmp;
+  for (unsigned long j = 0; j < k; ++j) {
+    set(tmp, w, j);
+    if (is_self) f(mp);
+    else {
+      const double v = f(mp);
+      mp.slots._data[r + 1 + j] = v;
+    }
+  }
+  mp.current_record._data = w;
+  return nan_value;
+}
+}  // namespace
+
+double mparser::mp_vector_map_v(mparser &mp) {
+  return map_elements<3>(mp, [](unsigned long *t, const unsigned long *w, unsigned long j) { t[2] = w[4] + 1 + j; },
+                         false);
+}
+double mparser::mp_vector_map_vv(mparser &mp) {
+  return map_elements<4>(mp, [](unsigned long *t, const unsigned long *w, unsigned long j) {
+    t[2] = w[4] + 1 + j;
+    t[3] = w[5] + 1 + j;
+  }, false);
+}
+double mparser::mp_vector_map_vs(mparser &mp) {
+  return map_elements<4>(mp, [](unsigned long *t, const unsigned long *w, unsigned long j) {
+    t[2] = w[4] + 1 + j;
+    t[3] = w[5];
+  }, false);
+}
+double mparser::mp_vector_map_sv(mparser &mp) {
+  return map_elements<4>(mp, [](unsigned long *t, const unsigned long *w, unsigned long j) {
+    t[2] = w[4];
+    t[3] = w[5] + 1 + j;
+  }, false);
+}
+double mparser::mp_vector_map_vss(mparser &mp) {
+  return map_elements<5>(mp, [](unsigned long *t, const unsigned long *w, unsigned long j) {
+    t[2] = w[4] + 1 + j;
+    t[3] = w[5];
+    t[4] = w[6];
+  }, false);
+}
+double mparser::mp_self_map_vector_s(mparser &mp) {
+  return map_elements<3>(mp, [](unsigned long *t, const unsigned long *w, unsigned long j) {
+    t[1] = w[1] + 1 + j;
+    t[2] = w[4];
+  }, true);
+}
+double mparser::mp_self_map_vector_v(mparser &mp) {
+  return map_elements<3>(mp, [](unsigned long *t, const unsigned long *w, unsigned long j) {
+    t[1] = w[1] + 1 + j;
+    t[2] = w[4] + 1 + j;
+  }, true);
+}
+
+//------------------------------------------------------------------
+// Vectors: copies, comparison, initialisation, element access.
+//------------------------------------------------------------------
+double mparser::mp_vector_copy(mparser &mp) {
+  const unsigned long *const w = mp.current_record._data;
+  std::memmove(mp.slots._data + w[1] + 1, mp.slots._data + w[2] + 1, sizeof(double) * w[3]);
+  return nan_value;
+}
+
+namespace {
+inline double folded(const double v) { return v >= 65 && v <= 90 ? v + 32 : v; }
+}  // namespace
+
+double mparser::mp_vector_eq(mparser &mp) {
+  const unsigned long *const w = mp.current_record._data;
+  const double *const s = mp.slots._data;
+  const unsigned long A = w[2], p = w[3], B = w[4], q = w[5];
+  const int n = math::to_int32(s[w[6]]);
+  const bool is_cs = s[w[7]] != 0;
+  auto value = [&](const unsigned long base, const unsigned long size, const unsigned long k) {
+    const double v = size ? s[base + 1 + k] : s[base];
+    return is_cs ? v : folded(v);
+  };
+  if (!n) return 1;
+  unsigned long count;
+  if (n < 0) {
+    if (p && q && p != q) return 0;
+    count = p ? p : q ? q : 1;
+  } else {
+    count = (unsigned long)n;
+    if (p && count > p) count = p;
+    if (q && count > q) count = q;
+    if (!p && !q) count = 1;
+  }
+  for (unsigned long k = 0; k < count; ++k)
+    if (value(A, p, p ? k : 0) != value(B, q, q ? k : 0)) return 0;
+  return 1;
+}
+
+double mparser::mp_vector_neq(mparser &mp) { return mp_vector_eq(mp) != 0 ? 0.0 : 1.0; }
+
+double mparser::mp_vector_init(mparser &mp) {
+  const unsigned long *const w = mp.current_record._data;
+  double *const s = mp.slots._data;
+  const unsigned long L = w[2], k = w[3];
+  double *const dst = s + w[1] + 1;
+  if (L == 4) {
+    std::fill(dst, dst + k, 0.0);
+  } else {
+    const unsigned long m = L > 5 ? L - 4 : 1;
+    if (m == 1) std::fill(dst, dst + k, s[w[4]]);
+    else
+      for (unsigned long j = 0, i = 0; j < k; ++j, i = i + 1 == m ? 0 : i + 1) dst[j] = s[w[4 + i]];
+  }
+  return nan_value;
+}
+
+double mparser::mp_vector_set_off(mparser &mp) {
+  const unsigned long *const w = mp.current_record._data;
+  double *const s = mp.slots._data;
+  const int k = math::to_int32(s[w[4]]);
+  if (k >= 0 && (unsigned long)k < w[3]) s[w[2] + 1 + (unsigned long)k] = s[w[5]];
+  return s[w[5]];
+}
+
+double mparser::mp_vector_off(mparser &mp) {
+  const unsigned long *const w = mp.current_record._data;
+  const double *const s = mp.slots._data;
+  const int k = math::to_int32(s[w[4]]);
+  return k >= 0 && (unsigned long)k < w[3] ? s[w[2] + 1 + (unsigned long)k] : nan_value;
+}
+
+double mparser::mp_vector_crop(mparser &mp) {
+  const unsigned long *const w = mp.current_record._data;
+  double *const s = mp.slots._data;
+  const std::int64_t length = (std::int64_t)w[3], start = math::to_int64(s[w[4]]), count = (std::int64_t)w[5];
+  if (start < 0 || start > length - count)
+    fail_run("Value accessor '[]': Out-of-bounds sub-vector request (length: %ld, start: %ld, sub-length: %ld).",
+             (long)length, (long)start, (long)count);
+  std::memmove(s + w[1] + 1, s + w[2] + 1 + start, sizeof(double) * (std::size_t)count);
+  return nan_value;
+}
+
+double mparser::mp_string_init(mparser &mp) {
+  const unsigned long *const w = mp.current_record._data;
+  double *const dst = mp.slots._data + w[1] + 1;
+  const signed char *const bytes = (const signed char *)(w + 3);
+  for (unsigned long k = 0, n = w[2]; k < n; ++k) dst[k] = bytes[k];
+  return nan_value;
+}
+
+//------------------------------------------------------------------
+// Matrix times vector (and matrices in general): k rows by l, times l rows by m.
+//------------------------------------------------------------------
+double mparser::mp_matrix_mul(mparser &mp) {
+  const unsigned long *const w = mp.current_record._data;
+  double *const s = mp.slots._data;
+  const double *const A = s + w[2] + 1, *const B = s + w[3] + 1;
+  double *const R = s + w[1] + 1;
+  const unsigned long k = w[4], l = w[5], m = w[6];
+  for (unsigned long r = 0; r < k; ++r)
+    for (unsigned long j = 0; j < m; ++j) {
+      double sum = 0;
+      for (unsigned long t = 0; t < l; ++t) sum += A[r * l + t] * B[t * m + j];
+      R[r * m + j] = sum;
+    }
+  return nan_value;
+}
+
+//------------------------------------------------------------------
+// Complex numbers: 2-vectors, real part first. Operands are read before the result is written,
+// so that a compound update (result = left) is safe.
+//------------------------------------------------------------------
+double mparser::mp_complex_mul(mparser &mp) {
+  const unsigned long *const w = mp.current_record._data;
+  double *const s = mp.slots._data;
+  const double a0 = s[w[2] + 1], a1 = s[w[2] + 2], b0 = s[w[3] + 1], b1 = s[w[3] + 2];
+  s[w[1] + 1] = a0 * b0 - a1 * b1;
+  s[w[1] + 2] = a0 * b1 + a1 * b0;
+  return nan_value;
+}
+
+double mparser::mp_complex_div_vv(mparser &mp) {
+  const unsigned long *const w = mp.current_record._data;
+  double *const s = mp.slots._data;
+  const double a0 = s[w[2] + 1], a1 = s[w[2] + 2], b0 = s[w[3] + 1], b1 = s[w[3] + 2];
+  const double d = b0 * b0 + b1 * b1;
+  s[w[1] + 1] = (a0 * b0 + a1 * b1) / d;
+  s[w[1] + 2] = (a1 * b0 - a0 * b1) / d;
+  return nan_value;
+}
+
+double mparser::mp_complex_div_sv(mparser &mp) {
+  const unsigned long *const w = mp.current_record._data;
+  double *const s = mp.slots._data;
+  const double a = s[w[2]], b0 = s[w[3] + 1], b1 = s[w[3] + 2];
+  const double d = b0 * b0 + b1 * b1;
+  s[w[1] + 1] = a * b0 / d;
+  s[w[1] + 2] = -(a * b1) / d;
+  return nan_value;
+}
+
+namespace {
+// (x + iy)^(u + iv).
+void complex_pow(const double x, const double y, const double u, const double v, const bool is_complex_exponent,
+                 const bool is_vector_base, double &re, double &im) {
+  const double eps = 1e-15;
+  if (is_complex_exponent && std::fabs(v) >= eps) {
+    const double phi = std::atan2(y, x), q = x * x + y * y, r = std::pow(q, u / 2), g = std::exp(-phi * v),
+                 theta = std::log(q) * v / 2 + u * phi;
+    re = r * g * std::cos(theta);
+    im = r * g * std::sin(theta);
+    return;
+  }
+  const bool is_zero = is_vector_base ? std::fabs(x) < eps && std::fabs(y) < eps : std::fabs(x) < eps;
+  if (is_zero) {
+    re = std::fabs(u) < eps ? 1 : 0;
+    im = 0;
+    return;
+  }
+  const double phi = std::atan2(y, x), r = std::pow(x * x + y * y, u / 2);
+  re = r * std::cos(u * phi);
+  im = r * std::sin(u * phi);
+}
+
+double complex_pow_op(mparser &mp, const bool is_vector_base, const bool is_vector_exponent) {
+  const unsigned long *const w = mp.current_record._data;
+  double *const s = mp.slots._data;
+  const unsigned long a = w[2], b = w[3];
+  const double x = is_vector_base ? s[a + 1] : s[a], y = is_vector_base ? s[a + 2] : 0;
+  const double u = is_vector_exponent ? s[b + 1] : s[b], v = is_vector_exponent ? s[b + 2] : 0;
+  double re, im;
+  complex_pow(x, y, u, v, is_vector_exponent, is_vector_base, re, im);
+  s[w[1] + 1] = re;
+  s[w[1] + 2] = im;
+  return nan_value;
+}
+}  // namespace
+
+double mparser::mp_complex_pow_ss(mparser &mp) { return complex_pow_op(mp, false, false); }
+double mparser::mp_complex_pow_sv(mparser &mp) { return complex_pow_op(mp, false, true); }
+double mparser::mp_complex_pow_vs(mparser &mp) { return complex_pow_op(mp, true, false); }
+double mparser::mp_complex_pow_vv(mparser &mp) { return complex_pow_op(mp, true, true); }
+
+}  // namespace lumo_library
