@@ -261,8 +261,6 @@ bool strpare(char *str, bool is_symmetric, bool is_iterative) {
 
 void strunescape(char *str) {
   if (!str) return;
-  // One number shared by the numeric escapes of a call: an "\x" without digits repeats the
-  // previous numeric escape's value (0 when there was none).
   unsigned int value = 0;
   char *out = str;
   for (const char *in = str; *in;) {
@@ -283,14 +281,17 @@ void strunescape(char *str) {
       case 't': *(out++) = 9; break;
       case 'v': *(out++) = 11; break;
       case 'x': {
-        bool any = false;
+        // Without hexadecimal digits, "\x" is any other character: the 'x' itself.
+        if (!std::isxdigit((unsigned char)*in)) {
+          *(out++) = 'x';
+          break;
+        }
         unsigned int v = 0;
         while (std::isxdigit((unsigned char)*in)) {
           const char h = *(in++);
           v = v * 16 + (unsigned int)(h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10);
-          any = true;
         }
-        if (any) value = v;
+        value = v;
         *(out++) = (char)(value & 0xFF);
         break;
       }

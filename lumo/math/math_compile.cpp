@@ -206,31 +206,24 @@ unsigned int mparser::compile(char *ss, char *se, const unsigned int depth, unsi
 //------------------------------------------------------------------
 // Reserved names.
 //------------------------------------------------------------------
-unsigned int mparser::compile_statistic(state &st, const unsigned int k) {
-  if (image_stats.is_empty() && input_image.is_empty()) image_stats.assign(1, 14, 1, 1, 0.0);
+// The statistics and the median of the input image are computed once, at compile time.
+unsigned int mparser::compile_statistic(const unsigned int k) {
   if (image_stats.is_empty()) {
-    // Image statistics come with the statistics family of the library.
-    const excerpt ex = excerpt_of(st.ss, st.se, st.saved_char);
-    throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: Variable '%s': Not available in this version of the "
-                                "library, in expression '%s%s%s'.",
-                                "float", calling_function_s()._data, st.ss, ex.before, ex.text, ex.after);
+    Lumo<double> stats(1, 14, 1, 1, 0.0);
+    if (!input_image.is_empty()) {
+      const Lumo<double> computed = input_image.get_stats(1);
+      const std::uint64_t m = std::min<std::uint64_t>(computed.size(), 14);
+      for (std::uint64_t i = 0; i < m; ++i) stats._data[i] = computed._data[i];
+    }
+    stats.move_to(image_stats);
   }
   if (stats_slots.is_empty()) stats_slots.assign(14, 1, 1, 1, ~0U);
   if (stats_slots._data[k] == ~0U) stats_slots._data[k] = constant(image_stats._data[k]);
   return stats_slots._data[k];
 }
 
-unsigned int mparser::compile_median(state &st) {
-  if (median_slot == ~0U) {
-    if (!input_image._data) {
-      median_slot = 0;
-    } else {
-      const excerpt ex = excerpt_of(st.ss, st.se, st.saved_char);
-      throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: Variable 'ic': Not available in this version of "
-                                  "the library, in expression '%s%s%s'.",
-                                  "float", calling_function_s()._data, ex.before, ex.text, ex.after);
-    }
-  }
+unsigned int mparser::compile_median() {
+  if (median_slot == ~0U) median_slot = input_image._data ? constant(math::median(input_image)) : 0U;
   return median_slot;
 }
 
@@ -246,15 +239,15 @@ unsigned int mparser::compile_reserved(state &st) {
         case 1: return slot_whd;
         case 2: return slot_whds;
         case 3: return slot_pi;
-        case 4: return compile_statistic(st, 0);
-        case 5: return compile_statistic(st, 1);
-        case 6: return compile_statistic(st, 2);
-        case 7: return compile_statistic(st, 3);
-        case 8: return compile_statistic(st, 12);
-        case 9: return compile_statistic(st, 13);
-        case 10: return compile_median(st);
+        case 4: return compile_statistic(0);
+        case 5: return compile_statistic(1);
+        case 6: return compile_statistic(2);
+        case 7: return compile_statistic(3);
+        case 8: return compile_statistic(12);
+        case 9: return compile_statistic(13);
+        case 10: return compile_median();
         default:
-          if (code <= 18) return compile_statistic(st, (unsigned int)(code - 11 + 4));
+          if (code <= 18) return compile_statistic((unsigned int)(code - 11 + 4));
           needs_input_copy = true;
           return scalar6(mp_ixyzc, slot_x, slot_y, slot_z, (unsigned int)(code - 19), 0, 0);
       }

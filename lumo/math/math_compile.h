@@ -57,6 +57,10 @@ inline bool is_valid_name(const char *s, const char *se) {
 inline bool is_valid_name(const char *s) { return is_valid_name(s, s + std::strlen(s)); }
 inline bool is_blank(const char c) { return (signed char)c <= ' '; }
 
+// The median of all values: the middle one, or the mean (in float) of the two middle ones.
+// An empty image raises the median's empty-instance error.
+double median(const Lumo<float> &img);
+
 }  // namespace math
 
 // Operands of the record being run.

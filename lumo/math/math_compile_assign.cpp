@@ -10,11 +10,6 @@
 
 namespace lumo_library {
 
-namespace math_lists {
-template<typename X> void clear(LumoList<X> &list);
-template<typename X> void insert_moved(LumoList<X> &list, Lumo<X> &img, unsigned int pos);
-}  // namespace math_lists
-
 using math::mparser;
 #define LUMO_MP_W(x) (unsigned long)(x)
 
@@ -325,7 +320,7 @@ unsigned int mparser::compile_variable_write(state &st, char *const s_op, char *
       }
       variable_slots._data[variable_names._count] = slot;
       Lumo<char> entry = name;
-      math_lists::insert_moved(variable_names, entry, variable_names._count);
+      entry.move_to(variable_names);
     }
     return slot;
   }
@@ -538,7 +533,7 @@ unsigned int mparser::compile_macro_definition(state &st, char *const s_op, char
     std::memcpy(entry._data, vs, (std::size_t)(s_open - vs));
     entry._data[s_open - vs] = 0;
     entry._data[s_open - vs + 1] = 0;
-    math_lists::insert_moved(macro_names, entry, 0);
+    entry.move_to(macro_names, 0);
   }
   // Arguments, substituted in the body one by one.
   std::string text(body._data);
@@ -605,7 +600,7 @@ unsigned int mparser::compile_macro_definition(state &st, char *const s_op, char
   macro_names._images[0]._data[name._width] = (char)count;
   Lumo<char> stored((unsigned int)text.size() + 1, 1, 1, 1);
   std::memcpy(stored._data, text.c_str(), text.size() + 1);
-  math_lists::insert_moved(macro_bodies, stored, 0);
+  stored.move_to(macro_bodies, 0);
   return slot_nan;
 }
 

@@ -64,7 +64,7 @@ const named_function functions[] = {
   LUMO_MP_NB(echo), LUMO_MP_NB(eig), LUMO_MP_NB(ellipse), LUMO_MP_FN(end, fn_begin_end, nullptr), LUMO_MP_FN1(exp),
   LUMO_MP_NB(ext), LUMO_MP_NB(eye), LUMO_MP_NB(fact), LUMO_MP_NB(fibo), LUMO_MP_NB(find), LUMO_MP_FN1(floor),
   LUMO_MP_FN(for, fn_for, &mparser::mp_for), LUMO_MP_NB(fsize), LUMO_MP_NB(gauss), LUMO_MP_NB(gcd),
-  LUMO_MP_FN(h, fn_dimension, &mparser::mp_image_h), LUMO_MP_NB(ic), LUMO_MP_FN(if, fn_if, &mparser::mp_if),
+  LUMO_MP_FN(h, fn_dimension, &mparser::mp_image_h), LUMO_MP_FN(ic, fn_median, &mparser::mp_image_median), LUMO_MP_FN(if, fn_if, &mparser::mp_if),
   LUMO_MP_FN1(int), LUMO_MP_NB(inv), LUMO_MP_FN(isbool, fn_test1, &mparser::mp_isbool), LUMO_MP_NB(isdir),
   LUMO_MP_NB(isfile), LUMO_MP_FN(isin, fn_isin, &mparser::mp_isin), LUMO_MP_FN(isinf, fn_test1, &mparser::mp_isinf),
   LUMO_MP_FN(isint, fn_test1, &mparser::mp_isint), LUMO_MP_FN(isnan, fn_test1, &mparser::mp_isnan),
@@ -253,6 +253,10 @@ unsigned int mparser::fn_dimension(state &st, const function_entry &f) {
   return r;
 }
 
+unsigned int mparser::fn_median(state &st, const function_entry &f) {
+  return fn_dimension(st, f);
+}
+
 unsigned int mparser::fn_list_count(state &st, const function_entry &f) {
   char *const s0 = (char *)std::memchr(st.ss, '(', (std::size_t)(st.se - st.ss)) + 1;
   if (s0 != st.se - 1) return ~0U;
@@ -304,15 +308,21 @@ unsigned int mparser::fn_arg(state &st, const function_entry &f) {
     candidates[k] = compile(args[k + 1].first, args[k + 1].second, depth1, nullptr, st.is_single);
     check_type(candidates[k], k + 2, s ? 2 : 1, s, st.ss, st.se, st.saved_char);
   }
+  // A zero vector result is refilled by its own record: an enclosing operation may update it in place.
+  auto zeros = [&]() {
+    const unsigned int p = vector(s);
+    code_append({LUMO_MP_W(mp_vector_init), p, 4, s});
+    return p;
+  };
   if (is_const(ind)) {
     double v = slots._data[ind];
     if (v < 0) v += n + 1;
     if (v > -1 && v < (double)n + 1) {
       const unsigned int i = (unsigned int)v;
-      if (i == 0) return s ? vector(s, 0) : ind;
+      if (i == 0) return s ? zeros() : ind;
       return candidates[i - 1];
     }
-    return s ? vector(s, 0) : 0U;
+    return s ? zeros() : 0U;
   }
   const unsigned int r = s ? vector(s) : scalar();
   record rec(1, 5 + n, 1, 1);

@@ -12,22 +12,18 @@ namespace {
 typedef Lumo<float> image;
 const double nan_value = std::numeric_limits<double>::quiet_NaN();
 
-// Interpolated reads (the geometry family's access operations).
+// Interpolated reads: clamped (Neumann, after wrapping or mirroring) or with 0 outside.
 inline float linear_clamped(const image &img, const float x, const float y, const float z, const float c) {
-  (void)img; (void)x; (void)y; (void)z; (void)c;
-  mparser::fail_run("Value accessor '()': Linear interpolation is not available in this version of the library.");
+  return img._linear_atXYZC(x, y, z, c);
 }
 inline float linear_outside(const image &img, const float x, const float y, const float z, const float c) {
-  (void)img; (void)x; (void)y; (void)z; (void)c;
-  mparser::fail_run("Value accessor '()': Linear interpolation is not available in this version of the library.");
+  return img.linear_atXYZC(x, y, z, c, 0.f);
 }
 inline float linear3_clamped(const image &img, const float x, const float y, const float z, const int c) {
-  (void)img; (void)x; (void)y; (void)z; (void)c;
-  mparser::fail_run("Value accessor '()': Linear interpolation is not available in this version of the library.");
+  return img._linear_atXYZ(x, y, z, c);
 }
 inline float linear3_outside(const image &img, const float x, const float y, const float z, const int c) {
-  (void)img; (void)x; (void)y; (void)z; (void)c;
-  mparser::fail_run("Value accessor '()': Linear interpolation is not available in this version of the library.");
+  return img.linear_atXYZ(x, y, z, c, 0.f);
 }
 
 // A list image by an index wrapped with the count of that very list; null for an empty list.
@@ -170,6 +166,17 @@ void read_offset_vector(const image &img, double *const dst, const unsigned long
   for (unsigned long k = 0; k < n; ++k) dst[k] = img._data[start + (std::int64_t)k * whd];
 }
 }  // namespace
+
+double math::median(const Lumo<float> &img) {
+  if (img.is_empty())
+    throw LumoInstanceException("[instance(%u,%u,%u,%u,%p,%sshared)] Lumo<float>::median(): Empty instance.",
+                                img._width, img._height, img._depth, img._spectrum, (void *)img._data,
+                                img._is_shared ? "" : "non-");
+  const std::uint64_t n = img.size();
+  if (n % 2) return img.kth_smallest(n / 2);
+  const float a = img.kth_smallest(n / 2 - 1), b = img.kth_smallest(n / 2);
+  return (a + b) / 2;
+}
 
 //------------------------------------------------------------------
 // Reads.
@@ -556,5 +563,10 @@ LUMO_MP_DIMENSION(list_whd, input_described, w * h * d)
 LUMO_MP_DIMENSION(list_whds, input_described, w * h * d * s)
 
 double mparser::mp_list_l(mparser &mp) { return mp.output_list._count; }
+
+double mparser::mp_image_median(mparser &mp) {
+  const image *const img = described(mp);
+  return math::median(img ? *img : image::const_empty());
+}
 
 }  // namespace lumo_library

@@ -39,10 +39,6 @@ const mparser::record *break_position() {
   return reinterpret_cast<const mparser::record *>((~std::uintptr_t(0) / step - 1) * step);
 }
 
-const LumoList<float> &empty_input_list() {
-  static const LumoList<float> list;
-  return list;
-}
 
 // Grows a one-row image to new_width values, keeping the values it has and zeroing the rest.
 template<typename X>
@@ -58,76 +54,15 @@ void grow_row(Lumo<X> &img, std::uint64_t new_width) {
 }  // namespace
 
 //------------------------------------------------------------------
-// Lists of records and texts.
-//------------------------------------------------------------------
-namespace math_lists {
-template<typename X>
-void clear(LumoList<X> &list) {
-  delete[] list._images;
-  list._images = nullptr;
-  list._count = list._capacity = 0;
-}
-
-// Moves img (its buffer, never its values) into a new entry at pos; img ends empty.
-template<typename X>
-void insert_moved(LumoList<X> &list, Lumo<X> &img, unsigned int pos) {
-  if (list._count == list._capacity) {
-    const unsigned int capacity = list._capacity ? 2 * list._capacity : 16;
-    Lumo<X> *const images = new Lumo<X>[capacity];
-    for (unsigned int k = 0; k < list._count; ++k) {
-      std::memcpy((void *)(images + k), (const void *)(list._images + k), sizeof(Lumo<X>));
-      list._images[k]._set_empty();
-    }
-    delete[] list._images;
-    list._images = images;
-    list._capacity = capacity;
-  }
-  if (pos < list._count) {
-    std::memmove((void *)(list._images + pos + 1), (const void *)(list._images + pos),
-                 sizeof(Lumo<X>) * (list._count - pos));
-    list._images[pos]._set_empty();
-  }
-  ++list._count;
-  list._images[pos].swap(img);
-}
-
-template<typename X>
-void remove_last(LumoList<X> &list) {
-  if (!list._count) return;
-  list._images[--list._count].assign();
-  if (!list._count) clear(list);
-}
-
-template<typename X>
-void swap(LumoList<X> &a, LumoList<X> &b) {
-  std::swap(a._count, b._count);
-  std::swap(a._capacity, b._capacity);
-  std::swap(a._images, b._images);
-}
-
-template void clear(LumoList<char> &);
-template void clear(LumoList<float> &);
-template void insert_moved(LumoList<char> &, Lumo<char> &, unsigned int);
-}  // namespace math_lists
-
-namespace {
-LumoList<float> &empty_output_list() {
-  static thread_local LumoList<float> list;
-  math_lists::clear(list);
-  return list;
-}
-}  // namespace
-
-//------------------------------------------------------------------
 // Construction.
 //------------------------------------------------------------------
 mparser::_lumo_math_parser(const char *expression, const char *funcname, const Lumo<float> &img_input,
                            Lumo<float> *img_output, const LumoList<float> *list_inputs,
                            LumoList<float> *list_outputs, bool is_fill)
     : active_code(main_code), current_record(), run_end(nullptr), run_pos(nullptr), break_pos(break_position()),
-      input_image(img_input), input_list(list_inputs ? *list_inputs : empty_input_list()),
+      input_image(img_input), input_list(list_inputs ? *list_inputs : LumoList<float>::const_empty()),
       output_image(img_output ? *img_output : Lumo<float>::empty()),
-      output_list(list_outputs ? *list_outputs : empty_output_list()), image_stats(own_image_stats),
+      output_list(list_outputs ? *list_outputs : LumoList<float>::empty()), image_stats(own_image_stats),
       list_stats(own_list_stats), list_medians(own_list_medians), substituted_macro(nullptr), next_slot(0),
       median_slot(~0U), trace_indent(0), result_size(0), break_state(0), constant_count(0),
       may_run_parallel(true), filling_image(is_fill), needs_input_copy(false), result_ptr(nullptr),
@@ -231,17 +166,17 @@ void mparser::_clear_compile_state() {
   reserved_overrides.assign();
   expr_text.assign();
   prev_nonblank.assign();
-  math_lists::clear(variable_names);
-  math_lists::clear(macro_names);
-  math_lists::clear(macro_bodies);
+  variable_names.assign();
+  macro_names.assign();
+  macro_bodies.assign();
   current_record.assign();
   current_record._is_shared = true;
 }
 
 mparser::_lumo_math_parser()
     : active_code(main_code), current_record(), run_end(nullptr), run_pos(nullptr), break_pos(break_position()),
-      input_image(Lumo<float>::const_empty()), input_list(empty_input_list()), output_image(Lumo<float>::empty()),
-      output_list(empty_output_list()), image_stats(own_image_stats), list_stats(own_list_stats),
+      input_image(Lumo<float>::const_empty()), input_list(LumoList<float>::const_empty()), output_image(Lumo<float>::empty()),
+      output_list(LumoList<float>::empty()), image_stats(own_image_stats), list_stats(own_list_stats),
       list_medians(own_list_medians), substituted_macro(nullptr), next_slot(0), median_slot(~0U), trace_indent(0),
       result_size(0), break_state(0), constant_count(0), may_run_parallel(true), filling_image(false),
       needs_input_copy(false), result_ptr(nullptr), calling_name(nullptr), operation_label(""),
@@ -381,18 +316,18 @@ mparser::record mparser::make_record(std::initializer_list<unsigned long> words)
   return rec;
 }
 
-void mparser::code_append(record &rec) { math_lists::insert_moved(active_code, rec, active_code._count); }
+void mparser::code_append(record &rec) { rec.move_to(active_code); }
 
 void mparser::code_append(std::initializer_list<unsigned long> words) {
   record rec = make_record(words);
   code_append(rec);
 }
 
-void mparser::code_insert(record &rec, const unsigned int pos) { math_lists::insert_moved(active_code, rec, pos); }
+void mparser::code_insert(record &rec, const unsigned int pos) { rec.move_to(active_code, pos); }
 
-void mparser::code_remove_last() { math_lists::remove_last(active_code); }
+void mparser::code_remove_last() { active_code.remove(active_code._count - 1); }
 
-void mparser::code_swap(LumoList<unsigned long> &a, LumoList<unsigned long> &b) { math_lists::swap(a, b); }
+void mparser::code_swap(LumoList<unsigned long> &a, LumoList<unsigned long> &b) { a.swap(b); }
 
 double mparser::fold(const mp_func op, std::initializer_list<unsigned long> args) {
   unsigned long words[16] = {(unsigned long)op, 0};

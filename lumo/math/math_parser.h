@@ -199,8 +199,8 @@ struct Lumo<float>::_lumo_math_parser {
   char prev_at(const char *p) const { return prev_nonblank._data[p - expr_text._data]; }
 
   unsigned int compile_reserved(state &st);
-  unsigned int compile_statistic(state &st, unsigned int k);
-  unsigned int compile_median(state &st);
+  unsigned int compile_statistic(unsigned int k);
+  unsigned int compile_median();
   unsigned int compile_sequence(state &st);
   unsigned int compile_assignment(state &st);
   unsigned int compile_image_write(state &st, char *s_op, char *ve1);
@@ -264,6 +264,7 @@ struct Lumo<float>::_lumo_math_parser {
   unsigned int fn_begin_end(state &st, const function_entry &f);
   unsigned int fn_critical(state &st, const function_entry &f);
   unsigned int fn_u(state &st, const function_entry &f);
+  unsigned int fn_median(state &st, const function_entry &f);
 
   //------------------------------------------------------------------
   // Opcodes: one static function each, declared from the one table of opcodes.

@@ -139,11 +139,11 @@ TEST(Texts, Unescape) {
     lumo::strunescape(text);
     EXPECT_STREQ(text, c.out) << c.in;
   }
-  // "\x" without digits repeats the previous numeric escape's value.
+  // "\x" without digits follows the rule of any other character.
   char text[16];
   std::strcpy(text, "\\101\\xz");
   lumo::strunescape(text);
-  EXPECT_STREQ(text, "AAz");
+  EXPECT_STREQ(text, "Axz");
 }
 
 TEST(Numbers, Fibonacci) {

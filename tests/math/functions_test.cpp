@@ -1,0 +1,103 @@
+// Scalar math functions, tests and the functions of later versions.
+#include "math_helpers.h"
+
+#include <limits>
+
+using namespace math_test;
+
+TEST(Functions, ValuesAndFolding) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char *expr;
+    double value;
+  } cases[] = {
+    {"sin(1)", std::sin(1.0)}, {"cos(1)", std::cos(1.0)}, {"tan(1)", std::tan(1.0)}, {"asin(0.5)", std::asin(0.5)},
+    {"acos(0.5)", std::acos(0.5)}, {"atan(2)", std::atan(2.0)}, {"sinh(1)", std::sinh(1.0)},
+    {"cosh(1)", std::cosh(1.0)}, {"tanh(1)", std::tanh(1.0)}, {"asinh(1)", std::asinh(1.0)},
+    {"acosh(2)", std::acosh(2.0)}, {"atanh(0.5)", std::atanh(0.5)}, {"exp(2)", std::exp(2.0)},
+    {"log(2)", std::log(2.0)}, {"log2(8)", 3}, {"log10(1000)", 3}, {"sqrt(2)", std::sqrt(2.0)}, {"cbrt(-8)", -2},
+    {"sqr(3)", 9}, {"abs(-3)", 3}, {"floor(-2.5)", -3}, {"ceil(-2.5)", -2}, {"int(-2.7)", -2}, {"sign(-3)", -1},
+    {"sign(-0)", 0}, {"sign(2)", 1}, {"sinc(0)", 1}, {"sinc(2)", std::sin(2.0) / 2}, {"bool(0.1)", 1},
+    {"isbool(1)", 1}, {"isbool(2)", 0}, {"isint(1e300)", 1}, {"isint(1.5)", 0}, {"isnan(nan)", 1}, {"isnan()", 0},
+    {"isinf(nan)", 0}, {"isinf(-inf)", 1}, {"isinf()", 0}, {"isint()", 0}, {"isbool()", 0}, {"atan2(1,0)", M_PI / 2},
+    {"xor(5,3)", 6}, {"xor(2.7,1)", 3}, {"rol(1)", 2}, {"rol(5,0)", 5}, {"rol(5,64)", 5}, {"rol(1,65)", 2},
+    {"ror(1)", -9223372036854775808.0}, {"rol(-2,1)", -1}, {"round(2.5)", 3}, {"round(-2.5)", -2},
+    {"round(3.14159,0.01)", 3.14}, {"round(7,0)", 7}, {"round(7,-1)", 7}, {"round(2.2,1,1)", 3},
+    {"round(2.7,1,-1)", 2}, {"round(2.2,1,2)", 2}, {"round(2.2,0.5,2)", 2.5}, {"isin(2,1,2,3)", 1},
+    {"isin(2)", 0}, {"isin()", 0}, {"isin(2,[1,2])", 1}, {"isin([5,2],5)", 1}, {"isin([2,5],5)", 0},
+    {"isval(3.5)", 1}, {"isval(-1e3)", 1}, {"isval( 7)", 1}, {"isval(x)", 0}, {"isval(1+1)", 0}, {"isval(2 )", 0},
+    {"isval()", 0}, {"exp(inf)", inf}, {"sqrt(-1)==sqrt(-1)", 1}, {"log(0)", -inf},
+  };
+  for (const auto &c : cases) {
+    EXPECT_DOUBLE_EQ(eval(c.expr), c.value) << c.expr;
+    // Constant arguments fold; the same call on a variable computes the same at run time.
+    if (!std::strstr(c.expr, "isin") && !std::strstr(c.expr, "isval") && !std::strstr(c.expr, "()") &&
+        !std::strstr(c.expr, "=="))
+      EXPECT_EQ(records(c.expr), 0U) << c.expr;
+  }
+  const char *const pairs[][2] = {{"sin(x)", "sin(0.7)"}, {"round(x,0.25,1)", "round(0.7,0.25,1)"},
+                                  {"rol(x*10,3)", "rol(7,3)"}, {"atan2(x,-1)", "atan2(0.7,-1)"}, {"sinc(x)", "sinc(0.7)"},
+                                  {"int(x*10)", "int(7)"}, {"isint(x)", "isint(0.7)"}, {"xor(x*10,1)", "xor(7,1)"}};
+  for (const auto &p : pairs) EXPECT_EQ(eval(p[0], Lumo<float>::const_empty(), 0.7), eval(p[1])) << p[0];
+  EXPECT_EQ(records("sqrt(4)"), 0U);
+  EXPECT_EQ(eval_vector("sin([0,1])"), (std::vector<double>{0, std::sin(1.0)}));
+  EXPECT_EQ(eval_vector("atan2(1,[0,1])"), (std::vector<double>{M_PI / 2, M_PI / 4}));
+  EXPECT_EQ(eval_vector("round([1.26,2.5],0.5)"), (std::vector<double>{1.5, 2.5}));
+  EXPECT_EQ(eval_vector("rol([1,2],2)"), (std::vector<double>{4, 8}));
+  EXPECT_EQ(eval("isnan(x)", Lumo<float>::const_empty(), std::nan("")), 1);
+  EXPECT_EQ(eval("isinf(x)", Lumo<float>::const_empty(), -std::numeric_limits<double>::infinity()), 1);
+}
+
+TEST(Functions, ArgumentErrors) {
+  EXPECT_EQ(error_of("atan2([1,2],[1,2,3])"), "[frov_math_parser] Lumo<float>::fill(): Function 'atan2()': Second "
+                                              "argument has invalid type 'vector3' (should be 'scalar' or "
+                                              "'vector2'), in expression 'atan2([1,2],[1,2,3])'.");
+  EXPECT_EQ(error_of("round(1,[1,2])"), "[frov_math_parser] Lumo<float>::fill(): Function 'round()': Second argument "
+                                        "has invalid type 'vector2' (should be 'scalar'), in expression "
+                                        "'round(1,[1,2])'.");
+  EXPECT_EQ(error_of("round(1,1,[1,2])"), "[frov_math_parser] Lumo<float>::fill(): Function 'round()': Third "
+                                          "argument has invalid type 'vector2' (should be 'scalar'), in expression "
+                                          "'round(1,1,[1,2])'.");
+  EXPECT_EQ(error_of("xor(1)"), "[frov_math_parser] Lumo<float>::fill(): Function 'xor()': Missing argument, in "
+                                "expression 'xor(1)'.");
+}
+
+TEST(Functions, RandomDraws) {
+  // u is uniform in [0, 1], g Gaussian; both draw at each evaluation.
+  lumo::_rand(1234, true);
+  parser mp("u", "eval", Lumo<float>::const_empty());
+  double lo = 1, hi = 0;
+  for (int k = 0; k < 1000; ++k) {
+    const double v = mp(0, 0, 0, 0);
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+  }
+  EXPECT_GE(lo, 0);
+  EXPECT_LE(hi, 1);
+  EXPECT_LT(lo, 0.05);
+  EXPECT_GT(hi, 0.95);
+  // The shared generator's state decides the value.
+  lumo::_rand(77, true);
+  const double first = eval("u(2,4)");
+  lumo::_rand(77, true);
+  EXPECT_EQ(eval("u(2,4)"), first);
+  EXPECT_GE(first, 2);
+  EXPECT_LE(first, 4);
+  lumo::_rand(77, true);
+  const double expected = lumo::_rand() * (1.0 / 16777215);
+  lumo::_rand(77, true);
+  EXPECT_EQ(eval("u"), expected);
+  EXPECT_EQ(records("g+g"), 3U);
+}
+
+TEST(Functions, LaterVersionsSaySo) {
+  for (const char *e : {"svd([1,2,3,4])", "min(1,2)", "print(1)", "vector3(1)", "norm2([1,2])", "cabs([1,2])",
+                        "resize(#0,1)", "draw(1)", "ext('x')", "stats()", "sort([2,1])"}) {
+    const std::string message = error_of(e);
+    EXPECT_NE(message.find("Not available in this version of the library"), std::string::npos) << e << ": " << message;
+  }
+  EXPECT_EQ(error_of("svd([1,2,3,4])"), "[frov_math_parser] Lumo<float>::fill(): Function 'svd()': Not available in "
+                                        "this version of the library, in expression 'svd([1,2,3,4])'.");
+  // A macro may take such a name only when no built-in has it.
+  EXPECT_EQ(eval("myfunc(a)=a+1;myfunc(1)"), 2);
+}
