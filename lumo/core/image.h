@@ -1,8 +1,10 @@
 // The image value type Lumo<T>: layout, construction, assignment, sharing and moves.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <type_traits>
 #include <utility>

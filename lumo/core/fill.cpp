@@ -1,0 +1,82 @@
+// Filling images from other images, sequences, and the value-list half of the text fill.
+#include "lumo/lumo.h"
+
+#include <cstdio>
+
+namespace lumo_library {
+
+template<typename T>
+Lumo<T> Lumo<T>::sequence(const unsigned int n, const T &a0, const T &a1) {
+  if (!n) return Lumo<T>();
+  Lumo<T> res(1, n, 1, 1);
+  if (n == 1) {
+    res[0] = a0;
+    return res;
+  }
+  const double start = (double)a0, step = ((double)a1 - start) / (n - 1);
+  for (unsigned int i = 0; i < n; ++i) res[i] = lumo::value_cast<T>(i * step + start);
+  return res;
+}
+
+template<typename T>
+Lumo<T> &Lumo<T>::fill(const Lumo<T> &values, const bool repeat_values) {
+  if (is_empty() || values.is_empty()) return *this;
+  const std::uint64_t n = size(), copied = std::min(n, values.size());
+  if (_is_overlapping(values._data, copied)) {
+    const Lumo<T> copy(values, false);  // values that this fill would overwrite before reading them
+    return fill(copy, repeat_values);
+  }
+  _copy_values(_data, values._data, copied);
+  if (repeat_values)
+    for (std::uint64_t i = copied; i < n; ++i) _data[i] = _data[i - copied];
+  return *this;
+}
+
+template<typename T>
+Lumo<T> Lumo<T>::get_fill(const Lumo<T> &values, const bool repeat_values) const {
+  if (repeat_values && !values.is_empty() && !is_empty())
+    return Lumo<T>(_width, _height, _depth, _spectrum).fill(values, true);
+  return Lumo<T>(*this, false).fill(values, repeat_values);
+}
+
+template<typename T>
+Lumo<T> &Lumo<T>::_fill_values(const char *const expression, const bool repeat_values,
+                               const char *const calling_function, const char *const error_text) {
+  if (is_empty() || !expression) return *this;
+  const std::uint64_t n = size();
+  const char *p = expression;
+  std::uint64_t i = 0;
+  bool ends_with_separator = false;
+  while (true) {
+    char item[256], separator = 0;
+    const int scanned = std::sscanf(p, "%255[ \n\t0-9.eEinfa+-]%c", item, &separator);
+    if (scanned < 1) break;
+    double value;
+    if (std::sscanf(item, "%lf", &value) != 1) break;
+    if (scanned == 2 && separator != ',' && separator != ';') break;
+    p += std::strlen(item) + (scanned == 2 ? 1 : 0);
+    ends_with_separator = scanned == 2;
+    _data[i++] = lumo::value_cast<T>(value);
+    if (!*p || i == n) break;
+  }
+  if (i < n) {
+    if (*p || ends_with_separator) {
+      if (error_text && *error_text) throw LumoArgumentException("%s", error_text);
+      throw LumoArgumentException(LUMO_INSTANCE "%s(): Invalid sequence of filling values '%s'.", lumo_instance,
+                                  calling_function ? calling_function : "_fill", expression);
+    }
+    if (i && repeat_values)
+      for (std::uint64_t k = i; k < n; ++k) _data[k] = _data[k - i];
+  }
+  return *this;
+}
+
+#define LUMO_INSTANTIATE_FILL_(T) \
+  template Lumo<T> Lumo<T>::sequence(unsigned int, const T &, const T &); \
+  template Lumo<T> &Lumo<T>::fill(const Lumo<T> &, bool); \
+  template Lumo<T> Lumo<T>::get_fill(const Lumo<T> &, bool) const; \
+  template Lumo<T> &Lumo<T>::_fill_values(const char *, bool, const char *, const char *);
+LUMO_FOR_EACH_PIXEL_TYPE(LUMO_INSTANTIATE_FILL_)
+#undef LUMO_INSTANTIATE_FILL_
+
+}  // namespace lumo_library
