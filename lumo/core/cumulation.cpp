@@ -1,5 +1,5 @@
 // Running sums along an axis, and norms of the channel vectors.
-#include "lumo/core/pointwise_detail.h"
+#include "lumo/lumo.h"
 
 namespace lumo_library {
 
