@@ -99,13 +99,13 @@ void BM_copy(benchmark::State &state) {
 void BM_convert_construct(benchmark::State &state) {
   const threads_scope scope((int)state.range(0));
   Lumo<float> src(W, H, 1, S, 300.7f);
-  unsigned char last = 0;
+  // A volatile sink: DoNotOptimize on an lvalue loses the store with this compiler.
+  volatile unsigned char last = 0;
   for (auto _ : state) {
     const Lumo<unsigned char> dst(src);
     last = dst[N - 1];
-    benchmark::DoNotOptimize(last);
   }
-  if (last != 44) state.SkipWithError("conversion: wrong value");
+  if (last != 44) state.SkipWithError(("conversion: wrong value " + std::to_string((int)last)).c_str());
   count(state);
 }
 
