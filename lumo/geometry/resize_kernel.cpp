@@ -210,6 +210,12 @@ Lumo<T> Lumo<T>::_get_resize_kernel(unsigned int sx, unsigned int sy, unsigned i
     if (old_size == 1) {
       next = current._get_resize_nearest(dims[0], dims[1], dims[2], dims[3]);
     } else if (old_size > new_size) {
+      // The shrinking axes right after this one average in the same call: the same passes, which
+      // may then share their memory traffic.
+      while (axis < 3 && new_sizes[axis + 1] < dims[axis + 1]) {
+        ++axis;
+        dims[axis] = new_sizes[axis];
+      }
       next = current._get_resize_average(dims[0], dims[1], dims[2], dims[3]);
     } else {
       const kernel_plan plan(interpolation_type, boundary_conditions, old_size, new_size);
