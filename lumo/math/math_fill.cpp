@@ -3,11 +3,14 @@
 #include "lumo/lumo.h"
 
 #include <atomic>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <memory>
 #include <omp.h>
 #include <vector>
 
-#include "lumo/math/math_parser.h"
+#include "lumo/math/math_lanes.h"
 
 namespace lumo_library {
 
@@ -15,6 +18,22 @@ typedef Lumo<float>::_lumo_math_parser mparser;
 
 namespace {
 inline bool is_mode_prefix(const char c) { return c == '*' || c == ':' || c == '<' || c == '>'; }
+
+// n values converted to floats by the library's rule: round to nearest, the values beyond the
+// float range to the largest float below the midpoint to 2^128 and to an infinity from there on,
+// which is what the conversion instruction does.
+inline void store_floats(float *const dst, const double *const src, const unsigned int n) {
+#ifdef __SSE2__
+  unsigned int j = 0;
+  for (; j + 2 <= n; j += 2) {
+    const __m128 f = _mm_cvtpd_ps(_mm_loadu_pd(src + j));
+    _mm_storel_pi((__m64 *)(dst + j), f);
+  }
+  for (; j < n; ++j) dst[j] = lumo::value_cast<float>(src[j]);
+#else
+  for (unsigned int j = 0; j < n; ++j) dst[j] = lumo::value_cast<float>(src[j]);
+#endif
+}
 
 // Per-thread copies of a parser, made on the calling thread before any thread evaluates;
 // thread 0 uses the parser itself.
@@ -44,17 +63,28 @@ Lumo<float> &Lumo<float>::_fill_formula(const char *const expression, const Lumo
   const char *const formula = mode ? expression + 1 : expression;
   Lumo<float> base = provides_copy ? Lumo<float>(*provides_copy, true) : Lumo<float>(*this, true);
   mparser mp(formula, calling_function, base, this, list_inputs, list_outputs, true);
-  if (!provides_copy && (!mode || mode == '*') && mp.needs_input_copy) base.assign(*this, false);
-
   const std::uint64_t W = _width, H = _height, D = _depth, S = _spectrum;
   const unsigned int omp_mode = lumo::_openmp_mode();
   bool is_parallel = omp_mode == 1 ||
                      (omp_mode && (mode == '*' || mode == ':' || (mp.may_run_parallel && W >= 320 && H * D * S >= 2)));
   if (mode == '<' || mode == '>') is_parallel = false;
+  if (!provides_copy && (!mode || mode == '*') && mp.needs_input_copy) {
+    // The private copy the formula reads, made by the threads that will read it.
+    Lumo<float> copy(_width, _height, _depth, _spectrum);
+    const std::uint64_t n = size(), chunk = 1 << 16;
+    lumo::parallel_ranges((n + chunk - 1) / chunk, is_parallel && n >= 4 * chunk,
+                          [&](const std::uint64_t begin, const std::uint64_t end) {
+                            const std::uint64_t b = begin * chunk, e = std::min(n, end * chunk);
+                            std::memcpy(copy._data + b, _data + b, sizeof(float) * (e - b));
+                          });
+    base._set_empty();
+    base.swap(copy);
+  }
 
   const unsigned int N = mp.result_size;
   const std::uint64_t M = std::min<std::uint64_t>(N, S), whd = W * H * D;
   const std::uint64_t rows = N ? H * D : H * D * S;
+  std::atomic<bool> is_going{true};
   // Row r is (y, z, c) for a scalar result, (y, z) for a vector result.
   auto eval_row = [&](mparser &p, const std::uint64_t r, const bool is_backward) {
     double *const s = p.slots._data;
@@ -91,7 +121,52 @@ Lumo<float> &Lumo<float>::_fill_formula(const char *const expression, const Lumo
     }
   };
 
-  if (!is_parallel) {
+  // Code that carries nothing from point to point runs over runs of points of a row at once.
+  const unsigned int L = math::lane_program::lanes;
+  const math::lane_program lanes(mp, base.is_overlapped(*this));
+  const bool is_lanes = lanes.is_ok() && mode != '<';
+  const unsigned int ind_result = (unsigned int)(mp.result_ptr - mp.slots._data);
+  auto eval_rows_lanes = [&](mparser &p, const std::uint64_t begin, const std::uint64_t end, const bool is_parallel_run) {
+    math::lane_runner runner(lanes, p);
+    unsigned int last = 0;
+    for (std::uint64_t r = begin; r < end; ++r) {
+      if (is_parallel_run ? !is_going.load(std::memory_order_relaxed) : false) break;
+      if (*abort_flag) {
+        if (!is_parallel_run) throw LumoAbortException();
+        is_going = false;
+        break;
+      }
+      const double y = (double)(r % H), z = (double)((r / H) % D), c = N ? 0.0 : (double)(r / (H * D));
+      float *const ptr = _data + W * r;
+      for (std::uint64_t x0 = 0; x0 < W; x0 += L) {
+        const unsigned int n = (unsigned int)std::min<std::uint64_t>(L, W - x0);
+        runner.run((double)x0, y, z, c, n);
+        if (!N) {
+          store_floats(ptr + x0, runner.values(ind_result), n);
+        } else {
+          for (std::uint64_t k = 0; k < M; ++k)
+            store_floats(ptr + k * whd + x0, runner.values(ind_result + 1 + (unsigned int)k), n);
+        }
+        last = n - 1;
+      }
+      runner.write_back(last);
+    }
+  };
+
+  if (is_lanes && !is_parallel) {
+    eval_rows_lanes(mp, 0, rows, false);
+  } else if (is_lanes) {
+    thread_parsers parsers(mp, true);
+    lumo::parallel_ranges(rows, true, [&](const std::uint64_t begin, const std::uint64_t end) {
+      mparser &p = parsers.of(omp_get_thread_num());
+      try {
+        eval_rows_lanes(p, begin, end, true);
+      } catch (...) {
+        is_going = false;
+        throw;
+      }
+    });
+  } else if (!is_parallel) {
     if (mode == '<') {
       for (std::uint64_t r = rows; r-- > 0;) {
         if (*abort_flag) throw LumoAbortException();
@@ -105,7 +180,6 @@ Lumo<float> &Lumo<float>::_fill_formula(const char *const expression, const Lumo
     }
   } else {
     thread_parsers parsers(mp, true);
-    std::atomic<bool> is_going{true};
     lumo::parallel_ranges(rows, true, [&](const std::uint64_t begin, const std::uint64_t end) {
       mparser &p = parsers.of(omp_get_thread_num());
       try {

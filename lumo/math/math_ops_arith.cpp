@@ -2,20 +2,16 @@
 // mapping, copies and element access, string literals, complex numbers and the matrix product.
 #include "lumo/lumo.h"
 
-#include "lumo/math/math_compile.h"
+#include "lumo/math/math_functions.h"
 
 namespace lumo_library {
 
 using math::mparser;
+namespace fn = math::fn;
 
 namespace {
 const double nan_value = std::numeric_limits<double>::quiet_NaN();
 
-inline double modulo(const double a, const double b) { return a - std::floor(a / b) * b; }
-inline std::int64_t shifted_left(const std::int64_t v, const std::int64_t count) {
-  return (std::int64_t)((std::uint64_t)v << (count & 63));
-}
-inline std::int64_t shifted_right(const std::int64_t v, const std::int64_t count) { return v >> (count & 63); }
 }  // namespace
 
 #define LUMO_MP_BINARY(name, expr) \
@@ -35,64 +31,52 @@ inline std::int64_t shifted_right(const std::int64_t v, const std::int64_t count
     return t = (expr); \
   }
 
-double mparser::mp_copy(mparser &mp) { return MP_ARG(2); }
+double mparser::mp_copy(mparser &mp) { return fn::copy(MP_ARG(2)); }
 
-LUMO_MP_BINARY(add, a + b)
-LUMO_MP_BINARY(sub, a - b)
-LUMO_MP_BINARY(mul, a * b)
-LUMO_MP_BINARY(div, a / b)
-LUMO_MP_BINARY(modulo, modulo(a, b))
-LUMO_MP_BINARY(pow, std::pow(a, b))
-LUMO_MP_BINARY(eq, a == b ? 1.0 : 0.0)
-LUMO_MP_BINARY(neq, a != b ? 1.0 : 0.0)
-LUMO_MP_BINARY(lt, a < b ? 1.0 : 0.0)
-LUMO_MP_BINARY(lte, a <= b ? 1.0 : 0.0)
-LUMO_MP_BINARY(gt, a > b ? 1.0 : 0.0)
-LUMO_MP_BINARY(gte, a >= b ? 1.0 : 0.0)
-LUMO_MP_BINARY(bitwise_and, (double)(math::to_int64(a) & math::to_int64(b)))
-LUMO_MP_BINARY(bitwise_or, (double)(math::to_int64(a) | math::to_int64(b)))
-LUMO_MP_BINARY(bitwise_xor, (double)(math::to_int64(a) ^ math::to_int64(b)))
-LUMO_MP_BINARY(bitwise_left_shift, (double)shifted_left(math::to_int64(a), math::to_int64(b)))
-LUMO_MP_BINARY(bitwise_right_shift, (double)shifted_right(math::to_int64(a), math::to_int64(b)))
+LUMO_MP_BINARY(add, fn::add(a, b))
+LUMO_MP_BINARY(sub, fn::sub(a, b))
+LUMO_MP_BINARY(mul, fn::mul(a, b))
+LUMO_MP_BINARY(div, fn::div(a, b))
+LUMO_MP_BINARY(modulo, fn::mod(a, b))
+LUMO_MP_BINARY(pow, fn::pow(a, b))
+LUMO_MP_BINARY(eq, fn::eq(a, b))
+LUMO_MP_BINARY(neq, fn::neq(a, b))
+LUMO_MP_BINARY(lt, fn::lt(a, b))
+LUMO_MP_BINARY(lte, fn::lte(a, b))
+LUMO_MP_BINARY(gt, fn::gt(a, b))
+LUMO_MP_BINARY(gte, fn::gte(a, b))
+LUMO_MP_BINARY(bitwise_and, fn::band(a, b))
+LUMO_MP_BINARY(bitwise_or, fn::bor(a, b))
+LUMO_MP_BINARY(bitwise_xor, fn::bxor(a, b))
+LUMO_MP_BINARY(bitwise_left_shift, fn::lshift(a, b))
+LUMO_MP_BINARY(bitwise_right_shift, fn::rshift(a, b))
 
-LUMO_MP_UNARY(minus, -a)
-LUMO_MP_UNARY(abs, std::fabs(a))
-LUMO_MP_UNARY(sqr, a * a)
-LUMO_MP_UNARY(pow3, a * a * a)
-LUMO_MP_UNARY(pow4, (a * a) * (a * a))
-LUMO_MP_UNARY(increment, a + 1)
-LUMO_MP_UNARY(decrement, a - 1)
-LUMO_MP_UNARY(bool, a != 0 ? 1.0 : 0.0)
-LUMO_MP_UNARY(logical_not, a == 0 ? 1.0 : 0.0)
-LUMO_MP_UNARY(bitwise_not, (double)(std::uint32_t)~(std::uint64_t)math::to_int64(a))
+LUMO_MP_UNARY(minus, fn::minus(a))
+LUMO_MP_UNARY(abs, fn::abs(a))
+LUMO_MP_UNARY(sqr, fn::sqr(a))
+LUMO_MP_UNARY(pow3, fn::pow3(a))
+LUMO_MP_UNARY(pow4, fn::pow4(a))
+LUMO_MP_UNARY(increment, fn::increment(a))
+LUMO_MP_UNARY(decrement, fn::decrement(a))
+LUMO_MP_UNARY(bool, fn::to_bool(a))
+LUMO_MP_UNARY(logical_not, fn::logical_not(a))
+LUMO_MP_UNARY(bitwise_not, fn::bnot(a))
 
-double mparser::mp_linear_add(mparser &mp) {
-  const double p = MP_ARG(2) * MP_ARG(3);
-  return p + MP_ARG(4);
-}
-double mparser::mp_linear_sub_left(mparser &mp) {
-  const double p = MP_ARG(2) * MP_ARG(3);
-  return p - MP_ARG(4);
-}
-double mparser::mp_linear_sub_right(mparser &mp) {
-  const double p = MP_ARG(2) * MP_ARG(3);
-  return MP_ARG(4) - p;
-}
-double mparser::mp_mul2(mparser &mp) {
-  const double p = MP_ARG(2) * MP_ARG(3);
-  return p * MP_ARG(4);
-}
+double mparser::mp_linear_add(mparser &mp) { return fn::linear_add(MP_ARG(2), MP_ARG(3), MP_ARG(4)); }
+double mparser::mp_linear_sub_left(mparser &mp) { return fn::linear_sub_left(MP_ARG(2), MP_ARG(3), MP_ARG(4)); }
+double mparser::mp_linear_sub_right(mparser &mp) { return fn::linear_sub_right(MP_ARG(2), MP_ARG(3), MP_ARG(4)); }
+double mparser::mp_mul2(mparser &mp) { return fn::mul2(MP_ARG(2), MP_ARG(3), MP_ARG(4)); }
 
-LUMO_MP_SELF(self_add, a + b)
-LUMO_MP_SELF(self_sub, a - b)
-LUMO_MP_SELF(self_mul, a * b)
-LUMO_MP_SELF(self_div, a / b)
-LUMO_MP_SELF(self_modulo, modulo(a, b))
-LUMO_MP_SELF(self_pow, std::pow(a, b))
-LUMO_MP_SELF(self_bitwise_and, (double)(math::to_int64(a) & math::to_int64(b)))
-LUMO_MP_SELF(self_bitwise_or, (double)(math::to_int64(a) | math::to_int64(b)))
-LUMO_MP_SELF(self_bitwise_left_shift, (double)shifted_left(math::to_int64(a), math::to_int64(b)))
-LUMO_MP_SELF(self_bitwise_right_shift, (double)shifted_right(math::to_int64(a), math::to_int64(b)))
+LUMO_MP_SELF(self_add, fn::add(a, b))
+LUMO_MP_SELF(self_sub, fn::sub(a, b))
+LUMO_MP_SELF(self_mul, fn::mul(a, b))
+LUMO_MP_SELF(self_div, fn::div(a, b))
+LUMO_MP_SELF(self_modulo, fn::mod(a, b))
+LUMO_MP_SELF(self_pow, fn::pow(a, b))
+LUMO_MP_SELF(self_bitwise_and, fn::band(a, b))
+LUMO_MP_SELF(self_bitwise_or, fn::bor(a, b))
+LUMO_MP_SELF(self_bitwise_left_shift, fn::lshift(a, b))
+LUMO_MP_SELF(self_bitwise_right_shift, fn::rshift(a, b))
 
 double mparser::mp_self_increment(mparser &mp) { return ++MP_ARG(1); }
 double mparser::mp_self_decrement(mparser &mp) { return --MP_ARG(1); }

@@ -4,11 +4,12 @@
 #include <cfloat>
 #include <cstring>
 
-#include "lumo/math/math_compile.h"
+#include "lumo/math/math_functions.h"
 
 namespace lumo_library {
 
 using math::mparser;
+namespace fn = math::fn;
 
 #define LUMO_MP_UNARY(name, expr) \
   double mparser::mp_##name(mparser &mp) { \
@@ -16,64 +17,40 @@ using math::mparser;
     return expr; \
   }
 
-LUMO_MP_UNARY(sin, std::sin(a))
-LUMO_MP_UNARY(cos, std::cos(a))
-LUMO_MP_UNARY(tan, std::tan(a))
-LUMO_MP_UNARY(asin, std::asin(a))
-LUMO_MP_UNARY(acos, std::acos(a))
-LUMO_MP_UNARY(atan, std::atan(a))
-LUMO_MP_UNARY(sinh, std::sinh(a))
-LUMO_MP_UNARY(cosh, std::cosh(a))
-LUMO_MP_UNARY(tanh, std::tanh(a))
-LUMO_MP_UNARY(asinh, std::asinh(a))
-LUMO_MP_UNARY(acosh, std::acosh(a))
-LUMO_MP_UNARY(atanh, std::atanh(a))
-LUMO_MP_UNARY(exp, std::exp(a))
-LUMO_MP_UNARY(log, std::log(a))
-LUMO_MP_UNARY(log2, std::log2(a))
-LUMO_MP_UNARY(log10, std::log10(a))
-LUMO_MP_UNARY(sqrt, std::sqrt(a))
-LUMO_MP_UNARY(cbrt, std::cbrt(a))
-LUMO_MP_UNARY(pow0_25, std::sqrt(std::sqrt(a)))
-LUMO_MP_UNARY(sinc, a == 0 ? 1.0 : std::sin(a) / a)
-LUMO_MP_UNARY(floor, std::floor(a))
-LUMO_MP_UNARY(ceil, std::ceil(a))
-LUMO_MP_UNARY(int, (double)math::to_int64(a))
-LUMO_MP_UNARY(sign, a < 0 ? -1.0 : a > 0 ? 1.0 : 0.0)
-LUMO_MP_UNARY(isbool, a == 0 || a == 1 ? 1.0 : 0.0)
-LUMO_MP_UNARY(isint, a - std::floor(a) == 0 ? 1.0 : 0.0)
+LUMO_MP_UNARY(sin, fn::sin(a))
+LUMO_MP_UNARY(cos, fn::cos(a))
+LUMO_MP_UNARY(tan, fn::tan(a))
+LUMO_MP_UNARY(asin, fn::asin(a))
+LUMO_MP_UNARY(acos, fn::acos(a))
+LUMO_MP_UNARY(atan, fn::atan(a))
+LUMO_MP_UNARY(sinh, fn::sinh(a))
+LUMO_MP_UNARY(cosh, fn::cosh(a))
+LUMO_MP_UNARY(tanh, fn::tanh(a))
+LUMO_MP_UNARY(asinh, fn::asinh(a))
+LUMO_MP_UNARY(acosh, fn::acosh(a))
+LUMO_MP_UNARY(atanh, fn::atanh(a))
+LUMO_MP_UNARY(exp, fn::exp(a))
+LUMO_MP_UNARY(log, fn::log(a))
+LUMO_MP_UNARY(log2, fn::log2(a))
+LUMO_MP_UNARY(log10, fn::log10(a))
+LUMO_MP_UNARY(sqrt, fn::sqrt(a))
+LUMO_MP_UNARY(cbrt, fn::cbrt(a))
+LUMO_MP_UNARY(pow0_25, fn::pow0_25(a))
+LUMO_MP_UNARY(sinc, fn::sinc(a))
+LUMO_MP_UNARY(floor, fn::floor(a))
+LUMO_MP_UNARY(ceil, fn::ceil(a))
+LUMO_MP_UNARY(int, fn::to_int(a))
+LUMO_MP_UNARY(sign, fn::sign(a))
+LUMO_MP_UNARY(isbool, fn::isbool(a))
+LUMO_MP_UNARY(isint, fn::isint(a))
 
-namespace {
-// The bit pattern decides, whatever the floating-point comparison mode of the build.
-inline bool is_nan_bits(const double v) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &v, sizeof(bits));
-  return (bits & 0x7FF0000000000000ULL) == 0x7FF0000000000000ULL && (bits & 0x000FFFFFFFFFFFFFULL);
-}
-}  // namespace
+LUMO_MP_UNARY(isnan, fn::isnan(a))
+LUMO_MP_UNARY(isinf, fn::isinf(a))
 
-LUMO_MP_UNARY(isnan, is_nan_bits(a) ? 1.0 : 0.0)
-LUMO_MP_UNARY(isinf, !is_nan_bits(a) && (a > DBL_MAX || a < -DBL_MAX) ? 1.0 : 0.0)
-
-double mparser::mp_atan2(mparser &mp) { return std::atan2(MP_ARG(2), MP_ARG(3)); }
-
-namespace {
-inline double rotate(const double x, const double n, const bool is_left) {
-  const std::int64_t v = math::to_int64(x), c = math::to_int64(n);
-  if (!(std::uint32_t)c) return (double)v;
-  const unsigned int s = (unsigned int)(c & 63), r = (unsigned int)((64 - c) & 63);
-  const std::uint64_t u = (std::uint64_t)v;
-  // The right shift copies the sign bit.
-  const std::int64_t res = is_left ? (std::int64_t)((u << s) | (std::uint64_t)(v >> r))
-                                   : (std::int64_t)((std::uint64_t)(v >> s) | (u << r));
-  return (double)res;
-}
-}  // namespace
-
-double mparser::mp_rol(mparser &mp) { return rotate(MP_ARG(2), MP_ARG(3), true); }
-double mparser::mp_ror(mparser &mp) { return rotate(MP_ARG(2), MP_ARG(3), false); }
-
-double mparser::mp_round(mparser &mp) { return lumo::round(MP_ARG(2), MP_ARG(3), math::to_int32(MP_ARG(4))); }
+double mparser::mp_atan2(mparser &mp) { return fn::atan2(MP_ARG(2), MP_ARG(3)); }
+double mparser::mp_rol(mparser &mp) { return fn::rol(MP_ARG(2), MP_ARG(3)); }
+double mparser::mp_ror(mparser &mp) { return fn::ror(MP_ARG(2), MP_ARG(3)); }
+double mparser::mp_round(mparser &mp) { return fn::round(MP_ARG(2), MP_ARG(3), MP_ARG(4)); }
 
 double mparser::mp_isin(mparser &mp) {
   const unsigned long *const w = mp.current_record._data;

@@ -217,6 +217,12 @@ void mparser::end() {
   } else {
     s[slot_x] = s[slot_y] = s[slot_z] = s[slot_c] = 0;
   }
+  // The main code's end is put back afterwards (also when the end code fails), so that a later
+  // evaluation runs the main code and only it.
+  struct restore {
+    _lumo_math_parser &mp;
+    ~restore() { mp.run_end = mp.active_code._images + mp.active_code._count; }
+  } guard{*this};
   run_end = end_code._images + end_code._count;
   run(end_code._images);
 }

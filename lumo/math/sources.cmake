@@ -9,6 +9,7 @@ set(lumo_math_units
   ${CMAKE_CURRENT_LIST_DIR}/math_ops_image.cpp
   ${CMAKE_CURRENT_LIST_DIR}/math_ops_control.cpp
   ${CMAKE_CURRENT_LIST_DIR}/math_ops_math.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/math_lanes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/math_fill.cpp
 )
 target_sources(lumo PRIVATE ${lumo_math_units})

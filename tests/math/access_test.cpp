@@ -246,6 +246,29 @@ TEST(Lists, ListsThatEmptyAfterCompiling) {
               "[frov_math_parser] Lumo<float>::fill(): Value accessor '()': Invalid construction of a vector with "
               "possible dynamic size, in expression 'I(#x,1,1)'.");
   }
+  // An image without data in a list reads 0 under every boundary, and zeros for the vector reads.
+  LumoList<float> holes;
+  Lumo<float> full = ramp(3, 2, 1, 2), hole;
+  full.move_to(holes);
+  hole.move_to(holes);
+  for (const char *e : {"i(#1,1,1,0,0,0,1)", "i(#1,1,1,0,0,0,2)", "i(#1,-1,1,0,0,0,3)", "i(#1,0.5,1,0,0,1,2)",
+                        "i[#1,3,1]", "i[#1,-3,2]", "i[#1,5,3]", "j(#1,1,0,0,0,0,2)", "w(#1)", "whds#1", "k=1;s#k"})
+    EXPECT_EQ(eval(e, img, 0, 0, 0, 0, nullptr, &holes, &holes), 0) << e;
+  // Vector reads take their size at compile time: the image loses its data afterwards.
+  for (const char *e : {"I(#1,1,1,0,0,1)", "I(#1,1,1,0,0,2)", "I(#1,1,1,0,0,3)", "I(#1,1.5,1,0,1,2)", "I[#1,1,2]",
+                        "J[#1,1,3]", "J(#1,0,0,0,0,2)"}) {
+    holes[1] = ramp(3, 2, 1, 2);
+    parser mp(e, "eval", img, nullptr, &holes, &holes);
+    holes[1].assign();
+    mp(0, 0, 0, 0);
+    EXPECT_EQ(std::vector<double>(mp.result_ptr + 1, mp.result_ptr + 3), (std::vector<double>{0, 0})) << e;
+  }
+  // Unknown boundary codes read as Dirichlet, with and without interpolation, for list images too.
+  {
+    parser mp("I(#0,-0.5,0,0,1,7)", "eval", img, nullptr, &holes, &holes);
+    mp(0, 0, 0, 0);
+    EXPECT_EQ(std::vector<double>(mp.result_ptr + 1, mp.result_ptr + 3), (std::vector<double>{0, 500}));
+  }
   // A list index wraps with the count of the list it indexes: an output list shorter than the
   // input list is written at the output's own position.
   LumoList<float> in, out;

@@ -133,6 +133,10 @@ TEST(Parser, BeginAndEndSeeTheirCoordinates) {
   parser empty("end(k=x+y+z+c+1);k", "eval", Lumo<float>::const_empty());
   empty.end();
   EXPECT_EQ(*empty.result_ptr, 1);
+  // An evaluation after end() runs the main code only.
+  mp(2, 2, 0, 0);
+  EXPECT_EQ(out(0, 0, 0, 0), 4 + 3 + 2 + 1);
+  EXPECT_EQ(std::vector<double>(mp.result_ptr + 1, mp.result_ptr + 5), (std::vector<double>{0, 0, 0, 0}));
   // An expression without end() changes nothing at end().
   parser plain("x", "eval", img);
   EXPECT_EQ(plain(2, 0, 0, 0), 2);

@@ -1,0 +1,135 @@
+// Expression engine: formula fills of a 4096x4096x1x3 float image against hand-written OpenMP
+// loops doing the same computation, on 1, 2, 4 and all threads; and the compile time of a large
+// expression made of macros.
+//
+// Each fill is checked against the hand-written result (bit for bit) before it is timed.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <omp.h>
+#include <string>
+
+#include "lumo/lumo.h"
+
+using namespace lumo_library;
+
+namespace {
+const unsigned int W = 4096, H = 4096, S = 3;
+
+const char *const formulas[] = {"cos(x/w*pi)*sin(y/h*pi)*255", "x*y+c", "[x,y,x*y]", "(i(x-1,y)+i(x+1,y))/2"};
+
+Lumo<float> &source() {
+  static Lumo<float> img = [] {
+    Lumo<float> res(W, H, 1, S);
+    for (std::uint64_t k = 0; k < res.size(); ++k) res[k] = (float)((k * 2654435761ULL) % 1000) / 4;
+    return res;
+  }();
+  return img;
+}
+
+// The same computations, written by hand.
+void by_hand(const int formula, const Lumo<float> &in, Lumo<float> &out) {
+  float *const p = out._data;
+  const float *const q = in._data;
+  const double w = W, h = H, pi = 3.141592653589793;
+#pragma omp parallel for schedule(static)
+  for (int r = 0; r < (int)(H * S); ++r) {
+    const int y = r % H, c = r / H;
+    float *const row = p + (std::size_t)r * W;
+    const float *const src = q + (std::size_t)r * W;
+    switch (formula) {
+      case 0:
+        for (unsigned int x = 0; x < W; ++x) row[x] = (float)(std::cos(x / w * pi) * std::sin(y / h * pi) * 255);
+        break;
+      case 1:
+        for (unsigned int x = 0; x < W; ++x) row[x] = (float)((double)x * y + c);
+        break;
+      case 2:
+        for (unsigned int x = 0; x < W; ++x) row[x] = (float)(c == 0 ? x : c == 1 ? y : (double)x * y);
+        break;
+      default:
+        for (unsigned int x = 0; x < W; ++x) {
+          const double a = x ? src[x - 1] : 0.0, b = x + 1 < W ? src[x + 1] : 0.0;
+          row[x] = (float)((a + b) / 2);
+        }
+    }
+  }
+}
+
+void set_threads(benchmark::State &state) {
+  const int threads = state.range(1) ? (int)state.range(1) : omp_get_num_procs();
+  omp_set_num_threads(threads);
+  state.counters["threads"] = threads;
+}
+
+void report(benchmark::State &state) {
+  state.counters["ns_per_value"] =
+      benchmark::Counter((double)W * H * S * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
+}
+
+void BM_engine_fill(benchmark::State &state) {
+  const int formula = (int)state.range(0);
+  set_threads(state);
+  const Lumo<float> &in = source();
+  Lumo<float> img(in), expected(in);
+  by_hand(formula, in, expected);
+  img._fill_formula(formulas[formula], nullptr, nullptr, "fill", nullptr);
+  if (std::memcmp(img._data, expected._data, sizeof(float) * img.size())) {
+    state.SkipWithError("the fill differs from the hand-written loop");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::memcpy(img._data, in._data, sizeof(float) * img.size());
+    state.ResumeTiming();
+    img._fill_formula(formulas[formula], nullptr, nullptr, "fill", nullptr);
+    benchmark::DoNotOptimize(img._data);
+  }
+  state.SetLabel(formulas[formula]);
+  report(state);
+}
+
+void BM_hand_loop(benchmark::State &state) {
+  const int formula = (int)state.range(0);
+  set_threads(state);
+  const Lumo<float> &in = source();
+  Lumo<float> img(in);
+  for (auto _ : state) {
+    by_hand(formula, in, img);
+    benchmark::DoNotOptimize(img._data);
+  }
+  state.SetLabel(formulas[formula]);
+  report(state);
+}
+
+// About 100 KB of text: 60 macros built on one another, then calls of all of them.
+std::string macro_heavy_expression() {
+  std::string text = "m0(a,b)=a*b+sin(a)-b;";
+  for (int k = 1; k < 60; ++k)
+    text += "m" + std::to_string(k) + "(a,b)=m" + std::to_string(k - 1) + "(a,b+" + std::to_string(k) +
+            ")*0.5+(a>b?a:b);";
+  text += "s=0;";
+  for (int k = 0; text.size() < 100000; ++k)
+    text += "s+=m" + std::to_string(k % 4) + "(x+" + std::to_string(k) + ",y*" + std::to_string(k % 7) +
+            ")+if(c>" + std::to_string(k % 3) + ",i(x+1,y),j(0,1));";
+  return text + "s";
+}
+
+void BM_compile_macro_heavy(benchmark::State &state) {
+  const std::string text = macro_heavy_expression();
+  const Lumo<float> &in = source();
+  for (auto _ : state) {
+    Lumo<float>::_lumo_math_parser mp(text.c_str(), "fill", in);
+    benchmark::DoNotOptimize(mp.result_ptr);
+  }
+  state.counters["kilobytes"] = (double)text.size() / 1000;
+}
+}  // namespace
+
+BENCHMARK(BM_engine_fill)->ArgsProduct({{0, 1, 2, 3}, {1, 2, 4, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_hand_loop)->ArgsProduct({{0, 1, 2, 3}, {1, 2, 4, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_compile_macro_heavy)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,688 @@
+// Evaluation of the main code over runs of consecutive points: the program built from the
+// records (with the check that the code carries nothing from point to point), the lane kernels
+// of the opcodes, and the per-thread runner.
+#include "lumo/lumo.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "lumo/math/math_access.h"
+#include "lumo/math/math_functions.h"
+#include "lumo/math/math_lanes.h"
+
+namespace lumo_library {
+namespace math {
+
+using namespace access;
+
+namespace {
+const unsigned int L = lane_program::lanes;
+typedef mparser::mp_func mp_func;
+typedef void (*kernel_fn)(const lane_op &, lane_runner &, unsigned int);
+
+//------------------------------------------------------------------
+// Kernels: each computes what its opcode computes, for every point of the run.
+//------------------------------------------------------------------
+template<double (*F)(double)>
+void k_unary(const lane_op &op, lane_runner &rr, const unsigned int n) {
+  double *const r = rr.lane(op.r);
+  const double *const a = rr.lane(op.a[0]);
+  for (unsigned int j = 0; j < n; ++j) r[j] = F(a[j]);
+}
+
+template<double (*F)(double, double)>
+void k_binary(const lane_op &op, lane_runner &rr, const unsigned int n) {
+  double *const r = rr.lane(op.r);
+  const double *const a = rr.lane(op.a[0]), *const b = rr.lane(op.a[1]);
+  for (unsigned int j = 0; j < n; ++j) r[j] = F(a[j], b[j]);
+}
+
+template<double (*F)(double, double, double)>
+void k_ternary(const lane_op &op, lane_runner &rr, const unsigned int n) {
+  double *const r = rr.lane(op.r);
+  const double *const a = rr.lane(op.a[0]), *const b = rr.lane(op.a[1]), *const c = rr.lane(op.a[2]);
+  for (unsigned int j = 0; j < n; ++j) r[j] = F(a[j], b[j], c[j]);
+}
+
+// a / b with b a fixed power of two: the product with its reciprocal is the same correctly
+// rounded quotient.
+void k_div_exact(const lane_op &op, lane_runner &rr, const unsigned int n) {
+  double *const r = rr.lane(op.r);
+  const double *const a = rr.lane(op.a[0]);
+  double inv;
+  std::memcpy(&inv, &op.count, sizeof(inv));
+  for (unsigned int j = 0; j < n; ++j) r[j] = a[j] * inv;
+}
+
+void k_nan(const lane_op &op, lane_runner &rr, const unsigned int n) {
+  double *const r = rr.lane(op.r);
+  for (unsigned int j = 0; j < n; ++j) r[j] = nan_value;
+}
+
+void k_value(const lane_op &op, lane_runner &rr, const unsigned int n) {
+  double *const r = rr.lane(op.r);
+  double v;
+  std::memcpy(&v, &op.count, sizeof(v));
+  for (unsigned int j = 0; j < n; ++j) r[j] = v;
+}
+
+// A vector element at a computed index: the lane arrays of the n elements follow op.a[1].
+void k_vector_off(const lane_op &op, lane_runner &rr, const unsigned int n);
+void k_vector_set_off(const lane_op &op, lane_runner &rr, const unsigned int n);
+
+//------------------------------------------------------------------
+// Image reads.
+//------------------------------------------------------------------
+inline std::uint64_t plane_offset(const image &img, const int y, const int z, const int c) {
+  return (std::uint64_t)img._width * (y + (std::uint64_t)img._height * (z + (std::uint64_t)img._depth * c));
+}
+
+// Values of one row of the image at the run's whole coordinates; outside points by `outside`.
+// With consecutive coordinates the values inside are one contiguous run of the row.
+template<typename Outside>
+inline void read_row(const float *const row, const std::int64_t W, const double *const x, double *const r,
+                     const unsigned int n, const bool is_consecutive, Outside &&outside) {
+  if (is_consecutive) {
+    const std::int64_t ix0 = to_int32(x[0]);
+    if (ix0 >= 0 && ix0 + n <= W) {
+      const float *const p = row + ix0;
+      for (unsigned int j = 0; j < n; ++j) r[j] = p[j];
+      return;
+    }
+  }
+  for (unsigned int j = 0; j < n; ++j) {
+    const int ix = to_int32(x[j]);
+    r[j] = ix >= 0 && ix < W ? (double)row[ix] : outside(j);
+  }
+}
+
+void k_i(const lane_op &op, lane_runner &rr, const unsigned int n) {
+  const image &img = rr.input();
+  double *const r = rr.lane(op.r);
+  const double *const x = rr.lane(op.a[0]), *const y = rr.lane(op.a[1]), *const z = rr.lane(op.a[2]),
+               *const c = rr.lane(op.a[3]);
+  const int iy = to_int32(y[0]), iz = to_int32(z[0]), ic = to_int32(c[0]);
+  if (op.uniform[1] && op.uniform[2] && op.uniform[3]) {
+    if ((unsigned int)iy < img._height && (unsigned int)iz < img._depth && (unsigned int)ic < img._spectrum) {
+      read_row(img._data + plane_offset(img, iy, iz, ic), img._width, x, r, n, op.is_consecutive,
+               [](unsigned int) { return 0.0; });
+    } else {
+      for (unsigned int j = 0; j < n; ++j) r[j] = 0;
+    }
+    return;
+  }
+  for (unsigned int j = 0; j < n; ++j) {
+    const int ix = to_int32(x[j]), jy = to_int32(y[j]), jz = to_int32(z[j]), jc = to_int32(c[j]);
+    r[j] = (unsigned int)ix < img._width && (unsigned int)jy < img._height && (unsigned int)jz < img._depth &&
+                   (unsigned int)jc < img._spectrum
+               ? img._data[ix + plane_offset(img, jy, jz, jc)]
+               : 0.0;
+  }
+}
+
+// Reads at (x, y, z, c) plus the current point's coordinates for the relative form.
+template<bool is_relative>
+void k_xyzc(const lane_op &op, lane_runner &rr, const unsigned int n) {
+  const image &img = rr.input();
+  double *const r = rr.lane(op.r);
+  const double *const x = rr.lane(op.a[0]), *const y = rr.lane(op.a[1]), *const z = rr.lane(op.a[2]),
+               *const c = rr.lane(op.a[3]), *const interp = rr.lane(op.a[4]), *const bnd = rr.lane(op.a[5]);
+  const double *const cx = rr.lane(op.a[6]), *const cy = rr.lane(op.a[7]);
+  const double *const cz = is_relative ? rr.values(mparser::slot_z) : nullptr,
+               *const cc = is_relative ? rr.values(mparser::slot_c) : nullptr;
+  // One row for the whole run: whole coordinates inside take the row's values directly.
+  const bool is_row = op.uniform[1] && op.uniform[2] && op.uniform[3] && op.uniform[4] && interp[0] == 0 &&
+                      (!is_relative || op.uniform[7]);
+  if (is_row && img._data) {
+    const double Y = is_relative ? cy[0] + y[0] : y[0], Z = is_relative ? cz[0] + z[0] : z[0],
+                 C = is_relative ? cc[0] + c[0] : c[0];
+    const int iy = to_int32(Y), iz = to_int32(Z), ic = to_int32(C);
+    if ((unsigned int)iy < img._height && (unsigned int)iz < img._depth && (unsigned int)ic < img._spectrum) {
+      const float *const row = img._data + plane_offset(img, iy, iz, ic);
+      if (is_relative) {
+        double X[lane_program::lanes];
+        for (unsigned int j = 0; j < n; ++j) X[j] = cx[j] + x[j];
+        read_row(row, img._width, X, r, n, op.is_consecutive,
+                 [&](unsigned int j) { return read_scalar(img, X[j], Y, Z, C, 0, bnd[j]); });
+      } else {
+        read_row(row, img._width, x, r, n, op.is_consecutive,
+                 [&](unsigned int j) { return read_scalar(img, x[j], Y, Z, C, 0, bnd[j]); });
+      }
+      return;
+    }
+  }
+  for (unsigned int j = 0; j < n; ++j) {
+    if (is_relative)
+      r[j] = read_scalar(img, cx[j] + x[j], cy[j] + y[j], cz[j] + z[j], cc[j] + c[j], interp[j], bnd[j]);
+    else
+      r[j] = read_scalar(img, x[j], y[j], z[j], c[j], interp[j], bnd[j]);
+  }
+}
+
+template<bool is_relative>
+void k_off(const lane_op &op, lane_runner &rr, const unsigned int n) {
+  const image &img = rr.input();
+  double *const r = rr.lane(op.r);
+  const double *const off = rr.lane(op.a[0]), *const bnd = rr.lane(op.a[1]);
+  const double *const cx = rr.lane(op.a[2]), *const cy = rr.lane(op.a[3]), *const cz = rr.lane(op.a[4]),
+               *const cc = rr.lane(op.a[5]);
+  for (unsigned int j = 0; j < n; ++j) {
+    std::int64_t o = to_int64(off[j]);
+    if (is_relative)
+      o = add64(offset_of(img, to_int32(cx[j]), to_int32(cy[j]), to_int32(cz[j]), to_int32(cc[j])), o);
+    r[j] = read_offset(img, o, bnd[j]);
+  }
+}
+
+// Vector reads: computed per point into a buffer, then spread over the element lanes.
+void k_vector_read(const lane_op &op, lane_runner &rr, const unsigned int n);
+
+//------------------------------------------------------------------
+// The opcodes that lanes can run, and how each reads and writes its slots.
+//------------------------------------------------------------------
+enum op_kind {
+  kind_unary, kind_binary, kind_ternary, kind_self1, kind_self2, kind_vector_copy, kind_vector_init,
+  kind_string_init, kind_vector_off, kind_vector_set_off, kind_map_v, kind_map_vv, kind_map_vs, kind_map_sv,
+  kind_map_vss, kind_self_map_s, kind_self_map_v, kind_i, kind_ixyzc, kind_jxyzc, kind_ioff, kind_joff,
+  kind_Ixyz, kind_Jxyz, kind_Ioff, kind_Joff
+};
+
+struct lane_entry {
+  mp_func op;
+  op_kind kind;
+  kernel_fn kernel;
+};
+
+#define LUMO_LANE1(name, f) {&mparser::mp_##name, kind_unary, &k_unary<&fn::f>}
+#define LUMO_LANE2(name, f) {&mparser::mp_##name, kind_binary, &k_binary<&fn::f>}
+#define LUMO_LANE3(name, f) {&mparser::mp_##name, kind_ternary, &k_ternary<&fn::f>}
+#define LUMO_LANE_SELF1(name, f) {&mparser::mp_##name, kind_self1, &k_unary<&fn::f>}
+#define LUMO_LANE_SELF2(name, f) {&mparser::mp_##name, kind_self2, &k_binary<&fn::f>}
+#define LUMO_LANE_OTHER(name, kind) {&mparser::mp_##name, kind, nullptr}
+
+const lane_entry lane_entries[] = {
+  LUMO_LANE1(copy, copy), LUMO_LANE1(minus, minus), LUMO_LANE1(abs, abs), LUMO_LANE1(sqr, sqr),
+  LUMO_LANE1(pow3, pow3), LUMO_LANE1(pow4, pow4), LUMO_LANE1(increment, increment),
+  LUMO_LANE1(decrement, decrement), LUMO_LANE1(bool, to_bool), LUMO_LANE1(logical_not, logical_not),
+  LUMO_LANE1(bitwise_not, bnot), LUMO_LANE1(sin, sin), LUMO_LANE1(cos, cos), LUMO_LANE1(tan, tan),
+  LUMO_LANE1(asin, asin), LUMO_LANE1(acos, acos), LUMO_LANE1(atan, atan), LUMO_LANE1(sinh, sinh),
+  LUMO_LANE1(cosh, cosh), LUMO_LANE1(tanh, tanh), LUMO_LANE1(asinh, asinh), LUMO_LANE1(acosh, acosh),
+  LUMO_LANE1(atanh, atanh), LUMO_LANE1(exp, exp), LUMO_LANE1(log, log), LUMO_LANE1(log2, log2),
+  LUMO_LANE1(log10, log10), LUMO_LANE1(sqrt, sqrt), LUMO_LANE1(cbrt, cbrt), LUMO_LANE1(pow0_25, pow0_25),
+  LUMO_LANE1(sinc, sinc), LUMO_LANE1(floor, floor), LUMO_LANE1(ceil, ceil), LUMO_LANE1(int, to_int),
+  LUMO_LANE1(sign, sign), LUMO_LANE1(isbool, isbool), LUMO_LANE1(isint, isint), LUMO_LANE1(isnan, isnan),
+  LUMO_LANE1(isinf, isinf),
+  LUMO_LANE2(add, add), LUMO_LANE2(sub, sub), LUMO_LANE2(mul, mul), LUMO_LANE2(div, div), LUMO_LANE2(modulo, mod),
+  LUMO_LANE2(pow, pow), LUMO_LANE2(eq, eq), LUMO_LANE2(neq, neq), LUMO_LANE2(lt, lt), LUMO_LANE2(lte, lte),
+  LUMO_LANE2(gt, gt), LUMO_LANE2(gte, gte), LUMO_LANE2(bitwise_and, band), LUMO_LANE2(bitwise_or, bor),
+  LUMO_LANE2(bitwise_xor, bxor), LUMO_LANE2(bitwise_left_shift, lshift),
+  LUMO_LANE2(bitwise_right_shift, rshift), LUMO_LANE2(atan2, atan2), LUMO_LANE2(rol, rol), LUMO_LANE2(ror, ror),
+  LUMO_LANE3(linear_add, linear_add), LUMO_LANE3(linear_sub_left, linear_sub_left),
+  LUMO_LANE3(linear_sub_right, linear_sub_right), LUMO_LANE3(mul2, mul2), LUMO_LANE3(round, round),
+  LUMO_LANE_SELF1(self_increment, increment), LUMO_LANE_SELF1(self_decrement, decrement),
+  LUMO_LANE_SELF2(self_add, add), LUMO_LANE_SELF2(self_sub, sub), LUMO_LANE_SELF2(self_mul, mul),
+  LUMO_LANE_SELF2(self_div, div), LUMO_LANE_SELF2(self_modulo, mod), LUMO_LANE_SELF2(self_pow, pow),
+  LUMO_LANE_SELF2(self_bitwise_and, band), LUMO_LANE_SELF2(self_bitwise_or, bor),
+  LUMO_LANE_SELF2(self_bitwise_left_shift, lshift), LUMO_LANE_SELF2(self_bitwise_right_shift, rshift),
+  LUMO_LANE_OTHER(vector_copy, kind_vector_copy), LUMO_LANE_OTHER(vector_init, kind_vector_init),
+  LUMO_LANE_OTHER(string_init, kind_string_init), LUMO_LANE_OTHER(vector_off, kind_vector_off),
+  LUMO_LANE_OTHER(vector_set_off, kind_vector_set_off), LUMO_LANE_OTHER(vector_map_v, kind_map_v),
+  LUMO_LANE_OTHER(vector_map_vv, kind_map_vv), LUMO_LANE_OTHER(vector_map_vs, kind_map_vs),
+  LUMO_LANE_OTHER(vector_map_sv, kind_map_sv), LUMO_LANE_OTHER(vector_map_vss, kind_map_vss),
+  LUMO_LANE_OTHER(self_map_vector_s, kind_self_map_s), LUMO_LANE_OTHER(self_map_vector_v, kind_self_map_v),
+  LUMO_LANE_OTHER(i, kind_i), LUMO_LANE_OTHER(ixyzc, kind_ixyzc), LUMO_LANE_OTHER(jxyzc, kind_jxyzc),
+  LUMO_LANE_OTHER(ioff, kind_ioff), LUMO_LANE_OTHER(joff, kind_joff), LUMO_LANE_OTHER(Ixyz, kind_Ixyz),
+  LUMO_LANE_OTHER(Jxyz, kind_Jxyz), LUMO_LANE_OTHER(Ioff, kind_Ioff), LUMO_LANE_OTHER(Joff, kind_Joff),
+};
+
+const lane_entry *lane_entry_of(const mp_func op) {
+  static const std::vector<const lane_entry *> sorted = [] {
+    std::vector<const lane_entry *> v;
+    for (const lane_entry &e : lane_entries) v.push_back(&e);
+    std::sort(v.begin(), v.end(),
+              [](const lane_entry *a, const lane_entry *b) { return (std::uintptr_t)a->op < (std::uintptr_t)b->op; });
+    return v;
+  }();
+  const auto it = std::lower_bound(sorted.begin(), sorted.end(), op, [](const lane_entry *e, const mp_func f) {
+    return (std::uintptr_t)e->op < (std::uintptr_t)f;
+  });
+  return it != sorted.end() && (*it)->op == op ? *it : nullptr;
+}
+
+// One lane operation before lane arrays are assigned: slots, and the ranges of vector elements it
+// reads or writes.
+struct micro {
+  kernel_fn kernel;
+  unsigned int r;
+  unsigned int a[8];
+  unsigned int na;
+  bool reads_r;
+  unsigned int range, range_n;  // elements range .. range + range_n - 1
+  bool range_read, range_write;
+  unsigned long count;
+  const unsigned long *words;
+  bool is_image_read, is_plain_i;
+  bool keeps_r;  // the record's store into r writes back the value r already holds
+};
+
+micro simple(const kernel_fn k, const unsigned int r, std::initializer_list<unsigned int> args,
+             const unsigned long *w) {
+  micro m = {};
+  m.kernel = k;
+  m.r = r;
+  for (const unsigned int a : args) m.a[m.na++] = a;
+  m.words = w;
+  return m;
+}
+
+// The lane operations of one record, or false when lanes cannot run it.
+bool expand(const unsigned long *const w, const unsigned int height, std::vector<micro> &out) {
+  const lane_entry *const e = lane_entry_of((mp_func)w[0]);
+  if (!e) return false;
+  const unsigned int r = (unsigned int)w[1];
+  auto nan_head = [&](const unsigned int head) { out.push_back(simple(&k_nan, head, {}, w)); };
+  switch (e->kind) {
+    case kind_unary: out.push_back(simple(e->kernel, r, {(unsigned int)w[2]}, w)); return true;
+    case kind_binary: out.push_back(simple(e->kernel, r, {(unsigned int)w[2], (unsigned int)w[3]}, w)); return true;
+    case kind_ternary:
+      out.push_back(simple(e->kernel, r, {(unsigned int)w[2], (unsigned int)w[3], (unsigned int)w[4]}, w));
+      return true;
+    case kind_self1: out.push_back(simple(e->kernel, r, {r}, w)); return true;
+    case kind_self2: out.push_back(simple(e->kernel, r, {r, (unsigned int)w[2]}, w)); return true;
+    case kind_vector_copy: {
+      const unsigned int dst = r, src = (unsigned int)w[2], n = (unsigned int)w[3];
+      for (unsigned int k = 1; k <= n; ++k) out.push_back(simple(&k_unary<&fn::copy>, dst + k, {src + k}, w));
+      nan_head(dst);
+      return true;
+    }
+    case kind_vector_init: {
+      const unsigned long Lw = w[2], k = w[3], m = Lw > 5 ? Lw - 4 : 1;
+      for (unsigned long j = 0; j < k; ++j) {
+        const unsigned int src = Lw == 4 ? 0U : (unsigned int)w[4 + (m == 1 ? 0 : j % m)];
+        out.push_back(simple(&k_unary<&fn::copy>, r + 1 + (unsigned int)j, {src}, w));
+      }
+      nan_head(r);
+      return true;
+    }
+    case kind_string_init: {
+      const signed char *const bytes = (const signed char *)(w + 3);
+      for (unsigned long k = 0; k < w[2]; ++k) {
+        micro m = simple(&k_value, r + 1 + (unsigned int)k, {}, w);
+        const double v = bytes[k];
+        std::memcpy(&m.count, &v, sizeof(v));
+        out.push_back(m);
+      }
+      nan_head(r);
+      return true;
+    }
+    case kind_vector_off: {
+      micro m = simple(&k_vector_off, r, {(unsigned int)w[4]}, w);
+      m.range = (unsigned int)w[2] + 1;
+      m.range_n = (unsigned int)w[3];
+      m.range_read = true;
+      out.push_back(m);
+      return true;
+    }
+    case kind_vector_set_off: {
+      micro m = simple(&k_vector_set_off, r, {(unsigned int)w[4], (unsigned int)w[5]}, w);
+      m.keeps_r = w[1] == w[5];
+      m.range = (unsigned int)w[2] + 1;
+      m.range_n = (unsigned int)w[3];
+      m.range_read = m.range_write = true;
+      out.push_back(m);
+      return true;
+    }
+    case kind_map_v: case kind_map_vv: case kind_map_vs: case kind_map_sv: case kind_map_vss:
+    case kind_self_map_s: case kind_self_map_v: {
+      const lane_entry *const f = lane_entry_of((mp_func)w[3]);
+      const unsigned int k = (unsigned int)w[2];
+      const bool is_self = e->kind == kind_self_map_s || e->kind == kind_self_map_v;
+      if (!f) return false;
+      if (is_self ? f->kind != kind_self2 : (e->kind == kind_map_v ? f->kind != kind_unary
+                                                                   : e->kind == kind_map_vss ? f->kind != kind_ternary
+                                                                                             : f->kind != kind_binary))
+        return false;
+      const unsigned int a = (unsigned int)w[4], b = height > 5 ? (unsigned int)w[5] : 0U,
+                         c = height > 6 ? (unsigned int)w[6] : 0U;
+      for (unsigned int j = 1; j <= k; ++j) {
+        switch (e->kind) {
+          case kind_map_v: out.push_back(simple(f->kernel, r + j, {a + j}, w)); break;
+          case kind_map_vv: out.push_back(simple(f->kernel, r + j, {a + j, b + j}, w)); break;
+          case kind_map_vs: out.push_back(simple(f->kernel, r + j, {a + j, b}, w)); break;
+          case kind_map_sv: out.push_back(simple(f->kernel, r + j, {a, b + j}, w)); break;
+          case kind_map_vss: out.push_back(simple(f->kernel, r + j, {a + j, b, c}, w)); break;
+          case kind_self_map_s: out.push_back(simple(f->kernel, r + j, {r + j, a}, w)); break;
+          default: out.push_back(simple(f->kernel, r + j, {r + j, a + j}, w)); break;
+        }
+      }
+      nan_head(r);
+      return true;
+    }
+    case kind_i: {
+      micro m = simple(&k_i, r, {mparser::slot_x, mparser::slot_y, mparser::slot_z, mparser::slot_c}, w);
+      m.is_image_read = m.is_plain_i = true;
+      out.push_back(m);
+      return true;
+    }
+    case kind_ixyzc: case kind_jxyzc: {
+      const bool is_rel = e->kind == kind_jxyzc;
+      micro m = simple(is_rel ? &k_xyzc<true> : &k_xyzc<false>, r,
+                       {(unsigned int)w[2], (unsigned int)w[3], (unsigned int)w[4], (unsigned int)w[5],
+                        (unsigned int)w[6], (unsigned int)w[7], mparser::slot_x, mparser::slot_y},
+                       w);
+      if (!is_rel) m.na = 6;
+      m.is_image_read = true;
+      out.push_back(m);
+      if (is_rel) {
+        // The relative read also reads the current z and c (through the runner).
+        out.back().range = mparser::slot_z;
+        out.back().range_n = 2;
+        out.back().range_read = true;
+      }
+      return true;
+    }
+    case kind_ioff: case kind_joff: {
+      const bool is_rel = e->kind == kind_joff;
+      micro m = simple(is_rel ? &k_off<true> : &k_off<false>, r,
+                       {(unsigned int)w[2], (unsigned int)w[3], mparser::slot_x, mparser::slot_y, mparser::slot_z,
+                        mparser::slot_c},
+                       w);
+      if (!is_rel) m.na = 2;
+      m.is_image_read = true;
+      out.push_back(m);
+      return true;
+    }
+    case kind_Ixyz: case kind_Jxyz: case kind_Ioff: case kind_Joff: {
+      const bool is_xyz = e->kind == kind_Ixyz || e->kind == kind_Jxyz;
+      micro m = is_xyz ? simple(&k_vector_read, r,
+                                {(unsigned int)w[2], (unsigned int)w[3], (unsigned int)w[4], (unsigned int)w[5],
+                                 (unsigned int)w[6], mparser::slot_x, mparser::slot_y, mparser::slot_z},
+                                w)
+                       : simple(&k_vector_read, r,
+                                {(unsigned int)w[2], (unsigned int)w[3], mparser::slot_x, mparser::slot_y,
+                                 mparser::slot_z},
+                                w);
+      if (e->kind == kind_Ixyz) m.na = 5;
+      if (e->kind == kind_Ioff) m.na = 2;
+      m.count = (unsigned long)e->kind;
+      m.range = r + 1;
+      m.range_n = (unsigned int)(is_xyz ? w[7] : w[4]);
+      m.range_write = true;
+      m.is_image_read = true;
+      out.push_back(m);
+      nan_head(r);
+      return true;
+    }
+  }
+  return false;
+}
+}  // namespace
+
+//------------------------------------------------------------------
+// The program.
+//------------------------------------------------------------------
+lane_program::lane_program(const mparser &mp, const bool is_input_aliased)
+    : _is_ok(false), _x(~0U), _y(~0U), _z(~0U), _c(~0U) {
+  const LumoList<unsigned long> &code = mp.active_code;
+  const unsigned int nslots = mp.slots._width;
+  std::vector<micro> micros;
+  for (unsigned int k = 0; k < code._count; ++k)
+    if (!expand(code._images[k]._data, code._images[k]._height, micros)) return;
+  // Every slot a lane operation reads must be written earlier in the same evaluation, or never.
+  std::vector<char> ever(nslots, 0), written(nslots, 0);
+  auto in_range = [&](const unsigned int s) { return s < nslots; };
+  for (const micro &m : micros) {
+    if (!in_range(m.r)) return;
+    if (!m.keeps_r) ever[m.r] = 1;
+    if (m.range_write)
+      for (unsigned int k = 0; k < m.range_n; ++k) {
+        if (!in_range(m.range + k)) return;
+        ever[m.range + k] = 1;
+      }
+    if (m.is_image_read && !m.is_plain_i && is_input_aliased) return;
+  }
+  for (const micro &m : micros) {
+    auto reads_ok = [&](const unsigned int s) { return in_range(s) && (!ever[s] || written[s]); };
+    for (unsigned int k = 0; k < m.na; ++k)
+      if (!reads_ok(m.a[k])) return;
+    if (m.range_read)
+      for (unsigned int k = 0; k < m.range_n; ++k)
+        if (!reads_ok(m.range + k)) return;
+    if (!m.keeps_r) written[m.r] = 1;
+    if (m.range_write)
+      for (unsigned int k = 0; k < m.range_n; ++k) written[m.range + k] = 1;
+  }
+  // Division by a fixed power of two becomes the exact product with its reciprocal.
+  auto is_fixed = [&](const unsigned int s) {
+    return !ever[s] && s != mparser::slot_t && (s < mparser::slot_x || s > mparser::slot_c);
+  };
+  for (micro &m : micros) {
+    if (m.kernel == &k_binary<&fn::div> && is_fixed(m.a[1])) {
+      int e;
+      const double b = mp.slots._data[m.a[1]], f = std::frexp(b, &e);
+      if (std::isfinite(b) && (f == 0.5 || f == -0.5) && e > -1020 && e < 1020) {
+        const double inv = 1 / b;
+        m.kernel = &k_div_exact;
+        m.na = 1;
+        std::memcpy(&m.count, &inv, sizeof(inv));
+      }
+    }
+  }
+
+  // Lane arrays: one per slot the code uses (the coordinates and the result's values included),
+  // plus one for each result that is the same at every point of a row: those operations run once
+  // per row, each into its own array, so that later writes of the same slot leave it alone.
+  _lane_of_slot.assign(nslots, ~0U);
+  auto lane_of = [&](const unsigned int s) {
+    if (_lane_of_slot[s] == ~0U) {
+      _lane_of_slot[s] = (unsigned int)_slots.size();
+      _slots.push_back(s);
+    }
+    return _lane_of_slot[s];
+  };
+  auto fresh = [&]() {
+    _slots.push_back(~0U);
+    return (unsigned int)(_slots.size() - 1);
+  };
+  for (unsigned int s = mparser::slot_x; s <= mparser::slot_c; ++s) lane_of(s);
+  const unsigned int result = (unsigned int)(mp.result_ptr - mp.slots._data);
+  lane_of(result);
+  for (unsigned int k = 1; k <= mp.result_size; ++k) lane_of(result + k);
+  // Slots reached through a computed index (or written as a whole vector) keep their own array.
+  std::vector<char> is_indexed(nslots, 0);
+  for (const micro &m : micros)
+    for (unsigned int k = 0; k < m.range_n; ++k) {
+      is_indexed[m.range + k] = 1;
+      lane_of(m.range + k);
+    }
+  std::vector<unsigned int> current(nslots, ~0U);
+  std::vector<char> is_row_value(nslots, 0);
+  for (unsigned int s = 0; s < nslots; ++s) is_row_value[s] = !ever[s] && s != mparser::slot_x;
+  auto read_lane = [&](const unsigned int s) { return current[s] != ~0U ? current[s] : lane_of(s); };
+
+  // Slots holding x plus a whole number at each point of the program (x itself holds x0 + k).
+  const int unknown = INT32_MIN;
+  std::vector<int> shift(nslots, unknown);
+  shift[mparser::slot_x] = 0;
+  auto whole = [&](const unsigned int s, int &v) {
+    const double d = mp.slots._data[s];
+    if (!is_fixed(s) || d != std::floor(d) || !(std::fabs(d) < 1e9)) return false;
+    v = (int)d;
+    return true;
+  };
+  for (const micro &m : micros) {
+    lane_op op = {};
+    op.kernel = m.kernel;
+    bool is_row = m.kernel != &k_i && !m.keeps_r && !m.range_n && !is_indexed[m.r];
+    for (unsigned int k = 0; k < m.na; ++k) {
+      op.a[k] = read_lane(m.a[k]);
+      op.uniform[k] = is_row_value[m.a[k]];
+      is_row = is_row && op.uniform[k];
+    }
+    int v = 0;
+    if (m.kernel == &k_i) op.is_consecutive = true;
+    else if (m.kernel == &k_xyzc<false>) op.is_consecutive = shift[m.a[0]] != unknown;
+    else if (m.kernel == &k_xyzc<true>) op.is_consecutive = whole(m.a[0], v);
+    int res = unknown;
+    if (m.na >= 1 && shift[m.a[0]] != unknown) {
+      const int k = shift[m.a[0]];
+      if (m.kernel == &k_unary<&fn::copy>) res = k;
+      else if (m.kernel == &k_unary<&fn::increment>) res = k + 1;
+      else if (m.kernel == &k_unary<&fn::decrement>) res = k - 1;
+      else if (m.kernel == &k_binary<&fn::add> && whole(m.a[1], v)) res = k + v;
+      else if (m.kernel == &k_binary<&fn::sub> && whole(m.a[1], v)) res = k - v;
+    } else if (m.na == 2 && m.kernel == &k_binary<&fn::add> && shift[m.a[1]] != unknown && whole(m.a[0], v)) {
+      res = shift[m.a[1]] + v;
+    }
+    if (res != unknown && (res > 1000000000 || res < -1000000000)) res = unknown;
+    op.count = m.count;
+    op.words = m.words;
+    if (is_row) {
+      op.r = fresh();
+      _row_ops.push_back(op);
+      _row_lanes.push_back(op.r);
+    } else {
+      op.r = m.keeps_r ? read_lane(m.r) : lane_of(m.r);
+      _ops.push_back(op);
+    }
+    if (!m.keeps_r) {
+      current[m.r] = op.r;
+      is_row_value[m.r] = is_row;
+      shift[m.r] = res;
+    }
+    if (m.range_write)
+      for (unsigned int k = 0; k < m.range_n; ++k) {
+        current[m.range + k] = lane_of(m.range + k);
+        is_row_value[m.range + k] = 0;
+        shift[m.range + k] = unknown;
+      }
+  }
+  // The values a slot holds after the code: its last writer's array.
+  _final_lane.resize(nslots, ~0U);
+  for (unsigned int s = 0; s < nslots; ++s) {
+    if (ever[s]) _written.push_back({s, read_lane(s)});
+    if (_lane_of_slot[s] != ~0U) _final_lane[s] = read_lane(s);
+  }
+  // A memory too large for the caches would be slower than point-by-point evaluation.
+  if ((std::uint64_t)_slots.size() * L * sizeof(double) > (8U << 20)) {
+    _ops.clear();
+    return;
+  }
+  _x = _lane_of_slot[mparser::slot_x];
+  _y = _lane_of_slot[mparser::slot_y];
+  _z = _lane_of_slot[mparser::slot_z];
+  _c = _lane_of_slot[mparser::slot_c];
+  _is_ok = true;
+}
+
+//------------------------------------------------------------------
+// The runner.
+//------------------------------------------------------------------
+lane_runner::lane_runner(const lane_program &program, mparser &mp)
+    : _program(program), _mp(mp), _memory(program._slots.size() * (std::size_t)lane_program::lanes), _y(std::nan("")),
+      _z(std::nan("")), _c(std::nan("")), _is_row_ready(false) {
+  for (std::size_t k = 0; k < program._slots.size(); ++k) {
+    double *const l = lane((unsigned int)k);
+    const unsigned int slot = program._slots[k];
+    std::fill(l, l + lane_program::lanes, slot != ~0U ? mp.slots._data[slot] : 0.0);
+  }
+}
+
+// The current z and c are the same for a whole run (a run never leaves its row).
+const double *lane_runner::values(const unsigned int slot) const {
+  return _memory.data() + (std::size_t)_program._final_lane[slot] * lane_program::lanes;
+}
+
+double *lane_runner::element_lane(const unsigned int slot) { return lane(_program._lane_of_slot[slot]); }
+
+void lane_runner::run(const double x0, const double y, const double z, const double c, const unsigned int n) {
+  double *const x = lane(_program._x);
+  for (unsigned int j = 0; j < n; ++j) x[j] = x0 + j;
+  // Operations of NaN coordinates are compared by their bits: a new row whenever a value changes.
+  if (!(y == _y && z == _z && c == _c && _is_row_ready)) {
+    std::fill(lane(_program._y), lane(_program._y) + L, _y = y);
+    std::fill(lane(_program._z), lane(_program._z) + L, _z = z);
+    std::fill(lane(_program._c), lane(_program._c) + L, _c = c);
+    for (const lane_op &op : _program._row_ops) op.kernel(op, *this, 1);
+    for (const unsigned int k : _program._row_lanes) {
+      double *const l = lane(k);
+      std::fill(l + 1, l + L, l[0]);
+    }
+    _is_row_ready = true;
+  }
+  for (const lane_op &op : _program._ops) op.kernel(op, *this, n);
+}
+
+void lane_runner::write_back(const unsigned int last) {
+  for (const auto &w : _program._written) _mp.slots._data[w.first] = lane(w.second)[last];
+  double *const s = _mp.slots._data;
+  s[mparser::slot_x] = lane(_program._x)[last];
+  s[mparser::slot_y] = _y;
+  s[mparser::slot_z] = _z;
+  s[mparser::slot_c] = _c;
+}
+
+//------------------------------------------------------------------
+// Kernels that need the slot table.
+//------------------------------------------------------------------
+namespace {
+void k_vector_off(const lane_op &op, lane_runner &rr, const unsigned int n) {
+  double *const r = rr.lane(op.r);
+  const double *const idx = rr.lane(op.a[0]);
+  const unsigned long vec = op.words[2], size = op.words[3];
+  for (unsigned int j = 0; j < n; ++j) {
+    const int k = to_int32(idx[j]);
+    r[j] = k >= 0 && (unsigned long)k < size ? rr.element_lane((unsigned int)(vec + 1 + (unsigned long)k))[j]
+                                             : nan_value;
+  }
+}
+
+void k_vector_set_off(const lane_op &op, lane_runner &rr, const unsigned int n) {
+  double *const r = rr.lane(op.r);
+  const double *const idx = rr.lane(op.a[0]), *const val = rr.lane(op.a[1]);
+  const unsigned long vec = op.words[2], size = op.words[3];
+  for (unsigned int j = 0; j < n; ++j) {
+    const int k = to_int32(idx[j]);
+    if (k >= 0 && (unsigned long)k < size) rr.element_lane((unsigned int)(vec + 1 + (unsigned long)k))[j] = val[j];
+  }
+  // The record's result slot is its value slot: read again after the write.
+  if (r != val)
+    for (unsigned int j = 0; j < n; ++j) r[j] = val[j];
+}
+
+void k_vector_read(const lane_op &op, lane_runner &rr, const unsigned int n) {
+  const image &img = rr.input();
+  const unsigned long *const w = op.words;
+  const op_kind kind = (op_kind)op.count;
+  const unsigned long size = kind == kind_Ixyz || kind == kind_Jxyz ? w[7] : w[4];
+  const unsigned int head = (unsigned int)w[1];
+  double buffer[64], *values = buffer;
+  std::vector<double> larger;
+  if (size > 64) {
+    larger.resize(size);
+    values = larger.data();
+  }
+  std::vector<double *> lanes_of(size);
+  for (unsigned long k = 0; k < size; ++k) lanes_of[k] = rr.element_lane(head + 1 + (unsigned int)k);
+  for (unsigned int j = 0; j < n; ++j) {
+    for (unsigned long k = 0; k < size; ++k) values[k] = lanes_of[k][j];
+    if (kind == kind_Ixyz || kind == kind_Jxyz) {
+      const double *const X = rr.lane(op.a[0]), *const Y = rr.lane(op.a[1]), *const Z = rr.lane(op.a[2]),
+                   *const interp = rr.lane(op.a[3]), *const bnd = rr.lane(op.a[4]);
+      const double *const cx = rr.lane(op.a[5]), *const cy = rr.lane(op.a[6]), *const cz = rr.lane(op.a[7]);
+      if (kind == kind_Ixyz) read_vector(img, values, size, X[j], Y[j], Z[j], interp[j], bnd[j]);
+      else read_vector(img, values, size, cx[j] + X[j], cy[j] + Y[j], cz[j] + Z[j], interp[j], bnd[j]);
+    } else {
+      const double *const off = rr.lane(op.a[0]), *const bnd = rr.lane(op.a[1]);
+      const double *const cx = rr.lane(op.a[2]), *const cy = rr.lane(op.a[3]), *const cz = rr.lane(op.a[4]);
+      std::int64_t o = to_int64(off[j]);
+      if (kind == kind_Joff) o = add64(offset_of(img, to_int32(cx[j]), to_int32(cy[j]), to_int32(cz[j]), 0), o);
+      read_offset_vector(img, values, size, o, bnd[j]);
+    }
+    for (unsigned long k = 0; k < size; ++k) lanes_of[k][j] = values[k];
+  }
+}
+}  // namespace
+
+}  // namespace math
+}  // namespace lumo_library

@@ -1,0 +1,112 @@
+// Fills evaluated over runs of points give exactly the values of the point-by-point evaluation,
+// and leave the slot memory as it would (end() sees the last point's values).
+#include "math_helpers.h"
+
+#include <omp.h>
+
+using namespace math_test;
+
+namespace {
+// The fill of expr on img, computed by calling the parser once per value (or per pixel) in
+// buffer order, reading a copy of the image taken before.
+Lumo<float> reference_fill(const Lumo<float> &img, const char *expr) {
+  const Lumo<float> copy(img, false);
+  Lumo<float> res(img, false);
+  parser mp(expr, "fill", copy, &res, nullptr, nullptr, true);
+  const unsigned int N = mp.result_size;
+  for (unsigned int c = 0; c < (N ? 1U : img._spectrum); ++c)
+    for (unsigned int z = 0; z < img._depth; ++z)
+      for (unsigned int y = 0; y < img._height; ++y)
+        for (unsigned int x = 0; x < img._width; ++x) {
+          const double v = mp(x, y, z, c);
+          if (!N) res(x, y, z, c) = lumo::value_cast<float>(v);
+          else
+            for (unsigned int k = 0; k < std::min(N, img._spectrum); ++k)
+              res(x, y, z, k) = lumo::value_cast<float>(mp.result_ptr[1 + k]);
+        }
+  mp.end();
+  return res;
+}
+
+bool same_bits(const Lumo<float> &a, const Lumo<float> &b) {
+  return a.is_sameXYZC(b) && !std::memcmp(a._data, b._data, sizeof(float) * a.size());
+}
+}  // namespace
+
+TEST(Lanes, SameValuesAsPointByPoint) {
+  Lumo<float> img(131, 7, 2, 3);
+  for (std::uint64_t k = 0; k < img.size(); ++k) img[k] = (float)((k * 2654435761U) % 997) / 13 - 30;
+  std::string long_vector = "[";
+  for (int k = 0; k < 30; ++k) long_vector += "x*" + std::to_string(k) + (k < 29 ? "," : "]");
+  std::string ones;
+  for (int k = 0; k < 30; ++k) ones += std::string(k ? "," : "") + "c+1";
+  const std::string mapped2 = "v=" + long_vector + ";v+=y;v*=[" + ones + "];v=sqrt(abs(v));v[x%30]+v[2]";
+  const char *const formulas[] = {
+    "cos(x/w*pi)*sin(y/h*pi)*255", "x*y+c", "[x,y,x*y]", "(i(x-1,y)+i(x+1,y))/2", "i", "i*2-c", "-i+x%3",
+    "a=x*2;b=a+y;a*b", "a=x;a+=1;a*=2;a^2", "v=[x,y,z];v[1]=7;v[0]+v[1]+v[2]", "v=[x,y,z];k=x%3;v[k]=9;v",
+    "v=[x,y,z];v[x%4]", "j(1,0,0,1)+j(-1,-1)", "j(-2,0,0,0,0,1)", "j(0,0,0,0,0,3)", "i(x+0.5,y,z,c,1)",
+    "i(x-3,y+2,z,c,0,2)", "i[x+y*w]", "j[-1]", "j[1,2]", "i[-x,3]", "I", "I(x+1,y)", "J(-1,0,0,0,1)", "I[x]",
+    "J[1]", "J[-w,2]", "R+G*2+B*3", "i1", "x<w/2", "x>=y", "x==y", "x!=3", "!(x%2)", "~x", "x&6|1", "x<<2>>1",
+    "xor(x,y)", "rol(x,3)", "ror(x,61)", "round(i,0.5,1)", "atan2(y,x)", "int(i/7)", "sign(i)", "isint(i)",
+    "isnan(log(i))", "isinf(1/i)", "sinc(i)", "cbrt(i)", "log10(abs(i)+1)", "exp(-abs(i))", "i^0.25", "i^3",
+    "i^4", "1/(x-60)", "x%0", "[i,j(1),j(-1)]*2+[1,2,3]", "'abc'[x%3]", "z?i:-i", "c?x:y", "x>60&&y>3",
+    "x>60||y>3", "if(x>60,1,2)", "arg(x%4,10,20,30)", "do(k=x,0)", "for(k=0;s=0,k<3,++k,s+=i(x+k,y));s",
+    "isin(x,1,5,9)", "u*0", mapped2.c_str(), "a=x*3;b=y+c;end(i(0,0,0,0)=a+b);i+a",
+    "v=[x,y];end(i(0,0,0,0)=v[1]);i", "begin(q=5);q*x", "t+x", "x=3;x*y",
+    // Slots written again after a value that is the same along the row was read.
+    "a=y*2;b=x+a;a=y*3;b+a", "v=[y,y+1];w1=v+x;v[0]=y*5;w1[0]+v[0]", "s=y;s+=x;s*=y;s", "k=y%3;v=[x,y,z];v[k]+k",
+    "a=sin(y);a=a+x;a=cos(y)+a;a", "a=i(0,y);b=i(x,y)-a;a=i(1,y);a+b",
+  };
+  for (const unsigned int mode : {0U, 2U}) {
+    lumo::_openmp_mode(mode, true);
+    for (const char *f : formulas) {
+      const Lumo<float> expected = reference_fill(img, f);
+      Lumo<float> got(img, false);
+      got._fill_formula(f, nullptr, nullptr, "fill", nullptr);
+      ASSERT_TRUE(same_bits(got, expected)) << f << " mode " << mode;
+    }
+  }
+  lumo::_openmp_mode(2, true);
+}
+
+TEST(Lanes, StateCarriedBetweenPointsStaysPointByPoint) {
+  // These carry values from one point to the next: point by point.
+  Lumo<float> img(100, 3, 1, 1, 1.f);
+  img._fill_formula("begin(s=0);s+=i", nullptr, nullptr, "fill", nullptr);
+  EXPECT_EQ(img(99, 2), 300);
+  img._fill_formula("begin(p=0);r=p;p=x;r", nullptr, nullptr, "fill", nullptr);
+  EXPECT_EQ(img(5, 1), 4);
+  EXPECT_EQ(img(0, 1), 99);
+  // Reading the image being filled, with the ':' mode: each point sees the one written before it.
+  Lumo<float> runs(100, 1, 1, 1, 1.f);
+  runs._fill_formula(":i(x-1)+1", nullptr, nullptr, "fill", nullptr);
+  EXPECT_EQ(runs(99), 100);
+}
+
+#include "lumo/math/math_lanes.h"
+
+TEST(Lanes, WhichCodeQualifies) {
+  const Lumo<float> img = ramp(8, 4, 1, 3);
+  const struct {
+    const char *expr;
+    bool is_ok;
+  } cases[] = {
+    {"cos(x/w*pi)*sin(y/h*pi)*255", true}, {"x*y+c", true}, {"[x,y,x*y]", true}, {"(i(x-1,y)+i(x+1,y))/2", true},
+    {"a=x;a+=1;a", true}, {"v=[x,y];v[x%2]=1;v", true}, {"I(x+1,y)", true}, {"i", true},
+    {"begin(s=0);s+=i", false}, {"begin(p=0);q=p;p=x;q", false}, {"u", false}, {"g+1", false}, {"x>1?2:3", false},
+    {"x||y", false}, {"i(0,0)=1", false}, {"i(#0,x,y)", false}, {"critical(x)", false},
+  };
+  Lumo<float> a = ramp();
+  LumoList<float> list;
+  a.move_to(list);
+  for (const auto &c : cases) {
+    Lumo<float> out(img);
+    parser mp(c.expr, "fill", img, &out, &list, &list, true);
+    EXPECT_EQ(math::lane_program(mp, false).is_ok(), c.is_ok) << c.expr;
+  }
+  // Reads of the image being written qualify only for the current pixel.
+  Lumo<float> out(img);
+  parser plain("i*2", "fill", out, &out, nullptr, nullptr, true), other("i(x+1,y)", "fill", out, &out, nullptr, nullptr, true);
+  EXPECT_TRUE(math::lane_program(plain, true).is_ok());
+  EXPECT_FALSE(math::lane_program(other, true).is_ok());
+}
