@@ -1,0 +1,520 @@
+// Native list files: exact bytes, round trips, byte order, conversions and every failure.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <random>
+#include <unistd.h>
+#include <zlib.h>
+
+#include "native_helpers.h"
+
+using namespace lumo_library;
+using namespace io_test;
+
+//----------------------------------------------------------------------
+// Per pixel type: golden bytes and round trips.
+//----------------------------------------------------------------------
+template<typename T> class NativeTyped : public ::testing::Test {};
+typedef ::testing::Types<char, unsigned char, short, unsigned short, int, unsigned int, long, unsigned long, float,
+                         double>
+    WritableTypes;
+TYPED_TEST_SUITE(NativeTyped, WritableTypes);
+
+TYPED_TEST(NativeTyped, WritersGiveTheGoldenBytes) {
+  typedef TypeParam T;
+  const LumoList<T> list = golden_list<T>();
+  const std::string name = Golden<T>::name();
+  for (const bool is_compressed : {false, true}) {
+    const std::string golden = read_file(data_file(name + (is_compressed ? ".lumoz" : ".lumo")));
+    ASSERT_FALSE(golden.empty());
+    EXPECT_EQ(saved_bytes(list, is_compressed), golden) << "file, compressed " << is_compressed;
+    EXPECT_EQ(bytes_of(list.get_serialize(is_compressed)), golden) << "buffer, compressed " << is_compressed;
+  }
+}
+
+TYPED_TEST(NativeTyped, ReadersGiveTheGoldenListInEitherByteOrder) {
+  typedef TypeParam T;
+  const LumoList<T> expected = golden_list<T>();
+  const std::string name = Golden<T>::name();
+  std::vector<std::string> files = {name + ".lumo", name + ".lumoz"};
+  if (sizeof(T) > 1) files.insert(files.end(), {"big_" + name + ".lumo", "big_" + name + ".lumoz"});
+  for (const std::string &file : files) {
+    EXPECT_TRUE(same_lists(load_file<T>(data_file(file)), expected)) << file;
+    EXPECT_TRUE(same_lists(load_buffer<T>(read_file(data_file(file))), expected)) << file;
+  }
+}
+
+TYPED_TEST(NativeTyped, RoundTripsOfOddSizes) {
+  typedef TypeParam T;
+  std::mt19937_64 rng(42);
+  LumoList<T> list(4);
+  const unsigned int sizes[4][4] = {{17, 5, 3, 2}, {1, 1, 1, 1}, {0, 0, 0, 0}, {301, 7, 1, 3}};
+  for (unsigned int l = 0; l < 4; ++l) {
+    list[l].assign(sizes[l][0], sizes[l][1], sizes[l][2], sizes[l][3]);
+    unsigned char *const bytes = (unsigned char *)list[l].data();
+    for (std::uint64_t i = 0; i < list[l].size() * sizeof(T); ++i) bytes[i] = (unsigned char)rng();
+    // Smooth values as well, so that compression really shortens some blocks.
+    if (l == 3)
+      for (std::uint64_t i = 0; i < list[l].size(); ++i) list[l][i] = (T)(i % 100);
+  }
+  TempDir dir;
+  for (const bool is_compressed : {false, true}) {
+    const std::string path = dir.file("round.lumo");
+    list._save_lumo(nullptr, path.c_str(), is_compressed);
+    EXPECT_TRUE(same_lists(load_file<T>(path), list)) << "file, compressed " << is_compressed;
+    const Lumo<unsigned char> buffer = list.get_serialize(is_compressed);
+    EXPECT_EQ(bytes_of(buffer), read_file(path));
+    EXPECT_TRUE(same_lists(LumoList<T>::get_unserialize(buffer), list)) << "buffer, compressed " << is_compressed;
+  }
+}
+
+// Every stored type read into every list type gives the one conversion rule.
+template<typename T, typename S> void expect_converted_golden() {
+  const LumoList<S> stored = golden_list<S>();
+  const std::string name = Golden<S>::name();
+  const LumoList<T> loaded = load_file<T>(data_file(name + ".lumo"));
+  const LumoList<T> unserialized = load_buffer<T>(read_file(data_file(name + ".lumoz")));
+  ASSERT_EQ(loaded.size(), 3U);
+  for (unsigned int l = 0; l < 3; ++l)
+    for (std::uint64_t i = 0; i < stored[l].size(); ++i) {
+      const T expected = lumo::value_cast<T>(stored[l][i]);
+      EXPECT_EQ(std::memcmp(&loaded[l][i], &expected, sizeof(T)), 0) << name << " into " << Lumo<T>::pixel_type();
+      EXPECT_EQ(std::memcmp(&unserialized[l][i], &expected, sizeof(T)), 0) << name << " into " << Lumo<T>::pixel_type();
+    }
+}
+
+TYPED_TEST(NativeTyped, EveryStoredTypeConvertsIntoThisListType) {
+  typedef TypeParam T;
+  expect_converted_golden<T, char>();
+  expect_converted_golden<T, unsigned char>();
+  expect_converted_golden<T, short>();
+  expect_converted_golden<T, unsigned short>();
+  expect_converted_golden<T, int>();
+  expect_converted_golden<T, unsigned int>();
+  expect_converted_golden<T, long>();
+  expect_converted_golden<T, unsigned long>();
+  expect_converted_golden<T, float>();
+  expect_converted_golden<T, double>();
+}
+
+//----------------------------------------------------------------------
+// Layout details of the writers.
+//----------------------------------------------------------------------
+TEST(NativeWriter, SmallLayouts) {
+  EXPECT_EQ(saved_bytes(LumoList<float>(), false), "0 float little_endian\n");
+  EXPECT_EQ(bytes_of(LumoList<float>().get_serialize(true)), "0 float little_endian\n");
+  EXPECT_EQ(LumoList<float>().get_serialize(false).height(), 22);
+
+  LumoList<float> one(1);
+  const float v[2] = {1.0f, -2.0f};
+  one[0].assign(v, 2, 1, 1, 1);
+  const std::string expected = std::string("1 float little_endian\n2 1 1 1\n") + raw_bytes(std::vector<float>(v, v + 2));
+  EXPECT_EQ(saved_bytes(one, false), expected);
+  const Lumo<unsigned char> buffer = one.get_serialize(false);
+  EXPECT_EQ(buffer.width(), 1);
+  EXPECT_EQ(buffer.height(), 38);
+  EXPECT_EQ(buffer.depth(), 1);
+  EXPECT_EQ(buffer.spectrum(), 1);
+  EXPECT_EQ(bytes_of(buffer), expected);
+
+  const std::string header_bool = saved_bytes(LumoList<long>(), false) + saved_bytes(LumoList<unsigned long>(), false) +
+                                  saved_bytes(LumoList<unsigned char>(), false);
+  EXPECT_EQ(header_bool, "0 int64 little_endian\n0 unsigned_int64 little_endian\n0 unsigned_char little_endian\n");
+}
+
+TEST(NativeWriter, CompressedBlockIsOneExactZlibStream) {
+  LumoList<short> list(1);
+  list[0].assign(64, 32, 1, 1);
+  for (std::uint64_t i = 0; i < list[0].size(); ++i) list[0][i] = (short)(i / 7);
+  const std::string bytes = saved_bytes(list, true);
+  const std::size_t line_end = bytes.find('\n', bytes.find('\n') + 1);
+  unsigned int w, h, d, s;
+  unsigned long z;
+  ASSERT_EQ(std::sscanf(bytes.c_str() + bytes.find('\n') + 1, "%u %u %u %u #%lu", &w, &h, &d, &s, &z), 5);
+  ASSERT_EQ(bytes.size(), line_end + 1 + z);
+  std::vector<short> inflated(64 * 32 + 1);
+  uLongf length = (uLongf)(inflated.size() * 2);
+  ASSERT_EQ(uncompress((Bytef *)inflated.data(), &length, (const Bytef *)bytes.data() + line_end + 1, z), Z_OK);
+  ASSERT_EQ(length, 64U * 32 * 2);
+  EXPECT_EQ(std::memcmp(inflated.data(), list[0].data(), length), 0);
+}
+
+TEST(NativeWriter, OneImageWriterSharesAndWritesOneRecord) {
+  TempDir dir;
+  const std::string path = dir.file("empty.lumo");
+  Lumo<float> empty;
+  EXPECT_EQ(&empty.save_lumo(path.c_str()), &empty);
+  EXPECT_EQ(read_file(path), "1 float little_endian\n0 0 0 0\n");
+  Lumo<int> img(2, 1, 1, 1, 5);
+  img.save_lumo(path.c_str(), true);
+  EXPECT_TRUE(same_lists(load_file<int>(path), LumoList<int>(1).insert(img, 0).remove(1)));
+}
+
+TEST(NativeWriter, StreamStaysOpenAndMessagesNameIt) {
+  std::FILE *const f = std::tmpfile();
+  std::fputs("lead", f);
+  LumoList<unsigned char> list(1);
+  list[0].assign(1, 1, 1, 1, 'x');
+  list._save_lumo(f, nullptr, false);
+  EXPECT_EQ(std::fputs("tail", f), 1);  // still open
+  std::rewind(f);
+  char text[64] = {0};
+  ASSERT_EQ(std::fread(text, 1, sizeof(text) - 1, f), 47U);
+  EXPECT_STREQ(text, "lead1 unsigned_char little_endian\n1 1 1 1\nxtail");
+  std::fclose(f);
+}
+
+TEST(NativeWriter, DashWritesToStandardOutputAndLeavesItOpen) {
+  TempDir dir;
+  const std::string path = dir.file("stdout.lumo");
+  std::fflush(stdout);
+  const int saved = dup(1);
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  dup2(fd, 1);
+  close(fd);
+  LumoList<char> list(1);
+  list[0].assign(2, 1, 1, 1, 'a');
+  list._save_lumo(nullptr, "-", false);
+  list._save_lumo(nullptr, "-.lumo", false);
+  std::fflush(stdout);
+  dup2(saved, 1);
+  close(saved);
+  const std::string one = "1 char little_endian\n2 1 1 1\naa";
+  EXPECT_EQ(read_file(path), one + one);
+}
+
+TEST(NativeWriter, Failures) {
+  LumoList<float> list(2);
+  list[0].assign(4, 4, 1, 1, 1.0f);
+  std::string msg = message_of<LumoArgumentException>([&] { list._save_lumo(nullptr, nullptr, false); });
+  EXPECT_EQ(msg, format("[instance(2,16,%p)] LumoList<float>::save_lumo(): Specified filename is (null).",
+                        (void *)list.images()));
+  TempDir dir;
+  const std::string unreachable = dir.file("no/such/folder.lumo");
+  EXPECT_EQ(message_of<LumoIOException>([&] { list._save_lumo(nullptr, unreachable.c_str(), true); }),
+            "lumo::fopen(): Failed to open file '" + unreachable + "' with mode 'wb'.");
+  msg = message_of<LumoArgumentException>([] { Lumo<int>().save_lumo(nullptr); });
+  EXPECT_NE(msg.find("] LumoList<int>::save_lumo(): Specified filename is (null)."), std::string::npos);
+}
+
+TEST(NativeWriter, ShortWriteOrFailedCloseIsAnError) {
+  std::FILE *const probe = std::fopen("/dev/full", "wb");
+  if (!probe) GTEST_SKIP() << "no /dev/full";
+  std::fclose(probe);
+  // A small list stays in the stream's buffer: the failure shows when the file is closed.
+  LumoList<float> small(1);
+  small[0].assign(2, 2, 1, 1, 0.5f);
+  EXPECT_EQ(message_of<LumoIOException>([&] { small._save_lumo(nullptr, "/dev/full", false); }),
+            format("[instance(1,16,%p)] LumoList<float>::save_lumo(): Failed to flush or close file '/dev/full': its "
+                   "data may be incomplete.",
+                   (void *)small.images()));
+  // A large block is written past the buffer, and its write call comes up short.
+  LumoList<float> large(1);
+  large[0].assign(512, 512, 1, 1, 0.5f);
+  for (const bool is_compressed : {false, true}) {
+    if (is_compressed)
+      for (std::uint64_t i = 0; i < large[0].size(); ++i) large[0][i] = (float)std::sin((double)i);
+    EXPECT_EQ(message_of<LumoIOException>([&] { large._save_lumo(nullptr, "/dev/full", is_compressed); }),
+              format("[instance(1,16,%p)] LumoList<float>::save_lumo(): Failed to write data of image 0 to file "
+                     "'/dev/full'.",
+                     (void *)large.images()));
+  }
+  // A caller's stream reports the short write the same way.
+  std::FILE *const full = std::fopen("/dev/full", "wb");
+  std::setvbuf(full, nullptr, _IONBF, 0);
+  EXPECT_EQ(message_of<LumoIOException>([&] { small._save_lumo(full, nullptr, false); }),
+            format("[instance(1,16,%p)] LumoList<float>::save_lumo(): Failed to write header to file '(FILE*)'.",
+                   (void *)small.images()));
+  std::fclose(full);
+}
+
+//----------------------------------------------------------------------
+// Reading rules, shared by the file and the buffer reader.
+//----------------------------------------------------------------------
+namespace {
+// Reads bytes through a file, a caller's stream and a buffer into float lists.
+struct ThreeReads {
+  LumoList<float> file, stream, buffer;
+  explicit ThreeReads(const std::string &bytes) {
+    TempDir dir;
+    const std::string path = dir.file("input.lumo");
+    write_file(path, bytes);
+    file._load_lumo(nullptr, path.c_str());
+    std::FILE *const f = std::fopen(path.c_str(), "rb");
+    stream._load_lumo(f, nullptr);
+    std::fclose(f);
+    buffer = load_buffer<float>(bytes);
+  }
+};
+}  // namespace
+
+TEST(NativeReader, HeaderForms) {
+  struct Case { std::string bytes; std::vector<float> values; };
+  const std::string one = "1 1 1 1\n";
+  const Case cases[] = {
+      // comments before the header; no byte-order word; capitals; a word the reader does not know
+      {"# comment\n#\n1 float little_endian\n" + one + raw_bytes<float>({2.5f}), {2.5f}},
+      {"1 float\n" + one + raw_bytes<float>({3.5f}), {3.5f}},
+      {"1 FLOAT LITTLE\n" + one + raw_bytes<float>({4.5f}), {4.5f}},
+      {"1 float middle_endian\n" + one + raw_bytes<float>({5.5f}), {5.5f}},
+      // byte order words in any case
+      {"1 unsigned_short big_endian\n" + one + "\x01\x02", {258}},
+      {"1 unsigned_short BIG\n" + one + "\x01\x02", {258}},
+      {"1 unsigned_short little_endian\n" + one + "\x01\x02", {513}},
+      {"1 ushort Little endian\n" + one + "\x01\x02", {513}},
+      // "uint32" reads as the name "uint"; its "3" is taken as the separator
+      {"1 uint32\n" + one + raw_bytes<unsigned int>({70000}), {70000}},
+      // the file's read-only names
+      {"1 bool\n3 1 1 1\n" + std::string("\x00\x01\x07", 3), {0, 1, 7}},
+      {"1 uchar\n" + one + "\xff", {255}},
+      {"1 uint64\n" + one + raw_bytes<unsigned long>({1UL << 40}), {1099511627776.0f}},
+      {"1 int64\n" + one + raw_bytes<long>({-5}), {-5}},
+      // "#" right after the fourth number still carries a compressed size; zero sizes consume nothing
+      {"2 char\n3 0 1 1\n1 1 1 1\n\x05", {5}},
+      {"1 char\n1 0 1 1 #5\n", {}},
+      // bytes after the last image are not read
+      {"1 int\n" + one + raw_bytes<int>({-7}) + "garbage", {-7}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.bytes);
+    const ThreeReads r(c.bytes);
+    for (const LumoList<float> *list : {&r.file, &r.stream, &r.buffer}) {
+      std::vector<float> values;
+      for (const Lumo<float> &img : *list)
+        for (const float v : img) values.push_back(v);
+      EXPECT_EQ(values, c.values) << c.bytes;
+    }
+  }
+}
+
+TEST(NativeReader, MixedRawAndCompressedBlocks) {
+  LumoList<double> list(3);
+  list[0].assign(5, 3, 1, 1, 1.25);
+  list[1].assign(2, 2, 2, 2, -3.5);
+  list[2].assign(1, 1, 1, 1, 9.0);
+  // A raw block in the middle of compressed ones, as left by a failed compression.
+  const std::string compressed = saved_bytes(list, true);
+  std::string mixed = "3 double little_endian\n";
+  const std::size_t start1 = compressed.find("2 2 2 2");
+  const std::size_t start2 = compressed.find("1 1 1 1 #");
+  mixed += compressed.substr(compressed.find('\n') + 1, start1 - compressed.find('\n') - 1);
+  mixed += "2 2 2 2\n" + raw_bytes(std::vector<double>(16, -3.5));
+  mixed += compressed.substr(start2);
+  const ThreeReads r(mixed);
+  EXPECT_TRUE(same_lists(load_buffer<double>(mixed), list));
+  EXPECT_EQ(r.file[1](1, 1, 1, 1), -3.5f);
+  EXPECT_EQ(r.buffer[0](4, 2), 1.25f);
+  EXPECT_EQ(r.stream[2](0), 9.0f);
+}
+
+TEST(NativeReader, ConversionsIntoTheTextLists) {
+  const std::string dbl = "1 double\n1 1 1 1\n" + raw_bytes<double>({300.7});
+  EXPECT_EQ(load_buffer<float>(dbl)[0][0], 300.7f);
+  EXPECT_EQ(load_buffer<unsigned char>(dbl)[0][0], 44);
+  EXPECT_EQ(load_buffer<char>(dbl)[0][0], 44);
+  const std::string neg = "1 int\n1 1 1 1\n" + raw_bytes<int>({-1});
+  EXPECT_EQ(load_buffer<unsigned char>(neg)[0][0], 255);
+  EXPECT_EQ(load_buffer<char>(neg)[0][0], -1);
+  const std::string chr = "1 char\n1 1 1 1\n\xfe";
+  EXPECT_EQ(load_buffer<float>(chr)[0][0], -2.0f);
+  // A bool byte other than 0 or 1 is its numeric value, and true in a bool list.
+  const std::string flag = std::string("1 bool\n2 1 1 1\n\x02\x00", 17);
+  EXPECT_EQ(load_buffer<float>(flag)[0][0], 2.0f);
+  EXPECT_EQ(load_buffer<unsigned char>(flag)[0][0], 2);
+  const LumoList<bool> flags = load_buffer<bool>(flag);
+  EXPECT_TRUE(flags[0][0]);
+  EXPECT_FALSE(flags[0][1]);
+}
+
+TEST(NativeReader, StreamIsLeftAfterTheLastImage) {
+  LumoList<int> list(2);
+  list[0].assign(3, 1, 1, 1, 4);
+  std::FILE *const f = std::tmpfile();
+  list._save_lumo(f, nullptr, true);
+  std::fputs("NEXT", f);
+  std::rewind(f);
+  LumoList<int> read;
+  read._load_lumo(f, nullptr);
+  EXPECT_TRUE(same_lists(read, list));
+  char next[5] = {0};
+  EXPECT_EQ(std::fread(next, 1, 4, f), 4U);
+  EXPECT_STREQ(next, "NEXT");
+  std::fclose(f);
+}
+
+TEST(NativeReader, DashReadsStandardInput) {
+  TempDir dir;
+  const std::string path = dir.file("stdin.lumo");
+  write_file(path, "1 short\n2 1 1 1\n" + raw_bytes<short>({-3, 4}));
+  const int saved = dup(0);
+  const int fd = open(path.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  dup2(fd, 0);
+  close(fd);
+  std::clearerr(stdin);
+  LumoList<float> list;
+  list._load_lumo(nullptr, "-");
+  dup2(saved, 0);
+  close(saved);
+  std::clearerr(stdin);
+  ASSERT_EQ(list.size(), 1U);
+  EXPECT_EQ(list[0][0], -3.0f);
+  EXPECT_EQ(list[0][1], 4.0f);
+}
+
+TEST(NativeReader, PipesAreReadWithoutKnowingTheirLength) {
+  TempDir dir;
+  const std::string path = dir.file("piped.lumoz");
+  LumoList<float> list = golden_list<float>();
+  list._save_lumo(nullptr, path.c_str(), true);
+  std::FILE *pipe = popen(("cat '" + path + "'").c_str(), "r");
+  LumoList<float> read;
+  read._load_lumo(pipe, nullptr);
+  pclose(pipe);
+  EXPECT_TRUE(same_lists(read, list));
+
+  // A forged count through a pipe grows the list only with the records that arrive.
+  write_file(path, "100000000 float\n1 1 1 1\n" + raw_bytes<float>({1}));
+  pipe = popen(("cat '" + path + "'").c_str(), "r");
+  LumoList<float> forged;
+  const std::string msg = message_of<LumoIOException>([&] { forged._load_lumo(pipe, nullptr); });
+  pclose(pipe);
+  EXPECT_LE(forged.size(), 65536U);
+  EXPECT_EQ(msg, format("[instance(%u,%u,%p)] LumoList<float>::load_lumo(): Invalid specified size (0,0,0,0) of "
+                        "image 1 in file '(FILE*)'.",
+                        forged.size(), forged.capacity(), (void *)forged.images()));
+  // A forged block size through a pipe fails when the data runs out, before a huge allocation.
+  write_file(path, "1 float\n30000 30000 1 1\n" + raw_bytes<float>({1, 2}));
+  pipe = popen(("cat '" + path + "'").c_str(), "r");
+  EXPECT_NE(message_of<LumoIOException>([&] { forged._load_lumo(pipe, nullptr); }).find("Truncated data for image 0"),
+            std::string::npos);
+  pclose(pipe);
+}
+
+//----------------------------------------------------------------------
+// Failures of the file reader.
+//----------------------------------------------------------------------
+namespace {
+// The message of the file reader on bytes, with the list's state afterwards.
+struct FileFailure {
+  std::string message, path;
+  LumoList<float> list;
+  explicit FileFailure(const std::string &bytes) {
+    TempDir dir;
+    path = dir.file("bad.lumo");
+    write_file(path, bytes);
+    list.assign(2);  // what the list held before
+    list[0].assign(1, 1, 1, 1, 8.0f);
+    message = message_of<LumoException>([&] { list._load_lumo(nullptr, path.c_str()); });
+  }
+  std::string prefix() const {
+    return format("[instance(%u,%u,%p)] LumoList<float>::load_lumo(): ", list.size(), list.capacity(),
+                  (void *)list.images());
+  }
+};
+
+std::string compressed_block(const std::string &raw) {
+  uLongf length = compressBound((uLong)raw.size());
+  std::string out(length, '\0');
+  compress((Bytef *)&out[0], &length, (const Bytef *)raw.data(), (uLong)raw.size());
+  out.resize(length);
+  return out;
+}
+}  // namespace
+
+TEST(NativeReaderFailure, HeaderNotFoundLeavesTheListUnchanged) {
+  for (const std::string bytes : std::vector<std::string>{"", "# only a comment\n#\n", "\n1 float\n", "1  float\n", "float 1\n", "#no end",
+                                  "#" + std::string(299, 'x') + "\n1 float\n"}) {
+    const FileFailure f(bytes);
+    EXPECT_EQ(f.message, f.prefix() + "Lumo header not found in file '" + f.path + "'.") << bytes;
+    ASSERT_EQ(f.list.size(), 2U);
+    EXPECT_EQ(f.list[0][0], 8.0f);
+  }
+}
+
+TEST(NativeReaderFailure, UnsupportedTypeLeavesEmptyImages) {
+  const FileFailure f("2 long_double little_endian\n1 1 1 1\n1234");
+  EXPECT_EQ(f.message, f.prefix() + "Unsupported pixel type 'long_double' for file '" + f.path + "'.");
+  const FileFailure g("2 half\n");
+  EXPECT_EQ(g.message, g.prefix() + "Unsupported pixel type 'half' for file '" + g.path + "'.");
+  EXPECT_EQ(g.list.size(), 2U);
+  EXPECT_TRUE(g.list[0].is_empty());
+  const FileFailure h("0 float_\n");
+  EXPECT_EQ(h.message, h.prefix() + "Unsupported pixel type 'float_' for file '" + h.path + "'.");
+  EXPECT_EQ(h.list.size(), 0U);
+}
+
+TEST(NativeReaderFailure, InvalidSizeKeepsTheImagesRead) {
+  struct Case { std::string bytes, sizes; unsigned int index; };
+  const std::string rec = "1 1 1 1\n" + raw_bytes<int>({6});
+  const Case cases[] = {{"3 int little_endian\n" + rec + rec, "(0,0,0,0)", 2},
+                        {"1 int\n1 2\n", "(1,2,0,0)", 0},
+                        {"2 int\n#\n" + rec, "(0,0,0,0)", 0},
+                        {"2 int\n" + rec + "1 1 x 1\n", "(1,1,0,0)", 1}};
+  for (const Case &c : cases) {
+    const FileFailure f(c.bytes);
+    EXPECT_EQ(f.message, f.prefix() + format("Invalid specified size %s of image %u in file '%s'.", c.sizes.c_str(),
+                                             c.index, f.path.c_str()));
+    for (unsigned int l = 0; l < f.list.size(); ++l) EXPECT_EQ(f.list[l].is_empty(), l >= c.index) << l;
+  }
+}
+
+TEST(NativeReaderFailure, ForgedCountsAndSizesNeverAllocate) {
+  struct Case { std::string bytes, message; };
+  const std::string big = "4294967295 4294967295 4294967295 4294967295";
+  const Case cases[] = {
+      {"-3 float\n", "Invalid image count 4294967293 declared in file '%s'."},
+      {"2147483649 float\n", "Invalid image count 2147483649 declared in file '%s'."},
+      {"1000 float\n0 0 0 0\n", "Invalid specified size (0,0,0,0) of image 1 in file '%s'."},
+      {"100000000 float\n0 0 0 0\n", "Invalid specified size (0,0,0,0) of image 1 in file '%s'."},
+      {"1 float\n65535 65535 65535 65535\n1234", "Truncated data for image 0 of size (65535,65535,65535,65535) in file '%s'."},
+      {"1 double\n" + big + "\n", "Truncated data for image 0 of size (4294967295,4294967295,4294967295,4294967295) in file '%s'."},
+      {"1 double\n" + big + " #4\nabcd", "Corrupted compressed data for image 0 of size (4294967295,4294967295,4294967295,4294967295) in file '%s'."},
+      {"1 float\n2 1 1 1\n1234", "Truncated data for image 0 of size (2,1,1,1) in file '%s'."},
+      {"1 float\n1000 1000 1 1 #99999999\nxyz", "Truncated data for image 0 of size (1000,1000,1,1) in file '%s'."},
+      // a tiny block cannot inflate to a huge image
+      {"1 float\n10000 10000 10 1 #8\n12345678", "Corrupted compressed data for image 0 of size (10000,10000,10,1) in file '%s'."},
+  };
+  for (const Case &c : cases) {
+    const FileFailure f(c.bytes);
+    EXPECT_EQ(f.message, f.prefix() + format(c.message.c_str(), f.path.c_str())) << c.bytes;
+    EXPECT_LE(f.list.size(), 65536U);
+  }
+}
+
+TEST(NativeReaderFailure, CompressedBlocksMustInflateExactly) {
+  const std::string four = raw_bytes<float>({1, 2, 3, 4});
+  const std::string block = compressed_block(four);
+  struct Case { std::string size_line, block; };
+  const Case cases[] = {{"2 1 1 1", block},                                  // inflates to more than the image
+                        {"8 1 1 1", block},                                  // to less
+                        {"4 1 1 1", block.substr(0, block.size() - 3)},      // cut short, still within the file
+                        {"4 1 1 1", "\x78\x9c garbage garbage"}};
+  for (const Case &c : cases) {
+    const std::string bytes = "1 float\n" + c.size_line + " #" + std::to_string(c.block.size()) + "\n" + c.block;
+    const FileFailure f(bytes);
+    EXPECT_EQ(f.message.find(f.prefix() + "Corrupted compressed data for image 0 of size ("), 0U) << c.size_line;
+    EXPECT_TRUE(f.list[0].is_empty());
+  }
+  // The exact block reads.
+  EXPECT_EQ(load_buffer<float>("1 float\n4 1 1 1 #" + std::to_string(block.size()) + "\n" + block)[0][3], 4.0f);
+}
+
+TEST(NativeReaderFailure, ArgumentsAndOpening) {
+  LumoList<char> list;
+  std::string msg;
+  EXPECT_EQ(message_of<LumoArgumentException>([&] { list._load_lumo(nullptr, nullptr); }),
+            "[instance(0,0,(nil))] LumoList<char>::load_lumo(): Specified filename is (null).");
+  EXPECT_EQ(message_of<LumoIOException>([&] { list._load_lumo(nullptr, "/nonexistent/x.lumo"); }),
+            "lumo::fopen(): Failed to open file '/nonexistent/x.lumo' with mode 'rb'.");
+  std::FILE *const f = std::tmpfile();
+  std::fputs("1 float\n1 1 1 1\n12", f);
+  std::rewind(f);
+  msg = message_of<LumoIOException>([&] { list._load_lumo(f, nullptr); });
+  EXPECT_EQ(msg, format("[instance(1,16,%p)] LumoList<char>::load_lumo(): Truncated data for image 0 of size (1,1,1,1) in "
+                   "file '(FILE*)'.",
+                   (void *)list.images()));
+  EXPECT_EQ(std::fputc('x', f), 'x');  // the caller's stream stays open
+  std::fclose(f);
+}
