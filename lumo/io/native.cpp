@@ -70,28 +70,31 @@ const LumoList<T> &LumoList<T>::_save_lumo(std::FILE *file, const char *filename
   char line[128];
   native::header_line<T>(line, sizeof(line), _count);
   if (std::fputs(line, f) == EOF) write_failed(~0U);
-  for (unsigned int l = 0; l < _count; ++l) {
+  const auto write_image = [&](unsigned int l, const native::compressed_block *block) {
     const Lumo<T> &img = _images[l];
     if (std::fprintf(f, "%u %u %u %u", img._width, img._height, img._depth, img._spectrum) < 0) write_failed(l);
     if (img.is_empty()) {
       if (std::fputc('\n', f) == EOF) write_failed(l);
-      continue;
+      return;
     }
-    const std::uint64_t n = img.size(), bytes = n * sizeof(T);
-    if (is_compressed) {
-      uLongf length = (uLongf)(bytes + bytes / 100 + 16);
-      std::unique_ptr<Bytef[]> block(new Bytef[(std::size_t)length]);
-      if (compress(block.get(), &length, (const Bytef *)img._data, (uLong)bytes) == Z_OK) {
-        if (std::fprintf(f, " #%lu\n", (unsigned long)length) < 0) write_failed(l);
-        if (lumo::fwrite(block.get(), (std::uint64_t)length, f) != length) write_failed(l);
-        continue;
-      }
+    if (block && block->data) {
+      if (std::fprintf(f, " #%lu\n", (unsigned long)block->length) < 0) write_failed(l);
+      if (lumo::fwrite(block->data.get(), (std::uint64_t)block->length, f) != block->length) write_failed(l);
+      return;
+    }
+    if (block)
       lumo::warn(LUMO_LIST_INSTANCE "save_lumo(): Failed to save compressed data for file '%s', saving them uncompressed.",
                  lumo_list_instance, shown);
-    }
+    const std::uint64_t n = img.size();
     if (std::fputc('\n', f) == EOF) write_failed(l);
     if (lumo::fwrite(img._data, n, f) != n) write_failed(l);
-  }
+  };
+  if (is_compressed)
+    native::compress_images(
+        _images, _count, [](std::uint64_t bytes) { return bytes + bytes / 100 + 16; },
+        [&](unsigned int l, const native::compressed_block &block) { write_image(l, &block); });
+  else
+    for (unsigned int l = 0; l < _count; ++l) write_image(l, nullptr);
   if (out.is_owned()) {
     const bool is_flushed = std::fflush(f) != EOF;
     if (out.close() || !is_flushed)
@@ -151,8 +154,11 @@ LumoList<T> &LumoList<T>::_load_lumo(std::FILE *file, const char *filename, unsi
     throw LumoArgumentException(LUMO_LIST_INSTANCE "load_lumo(): Invalid specified coordinates [%u](%u,%u,%u,%u) -> "
                                 "[%u](%u,%u,%u,%u) because file '%s' contains only %u images.",
                                 lumo_list_instance, n0, x0, y0, z0, c0, n1, x1, y1, z1, c1, shown, h.count);
+  if (h.count > native::max_list_count) err.bad_count(h.count);
+  // As in the complete reader, a range the data cannot back starts smaller and grows.
+  const unsigned int range = last - first + 1, initial = native::initial_list_count(range, src.remaining());
   assign();
-  assign(last - first + 1);
+  assign(initial);
   const native::stored_kind kind = native::find_kind(h.type_name, true);
   if (kind == native::k_none) err.unsupported(h.type_name);
 
@@ -167,6 +173,7 @@ LumoList<T> &LumoList<T>::_load_lumo(std::FILE *file, const char *filename, unsi
     if (sz.fields < 4)
       throw LumoIOException(LUMO_LIST_INSTANCE "load_lumo(): Invalid specified size (%u,%u,%u,%u) of image %u in file '%s'",
                             lumo_list_instance, sz.w, sz.h, sz.d, sz.s, l, shown);
+    if (l >= first && l - first >= _count) insert((range - (l - first) < _count ? range : 2 * _count) - _count);
     if (sz.is_empty()) continue;
     const unsigned int dims[4] = {sz.w, sz.h, sz.d, sz.s};
     const bool is_selected = l >= first && lo[0] < sz.w && lo[1] < sz.h && lo[2] < sz.d && lo[3] < sz.s;
@@ -205,7 +212,10 @@ LumoList<T> &LumoList<T>::_load_lumo(std::FILE *file, const char *filename, unsi
       Lumo<T> &slot = _images[l - first];
       if (!is_gathered) slot.assign(bw, bh, bd, bc);
       T *ptr = slot._data;
-      std::unique_ptr<S[]> row(new S[bw]);
+      // Rows pass through a bounded buffer: a row of a stream of unknown length may be forged.
+      const std::uint64_t chunk_limit = is_gathered ? native::growth_step_bytes / 8 : native::raw_chunk_values,
+                          chunk = bw < chunk_limit ? bw : chunk_limit;
+      std::unique_ptr<S[]> row(new S[(std::size_t)chunk]);
       const auto seek = [&](std::uint64_t values) {
         if (!src.skip(values * B)) {
           slot.assign();
@@ -219,17 +229,21 @@ LumoList<T> &LumoList<T>::_load_lumo(std::FILE *file, const char *filename, unsi
           seek(lo[1] * W);
           for (unsigned int y = lo[1]; y <= e[1]; ++y) {
             seek(lo[0]);
-            if (src.read(row.get(), bw) != bw) {
-              slot.assign();
-              err.truncated(b);
+            for (std::uint64_t done = 0; done < bw;) {
+              const std::uint64_t n = bw - done < chunk ? bw - done : chunk;
+              if (src.read(row.get(), n) != n) {
+                slot.assign();
+                err.truncated(b);
+              }
+              if (h.is_swapped) lumo::invert_endianness(row.get(), n);
+              if (is_gathered) {
+                gathered.resize(gathered.size() + n);
+                ptr = gathered.data() + gathered.size() - n;
+              }
+              native::convert_values(ptr, row.get(), n);
+              ptr += n;
+              done += n;
             }
-            if (h.is_swapped) lumo::invert_endianness(row.get(), bw);
-            if (is_gathered) {
-              gathered.resize(gathered.size() + bw);
-              ptr = gathered.data() + gathered.size() - bw;
-            }
-            native::convert_values(ptr, row.get(), bw);
-            ptr += bw;
             seek(W - 1 - e[0]);
           }
           seek((H - 1 - e[1]) * W);

@@ -249,14 +249,17 @@ struct block_info {
   bool is_swapped;
 };
 
-// Reads n values from a stream of unknown length in steps; false when it ends too soon.
+// Reads n values from a stream of unknown length in growing steps (1 MiB first, then the size
+// already read), so memory stays within twice what really arrives; false when it ends too soon.
 template<typename S, typename Source>
 bool read_growing(Source &src, std::vector<S> &values, std::uint64_t n) {
-  const std::uint64_t step = growth_step_bytes / sizeof(S);
   while (values.size() < n) {
-    const std::uint64_t old = values.size(), c = n - old < step ? n - old : step;
-    values.resize((std::size_t)(old + c));
-    if (src.read(values.data() + old, c) != c) return false;
+    const std::uint64_t old = values.size(), first = (1 << 20) / sizeof(S);
+    std::uint64_t step = old > first ? old : first;
+    if (step > growth_step_bytes / sizeof(S)) step = growth_step_bytes / sizeof(S);
+    if (step > n - old) step = n - old;
+    values.resize((std::size_t)(old + step));
+    if (src.read(values.data() + old, step) != step) return false;
   }
   return true;
 }
@@ -313,7 +316,7 @@ void read_block(Source &src, Errors &err, const block_info &b, Lumo<T> &img) {
   }
 
   if (is_too_big || (remaining != unknown_size && bytes > remaining)) err.truncated(b);
-  if (remaining == unknown_size && bytes > growth_step_bytes) {
+  if (remaining == unknown_size && n > growth_step_bytes / (sizeof(S) > sizeof(T) ? sizeof(S) : sizeof(T))) {
     std::vector<S> values;
     if (!read_growing(src, values, n)) err.truncated(b);
     if (b.is_swapped) lumo::invert_endianness(values.data(), n);
@@ -350,8 +353,15 @@ void read_block(Source &src, Errors &err, const block_info &b, Lumo<T> &img) {
 // Lists are sized before their images are read. A count the data cannot back (each record
 // takes 8 bytes at least) starts smaller and grows with the records actually found, so a
 // forged count cannot claim memory; small counts are taken as they are.
-constexpr unsigned int initial_count_limit = 65536;
+constexpr unsigned int initial_count_limit = 4096;
 constexpr unsigned int max_list_count = 2147483648U;
+
+// How many of count images a list is first sized to, when remaining bytes are left.
+inline unsigned int initial_list_count(unsigned int count, std::uint64_t remaining) {
+  std::uint64_t limit = initial_count_limit;
+  if (remaining != unknown_size && remaining / 8 + 1 > limit) limit = remaining / 8 + 1;
+  return count < limit ? count : (unsigned int)limit;
+}
 
 // Replaces list by the images of the stream. accept_long_names: see find_kind.
 template<typename T, typename Source, typename Errors>
@@ -359,11 +369,8 @@ void read_list(Source &src, Errors &err, LumoList<T> &list, bool accept_long_nam
   header h;
   if (!read_header(src, h, true)) err.header_not_found();
   if (h.count > max_list_count) err.bad_count(h.count);
-  const std::uint64_t remaining = src.remaining();
-  std::uint64_t limit = initial_count_limit;
-  if (remaining != unknown_size && remaining / 8 + 1 > limit) limit = remaining / 8 + 1;
   list.assign();
-  list.assign(h.count < limit ? h.count : (unsigned int)limit);
+  list.assign(initial_list_count(h.count, src.remaining()));
   const stored_kind kind = find_kind(h.type_name, accept_long_names);
   if (kind == k_none) err.unsupported(h.type_name);
   for (unsigned int l = 0; l < h.count; ++l) {
@@ -378,6 +385,61 @@ void read_list(Source &src, Errors &err, LumoList<T> &list, bool accept_long_nam
     if (b.size.fields < 4) err.invalid_size(b);
     if (b.size.is_empty()) continue;
     with_kind(kind, [&](auto t) { read_block<T, typename decltype(t)::type>(src, err, b, list[l]); });
+  }
+}
+
+//----------------------------------------------------------------------
+// Compressing the images of a list.
+//----------------------------------------------------------------------
+// Images are compressed together while their output buffers fit in this budget.
+constexpr std::uint64_t compression_budget_bytes = 1ULL << 30;
+// Below this many bytes in all, images are compressed one after the other.
+constexpr std::uint64_t parallel_compression_bytes = 1 << 20;
+
+struct compressed_block {
+  std::unique_ptr<Bytef[]> data;  // null when the image is empty or its compression failed
+  uLongf length = 0;
+};
+
+// Compresses each non-empty image of images[0, n) with the one-call compressor into a buffer
+// of bound(bytes) bytes, and hands the blocks to consume(l, block) in list order. Images are
+// compressed on their own, several at a time when the list is large enough, so the bytes never
+// depend on the threads; the buffers in flight stay within the budget (one image at least).
+template<typename T, typename Bound, typename Consume>
+void compress_images(const Lumo<T> *images, unsigned int n, Bound &&bound, Consume &&consume) {
+  std::uint64_t total = 0;
+  for (unsigned int l = 0; l < n; ++l) total += images[l].size() * sizeof(T);
+  const bool is_parallel = lumo::is_parallel(n > 1 && total >= parallel_compression_bytes);
+  const unsigned int threads = is_parallel ? (unsigned int)omp_get_max_threads() : 1;
+  std::vector<compressed_block> blocks;
+  for (unsigned int first = 0; first < n;) {
+    unsigned int last = first + 1;
+    std::uint64_t budget = bound(images[first].size() * sizeof(T));
+    while (last < n && last - first < threads) {
+      const std::uint64_t more = bound(images[last].size() * sizeof(T));
+      if (budget + more > compression_budget_bytes) break;
+      budget += more;
+      ++last;
+    }
+    blocks.clear();
+    blocks.resize(last - first);
+    lumo::parallel_for(last - first, is_parallel && last - first > 1, [&](std::uint64_t i) {
+      const Lumo<T> &img = images[first + i];
+      if (img.is_empty()) return;
+      const std::uint64_t bytes = img.size() * sizeof(T);
+      compressed_block &b = blocks[i];
+      b.length = (uLongf)bound(bytes);
+      b.data.reset(new Bytef[(std::size_t)b.length]);
+      if (compress(b.data.get(), &b.length, (const Bytef *)img._data, (uLong)bytes) != Z_OK) {
+        b.data.reset();
+        b.length = 0;
+      }
+    });
+    for (unsigned int l = first; l < last; ++l) {
+      consume(l, blocks[l - first]);
+      blocks[l - first].data.reset();
+    }
+    first = last;
   }
 }
 

@@ -51,9 +51,6 @@ struct piece {
   std::uint64_t length() const { return line_length + block_length + raw_length; }
 };
 
-// Images smaller than this are compressed one after the other.
-constexpr std::uint64_t parallel_compression_bytes = 1 << 20;
-
 }  // namespace
 }  // namespace native
 
@@ -62,41 +59,37 @@ Lumo<unsigned char> LumoList<T>::get_serialize(bool is_compressed) const {
   char header[128];
   native::header_line<T>(header, sizeof(header), _count);
   std::vector<native::piece> pieces(_count);
-  std::uint64_t total_bytes = 0;
-  for (unsigned int l = 0; l < _count; ++l) total_bytes += _images[l].size() * sizeof(T);
-
-  // Each image is compressed on its own by the one-call compressor, so the bytes do not
-  // depend on how the images are spread over threads.
-  const bool is_parallel = lumo::is_parallel(is_compressed && _count > 1 && total_bytes >= native::parallel_compression_bytes);
-  lumo::parallel_for(_count, is_parallel, [&](std::uint64_t l) {
+  const auto add_piece = [&](unsigned int l, const native::compressed_block *block) {
     const Lumo<T> &img = _images[l];
     native::piece &p = pieces[l];
-    const int n = std::snprintf(p.line, sizeof(p.line), "%u %u %u %u", img._width, img._height, img._depth, img._spectrum);
-    p.line_length = (std::size_t)n;
+    p.line_length = (std::size_t)std::snprintf(p.line, sizeof(p.line), "%u %u %u %u", img._width, img._height,
+                                               img._depth, img._spectrum);
     if (img.is_empty()) {
       p.line[p.line_length++] = '\n';
       return;
     }
-    const std::uint64_t bytes = img.size() * sizeof(T);
-    if (is_compressed) {
-      uLongf length = compressBound((uLong)bytes);
-      std::unique_ptr<Bytef[]> out(new Bytef[(std::size_t)length]);
-      if (compress(out.get(), &length, (const Bytef *)img._data, (uLong)bytes) == Z_OK) {
-        p.line_length += (std::size_t)std::snprintf(p.line + p.line_length, sizeof(p.line) - p.line_length, " #%lu\n",
-                                                    (unsigned long)length);
-        // Kept at its exact length: the bound can be far larger than the block.
-        p.block.reset(new Bytef[(std::size_t)length]);
-        std::memcpy(p.block.get(), out.get(), (std::size_t)length);
-        p.block_length = length;
-        return;
-      }
+    if (block && block->data) {
+      p.line_length += (std::size_t)std::snprintf(p.line + p.line_length, sizeof(p.line) - p.line_length, " #%lu\n",
+                                                  (unsigned long)block->length);
+      // Kept at its exact length: the bound can be far larger than the block.
+      p.block.reset(new Bytef[(std::size_t)block->length]);
+      std::memcpy(p.block.get(), block->data.get(), (std::size_t)block->length);
+      p.block_length = block->length;
+      return;
+    }
+    if (block)
       lumo::warn(LUMO_LIST_INSTANCE "get_serialize(): Failed to save compressed data, saving them uncompressed.",
                  lumo_list_instance);
-    }
     p.line[p.line_length++] = '\n';
     p.raw = img._data;
-    p.raw_length = bytes;
-  });
+    p.raw_length = img.size() * sizeof(T);
+  };
+  if (is_compressed)
+    native::compress_images(
+        _images, _count, [](std::uint64_t bytes) { return (std::uint64_t)compressBound((uLong)bytes); },
+        [&](unsigned int l, const native::compressed_block &block) { add_piece(l, &block); });
+  else
+    for (unsigned int l = 0; l < _count; ++l) add_piece(l, nullptr);
 
   const std::size_t header_length = std::strlen(header);
   std::uint64_t length = header_length;

@@ -46,12 +46,13 @@ TEST(Serialize, BufferIsIndependentOfTheList) {
   EXPECT_EQ(back[0][5], first);
 }
 
-TEST(Serialize, SameBytesWhateverTheThreadsAndModes) {
+TEST(CompressedWriters, SameBytesWhateverTheThreadsAndModes) {
   LumoList<int> list(9);
   for (unsigned int l = 0; l < 9; ++l) {
     list[l].assign(200 + l, 300, 1, 2);
     for (std::uint64_t i = 0; i < list[l].size(); ++i) list[l][i] = (int)((i * (l + 1)) % 1000);
   }
+  lumo::_openmp_mode(0, true);
   const std::string reference = saved_bytes(list, true);
   const int threads = omp_get_max_threads();
   for (const int n : {1, 3, 8}) {
@@ -59,6 +60,7 @@ TEST(Serialize, SameBytesWhateverTheThreadsAndModes) {
     for (const unsigned int mode : {0U, 1U, 2U}) {
       lumo::_openmp_mode(mode, true);
       EXPECT_EQ(bytes_of(list.get_serialize(true)), reference) << n << " threads, mode " << mode;
+      EXPECT_EQ(saved_bytes(list, true), reference) << n << " threads, mode " << mode;
     }
   }
   lumo::_openmp_mode(2, true);

@@ -1,0 +1,40 @@
+// Inputs the fuzzers found or were seeded with, replayed through the readers as the fuzzers
+// run them: nothing may crash, allocate hugely or read out of bounds (checked by the sanitizer
+// build), and every list read must survive a round trip.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <string>
+#include <vector>
+
+#include "fuzz/native_inputs.h"
+#include "io_helpers.h"
+
+using namespace io_test;
+
+namespace {
+std::vector<std::string> files_in(const std::string &folder) {
+  std::vector<std::string> files;
+  if (DIR *const dir = opendir(folder.c_str())) {
+    while (const dirent *const e = readdir(dir))
+      if (e->d_name[0] != '.') files.push_back(folder + "/" + e->d_name);
+    closedir(dir);
+  }
+  return files;
+}
+
+const std::string corpus = std::string(LUMO_TEST_DATA_DIR) + "/../io/corpus";
+}  // namespace
+
+TEST(FuzzRegressions, FoundAndSeedInputsReadCleanly) {
+  std::vector<std::string> files = files_in(corpus + "/regressions");
+  EXPECT_FALSE(files.empty());
+  for (const std::string &f : files_in(corpus + "/seeds")) files.push_back(f);
+  for (const std::string &f : files_in(std::string(LUMO_TEST_DATA_DIR) + "/native")) files.push_back(f);
+  for (const std::string &path : files) {
+    const std::string bytes = read_file(path);
+    const std::uint8_t *const data = (const std::uint8_t *)bytes.data();
+    lumo_fuzz::read_file_input(data, bytes.size());
+    EXPECT_TRUE(lumo_fuzz::read_buffer_input(data, bytes.size())) << path;
+  }
+}
