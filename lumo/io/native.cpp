@@ -1,4 +1,4 @@
-// Native list files (.lumo raw, .lumoz compressed): writers, the complete reader and the
+// Native list files (.lumo raw, .lumoz compressed): the list writer, the complete reader and the
 // partial reader.
 #include "lumo/lumo.h"
 #include "lumo/io/native_format.h"
@@ -102,16 +102,6 @@ const LumoList<T> &LumoList<T>::_save_lumo(std::FILE *file, const char *filename
                             "incomplete.",
                             lumo_list_instance, shown);
   }
-  return *this;
-}
-
-template<typename T>
-const Lumo<T> &Lumo<T>::save_lumo(const char *filename, bool is_compressed) const {
-  // A one-image list viewing this image's buffer: nothing is copied.
-  LumoList<T> list;
-  list.assign(1);
-  if (!is_empty()) list[0].assign(_data, _width, _height, _depth, _spectrum, true);
-  list._save_lumo(nullptr, filename, is_compressed);
   return *this;
 }
 
@@ -261,8 +251,7 @@ LumoList<T> &LumoList<T>::_load_lumo(std::FILE *file, const char *filename, unsi
 #define LUMO_INSTANTIATE_NATIVE_READ_(T) \
   template LumoList<T> &LumoList<T>::_load_lumo(std::FILE *, const char *);
 #define LUMO_INSTANTIATE_NATIVE_WRITE_(T) \
-  template const LumoList<T> &LumoList<T>::_save_lumo(std::FILE *, const char *, bool) const; \
-  template const Lumo<T> &Lumo<T>::save_lumo(const char *, bool) const;
+  template const LumoList<T> &LumoList<T>::_save_lumo(std::FILE *, const char *, bool) const;
 LUMO_FOR_EACH_PIXEL_TYPE(LUMO_INSTANTIATE_NATIVE_READ_)
 LUMO_INSTANTIATE_NATIVE_WRITE_(char)
 LUMO_INSTANTIATE_NATIVE_WRITE_(unsigned char)

@@ -4,6 +4,7 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/paths.cpp
   ${CMAKE_CURRENT_LIST_DIR}/endian.cpp
   ${CMAKE_CURRENT_LIST_DIR}/native.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/native_image.cpp
   ${CMAKE_CURRENT_LIST_DIR}/serialize.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fvz.cpp
 )

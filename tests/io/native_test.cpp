@@ -518,3 +518,47 @@ TEST(NativeReaderFailure, ArgumentsAndOpening) {
   EXPECT_EQ(std::fputc('x', f), 'x');  // the caller's stream stays open
   std::fclose(f);
 }
+
+//----------------------------------------------------------------------
+// One-image reader.
+//----------------------------------------------------------------------
+TEST(NativeImageReader, OneImageSeveralStackedOrNone) {
+  TempDir dir;
+  const std::string path = dir.file("img.lumoz");
+  LumoList<short> three(3);
+  for (unsigned int l = 0; l < 3; ++l) three[l].assign(2, 2, 1, 1, (short)(l + 1));
+  three._save_lumo(nullptr, path.c_str(), true);
+  Lumo<float> img;
+  EXPECT_EQ(&img.load_lumo(path.c_str()), &img);
+  ASSERT_EQ(img.width(), 2);
+  EXPECT_EQ(img.height(), 2);
+  EXPECT_EQ(img.depth(), 3);
+  EXPECT_EQ(img.spectrum(), 1);
+  EXPECT_EQ(img(1, 1, 2), 3.0f);
+  img.load_lumo(path.c_str(), 'x');
+  EXPECT_EQ(img.width(), 6);
+  EXPECT_EQ(img(5, 0), 3.0f);
+
+  Lumo<double> one(3, 1, 2, 1);
+  for (std::uint64_t i = 0; i < one.size(); ++i) one[i] = 0.5 * (double)i;
+  one.save_lumo(path.c_str());
+  Lumo<double> back(1, 1, 1, 1, 7.0);
+  back.load_lumo(path.c_str());
+  EXPECT_TRUE(back.is_sameXYZC(one));
+  EXPECT_EQ(std::memcmp(back.data(), one.data(), one.size() * sizeof(double)), 0);
+  // A shared image keeps its buffer when the counts agree: the values are copied in.
+  Lumo<double> storage(3, 1, 2, 1, 0.0), view(storage, true);
+  view.load_lumo(path.c_str());
+  EXPECT_EQ(storage(2, 0, 1), 2.5);
+
+  LumoList<int>()._save_lumo(nullptr, path.c_str(), false);
+  back.load_lumo(path.c_str());
+  EXPECT_TRUE(back.is_empty());
+
+  // A failed read leaves the image as it was.
+  write_file(path, "1 float\n2 2 1 1\n1234");
+  Lumo<float> kept(1, 1, 1, 1, 9.0f);
+  EXPECT_NE(message_of<LumoIOException>([&] { kept.load_lumo(path.c_str()); }).find("Truncated data for image 0"),
+            std::string::npos);
+  EXPECT_EQ(kept(0), 9.0f);
+}
