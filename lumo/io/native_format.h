@@ -264,11 +264,46 @@ bool read_growing(Source &src, std::vector<S> &values, std::uint64_t n) {
   return true;
 }
 
-// Decodes the block described by b into img, stored values of type S becoming values of T.
+// A compressed block read and checked, its image allocated, waiting to be inflated. Blocks are
+// inflated after the stream has been walked, several at a time; each one is independent, so
+// the values never depend on the threads.
+struct inflate_job {
+  block_info b;
+  std::uint64_t extra_bytes = 0;  // memory held until the block is inflated, beyond the image
+  virtual ~inflate_job() {}
+  // False when the block does not inflate to exactly the image's bytes.
+  virtual bool run() = 0;
+};
+
+template<typename T, typename S>
+struct typed_inflate_job : inflate_job {
+  std::vector<unsigned char> owned;
+  const unsigned char *in = nullptr;
+  std::uint64_t z = 0, n = 0;
+  Lumo<S> tmp;        // stored values, when they are not of the list's type
+  S *out = nullptr;   // where the block inflates to
+  T *dst = nullptr;   // the image's buffer (stays where it is when the list grows)
+  bool run() override {
+    uLongf length = (uLongf)(n * sizeof(S));
+    if (uncompress((Bytef *)out, &length, in, (uLong)z) != Z_OK || length != n * sizeof(S)) return false;
+    if (b.is_swapped) lumo::invert_endianness(out, n);
+    if constexpr (!std::is_same<T, S>::value) {
+      convert_values(dst, out, n);
+      tmp.assign();
+    }
+    std::vector<unsigned char>().swap(owned);
+    return true;
+  }
+};
+
+typedef std::vector<std::unique_ptr<inflate_job>> inflate_jobs;
+
+// Decodes the block described by b into img, stored values of type S becoming values of T; a
+// compressed block is checked, read and allocated here, and left in jobs to be inflated.
 // Sizes are checked against the bytes that remain before anything is allocated; on an error
 // img is left empty.
 template<typename T, typename S, typename Source, typename Errors>
-void read_block(Source &src, Errors &err, const block_info &b, Lumo<T> &img) {
+void read_block(Source &src, Errors &err, const block_info &b, Lumo<T> &img, inflate_jobs &jobs) {
   const size_line &sz = b.size;
   bool overflow;
   const std::uint64_t n = lumo::safe_size(sz.w, sz.h, sz.d, sz.s, &overflow);
@@ -280,38 +315,31 @@ void read_block(Source &src, Errors &err, const block_info &b, Lumo<T> &img) {
     const std::uint64_t z = sz.z;
     if (remaining != unknown_size && z > remaining) err.truncated(b);
     if (is_too_big || bytes > max_inflated_bytes(z)) err.corrupted(b);
-    std::vector<unsigned char> owned;
-    const unsigned char *in = src.direct(z);
-    if (!in) {
+    std::unique_ptr<typed_inflate_job<T, S>> job(new typed_inflate_job<T, S>());
+    job->b = b;
+    job->z = z;
+    job->n = n;
+    job->in = src.direct(z);
+    if (!job->in) {
       if (remaining != unknown_size) {
-        owned.resize((std::size_t)z);
-        if (src.read(owned.data(), z) != z) err.truncated(b);
-      } else if (!read_growing(src, owned, z)) {
+        job->owned.resize((std::size_t)z);
+        if (src.read(job->owned.data(), z) != z) err.truncated(b);
+      } else if (!read_growing(src, job->owned, z)) {
         err.truncated(b);
       }
-      in = owned.data();
+      job->in = job->owned.data();
+      job->extra_bytes = z;
     }
-    Lumo<S> tmp;
-    S *out;
+    img.assign(sz.w, sz.h, sz.d, sz.s);
+    job->dst = img._data;
     if constexpr (std::is_same<T, S>::value) {
-      img.assign(sz.w, sz.h, sz.d, sz.s);
-      out = img._data;
+      job->out = img._data;
     } else {
-      tmp.assign(sz.w, sz.h, sz.d, sz.s);
-      out = tmp._data;
+      job->tmp.assign(sz.w, sz.h, sz.d, sz.s);
+      job->out = job->tmp._data;
+      job->extra_bytes += bytes;
     }
-    uLongf length = (uLongf)bytes;
-    const int res = uncompress((Bytef *)out, &length, in, (uLong)z);
-    if (res != Z_OK || length != bytes) {
-      img.assign();
-      err.corrupted(b);
-    }
-    if (b.is_swapped) lumo::invert_endianness(out, n);
-    if constexpr (!std::is_same<T, S>::value) {
-      std::vector<unsigned char>().swap(owned);
-      img.assign(sz.w, sz.h, sz.d, sz.s);
-      convert_values(img._data, tmp._data, n);
-    }
+    jobs.push_back(std::move(job));
     return;
   }
 
@@ -363,6 +391,31 @@ inline unsigned int initial_list_count(unsigned int count, std::uint64_t remaini
   return count < limit ? count : (unsigned int)limit;
 }
 
+// Below this many bytes in all, images are compressed or inflated one after the other.
+constexpr std::uint64_t parallel_compression_bytes = 1 << 20;
+// Compressed blocks wait for inflation while the memory they hold stays below this.
+constexpr std::uint64_t inflate_budget_bytes = 256ULL << 20;
+
+// Inflates the waiting blocks; the first one that fails empties its image and the later ones
+// and raises the reader's error.
+template<typename T, typename Errors>
+void run_inflate_jobs(inflate_jobs &jobs, Errors &err, LumoList<T> &list) {
+  if (jobs.empty()) return;
+  std::uint64_t total = 0;
+  for (const auto &job : jobs) total += lumo::safe_size(job->b.size.w, job->b.size.h, job->b.size.d, job->b.size.s);
+  const bool is_parallel = lumo::is_parallel(jobs.size() > 1 && total * sizeof(T) >= parallel_compression_bytes);
+  std::vector<unsigned char> ok(jobs.size(), 0);
+  lumo::parallel_for(jobs.size(), is_parallel, [&](std::uint64_t i) { ok[i] = jobs[i]->run(); });
+  for (std::size_t i = 0; i < jobs.size(); ++i)
+    if (!ok[i]) {
+      const block_info b = jobs[i]->b;
+      jobs.clear();
+      for (unsigned int l = b.index; l < list._count; ++l) list[l].assign();
+      err.corrupted(b);
+    }
+  jobs.clear();
+}
+
 // Replaces list by the images of the stream. accept_long_names: see find_kind.
 template<typename T, typename Source, typename Errors>
 void read_list(Source &src, Errors &err, LumoList<T> &list, bool accept_long_names) {
@@ -373,19 +426,32 @@ void read_list(Source &src, Errors &err, LumoList<T> &list, bool accept_long_nam
   list.assign(initial_list_count(h.count, src.remaining()));
   const stored_kind kind = find_kind(h.type_name, accept_long_names);
   if (kind == k_none) err.unsupported(h.type_name);
-  for (unsigned int l = 0; l < h.count; ++l) {
-    if (l >= list._count) {
-      const unsigned int grown = h.count - l < list._count ? h.count : 2 * list._count;
-      list.insert(grown - list._count);
+  inflate_jobs jobs;
+  std::uint64_t held = 0;
+  try {
+    for (unsigned int l = 0; l < h.count; ++l) {
+      if (l >= list._count) {
+        const unsigned int grown = h.count - l < list._count ? h.count : 2 * list._count;
+        list.insert(grown - list._count);
+      }
+      block_info b;
+      b.size = read_size_line(src);
+      b.index = l;
+      b.is_swapped = h.is_swapped;
+      if (b.size.fields < 4) err.invalid_size(b);
+      if (b.size.is_empty()) continue;
+      with_kind(kind, [&](auto t) { read_block<T, typename decltype(t)::type>(src, err, b, list[l], jobs); });
+      if (!jobs.empty() && jobs.back()->b.index == l && (held += jobs.back()->extra_bytes) > inflate_budget_bytes) {
+        run_inflate_jobs(jobs, err, list);
+        held = 0;
+      }
     }
-    block_info b;
-    b.size = read_size_line(src);
-    b.index = l;
-    b.is_swapped = h.is_swapped;
-    if (b.size.fields < 4) err.invalid_size(b);
-    if (b.size.is_empty()) continue;
-    with_kind(kind, [&](auto t) { read_block<T, typename decltype(t)::type>(src, err, b, list[l]); });
+  } catch (...) {
+    // Blocks before the failing record are still inflated: an earlier failure comes first.
+    run_inflate_jobs(jobs, err, list);
+    throw;
   }
+  run_inflate_jobs(jobs, err, list);
 }
 
 //----------------------------------------------------------------------
@@ -393,8 +459,6 @@ void read_list(Source &src, Errors &err, LumoList<T> &list, bool accept_long_nam
 //----------------------------------------------------------------------
 // Images are compressed together while their output buffers fit in this budget.
 constexpr std::uint64_t compression_budget_bytes = 1ULL << 30;
-// Below this many bytes in all, images are compressed one after the other.
-constexpr std::uint64_t parallel_compression_bytes = 1 << 20;
 
 struct compressed_block {
   std::unique_ptr<Bytef[]> data;  // null when the image is empty or its compression failed

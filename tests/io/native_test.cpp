@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <omp.h>
 #include <random>
 #include <unistd.h>
 #include <zlib.h>
@@ -561,4 +562,67 @@ TEST(NativeImageReader, OneImageSeveralStackedOrNone) {
   EXPECT_NE(message_of<LumoIOException>([&] { kept.load_lumo(path.c_str()); }).find("Truncated data for image 0"),
             std::string::npos);
   EXPECT_EQ(kept(0), 9.0f);
+}
+
+//----------------------------------------------------------------------
+// Compressed blocks inflated together after the walk over the stream.
+//----------------------------------------------------------------------
+namespace {
+// Four compressed float records; the block of image bad (if any) is replaced by garbage of the
+// same length, and a missing record follows when is_cut.
+std::string four_compressed(int bad, bool is_cut) {
+  LumoList<float> list(4);
+  for (unsigned int l = 0; l < 4; ++l) {
+    list[l].assign(300, 200, 1, 3);
+    for (std::uint64_t i = 0; i < list[l].size(); ++i) list[l][i] = (float)((i * (l + 3)) % 251);
+  }
+  std::string bytes = bytes_of(list.get_serialize(true));
+  if (bad >= 0) {
+    std::size_t pos = bytes.find('\n');
+    for (int l = 0; l <= bad; ++l) {
+      const std::size_t line = pos + 1, end = bytes.find('\n', line);
+      unsigned long z = 0;
+      std::sscanf(bytes.c_str() + line, "%*u %*u %*u %*u #%lu", &z);
+      if (l == bad) for (std::size_t i = end + 1 + z / 2; i < end + 1 + z; ++i) bytes[i] = (char)(i * 31);
+      pos = end + z;
+    }
+  }
+  if (is_cut) bytes.replace(0, 1, "5");
+  return bytes;
+}
+}  // namespace
+
+TEST(NativeReaderInflation, FirstFailingBlockIsReportedAndLaterImagesEmptied) {
+  for (const bool is_cut : {false, true}) {
+    const FileFailure f(four_compressed(1, is_cut));
+    EXPECT_EQ(f.message, f.prefix() + "Corrupted compressed data for image 1 of size (300,200,1,3) in file '" + f.path +
+                             "'.")
+        << "cut " << is_cut;
+    ASSERT_EQ(f.list.size(), is_cut ? 5U : 4U);
+    EXPECT_FALSE(f.list[0].is_empty());
+    for (unsigned int l = 1; l < f.list.size(); ++l) EXPECT_TRUE(f.list[l].is_empty()) << l;
+  }
+  const FileFailure cut(four_compressed(-1, true));
+  EXPECT_EQ(cut.message, cut.prefix() + "Invalid specified size (0,0,0,0) of image 4 in file '" + cut.path + "'.");
+  for (unsigned int l = 0; l < 4; ++l) EXPECT_FALSE(cut.list[l].is_empty()) << l;
+  EXPECT_EQ(message_of<LumoArgumentException>([] { load_buffer<unsigned char>(four_compressed(3, false)); }),
+            "LumoList<unsigned char>::get_unserialize(): Corrupted compressed data for image #3 of size (300,200,1,3) "
+            "in serialized buffer.");
+}
+
+TEST(NativeReaderInflation, SameImagesWhateverTheThreadsAndModes) {
+  const std::string bytes = four_compressed(-1, false);
+  lumo::_openmp_mode(0, true);
+  const LumoList<short> reference = load_buffer<short>(bytes);
+  const int threads = omp_get_max_threads();
+  for (const int n : {1, 3, 8}) {
+    omp_set_num_threads(n);
+    for (const unsigned int mode : {0U, 1U, 2U}) {
+      lumo::_openmp_mode(mode, true);
+      EXPECT_TRUE(same_lists(load_buffer<short>(bytes), reference)) << n << " threads, mode " << mode;
+      EXPECT_TRUE(same_lists(ThreeReads(bytes).file, load_buffer<float>(bytes))) << n << " threads, mode " << mode;
+    }
+  }
+  lumo::_openmp_mode(2, true);
+  omp_set_num_threads(threads);
 }
