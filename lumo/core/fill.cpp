@@ -2,6 +2,7 @@
 #include "lumo/lumo.h"
 
 #include <cstdio>
+#include <string>
 
 namespace lumo_library {
 
@@ -71,6 +72,34 @@ Lumo<T> &Lumo<T>::_fill_values(const char *const expression, const bool repeat_v
   return *this;
 }
 
+template<typename T>
+Lumo<T> &Lumo<T>::_fill(const char *const expression, const bool repeat_values, const bool allow_formula,
+                        const LumoList<T> *const list_inputs, LumoList<T> *const list_outputs,
+                        const char *const calling_function, const Lumo<T> *const provides_copy) {
+  if (is_empty() || !expression || !*expression) return *this;
+  bool *const abort_flag = lumo::abort_flag();
+  std::string error_text;
+  {
+    const lumo::silent_exceptions quiet;  // the tries print nothing; the mode is back before any error leaves
+    if (allow_formula) {
+      double value;
+      char next;
+      const int scanned = std::sscanf(expression, "%lf %c", &value, &next);
+      if (scanned == 1) return fill(lumo::value_cast<T>(value));
+      if (scanned != 2 || next != ',') {
+        try {
+          return _fill_formula(expression, list_inputs, list_outputs, calling_function, provides_copy);
+        } catch (const LumoException &e) {
+          error_text = e.what();  // values written so far stay; the text is now read as a value list
+        }
+      }
+    }
+  }
+  _fill_values(expression, repeat_values, calling_function, error_text.c_str());
+  if (*abort_flag) throw LumoAbortException();
+  return *this;
+}
+
 #define LUMO_INSTANTIATE_FILL_(T) \
   template Lumo<T> Lumo<T>::sequence(unsigned int, const T &, const T &); \
   template Lumo<T> &Lumo<T>::fill(const Lumo<T> &, bool); \
@@ -78,5 +107,9 @@ Lumo<T> &Lumo<T>::_fill_values(const char *const expression, const bool repeat_v
   template Lumo<T> &Lumo<T>::_fill_values(const char *, bool, const char *, const char *);
 LUMO_FOR_EACH_PIXEL_TYPE(LUMO_INSTANTIATE_FILL_)
 #undef LUMO_INSTANTIATE_FILL_
+
+// The formulas are those of the expression engine, which works on float images.
+template Lumo<float> &Lumo<float>::_fill(const char *, bool, bool, const LumoList<float> *, LumoList<float> *,
+                                         const char *, const Lumo<float> *);
 
 }  // namespace lumo_library

@@ -152,3 +152,82 @@ TEST(FillValueList, ListsSeparatorsAndErrors) {
   Lumo<float> empty;
   empty._fill_values("garbage", true, "fill", nullptr);
 }
+
+namespace {
+bool abort_requested = false;
+bool *test_abort_hook(bool *) { return &abort_requested; }
+}  // namespace
+
+TEST(TextFill, NumbersValueListsAndFormulas) {
+  const struct { const char *text; bool repeat; std::vector<float> expected; } cases[] = {
+      {"3.5", true, {3.5f, 3.5f, 3.5f, 3.5f, 3.5f, 3.5f, 3.5f}},
+      {"  3.5  ", true, {3.5f, 3.5f, 3.5f, 3.5f, 3.5f, 3.5f, 3.5f}},
+      {"1,2,3", true, {1, 2, 3, 1, 2, 3, 1}},
+      {"1,2,3", false, {1, 2, 3, -1, -1, -1, -1}},
+      {"1 2 3", true, {1, 1, 1, 1, 1, 1, 1}},  // not a formula: one item, the number 1
+      {"3;4", true, {4, 4, 4, 4, 4, 4, 4}},    // a formula of two statements
+      {"x*2", true, {0, 2, 4, 6, 8, 10, 12}},
+      {"1,2,3,4,5,6,7,8,)", true, {1, 2, 3, 4, 5, 6, 7}},
+  };
+  for (const auto &c : cases) {
+    Lumo<float> img(7, 1, 1, 1, -1.f);
+    img._fill(c.text, c.repeat, true, nullptr, nullptr, "fill", nullptr);
+    EXPECT_EQ(values_of(img), c.expected) << "'" << c.text << "'";
+  }
+  Lumo<float> three(3, 1, 1, 1, 0.f);
+  three._fill("1,2,3,", true, true, nullptr, nullptr, "fill", nullptr);
+  EXPECT_EQ(values_of(three), (std::vector<float>{1, 2, 3}));
+
+  // Formulas are not tried when they are not allowed.
+  Lumo<float> img(7, 1, 1, 1, 0.f);
+  EXPECT_EQ(argument_error([&] { img._fill("x*2", true, false, nullptr, nullptr, "operator+=", nullptr); }),
+            format("[instance(7,1,1,1,%p,non-shared)] Lumo<float>::operator+=(): Invalid sequence of filling values "
+                   "'x*2'.",
+                   (void *)img.data()));
+  EXPECT_EQ(argument_error([&] { img._fill("1,2,3,", true, true, nullptr, nullptr, "fill", nullptr); }),
+            format("[instance(7,1,1,1,%p,non-shared)] Lumo<float>::fill(): Invalid sequence of filling values "
+                   "'1,2,3,'.",
+                   (void *)img.data()));
+  // A text that is neither: the formula's own message.
+  const std::string message = argument_error([&] { img._fill("x*(", true, true, nullptr, nullptr, "fill", nullptr); });
+  EXPECT_EQ(message.find("[frov_math_parser] Lumo<float>::fill"), 0U) << message;
+
+  Lumo<float> empty;
+  empty._fill("x*(", true, true, nullptr, nullptr, "fill", nullptr);
+  EXPECT_TRUE(empty.is_empty());
+}
+
+TEST(TextFill, SilentWhileTryingAndModeRestored) {
+  std::FILE *const file = std::tmpfile();
+  std::FILE *const previous = lumo::output();
+  lumo::output(file);
+  const unsigned int mode = lumo::exception_mode();
+  lumo::exception_mode(1);
+  Lumo<float> img(4, 1, 1, 1, 0.f);
+  img._fill("1 2 3", true, true, nullptr, nullptr, "fill", nullptr);  // a formula fails, quietly
+  EXPECT_EQ(lumo::exception_mode(), 1U);
+  EXPECT_EQ(std::ftell(file), 0L);
+  try {
+    img._fill("1,a", true, true, nullptr, nullptr, "fill", nullptr);
+    ADD_FAILURE() << "no exception thrown";
+  } catch (const LumoArgumentException &) {
+  }
+  EXPECT_GT(std::ftell(file), 0L);  // the error itself prints by the mode in force
+  EXPECT_EQ(lumo::exception_mode(), 1U);
+  lumo::exception_mode(mode);
+  lumo::output(previous);
+  std::fclose(file);
+}
+
+TEST(TextFill, AbortAfterTheValueList) {
+  lumo::set_abort_flag_hook(test_abort_hook);
+  abort_requested = true;
+  const unsigned int mode = lumo::exception_mode();
+  Lumo<float> img(3, 1, 1, 1, 0.f);
+  EXPECT_THROW(img._fill("1,2", true, true, nullptr, nullptr, "fill", nullptr), LumoAbortException);
+  EXPECT_EQ(values_of(img), (std::vector<float>{1, 2, 1}));
+  EXPECT_THROW(img._fill("x", true, true, nullptr, nullptr, "fill", nullptr), LumoAbortException);
+  EXPECT_EQ(lumo::exception_mode(), mode);
+  abort_requested = false;
+  lumo::set_abort_flag_hook(nullptr);
+}
