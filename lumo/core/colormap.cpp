@@ -212,11 +212,41 @@ template<int SC> class nearest_entry {
 
   unsigned int entries() const { return N; }
 
-  unsigned int find(const float *const v) const {
-    if (is_linear || !std::isfinite(v[0])) return find_linear(v);
+  // hint: an entry likely to be close (the previous pixel's), which only tightens the search early.
+  unsigned int find(const float *const v, const unsigned int hint = ~0U) const {
+    for (unsigned int c = 0; c < S; ++c)
+      if (!std::isfinite(v[c])) return find_linear(v);
+    if (is_linear) return find_linear(v);
+    if (!cell_start.empty()) {
+      // The grid: only the entries that can be nearest somewhere in the value's cell.
+      unsigned int cell = 0;
+      bool inside = true;
+      for (unsigned int c = 0; c < S; ++c) {
+        const float k = (v[c] - grid_lo[c]) * grid_scale[c];
+        inside &= k >= 0 && k <= (float)grid_size;
+        cell = cell * grid_size + (unsigned int)std::min(std::max(k, 0.f), (float)(grid_size - 1));
+      }
+      if (inside) {
+        float best = 0;
+        unsigned int best_entry = 0;
+        for (unsigned int i = cell_start[cell], ie = cell_start[cell + 1]; i < ie; ++i) {
+          const unsigned int e = cell_entries[i];
+          const float d = distance(&original[(std::size_t)e * S], v);
+          if (i == cell_start[cell] || d < best) {
+            best = d;
+            best_entry = e;
+          }
+        }
+        return best_entry;
+      }
+    }
     const unsigned int start = (unsigned int)(std::lower_bound(keys.begin(), keys.end(), v[0]) - keys.begin());
     float best = std::numeric_limits<float>::infinity();
     unsigned int best_entry = ~0U;
+    if (hint < N) {
+      best = distance(&original[(std::size_t)hint * S], v);
+      best_entry = hint;
+    }
     const auto visit = [&](unsigned int j) {
       const float d = distance(&sorted[(std::size_t)j * S], v);
       const unsigned int e = order[j];
@@ -237,6 +267,60 @@ template<int SC> class nearest_entry {
     }
     // Sums that are not numbers (from values that are not) never win; a full scan then keeps entry 0.
     return best_entry == ~0U ? find_linear(v) : best_entry;
+  }
+
+  // Divides the box lo..hi of the values into grid_size cells per channel and lists, for each cell,
+  // the entries that can be the nearest one of some value in it: those whose smallest distance to
+  // the cell is within the smallest of the largest distances (with a margin that covers rounding:
+  // the bounds are worked out in double on a slightly enlarged cell). A value in a cell then only
+  // compares those entries, in entry order, and finds what the full scan finds.
+  void build_grid(const float *lo, const float *hi, unsigned int size, bool parallel) {
+    if (is_linear || !N) return;
+    grid_size = size;
+    unsigned int cells = 1;
+    for (unsigned int c = 0; c < S; ++c) {
+      const float extent = hi[c] > lo[c] ? hi[c] - lo[c] : 1.f;
+      grid_lo[c] = lo[c];
+      grid_scale[c] = size / extent;
+      cell_width[c] = (double)extent / size;
+      cells *= size;
+    }
+    std::vector<std::vector<unsigned int>> lists(cells);
+    lumo::parallel_for(cells, parallel, [&](std::uint64_t cell) {
+      double l[3], h[3];
+      std::uint64_t rest = cell;
+      for (unsigned int c = S; c-- > 0;) {
+        const unsigned int k = (unsigned int)(rest % size);
+        rest /= size;
+        const double margin = cell_width[c] * 1e-3;
+        l[c] = grid_lo[c] + k * cell_width[c] - margin;
+        h[c] = grid_lo[c] + (k + 1) * cell_width[c] + margin;
+      }
+      std::vector<double> nearest(N);
+      double bound = std::numeric_limits<double>::infinity();
+      for (unsigned int e = 0; e < N; ++e) {
+        double dmin = 0, dmax = 0;
+        for (unsigned int c = 0; c < S; ++c) {
+          const double p = original[(std::size_t)e * S + c];
+          const double out = p < l[c] ? l[c] - p : p > h[c] ? p - h[c] : 0;
+          const double far = std::max(std::fabs(p - l[c]), std::fabs(p - h[c]));
+          dmin += out * out;
+          dmax += far * far;
+        }
+        nearest[e] = dmin;
+        bound = std::min(bound, dmax);
+      }
+      bound = bound * (1 + 1e-5) + 1e-30;
+      std::vector<unsigned int> &list = lists[cell];
+      for (unsigned int e = 0; e < N; ++e)
+        if (nearest[e] <= bound) list.push_back(e);
+    });
+    cell_start.assign(cells + 1, 0);
+    for (unsigned int cell = 0; cell < cells; ++cell)
+      cell_start[cell + 1] = cell_start[cell] + (unsigned int)lists[cell].size();
+    cell_entries.resize(cell_start[cells]);
+    for (unsigned int cell = 0; cell < cells; ++cell)
+      std::copy(lists[cell].begin(), lists[cell].end(), cell_entries.begin() + cell_start[cell]);
   }
 
   // The plain scan, in entry order, replacing the choice only on a strictly smaller sum.
@@ -276,6 +360,11 @@ template<int SC> class nearest_entry {
   bool is_linear;
   std::vector<unsigned int> order;  // entry number of each sorted position
   std::vector<float> sorted, keys, original;  // components entry by entry, sorted and in entry order
+  // The grid of build_grid (up to three channels): first candidate of each cell, the candidates.
+  std::vector<unsigned int> cell_start, cell_entries;
+  unsigned int grid_size = 0;
+  float grid_lo[3] = {0, 0, 0}, grid_scale[3] = {0, 0, 0};
+  double cell_width[3] = {0, 0, 0};
 };
 
 }  // namespace
@@ -301,22 +390,51 @@ void put_entry(R *const out, std::uint64_t x, std::uint64_t plane, unsigned int 
     out[x] = (R)e;
 }
 
+// The grid pays off for large images: its cells hold a few entries each, and building it costs
+// about cells x entries bound computations.
+constexpr unsigned int grid_cells_per_channel = 16;
+
 template<int SC, typename T, typename t, typename R>
 void index_pass(const Lumo<T> &img, const Lumo<t> &colormap, float dithering, bool map_colors, Lumo<R> &res) {
-  const nearest_entry<SC> finder(colormap);
+  nearest_entry<SC> finder(colormap);
   const unsigned int S = img._spectrum;
   const std::uint64_t W = img._width, H = img._height, D = img._depth, plane = W * H * D;
+  if (SC == 3 && plane >= 64 * grid_cells_per_channel * grid_cells_per_channel * grid_cells_per_channel &&
+      finder.entries() >= 16) {
+    // The box of every value and every component, so that any value falls in a cell.
+    float lo[3], hi[3];
+    for (unsigned int c = 0; c < 3; ++c) {
+      lo[c] = std::numeric_limits<float>::infinity();
+      hi[c] = -lo[c];
+      const std::uint64_t N = finder.entries();
+      for (std::uint64_t e = 0; e < N; ++e) {
+        const float p = (float)colormap._data[e + c * N];
+        lo[c] = std::min(lo[c], p);
+        hi[c] = std::max(hi[c], p);
+      }
+      const T *const channel = img._data + c * plane;
+      for (std::uint64_t i = 0; i < plane; ++i) {
+        const float v = (float)channel[i];
+        if (v < lo[c]) lo[c] = v;
+        if (v > hi[c]) hi[c] = v;
+      }
+    }
+    if (std::isfinite(lo[0] + lo[1] + lo[2] + hi[0] + hi[1] + hi[2]))
+      finder.build_grid(lo, hi, grid_cells_per_channel, lumo::is_parallel(true));
+  }
   if (dithering <= 0) {
     // Each pixel on its own: rows in parallel above the thresholds.
     const bool parallel = lumo::is_parallel(W >= 64 && H * D >= 16 && finder.entries() >= 16);
     lumo::parallel_ranges(H * D, parallel, [&](std::uint64_t r0, std::uint64_t r1) {
       std::vector<float> v(S);
+      unsigned int e = ~0U;
       for (std::uint64_t r = r0; r < r1; ++r) {
         const T *const in = img._data + r * W;
         R *const out = res._data + r * W;
         for (std::uint64_t x = 0; x < W; ++x) {
           for (unsigned int c = 0; c < S; ++c) v[c] = (float)in[x + c * plane];
-          put_entry(out, x, plane, S, map_colors, finder, finder.find(v.data()));
+          e = finder.find(v.data(), e);
+          put_entry(out, x, plane, S, map_colors, finder, e);
         }
       }
     });
@@ -345,6 +463,7 @@ void index_pass(const Lumo<T> &img, const Lumo<t> &colormap, float dithering, bo
       }
     }
   };
+  unsigned int e = ~0U;
   for (std::uint64_t z = 0; z < D; ++z) {
     std::vector<float> *current = &rows_a, *below = &rows_b;
     load(*current, 0, z);
@@ -353,7 +472,7 @@ void index_pass(const Lumo<T> &img, const Lumo<t> &colormap, float dithering, bo
       R *const out = res._data + W * (y + H * z);
       for (std::uint64_t x = 0; x < W; ++x) {
         for (unsigned int c = 0; c < S; ++c) v[c] = std::min(std::max((*current)[c * row + x + 1], vmin), vmax);
-        const unsigned int e = finder.find(v.data());
+        e = finder.find(v.data(), e);
         put_entry(out, x, plane, S, map_colors, finder, e);
         for (unsigned int c = 0; c < S; ++c) {
           const float error = (v[c] - finder.component(e, c)) * strength;
@@ -391,15 +510,49 @@ Lumo<typename Lumo<T>::_index_type> Lumo<T>::get_index(const Lumo<t> &colormap, 
 namespace {
 
 // The entry a colour number takes under the boundary conditions, or -1 for zeros.
-inline std::int64_t map_entry(std::int64_t n, std::uint64_t N, unsigned int boundary_conditions) {
-  switch (boundary_conditions) {
-    case 1: return n < 0 ? 0 : (std::uint64_t)n >= N ? (std::int64_t)(N - 1) : n;
-    case 2: return (std::int64_t)((std::uint64_t)n % N);
-    case 3: {
-      const std::uint64_t m = (std::uint64_t)n % (2 * N);
-      return (std::int64_t)(m < N ? m : 2 * N - 1 - m);
-    }
-    default: return n >= 0 && (std::uint64_t)n < N ? n : -1;
+template<unsigned int BC> inline std::int64_t map_entry(const std::int64_t n, const std::uint64_t N) {
+  if constexpr (BC == 1) {
+    return n < 0 ? 0 : (std::uint64_t)n >= N ? (std::int64_t)(N - 1) : n;
+  } else if constexpr (BC == 2) {
+    return (std::int64_t)((std::uint64_t)n % N);
+  } else if constexpr (BC == 3) {
+    const std::uint64_t m = (std::uint64_t)n % (2 * N);
+    return (std::int64_t)(m < N ? m : 2 * N - 1 - m);
+  } else {
+    return n >= 0 && (std::uint64_t)n < N ? n : -1;
+  }
+}
+
+// The colour number of a value: truncated toward zero (the library's conversion rule).
+template<typename T> inline std::int64_t colour_number(const T v) {
+  if constexpr (std::is_floating_point<T>::value)
+    if (v > (T)-9.2e18 && v < (T)9.2e18) return (std::int64_t)v;
+  return lumo::value_cast<std::int64_t>(v);
+}
+
+// Sr components per value (SR fixed when 1, 2 or 3, else 0 and sr given); a one-component map
+// maps every value of every channel.
+template<unsigned int BC, unsigned int SR, typename T, typename t>
+void map_values(const T *const in, const std::uint64_t n, const t *const palette, const std::uint64_t N,
+                t *const out, const std::uint64_t plane, const unsigned int sr) {
+  const unsigned int S = SR ? SR : sr;
+  for (std::uint64_t i = 0; i < n; ++i) {
+    const std::int64_t e = map_entry<BC>(colour_number(in[i]), N);
+    if (e < 0)
+      for (unsigned int c = 0; c < S; ++c) out[i + c * plane] = (t)0;
+    else
+      for (unsigned int c = 0; c < S; ++c) out[i + c * plane] = palette[(std::uint64_t)e + c * N];
+  }
+}
+
+template<unsigned int BC, typename T, typename t>
+void map_with(const T *in, std::uint64_t n, const t *palette, std::uint64_t N, t *out, std::uint64_t plane,
+              unsigned int sr) {
+  switch (sr) {
+    case 1: map_values<BC, 1>(in, n, palette, N, out, plane, sr); break;
+    case 2: map_values<BC, 2>(in, n, palette, N, out, plane, sr); break;
+    case 3: map_values<BC, 3>(in, n, palette, N, out, plane, sr); break;
+    default: map_values<BC, 0>(in, n, palette, N, out, plane, sr);
   }
 }
 
@@ -415,23 +568,14 @@ Lumo<t> Lumo<T>::get_map(const Lumo<t> &colormap, const unsigned int boundary_co
   // An empty colour map has no component: the result is empty and no entry is read.
   if (res.is_empty() || colormap.is_empty()) return res.assign();
   const std::uint64_t N = (std::uint64_t)colormap._width * colormap._height * colormap._depth;
+  // A one-component map maps the whole buffer value by value; otherwise one channel gives Sr.
   const std::uint64_t n = size();
-  const t *const palette = colormap._data;
-  if (colormap._spectrum == 1) {
-    for (std::uint64_t i = 0; i < n; ++i) {
-      const std::int64_t e = map_entry(lumo::value_cast<std::int64_t>(_data[i]), N, boundary_conditions);
-      res._data[i] = e < 0 ? (t)0 : palette[e];
-    }
-    return res;
-  }
-  // One channel in, Sr channels out.
-  const std::uint64_t plane = n;
-  for (std::uint64_t i = 0; i < n; ++i) {
-    const std::int64_t e = map_entry(lumo::value_cast<std::int64_t>(_data[i]), N, boundary_conditions);
-    if (e < 0)
-      for (unsigned int c = 0; c < Sr; ++c) res._data[i + c * plane] = (t)0;
-    else
-      for (unsigned int c = 0; c < Sr; ++c) res._data[i + c * plane] = palette[(std::uint64_t)e + c * N];
+  const unsigned int sr = colormap._spectrum == 1 ? 1 : Sr;
+  switch (boundary_conditions) {
+    case 1: map_with<1>(_data, n, colormap._data, N, res._data, n, sr); break;
+    case 2: map_with<2>(_data, n, colormap._data, N, res._data, n, sr); break;
+    case 3: map_with<3>(_data, n, colormap._data, N, res._data, n, sr); break;
+    default: map_with<0>(_data, n, colormap._data, N, res._data, n, sr);
   }
   return res;
 }

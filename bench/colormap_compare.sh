@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Palette indexing and colour mapping side by side with ImageMagick, on the same image, with 1
+# thread and with THREADS threads (default 8), in one run:
+#   index, plain     ours: get_index(default map, 0)        IM: convert image -remap palette +dither
+#   index, dithered  ours: get_index(default map, 1, true)  IM: convert image -dither FloydSteinberg -remap palette
+#   map              ours: get_map(default map)             IM: convert indices palette -clut
+# The image (2000x2000 RGB), the palette (the 256 colours of the default map) and the index image
+# come from lists_bench itself (--dump-inputs). ImageMagick loads and saves its files: its figures
+# are also given net of a plain copy (convert in out) of the same files, measured in the same run.
+# Prints milliseconds (best of REPEAT runs) and the ratios ours / theirs (below 1: ours is faster).
+#
+# Needs: imagemagick (Debian), and a build with bench/lists_bench.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+bench=${1:-$root/build/bench/lists_bench}
+threads=${THREADS:-8}
+repeat=${REPEAT:-3}
+convert=/usr/bin/convert-im6.q16
+
+[ -x "$bench" ] || { echo "colormap_compare: no benchmark at $bench (build it first)" >&2; exit 1; }
+[ -x "$convert" ] || { echo "colormap_compare: imagemagick is missing" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$bench" --dump-inputs "$work"
+# The colour table of -clut: the 256 colours as one row, read at whole positions.
+cp "$work/palette.ppm" "$work/clut.ppm"
+
+# Best wall time in milliseconds of a command, over the repetitions.
+best_ms() {
+  local best= t0 t1 ms
+  for _ in $(seq "$repeat"); do
+    t0=$(date +%s%N)
+    "$@" >/dev/null 2>&1
+    t1=$(date +%s%N)
+    ms=$(( (t1 - t0) / 1000000 ))
+    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
+  done
+  echo "$best"
+}
+
+# Ours: median real time in ms of each benchmark at n threads.
+ours_ms() {
+  local filter=$1 n=$2
+  OMP_NUM_THREADS=$n "$bench" --benchmark_filter="$filter" --benchmark_format=csv \
+    --benchmark_repetitions="$repeat" --benchmark_report_aggregates_only=true 2>/dev/null |
+    awk -F, '/_median"?,/ { t = $3; if ($5 ~ /us/) t /= 1000; if ($5 ~ /ns/) t /= 1e6; printf "%.0f\n", t; exit }'
+}
+
+printf "%-16s %7s %9s %9s %9s %9s %12s\n" case threads ours_ms im_ms im_net_ms ours/im ours/im_net
+for n in 1 "$threads"; do
+  im=("$convert" -limit thread "$n")
+  copy_rgb=$(best_ms "${im[@]}" "$work/image.ppm" "$work/copy.ppm")
+  copy_gray=$(best_ms "${im[@]}" "$work/indices.pgm" "$work/copy.pgm")
+  declare -A ours theirs base
+  ours[plain]=$(ours_ms '^BM_index/'"$n"'/' "$n")
+  theirs[plain]=$(best_ms "${im[@]}" "$work/image.ppm" +dither -remap "$work/palette.ppm" "$work/plain.ppm")
+  base[plain]=$copy_rgb
+  ours[dithered]=$(ours_ms '^BM_index_dithered' "$n")
+  theirs[dithered]=$(best_ms "${im[@]}" "$work/image.ppm" -dither FloydSteinberg -remap "$work/palette.ppm" \
+    "$work/dithered.ppm")
+  base[dithered]=$copy_rgb
+  ours[map]=$(ours_ms '^BM_map' "$n")
+  theirs[map]=$(best_ms "${im[@]}" "$work/indices.pgm" -interpolate integer "$work/clut.ppm" -clut "$work/mapped.ppm")
+  base[map]=$copy_gray
+  for c in plain dithered map; do
+    net=$(( theirs[$c] - base[$c] ))
+    [ "$net" -gt 0 ] || net=1
+    awk -v c="index, $c" -v n="$n" -v o="${ours[$c]}" -v t="${theirs[$c]}" -v b="$net" 'BEGIN {
+      if (c == "index, map") c = "map";
+      printf "%-16s %7d %9d %9d %9d %9.2f %12.2f\n", c, n, o, t, b, o / t, o / b }'
+  done
+done
