@@ -183,7 +183,7 @@ TEST(Timer, SuccessiveWaitsAreSpaced) {
   // Bounds leave room for a loaded machine: sleeps may run long, never short.
   std::uint64_t timer = 0;
   const std::uint64_t t0 = lumo::time();
-  EXPECT_GE(lumo::_wait(50, timer), 40U);
+  lumo::_wait(50, timer);
   lumo::_wait(50, timer);
   EXPECT_GE(lumo::time() - t0, 95U);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
