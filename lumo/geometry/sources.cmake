@@ -14,6 +14,7 @@ target_sources(lumo PRIVATE
 )
 # Resized values are fixed to the operation order written in the code: no fused multiply-adds.
 set_source_files_properties(
+  ${CMAKE_CURRENT_LIST_DIR}/resize_nearest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resize_average.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resize_kernel.cpp
   PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
