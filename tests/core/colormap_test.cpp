@@ -11,33 +11,14 @@
 #include <vector>
 
 #include "lumo/lumo.h"
+#include "support/test_helpers.h"
 
 using namespace lumo_library;
+using namespace lumo_test;
 
 namespace {
 
-template<typename F> std::string argument_error(F &&f) {
-  lumo::silent_exceptions quiet;
-  try {
-    f();
-  } catch (const LumoArgumentException &e) {
-    return e.what();
-  }
-  ADD_FAILURE() << "no exception thrown";
-  return "";
-}
-
-std::string format(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char *fmt, ...) {
-  char buffer[1024];
-  va_list ap;
-  va_start(ap, fmt);
-  std::vsnprintf(buffer, sizeof(buffer), fmt, ap);
-  va_end(ap);
-  return buffer;
-}
-
-template<typename T> std::vector<T> values_of(const Lumo<T> &img) { return std::vector<T>(img.begin(), img.end()); }
+template<typename F> std::string argument_error(F &&f) { return message_of<LumoArgumentException>(f); }
 
 // Entry e of a (1,256,1,3) map rounded to integers.
 std::vector<int> entry(const Lumo<float> &map, int e) {

@@ -4,41 +4,12 @@
 #include <string>
 
 #include "lumo/lumo.h"
+#include "support/test_helpers.h"
 
 using namespace lumo_library;
 
-namespace {
-// Redirects the console stream to a temporary file for the life of the object.
-class ConsoleCapture {
- public:
-  ConsoleCapture() : _file(std::tmpfile()), _previous(lumo::output()) { lumo::output(_file); }
-  ~ConsoleCapture() {
-    lumo::output(_previous);
-    std::fclose(_file);
-  }
-  std::string text() {
-    std::fflush(_file);
-    std::rewind(_file);
-    std::string all;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), _file)) > 0) all.append(buffer, n);
-    return all;
-  }
-
- private:
-  std::FILE *_file, *_previous;
-};
-
-class ModeGuard {
- public:
-  explicit ModeGuard(unsigned int mode) : _saved(lumo::exception_mode()) { lumo::exception_mode(mode); }
-  ~ModeGuard() { lumo::exception_mode(_saved); }
-
- private:
-  unsigned int _saved;
-};
-}  // namespace
+using ModeGuard = lumo_test::exception_mode_guard;
+using lumo_test::ConsoleCapture;
 
 TEST(ExceptionMode, StartsAtOneAndCapsAtFour) {
   EXPECT_EQ(lumo::exception_mode(), 1U);

@@ -7,33 +7,12 @@
 #include <vector>
 
 #include "lumo/lumo.h"
+#include "support/test_helpers.h"
 
 using namespace lumo_library;
+using namespace lumo_test;
 
 namespace {
-
-template<typename E, typename F> std::string message_of(F &&f) {
-  lumo::silent_exceptions quiet;
-  try {
-    f();
-  } catch (const E &e) {
-    return e.what();
-  }
-  ADD_FAILURE() << "no exception thrown";
-  return "";
-}
-
-std::string format(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char *fmt, ...) {
-  char buffer[1024];
-  va_list ap;
-  va_start(ap, fmt);
-  std::vsnprintf(buffer, sizeof(buffer), fmt, ap);
-  va_end(ap);
-  return buffer;
-}
-
-template<typename T> std::vector<T> values_of(const Lumo<T> &img) { return std::vector<T>(img.begin(), img.end()); }
 
 // One view of an outside image, one ordinary image and one empty image.
 struct Mixed {

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "lumo/lumo.h"
+#include "support/test_helpers.h"
 
 using namespace lumo_library;
+using namespace lumo_test;
 
 namespace {
 
@@ -33,16 +35,7 @@ struct Record {
 std::vector<int> Record::log;
 int Record::next_id = 0, Record::fail_at = -1;
 
-template<typename F> std::string message_of(F &&f) {
-  lumo::silent_exceptions quiet;
-  try {
-    f();
-  } catch (const LumoException &e) {
-    return e.what();
-  }
-  ADD_FAILURE() << "no exception thrown";
-  return "";
-}
+template<typename F> std::string library_error(F &&f) { return message_of<LumoException>(f); }
 
 }  // namespace
 
@@ -104,13 +97,13 @@ TEST(RecordImages, MovedIntoAListWithoutTouchingRecords) {
 TEST(RecordImages, AFailedRecordKeepsItsOwnError) {
   Record::reset();
   Record::fail_at = 3;
-  EXPECT_EQ(message_of([] { Lumo<Record> records(1, 4, 1, 1); }), "record 3 could not start");
+  EXPECT_EQ(library_error([] { Lumo<Record> records(1, 4, 1, 1); }), "record 3 could not start");
   EXPECT_EQ(Record::log, (std::vector<int>{1, 2, -2, -1}));
 
   Record::reset();
   Lumo<Record> records(2, 1, 1, 1);
   Record::fail_at = 5;
-  EXPECT_EQ(message_of([&] { records.assign(4, 1, 1, 1); }), "record 5 could not start");
+  EXPECT_EQ(library_error([&] { records.assign(4, 1, 1, 1); }), "record 5 could not start");
   EXPECT_TRUE(records.is_empty());
   EXPECT_EQ(Record::log, (std::vector<int>{1, 2, -2, -1, 3, 4, -4, -3}));
 }
@@ -124,7 +117,7 @@ TEST(RecordImages, SharedImagesOfRecordsAreNotCopied) {
   view._is_shared = true;
   view._data = records.data();
   LumoList<Record> groups;
-  const std::string message = message_of([&] { view.move_to(groups); });
+  const std::string message = library_error([&] { view.move_to(groups); });
   EXPECT_NE(message.find("Lumo<unknown>::assign(): Invalid copy request of image (1,2,1,1,"), std::string::npos)
       << message;
   EXPECT_EQ(groups.count(), 0U);

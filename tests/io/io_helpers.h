@@ -10,58 +10,17 @@
 #include <unistd.h>
 
 #include "lumo/lumo.h"
+#include "support/test_helpers.h"
 
 namespace io_test {
 
 using namespace lumo_library;
-
-// The message of the exception of type E that f throws ("" and a failure when it throws none).
-template<typename E, typename F> std::string message_of(F &&f) {
-  lumo::silent_exceptions quiet;
-  try {
-    f();
-  } catch (const E &e) {
-    return e.what();
-  }
-  ADD_FAILURE() << "no exception thrown";
-  return "";
-}
-
-inline std::string format(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
-inline std::string format(const char *fmt, ...) {
-  char buffer[2048];
-  va_list ap;
-  va_start(ap, fmt);
-  std::vsnprintf(buffer, sizeof(buffer), fmt, ap);
-  va_end(ap);
-  return buffer;
-}
+using lumo_test::format;
+using lumo_test::message_of;
 
 // Sends the console stream to a temporary file, with warnings enabled, for the life of the object.
-class ConsoleCapture {
- public:
-  ConsoleCapture() : _file(std::tmpfile()), _previous(lumo::output()), _mode(lumo::exception_mode()) {
-    lumo::output(_file);
-    lumo::exception_mode(1);
-  }
-  ~ConsoleCapture() {
-    lumo::exception_mode(_mode);
-    lumo::output(_previous);
-    std::fclose(_file);
-  }
-  std::string text() {
-    std::fflush(_file);
-    std::rewind(_file);
-    std::string all;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), _file)) > 0) all.append(buffer, n);
-    return all;
-  }
-
- private:
-  std::FILE *_file, *_previous;
-  unsigned int _mode;
+class ConsoleCapture : public lumo_test::ConsoleCapture {
+  lumo_test::exception_mode_guard _mode{1};
 };
 
 // A fresh folder for the files of one test, removed with everything in it afterwards.

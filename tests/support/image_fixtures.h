@@ -9,6 +9,7 @@
 #include <string>
 
 #include "lumo/lumo.h"
+#include "support/test_helpers.h"
 
 namespace lumo_test {
 using lumo_library::Lumo;
@@ -53,35 +54,5 @@ std::string prefix(const Lumo<T> &img) {
                 img._depth, img._spectrum, (void *)img._data, img._is_shared ? "" : "non-", Lumo<T>::pixel_type());
   return buf;
 }
-
-inline std::string format(const char *fmt, ...) {
-  char buf[512];
-  va_list ap;
-  va_start(ap, fmt);
-  std::vsnprintf(buf, sizeof(buf), fmt, ap);
-  va_end(ap);
-  return buf;
-}
-
-// Runs f and returns the message of the exception of type E it throws ("" when none is thrown).
-template<typename E, typename F>
-std::string message_of(F &&f) {
-  lumo_library::lumo::silent_exceptions quiet;
-  try {
-    f();
-  } catch (const E &e) {
-    return e.what();
-  }
-  return "";
-}
-
-// Restores the parallel mode and thread count a test changes.
-struct parallel_guard {
-  int threads = omp_get_max_threads();
-  ~parallel_guard() {
-    lumo_library::lumo::_openmp_mode(2, true);
-    omp_set_num_threads(threads);
-  }
-};
 
 }  // namespace lumo_test
