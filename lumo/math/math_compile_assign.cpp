@@ -582,7 +582,6 @@ unsigned int mparser::compile_macro_definition(state &st, char *const s_op, char
         const bool is_hash_before = pos && text[pos - 1] == '#', is_hash_after = end < text.size() && text[end] == '#';
         if (is_hash_before && is_hash_after) {
           text.replace(pos - 1, arg.size() + 2, 1, code);
-          pos = pos;
         } else if (is_hash_before) {
           text.replace(pos - 1, arg.size() + 1, 1, code);
         } else if (is_hash_after) {
@@ -690,12 +689,13 @@ unsigned int mparser::compile_macro_call(state &st) {
     if (b >= 1 && b <= count) expanded += texts[b - 1];
     else expanded += *p;
   }
-  if (expanded.size() >= 0x7FFFFFF0U) {
+  macro_text_size += expanded.size();
+  if (macro_text_size > max_macro_text_size) {
     const excerpt ex = excerpt_of(st.ss, st.se, st.saved_char);
-    throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: Function '%s()': Macro expansion too large, in "
-                                "expression '%s%s%s'.",
-                                "float", calling_function_s()._data, macro_names._images[found]._data, ex.before,
-                                ex.text, ex.after);
+    throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: Function '%s()': Macro expansions exceed %llu "
+                                "characters (infinite recursion?), in expression '%s%s%s'.",
+                                "float", calling_function_s()._data, macro_names._images[found]._data,
+                                (unsigned long long)max_macro_text_size, ex.before, ex.text, ex.after);
   }
   Lumo<char> text((unsigned int)expanded.size() + 1, 1, 1, 1);
   std::memcpy(text._data, expanded.c_str(), expanded.size() + 1);

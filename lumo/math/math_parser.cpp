@@ -66,7 +66,8 @@ mparser::_lumo_math_parser(const char *expression, const char *funcname, const L
       list_stats(own_list_stats), list_medians(own_list_medians), substituted_macro(nullptr), next_slot(0),
       median_slot(~0U), trace_indent(0), result_size(0), break_state(0), constant_count(0),
       may_run_parallel(true), filling_image(is_fill), needs_input_copy(false), result_ptr(nullptr),
-      calling_name(funcname ? funcname : "lumo_math_parser"), operation_label(""), operation_start(nullptr) {
+      calling_name(funcname ? funcname : "lumo_math_parser"), operation_label(""), operation_start(nullptr),
+      macro_text_size(0) {
   current_record._is_shared = true;
   if (!expression || !*expression)
     throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: Empty expression.", "float",
@@ -180,7 +181,7 @@ mparser::_lumo_math_parser()
       list_medians(own_list_medians), substituted_macro(nullptr), next_slot(0), median_slot(~0U), trace_indent(0),
       result_size(0), break_state(0), constant_count(0), may_run_parallel(true), filling_image(false),
       needs_input_copy(false), result_ptr(nullptr), calling_name(nullptr), operation_label(""),
-      operation_start(nullptr) {
+      operation_start(nullptr), macro_text_size(0) {
   current_record._is_shared = true;
   slots.assign(reserved_slots, 1, 1, 1, 0.0);
   result_ptr = slots._data;
@@ -195,7 +196,7 @@ mparser::_lumo_math_parser(const _lumo_math_parser &mp, const unsigned int threa
       median_slot(mp.median_slot), trace_indent(0), result_size(mp.result_size), break_state(0),
       constant_count(0), may_run_parallel(mp.may_run_parallel), filling_image(mp.filling_image),
       needs_input_copy(mp.needs_input_copy), result_ptr(nullptr), calling_name(nullptr), operation_label(""),
-      operation_start(nullptr) {
+      operation_start(nullptr), macro_text_size(0) {
   current_record._is_shared = true;
   result_ptr = slots._data + (mp.result_ptr - mp.slots._data);
   if (slots._width > slot_t) slots._data[slot_t] = thread;
@@ -232,7 +233,14 @@ void mparser::end() {
 //------------------------------------------------------------------
 unsigned int mparser::scalar() {
   if (next_slot >= slots._width) {
-    const std::uint64_t width = 2 * (std::uint64_t)slots._width;
+    const std::uint64_t width = std::min<std::uint64_t>(2 * (std::uint64_t)slots._width, max_slots + 1);
+    if (next_slot >= max_slots) {
+      const excerpt ex = excerpt_at(operation_start, nullptr);
+      throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: %s%s Too many values for the slot memory, in "
+                                  "expression '%s%s%s'.",
+                                  "float", calling_function_s()._data, operation_label, *operation_label ? ":" : "",
+                                  ex.before, ex.text, ex.after);
+    }
     grow_row(slots, width);
     grow_row(slot_kinds, width);
   }
@@ -241,14 +249,14 @@ unsigned int mparser::scalar() {
 
 unsigned int mparser::vector(const unsigned int n) {
   if ((std::uint64_t)next_slot + n >= slots._width) {
-    const std::uint64_t width = (std::uint64_t)n + 2 * (std::uint64_t)slots._width;
-    if (width >= 0x7FFFFFFFULL) {
+    if ((std::uint64_t)next_slot + n + 1 > max_slots) {
       const excerpt ex = excerpt_at(operation_start, nullptr);
       throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: %s%s Invalid construction of a vector of %u "
                                   "values (exceeds the slot memory), in expression '%s%s%s'.",
                                   "float", calling_function_s()._data, operation_label, *operation_label ? ":" : "",
                                   n, ex.before, ex.text, ex.after);
     }
+    const std::uint64_t width = std::min<std::uint64_t>((std::uint64_t)n + 2 * (std::uint64_t)slots._width, max_slots);
     grow_row(slots, width);
     grow_row(slot_kinds, width);
   }

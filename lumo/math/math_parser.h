@@ -69,6 +69,12 @@ struct Lumo<float>::_lumo_math_parser {
   double *result_ptr;
   const char *calling_name, *operation_label;
   char *operation_start;
+  // Characters produced by macro expansions so far (compile time): bounded, so that macros that
+  // call themselves several times fail in reasonable time instead of expanding exponentially.
+  std::uint64_t macro_text_size;
+  static constexpr std::uint64_t max_macro_text_size = 1ULL << 24;
+  // The slot memory is copied for every thread of a parallel evaluation: it stays below 1 GiB.
+  static constexpr std::uint64_t max_slots = 1ULL << 27;
 
   //------------------------------------------------------------------
   // Life of a parser.

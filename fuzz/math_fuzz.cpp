@@ -1,0 +1,45 @@
+// libFuzzer target: any byte string compiled as an expression, and evaluated when it compiles
+// and has no loop (a loop may run forever by design). No input may crash or read outside memory.
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "lumo/lumo.h"
+
+using namespace lumo_library;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  static bool is_set = [] {
+    lumo::exception_mode(0);
+    return true;
+  }();
+  (void)is_set;
+  const std::string text((const char *)data, size);
+  static const Lumo<float> img = [] {
+    Lumo<float> res(5, 4, 2, 3);
+    for (std::uint64_t k = 0; k < res.size(); ++k) res[k] = (float)k;
+    return res;
+  }();
+  static LumoList<float> list = [] {
+    LumoList<float> res;
+    Lumo<float> a(img), b(3, 2, 1, 1, 1.f), empty;
+    a.move_to(res);
+    b.move_to(res);
+    empty.move_to(res);
+    return res;
+  }();
+  Lumo<float> out(img);
+  try {
+    Lumo<float>::_lumo_math_parser mp(text.c_str(), "fuzz", img, &out, &list, &list);
+    const bool has_loop = text.find("do(") != std::string::npos || text.find("while(") != std::string::npos ||
+                          text.find("for(") != std::string::npos;
+    if (!has_loop) {
+      mp(1, 2, 1, 0);
+      mp(-3, 7, 0, 2);
+      mp.end();
+    }
+  } catch (const LumoException &) {
+  } catch (const LumoAbortException &) {
+  }
+  return 0;
+}
