@@ -31,8 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   Lumo<float> out(img);
   try {
     Lumo<float>::_lumo_math_parser mp(text.c_str(), "fuzz", img, &out, &list, &list);
-    const bool has_loop = text.find("do(") != std::string::npos || text.find("while(") != std::string::npos ||
-                          text.find("for(") != std::string::npos;
+    // Blanks (bytes up to 32 and from 128) between a name and its parenthesis do not count.
+    std::string packed;
+    for (const char ch : text)
+      if ((signed char)ch > ' ') packed += ch;
+    const bool has_loop = packed.find("do(") != std::string::npos || packed.find("while(") != std::string::npos ||
+                          packed.find("for(") != std::string::npos;
     if (!has_loop) {
       mp(1, 2, 1, 0);
       mp(-3, 7, 0, 2);

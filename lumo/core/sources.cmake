@@ -13,6 +13,7 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/cumulation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/print.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/expression_operand.cpp
   ${CMAKE_CURRENT_LIST_DIR}/colormap.cpp
 )
 # errno is never read: without it the square roots of the math unit vectorise.

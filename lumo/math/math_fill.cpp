@@ -10,6 +10,7 @@
 #include <omp.h>
 #include <vector>
 
+#include "lumo/geometry/resize_common.h"
 #include "lumo/math/math_lanes.h"
 
 namespace lumo_library {
@@ -70,7 +71,7 @@ Lumo<float> &Lumo<float>::_fill_formula(const char *const expression, const Lumo
   if (mode == '<' || mode == '>') is_parallel = false;
   if (!provides_copy && (!mode || mode == '*') && mp.needs_input_copy) {
     // The private copy the formula reads, made by the threads that will read it.
-    Lumo<float> copy(_width, _height, _depth, _spectrum);
+    Lumo<float> copy = resize_internal::new_image<float>(_width, _height, _depth, _spectrum);
     const std::uint64_t n = size(), chunk = 1 << 16;
     lumo::parallel_ranges((n + chunk - 1) / chunk, is_parallel && n >= 4 * chunk,
                           [&](const std::uint64_t begin, const std::uint64_t end) {

@@ -73,8 +73,8 @@ struct Lumo<float>::_lumo_math_parser {
   // call themselves several times fail in reasonable time instead of expanding exponentially.
   std::uint64_t macro_text_size;
   static constexpr std::uint64_t max_macro_text_size = 1ULL << 24;
-  // The slot memory is copied for every thread of a parallel evaluation: it stays below 1 GiB.
-  static constexpr std::uint64_t max_slots = 1ULL << 27;
+  // The slot memory is copied for every thread of a parallel evaluation: it stays below 512 MiB.
+  static constexpr std::uint64_t max_slots = 1ULL << 26;
 
   //------------------------------------------------------------------
   // Life of a parser.
@@ -298,6 +298,31 @@ const Lumo<float> &Lumo<float>::_eval(Lumo<double> &output, Lumo<float> *img_out
 template<>
 Lumo<double> Lumo<float>::_eval(Lumo<float> *img_output, const char *expression, const Lumo<double> &xyzc,
                                 const LumoList<float> *list_inputs, LumoList<float> *list_outputs) const;
+
+#define LUMO_EXPRESSION_OPERAND_DECLARATION_(member) \
+  template<> Lumo<float> &Lumo<float>::member(const char *expression, LumoList<float> &images);
+LUMO_EXPRESSION_OPERAND_DECLARATION_(operator_pluseq)
+LUMO_EXPRESSION_OPERAND_DECLARATION_(operator_minuseq)
+LUMO_EXPRESSION_OPERAND_DECLARATION_(operator_muleq)
+LUMO_EXPRESSION_OPERAND_DECLARATION_(operator_diveq)
+LUMO_EXPRESSION_OPERAND_DECLARATION_(operator_modeq)
+LUMO_EXPRESSION_OPERAND_DECLARATION_(operator_andeq)
+LUMO_EXPRESSION_OPERAND_DECLARATION_(operator_oreq)
+LUMO_EXPRESSION_OPERAND_DECLARATION_(operator_xoreq)
+LUMO_EXPRESSION_OPERAND_DECLARATION_(operator_brseq)
+LUMO_EXPRESSION_OPERAND_DECLARATION_(operator_blseq)
+LUMO_EXPRESSION_OPERAND_DECLARATION_(min)
+LUMO_EXPRESSION_OPERAND_DECLARATION_(max)
+LUMO_EXPRESSION_OPERAND_DECLARATION_(pow)
+LUMO_EXPRESSION_OPERAND_DECLARATION_(rol)
+LUMO_EXPRESSION_OPERAND_DECLARATION_(ror)
+LUMO_EXPRESSION_OPERAND_DECLARATION_(operator_eq)
+LUMO_EXPRESSION_OPERAND_DECLARATION_(operator_neq)
+LUMO_EXPRESSION_OPERAND_DECLARATION_(operator_gt)
+LUMO_EXPRESSION_OPERAND_DECLARATION_(operator_ge)
+LUMO_EXPRESSION_OPERAND_DECLARATION_(operator_lt)
+LUMO_EXPRESSION_OPERAND_DECLARATION_(operator_le)
+#undef LUMO_EXPRESSION_OPERAND_DECLARATION_
 
 namespace lumo {
 // Evaluations of an expression at the points of xyzc (four values each) against an empty image.
