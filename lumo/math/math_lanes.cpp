@@ -4,6 +4,7 @@
 #include "lumo/lumo.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstdint>
 
 #include "lumo/math/math_access.h"
@@ -52,6 +53,23 @@ void k_div_exact(const lane_op &op, lane_runner &rr, const unsigned int n) {
   double inv;
   std::memcpy(&inv, &op.count, sizeof(inv));
   for (unsigned int j = 0; j < n; ++j) r[j] = a[j] * inv;
+}
+
+// The value of the branch each point takes: both branches have run for the whole run.
+void k_select(const lane_op &op, lane_runner &rr, const unsigned int n) {
+  double *const r = rr.lane(op.r);
+  const double *const cond = rr.lane(op.a[0]), *const a = rr.lane(op.a[1]), *const b = rr.lane(op.a[2]);
+  for (unsigned int j = 0; j < n; ++j) r[j] = cond[j] != 0 ? a[j] : b[j];
+}
+void k_or(const lane_op &op, lane_runner &rr, const unsigned int n) {
+  double *const r = rr.lane(op.r);
+  const double *const a = rr.lane(op.a[0]), *const b = rr.lane(op.a[1]);
+  for (unsigned int j = 0; j < n; ++j) r[j] = a[j] != 0 || b[j] != 0 ? 1.0 : 0.0;
+}
+void k_and(const lane_op &op, lane_runner &rr, const unsigned int n) {
+  double *const r = rr.lane(op.r);
+  const double *const a = rr.lane(op.a[0]), *const b = rr.lane(op.a[1]);
+  for (unsigned int j = 0; j < n; ++j) r[j] = a[j] != 0 && b[j] != 0 ? 1.0 : 0.0;
 }
 
 void k_nan(const lane_op &op, lane_runner &rr, const unsigned int n) {
@@ -416,6 +434,56 @@ bool expand(const unsigned long *const w, const unsigned int height, std::vector
   }
   return false;
 }
+
+// The operations of a conditional's branch (or of the right operand of || and &&): they run for
+// every point, so the slots they write may be read only inside the branch or by the records that
+// take the branch's value.
+struct branch {
+  std::size_t begin, end;      // its operations
+  std::size_t taker0, taker1;  // the operations that read its values
+};
+
+bool expand_range(const mparser::record *const code, const unsigned int first, const unsigned int last,
+                  std::vector<micro> &out, std::vector<branch> &branches) {
+  for (unsigned int k = first; k < last; ++k) {
+    const unsigned long *const w = code[k]._data;
+    const mp_func f = (mp_func)w[0];
+    if (f == &mparser::mp_if) {
+      const unsigned int r = (unsigned int)w[1], cond = (unsigned int)w[2], a = (unsigned int)w[3],
+                         b = (unsigned int)w[4], na = (unsigned int)w[5], nb = (unsigned int)w[6],
+                         vsize = (unsigned int)w[7];
+      if ((std::uint64_t)k + 1 + na + nb > last) return false;
+      const std::size_t t0 = out.size();
+      if (!expand_range(code, k + 1, k + 1 + na, out, branches)) return false;
+      const std::size_t t1 = out.size();
+      if (!expand_range(code, k + 1 + na, k + 1 + na + nb, out, branches)) return false;
+      const std::size_t e1 = out.size();
+      if (vsize) {
+        for (unsigned int j = 1; j <= vsize; ++j) out.push_back(simple(&k_select, r + j, {cond, a + j, b + j}, w));
+      }
+      // The record's own value: the chosen slot (for a vector, a head: NaN).
+      out.push_back(simple(&k_select, r, {cond, a, b}, w));
+      branches.push_back({t0, t1, e1, out.size()});
+      branches.push_back({t1, e1, e1, out.size()});
+      k += na + nb;
+      continue;
+    }
+    if (f == &mparser::mp_logical_or || f == &mparser::mp_logical_and) {
+      const unsigned int r = (unsigned int)w[1], a = (unsigned int)w[2], b = (unsigned int)w[3],
+                         m = (unsigned int)w[4];
+      if ((std::uint64_t)k + 1 + m > last) return false;
+      const std::size_t b0 = out.size();
+      if (!expand_range(code, k + 1, k + 1 + m, out, branches)) return false;
+      const std::size_t b1 = out.size();
+      out.push_back(simple(f == &mparser::mp_logical_or ? &k_or : &k_and, r, {a, b}, w));
+      branches.push_back({b0, b1, b1, out.size()});
+      k += m;
+      continue;
+    }
+    if (!expand(w, code[k]._height, out)) return false;
+  }
+  return true;
+}
 }  // namespace
 
 //------------------------------------------------------------------
@@ -426,8 +494,8 @@ lane_program::lane_program(const mparser &mp, const bool is_input_aliased)
   const LumoList<unsigned long> &code = mp.active_code;
   const unsigned int nslots = mp.slots._width;
   std::vector<micro> micros;
-  for (unsigned int k = 0; k < code._count; ++k)
-    if (!expand(code._images[k]._data, code._images[k]._height, micros)) return;
+  std::vector<branch> branches;
+  if (!expand_range(code._images, 0, code._count, micros, branches)) return;
   // Every slot a lane operation reads must be written earlier in the same evaluation, or never.
   std::vector<char> ever(nslots, 0), written(nslots, 0);
   auto in_range = [&](const unsigned int s) { return s < nslots; };
@@ -452,6 +520,45 @@ lane_program::lane_program(const mparser &mp, const bool is_input_aliased)
     if (m.range_write)
       for (unsigned int k = 0; k < m.range_n; ++k) written[m.range + k] = 1;
   }
+  // A branch that runs for every point must leave no value that anything but its taker reads:
+  // neither the rest of the code, nor the end() code (which reads the slots after the fill).
+  if (!branches.empty()) {
+    std::vector<char> in_end(nslots, 0);
+    const LumoList<unsigned long> &end = mp.end_code;
+    for (unsigned int k = 0; k < end._count; ++k)
+      for (unsigned int i = 1; i < end._images[k]._height; ++i) {
+        const unsigned long v = end._images[k]._data[i];
+        if (v < nslots) in_end[v] = 1;
+      }
+    std::vector<std::size_t> owner(nslots);
+    std::vector<char> is_owned(nslots, 0);
+    auto reads = [&](const micro &m, const std::function<bool(unsigned int)> &f) {
+      for (unsigned int k = 0; k < m.na; ++k)
+        if (!f(m.a[k])) return false;
+      if (m.range_read)
+        for (unsigned int k = 0; k < m.range_n; ++k)
+          if (!f(m.range + k)) return false;
+      return true;
+    };
+    for (const branch &b : branches) {
+      std::fill(is_owned.begin(), is_owned.end(), 0);
+      for (std::size_t i = b.begin; i < b.end; ++i) {
+        const micro &m = micros[i];
+        if (!m.keeps_r) is_owned[m.r] = 1;
+        if (m.range_write)
+          for (unsigned int k = 0; k < m.range_n; ++k) is_owned[m.range + k] = 1;
+      }
+      for (unsigned int s = 0; s < nslots; ++s)
+        if (is_owned[s] && in_end[s]) return;
+      for (std::size_t i = 0; i < micros.size(); ++i) {
+        if ((i >= b.begin && i < b.end) || (i >= b.taker0 && i < b.taker1)) continue;
+        if (!reads(micros[i], [&](unsigned int s) { return !is_owned[s]; })) return;
+        // A slot the branch writes and something else writes too holds another value afterwards.
+        if (is_owned[micros[i].r] && !micros[i].keeps_r) return;
+      }
+    }
+  }
+
   // Division by a fixed power of two becomes the exact product with its reciprocal.
   auto is_fixed = [&](const unsigned int s) {
     return !ever[s] && s != mparser::slot_t && (s < mparser::slot_x || s > mparser::slot_c);

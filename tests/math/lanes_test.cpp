@@ -56,6 +56,10 @@ TEST(Lanes, SameValuesAsPointByPoint) {
     // Slots written again after a value that is the same along the row was read.
     "a=y*2;b=x+a;a=y*3;b+a", "v=[y,y+1];w1=v+x;v[0]=y*5;w1[0]+v[0]", "s=y;s+=x;s*=y;s", "k=y%3;v=[x,y,z];v[k]+k",
     "a=sin(y);a=a+x;a=cos(y)+a;a", "a=i(0,y);b=i(x,y)-a;a=i(1,y);a+b",
+    // Conditionals: both branches run over the run, each point takes its own.
+    "x<10?(y<2?1:2):(x>100?i:j(1))", "x>5?[x,y]:[y,x]", "x>3?(t1=x*2;t1+1):(t2=y;t2*2)", "a=0;x>1?(a=1):(a=2);a",
+    "x%3?sqrt(i):1/0", "if(i>300,i,0)", "(x>10||i<100)&&(y!=1||x%2)", "v=[x,y];x>50?v[0]:v[1]", "c?(i>0):(i<0)",
+    "x>60?log(-1):i", "k=x%5;k>2?k*y:i(x+k)", "x<w/2?i:0",
   };
   for (const unsigned int mode : {0U, 2U}) {
     lumo::_openmp_mode(mode, true);
@@ -93,8 +97,10 @@ TEST(Lanes, WhichCodeQualifies) {
   } cases[] = {
     {"cos(x/w*pi)*sin(y/h*pi)*255", true}, {"x*y+c", true}, {"[x,y,x*y]", true}, {"(i(x-1,y)+i(x+1,y))/2", true},
     {"a=x;a+=1;a", true}, {"v=[x,y];v[x%2]=1;v", true}, {"I(x+1,y)", true}, {"i", true},
-    {"begin(s=0);s+=i", false}, {"begin(p=0);q=p;p=x;q", false}, {"u", false}, {"g+1", false}, {"x>1?2:3", false},
-    {"x||y", false}, {"i(0,0)=1", false}, {"i(#0,x,y)", false}, {"critical(x)", false},
+    {"begin(s=0);s+=i", false}, {"begin(p=0);q=p;p=x;q", false}, {"u", false}, {"g+1", false}, {"x>1?2:3", true},
+    {"x||y", true}, {"x>1&&i>2", true}, {"if(x>2,[x,y],[y,x])", true}, {"x>3?(t1=x*2;t1+1):(t2=y;t2*2)", true},
+    {"a=0;x>1?(a=1):(a=2);a", false}, {"x>1?u:0", false}, {"x?i(0,0)=1:0", false}, {"k=0;end(i(0,0)=k);x>1?(k=x):0", false},
+    {"i(0,0)=1", false}, {"i(#0,x,y)", false}, {"critical(x)", false}, {"for(k=0,k<2,++k,x)", false},
   };
   Lumo<float> a = ramp();
   LumoList<float> list;
