@@ -5,12 +5,14 @@
 #include <string>
 
 #include "lumo/lumo.h"
+#include "lumo/math/math_lanes.h"
 
 using namespace lumo_library;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   static bool is_set = [] {
     lumo::exception_mode(0);
+    lumo::_openmp_mode(0, true);
     return true;
   }();
   (void)is_set;
@@ -41,6 +43,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       mp(1, 2, 1, 0);
       mp(-3, 7, 0, 2);
       mp.end();
+      // A fill over runs of points gives what a fill point by point gives.
+      Lumo<float> by_runs(img), by_points(img);
+      LumoList<float> runs_list(list, false), points_list(list, false);
+      bool fails_runs = false, fails_points = false;
+      lumo::_rand(12345, true);
+      try {
+        by_runs._fill_formula(text.c_str(), &runs_list, &runs_list, "fuzz", nullptr);
+      } catch (const LumoException &) {
+        fails_runs = true;
+      }
+      math::use_lanes = false;
+      lumo::_rand(12345, true);
+      try {
+        by_points._fill_formula(text.c_str(), &points_list, &points_list, "fuzz", nullptr);
+      } catch (const LumoException &) {
+        fails_points = true;
+      }
+      math::use_lanes = true;
+      if (fails_runs != fails_points) __builtin_trap();
+      for (std::uint64_t k = 0; k < img.size(); ++k) {
+        const float a = by_runs[k], b = by_points[k];
+        if (!(a == b || (a != a && b != b))) __builtin_trap();
+      }
     }
   } catch (const LumoException &) {
   } catch (const LumoAbortException &) {

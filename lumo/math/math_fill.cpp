@@ -125,7 +125,7 @@ Lumo<float> &Lumo<float>::_fill_formula(const char *const expression, const Lumo
   // Code that carries nothing from point to point runs over runs of points of a row at once.
   const unsigned int L = math::lane_program::lanes;
   const math::lane_program lanes(mp, base.is_overlapped(*this));
-  const bool is_lanes = lanes.is_ok() && mode != '<';
+  const bool is_lanes = math::use_lanes && lanes.is_ok() && mode != '<';
   const unsigned int ind_result = (unsigned int)(mp.result_ptr - mp.slots._data);
   auto eval_rows_lanes = [&](mparser &p, const std::uint64_t begin, const std::uint64_t end, const bool is_parallel_run) {
     math::lane_runner runner(lanes, p);

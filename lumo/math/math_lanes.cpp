@@ -16,6 +16,8 @@ namespace math {
 
 using namespace access;
 
+bool use_lanes = true;
+
 namespace {
 const unsigned int L = lane_program::lanes;
 typedef mparser::mp_func mp_func;

@@ -18,6 +18,10 @@ namespace math {
 
 class lane_runner;
 
+// Fills use runs of points when the code qualifies; off, they evaluate point by point (tests and
+// the fuzzer compare both).
+extern bool use_lanes;
+
 struct lane_op {
   void (*kernel)(const lane_op &op, lane_runner &runner, unsigned int n);
   unsigned int r;              // lane array of the result
