@@ -9,28 +9,16 @@
 
 #include "lumo/lumo.h"
 
+#include "bench_support.h"
+
 using namespace lumo_library;
+using lumo_bench::threads_scope;
+using lumo_bench::thread_args;
 
 namespace {
 
 constexpr unsigned int W = 4096, H = 4096, S = 3;
 constexpr std::uint64_t N = (std::uint64_t)W * H * S;
-
-// Sets the thread count for one benchmark and restores it after.
-class threads_scope {
- public:
-  explicit threads_scope(int n) : _saved(omp_get_max_threads()) { omp_set_num_threads(n); }
-  ~threads_scope() { omp_set_num_threads(_saved); }
-
- private:
-  int _saved;
-};
-
-void thread_args(benchmark::internal::Benchmark *b) {
-  b->Arg(1);
-  if (omp_get_max_threads() > 1) b->Arg(omp_get_max_threads());
-  b->UseRealTime()->Unit(benchmark::kMillisecond);
-}
 
 void count(benchmark::State &state) {
   state.SetItemsProcessed((int64_t)state.iterations() * (int64_t)N);

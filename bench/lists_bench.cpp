@@ -17,24 +17,13 @@
 
 #include "lumo/lumo.h"
 
+#include "bench_support.h"
+
 using namespace lumo_library;
+using lumo_bench::threads_scope;
+using lumo_bench::thread_args;
 
 namespace {
-
-class threads_scope {
- public:
-  explicit threads_scope(int n) : _saved(omp_get_max_threads()) { omp_set_num_threads(n); }
-  ~threads_scope() { omp_set_num_threads(_saved); }
-
- private:
-  int _saved;
-};
-
-void thread_args(benchmark::internal::Benchmark *b) {
-  b->Arg(1);
-  if (omp_get_max_threads() > 1) b->Arg(omp_get_max_threads());
-  b->UseRealTime()->Unit(benchmark::kMillisecond);
-}
 
 bool same_values(const Lumo<float> &a, const Lumo<float> &b) {
   return a.is_sameXYZC(b) && !std::memcmp(a.data(), b.data(), a.size() * sizeof(float));
