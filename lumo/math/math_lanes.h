@@ -34,7 +34,7 @@ struct lane_op {
 
 class lane_program {
  public:
-  static const unsigned int lanes = 64;
+  static const unsigned int lanes = 128;
 
   // Built from the parser's main code; unusable (is_ok() false) when the code does not qualify.
   // is_input_aliased: the input image shares its buffer with the image being written.

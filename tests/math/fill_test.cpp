@@ -76,6 +76,19 @@ TEST(Fill, ModesAndInputCopies) {
   const Lumo<float> other = row({5, 6, 7, 8});
   img._fill_formula("i(x-1,y)+i", nullptr, nullptr, "fill", &other);
   EXPECT_EQ(values_of(img), (std::vector<float>{5, 11, 13, 15}));
+  // A vector formula with fewer values than channels, and a shared image: the other channels and
+  // the viewed buffer keep what they must.
+  Lumo<float> pixels = ramp(5, 2, 1, 3);
+  pixels._fill_formula("[i(x+1,y),7]", nullptr, nullptr, "fill", nullptr);
+  EXPECT_EQ(pixels(2, 1, 0, 0), 13);
+  EXPECT_EQ(pixels(4, 1, 0, 0), 0);
+  EXPECT_EQ(pixels(2, 1, 0, 1), 7);
+  EXPECT_EQ(pixels(2, 1, 0, 2), 2012);
+  Lumo<float> owner = ramp(5, 2, 1, 1), view(owner, true);
+  view._fill_formula("i(x+1,y)", nullptr, nullptr, "fill", nullptr);
+  EXPECT_EQ(view._data, owner._data);
+  EXPECT_EQ(owner(3, 1), 14);
+  EXPECT_EQ(owner(4, 1), 0);
   // The end block runs after the fill.
   Lumo<float> ended(start);
   ended._fill_formula("end(i(0,0)=99);x", nullptr, nullptr, "fill", nullptr);
@@ -171,6 +184,15 @@ TEST(Fill, AbortStopsTheFill) {
     Lumo<float> img(400, 20, 1, 1, 5.f);
     EXPECT_THROW(img._fill_formula("x", nullptr, nullptr, "fill", nullptr), LumoAbortException);
     EXPECT_EQ(img(1, 1), 5);
+  }
+  // Formulas that read other positions: the old values stay where nothing was written.
+  for (const unsigned int mode : {0U, 1U}) {
+    lumo::_openmp_mode(mode, true);
+    Lumo<float> img = ramp(400, 20, 1, 2), before(img);
+    EXPECT_THROW(img._fill_formula("i(x+1,y)", nullptr, nullptr, "fill", nullptr), LumoAbortException);
+    EXPECT_EQ(std::memcmp(img._data, before._data, 4 * img.size()), 0);
+    EXPECT_THROW(img._fill_formula("I(x+1,y)", nullptr, nullptr, "fill", nullptr), LumoAbortException);
+    EXPECT_EQ(std::memcmp(img._data, before._data, 4 * img.size()), 0);
   }
   aborting = false;
   Lumo<float> img(400, 20, 1, 1, 5.f);
