@@ -105,6 +105,16 @@ TEST(Reads, EdgeCases) {
   EXPECT_EQ(eval("i(w+0.5,0,0,0,1,2)", img), 0.5);
 }
 
+TEST(Reads, BlanksBeforeTheParenthesis) {
+  const Lumo<float> img = ramp(4, 3, 1, 2);
+  EXPECT_EQ(eval("i (1,2)", img), 21);
+  EXPECT_EQ(eval("j  (1,1)", img, 1, 1), 22);
+  EXPECT_EQ(eval("sqrt (16)"), 4);
+  EXPECT_EQ(eval("v=[5,6,7];v [2]"), 7);
+  EXPECT_EQ(eval("i [3]", img), 3);
+  EXPECT_EQ(eval("f(a)=a*2;f (4)"), 8);
+}
+
 TEST(Reads, VectorsOfAllChannels) {
   const Lumo<float> img = ramp(4, 3, 1, 3);
   const Lumo<float> none;
