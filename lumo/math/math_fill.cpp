@@ -63,7 +63,6 @@ Lumo<float> &Lumo<float>::_fill_formula(const char *const expression, const Lumo
   const char mode = is_mode_prefix(*expression) ? *expression : 0;
   const char *const formula = mode ? expression + 1 : expression;
   Lumo<float> base = provides_copy ? Lumo<float>(*provides_copy, true) : Lumo<float>(*this, true);
-  Lumo<float> old;  // the buffer the formula reads, when the fill writes into a new one
   mparser mp(formula, calling_function, base, this, list_inputs, list_outputs, true);
   const std::uint64_t W = _width, H = _height, D = _depth, S = _spectrum;
   const unsigned int omp_mode = lumo::_openmp_mode();
@@ -115,36 +114,19 @@ Lumo<float> &Lumo<float>::_fill_formula(const char *const expression, const Lumo
   const bool wants_copy = !provides_copy && (!mode || mode == '*') && mp.needs_input_copy;
   const math::lane_program lanes(mp, !wants_copy && base.is_overlapped(*this));
   const bool is_lanes = math::use_lanes && lanes.is_ok() && mode != '<';
-  std::vector<char> rows_done;
   if (wants_copy) {
-    if (is_lanes && !_is_shared && (!N || N >= S)) {
-      // The formula reads the image as it is, the fill writes every value into a new buffer: no
-      // copy is made. Rows that are not written (an abort) get their old values back.
-      Lumo<float> fresh = resize_internal::new_image<float>(_width, _height, _depth, _spectrum);
-      old.swap(*this);
-      swap(fresh);
-      rows_done.assign(rows, 0);
-    } else {
-      // The private copy the formula reads, made by the threads that will read it.
-      Lumo<float> copy = resize_internal::new_image<float>(_width, _height, _depth, _spectrum);
-      const std::uint64_t n = size(), chunk = 1 << 16;
-      lumo::parallel_ranges((n + chunk - 1) / chunk, is_parallel && n >= 4 * chunk,
-                            [&](const std::uint64_t begin, const std::uint64_t end) {
-                              const std::uint64_t b = begin * chunk, e = std::min(n, end * chunk);
-                              std::memcpy(copy._data + b, _data + b, sizeof(float) * (e - b));
-                            });
-      base._set_empty();
-      base.swap(copy);
-    }
+    // The private copy the formula reads, made by the threads that will read it. (The image keeps
+    // its buffer: views of it stay valid.)
+    Lumo<float> copy = resize_internal::new_image<float>(_width, _height, _depth, _spectrum);
+    const std::uint64_t n = size(), chunk = 1 << 16;
+    lumo::parallel_ranges((n + chunk - 1) / chunk, is_parallel && n >= 4 * chunk,
+                          [&](const std::uint64_t begin, const std::uint64_t end) {
+                            const std::uint64_t b = begin * chunk, e = std::min(n, end * chunk);
+                            std::memcpy(copy._data + b, _data + b, sizeof(float) * (e - b));
+                          });
+    base._set_empty();
+    base.swap(copy);
   }
-  auto restore_rows = [&]() {
-    if (rows_done.empty()) return;
-    const std::uint64_t planes = N ? S : 1;
-    for (std::uint64_t r = 0; r < rows; ++r)
-      if (!rows_done[r])
-        for (std::uint64_t k = 0; k < planes; ++k)
-          std::memcpy(_data + k * whd + W * r, old._data + k * whd + W * r, sizeof(float) * W);
-  };
   const unsigned int ind_result = (unsigned int)(mp.result_ptr - mp.slots._data);
   auto eval_rows_lanes = [&](mparser &p, const std::uint64_t begin, const std::uint64_t end, const bool is_parallel_run) {
     math::lane_runner runner(lanes, p);
@@ -170,31 +152,22 @@ Lumo<float> &Lumo<float>::_fill_formula(const char *const expression, const Lumo
         last = n - 1;
       }
       runner.write_back(last);
-      if (!rows_done.empty()) rows_done[r] = 1;
     }
   };
 
-  if (is_lanes) {
-    try {
-      if (!is_parallel) {
-        eval_rows_lanes(mp, 0, rows, false);
-      } else {
-        thread_parsers parsers(mp, true);
-        lumo::parallel_ranges(rows, true, [&](const std::uint64_t begin, const std::uint64_t end) {
-          mparser &p = parsers.of(omp_get_thread_num());
-          try {
-            eval_rows_lanes(p, begin, end, true);
-          } catch (...) {
-            is_going = false;
-            throw;
-          }
-        });
+  if (is_lanes && !is_parallel) {
+    eval_rows_lanes(mp, 0, rows, false);
+  } else if (is_lanes) {
+    thread_parsers parsers(mp, true);
+    lumo::parallel_ranges(rows, true, [&](const std::uint64_t begin, const std::uint64_t end) {
+      mparser &p = parsers.of(omp_get_thread_num());
+      try {
+        eval_rows_lanes(p, begin, end, true);
+      } catch (...) {
+        is_going = false;
+        throw;
       }
-    } catch (...) {
-      restore_rows();
-      throw;
-    }
-    restore_rows();
+    });
   } else if (!is_parallel) {
     if (mode == '<') {
       for (std::uint64_t r = rows; r-- > 0;) {

@@ -89,6 +89,13 @@ TEST(Fill, ModesAndInputCopies) {
   EXPECT_EQ(view._data, owner._data);
   EXPECT_EQ(owner(3, 1), 14);
   EXPECT_EQ(owner(4, 1), 0);
+  // A fill keeps the image's buffer: views of it see the new values.
+  Lumo<float> parent = ramp(400, 4, 1, 2);
+  const Lumo<float> child(parent, true);
+  const float *const buffer = parent._data;
+  parent._fill_formula("i(x+1,y)+i(x,y-1)", nullptr, nullptr, "fill", nullptr);
+  EXPECT_EQ(parent._data, buffer);
+  EXPECT_EQ(child(3, 1, 0, 1), 1014 + 1003);
   // The end block runs after the fill.
   Lumo<float> ended(start);
   ended._fill_formula("end(i(0,0)=99);x", nullptr, nullptr, "fill", nullptr);
