@@ -114,7 +114,9 @@ Lumo<float> &Lumo<float>::_fill_formula(const char *const expression, const Lumo
   const bool wants_copy = !provides_copy && (!mode || mode == '*') && mp.needs_input_copy;
   const math::lane_program lanes(mp, !wants_copy && base.is_overlapped(*this));
   const bool is_lanes = math::use_lanes && lanes.is_ok() && mode != '<';
-  if (wants_copy) {
+  // Reads of the current row only: each row is copied before it is written, not the image.
+  const bool is_row_copy = wants_copy && is_lanes && lanes.is_row_local();
+  if (wants_copy && !is_row_copy) {
     // The private copy the formula reads, made by the threads that will read it. (The image keeps
     // its buffer: views of it stay valid.)
     Lumo<float> copy = resize_internal::new_image<float>(_width, _height, _depth, _spectrum);
@@ -130,6 +132,7 @@ Lumo<float> &Lumo<float>::_fill_formula(const char *const expression, const Lumo
   const unsigned int ind_result = (unsigned int)(mp.result_ptr - mp.slots._data);
   auto eval_rows_lanes = [&](mparser &p, const std::uint64_t begin, const std::uint64_t end, const bool is_parallel_run) {
     math::lane_runner runner(lanes, p);
+    std::vector<float> row_copy(is_row_copy ? W : 0);
     unsigned int last = 0;
     for (std::uint64_t r = begin; r < end; ++r) {
       if (is_parallel_run ? !is_going.load(std::memory_order_relaxed) : false) break;
@@ -140,6 +143,10 @@ Lumo<float> &Lumo<float>::_fill_formula(const char *const expression, const Lumo
       }
       const double y = (double)(r % H), z = (double)((r / H) % D), c = N ? 0.0 : (double)(r / (H * D));
       float *const ptr = _data + W * r;
+      if (is_row_copy) {
+        std::memcpy(row_copy.data(), ptr, sizeof(float) * W);
+        runner.set_row(row_copy.data());
+      }
       for (std::uint64_t x0 = 0; x0 < W; x0 += L) {
         const unsigned int n = (unsigned int)std::min<std::uint64_t>(L, W - x0);
         runner.run((double)x0, y, z, c, n);

@@ -116,8 +116,23 @@ inline void read_row(const float *const row, const std::int64_t W, const double 
   }
 }
 
+// A read outside the row's width, inside the row (row-local programs): the boundary rules in x.
+inline double read_row_x(const float *const row, const std::int64_t W, const std::int64_t ix, const double bnd) {
+  switch (to_int32(bnd)) {
+    case 2: return row[mod(ix, W)];
+    case 3: return row[mirror(ix, W)];
+    case 1: return row[clamp(ix, W)];
+    default: return 0;
+  }
+}
+
 void k_i(const lane_op &op, lane_runner &rr, const unsigned int n) {
   const image &img = rr.input();
+  if (rr.row()) {
+    read_row(rr.row(), img._width, rr.lane(op.a[0]), rr.lane(op.r), n, op.is_consecutive,
+             [](unsigned int) { return 0.0; });
+    return;
+  }
   double *const r = rr.lane(op.r);
   const double *const x = rr.lane(op.a[0]), *const y = rr.lane(op.a[1]), *const z = rr.lane(op.a[2]),
                *const c = rr.lane(op.a[3]);
@@ -153,6 +168,21 @@ void k_xyzc(const lane_op &op, lane_runner &rr, const unsigned int n) {
   // One row for the whole run: whole coordinates inside take the row's values directly.
   const bool is_row = op.uniform[1] && op.uniform[2] && op.uniform[3] && op.uniform[4] && interp[0] == 0 &&
                       (!is_relative || op.uniform[7]);
+  if (rr.row()) {
+    // Row-local: the whole read lies in the current row, whose values the runner holds.
+    const float *const row = rr.row();
+    const std::int64_t W = img._width;
+    if (is_relative) {
+      double X[lane_program::lanes];
+      for (unsigned int j = 0; j < n; ++j) X[j] = cx[j] + x[j];
+      read_row(row, W, X, r, n, op.is_consecutive,
+               [&](unsigned int j) { return read_row_x(row, W, to_int32(X[j]), bnd[j]); });
+    } else {
+      read_row(row, W, x, r, n, op.is_consecutive,
+               [&](unsigned int j) { return read_row_x(row, W, to_int32(x[j]), bnd[j]); });
+    }
+    return;
+  }
   if (is_row && img._data) {
     const double Y = is_relative ? cy[0] + y[0] : y[0], Z = is_relative ? cz[0] + z[0] : z[0],
                  C = is_relative ? cc[0] + c[0] : c[0];
@@ -492,7 +522,7 @@ bool expand_range(const mparser::record *const code, const unsigned int first, c
 // The program.
 //------------------------------------------------------------------
 lane_program::lane_program(const mparser &mp, const bool is_input_aliased)
-    : _is_ok(false), _x(~0U), _y(~0U), _z(~0U), _c(~0U) {
+    : _is_ok(false), _is_row_local(false), _x(~0U), _y(~0U), _z(~0U), _c(~0U) {
   const LumoList<unsigned long> &code = mp.active_code;
   const unsigned int nslots = mp.slots._width;
   std::vector<micro> micros;
@@ -677,6 +707,19 @@ lane_program::lane_program(const mparser &mp, const bool is_input_aliased)
     _ops.clear();
     return;
   }
+  // Row-local: scalar results, and reads at the current y, z and c only (a whole x read as is).
+  _is_row_local = !mp.result_size;
+  for (const micro &m : micros) {
+    if (!m.is_image_read || m.kernel == &k_i) continue;
+    const auto is_zero = [&](const unsigned int s) { return is_fixed(s) && mp.slots._data[s] == 0; };
+    if (m.kernel == &k_xyzc<false>)
+      _is_row_local = _is_row_local && m.a[1] == mparser::slot_y && m.a[2] == mparser::slot_z &&
+                      m.a[3] == mparser::slot_c && is_zero(m.a[4]);
+    else if (m.kernel == &k_xyzc<true>)
+      _is_row_local = _is_row_local && is_zero(m.a[1]) && is_zero(m.a[2]) && is_zero(m.a[3]) && is_zero(m.a[4]);
+    else
+      _is_row_local = false;
+  }
   _x = _lane_of_slot[mparser::slot_x];
   _y = _lane_of_slot[mparser::slot_y];
   _z = _lane_of_slot[mparser::slot_z];
@@ -689,7 +732,7 @@ lane_program::lane_program(const mparser &mp, const bool is_input_aliased)
 //------------------------------------------------------------------
 lane_runner::lane_runner(const lane_program &program, mparser &mp)
     : _program(program), _mp(mp), _memory(program._slots.size() * (std::size_t)lane_program::lanes), _y(std::nan("")),
-      _z(std::nan("")), _c(std::nan("")), _is_row_ready(false) {
+      _z(std::nan("")), _c(std::nan("")), _is_row_ready(false), _row(nullptr) {
   for (std::size_t k = 0; k < program._slots.size(); ++k) {
     double *const l = lane((unsigned int)k);
     const unsigned int slot = program._slots[k];

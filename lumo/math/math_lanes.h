@@ -40,10 +40,13 @@ class lane_program {
   // is_input_aliased: the input image shares its buffer with the image being written.
   lane_program(const Lumo<float>::_lumo_math_parser &mp, bool is_input_aliased);
   bool is_ok() const { return _is_ok; }
+  // Every image read of the code is in the current row of the current channel (any x, any
+  // boundary, no interpolation): a fill that reads a copy of its image needs the row only.
+  bool is_row_local() const { return _is_row_local; }
 
  private:
   friend class lane_runner;
-  bool _is_ok;
+  bool _is_ok, _is_row_local;
   std::vector<lane_op> _ops;
   std::vector<lane_op> _row_ops;            // the same for every point of a row: run once per row
   std::vector<unsigned int> _slots;         // the slot of each lane array (~0 for a row result's own)
@@ -64,6 +67,9 @@ class lane_runner {
   const double *values(unsigned int slot) const;
   // Leaves the parser's slots as the point-by-point evaluation would: with the last point's values.
   void write_back(unsigned int last);
+  // The values of the current row that the reads of a row-local program see (null: the image's).
+  void set_row(const float *row) { _row = row; }
+  const float *row() const { return _row; }
 
   double *lane(unsigned int index) { return _memory.data() + (std::size_t)index * lane_program::lanes; }
   // The lane array of a slot that has one (every slot the program uses).
@@ -76,6 +82,7 @@ class lane_runner {
   std::vector<double> _memory;
   double _y, _z, _c;
   bool _is_row_ready;
+  const float *_row;
 };
 
 }  // namespace math

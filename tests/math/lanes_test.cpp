@@ -60,6 +60,9 @@ TEST(Lanes, SameValuesAsPointByPoint) {
     "x<10?(y<2?1:2):(x>100?i:j(1))", "x>5?[x,y]:[y,x]", "x>3?(t1=x*2;t1+1):(t2=y;t2*2)", "a=0;x>1?(a=1):(a=2);a",
     "x%3?sqrt(i):1/0", "if(i>300,i,0)", "(x>10||i<100)&&(y!=1||x%2)", "v=[x,y];x>50?v[0]:v[1]", "c?(i>0):(i<0)",
     "x>60?log(-1):i", "k=x%5;k>2?k*y:i(x+k)", "x<w/2?i:0",
+    // Reads in the current row only (each row is copied before it is written).
+    "i(x-3,y,z,c,0,1)+i(x+200,y,z,c,0,2)+i(-x,y,z,c,0,3)+i(x*2,y)", "j(-1,0,0,0,0,1)*j(2)-j(-150,0,0,0,0,3)",
+    "i(x+1)-i(x-1)+i", "(i(x-1,y)+i(x+1,y))/2+j(1,0,0,0,0,2)",
   };
   for (const unsigned int mode : {0U, 2U}) {
     lumo::_openmp_mode(mode, true);
@@ -115,4 +118,15 @@ TEST(Lanes, WhichCodeQualifies) {
   parser plain("i*2", "fill", out, &out, nullptr, nullptr, true), other("i(x+1,y)", "fill", out, &out, nullptr, nullptr, true);
   EXPECT_TRUE(math::lane_program(plain, true).is_ok());
   EXPECT_FALSE(math::lane_program(other, true).is_ok());
+  // Row-local reads: the current row of the current channel, whole x, no interpolation.
+  const struct {
+    const char *expr;
+    bool is_row_local;
+  } rows[] = {{"(i(x-1,y)+i(x+1,y))/2", true}, {"j(1)-j(-1,0,0,0,0,2)", true}, {"i+i(x*2,y,z,c,0,3)", true},
+              {"i(x,y-1)", false}, {"j(0,1)", false}, {"i(x+0.5,y,z,c,1)", false}, {"i(x,y,z,0)", false},
+              {"i[x]", false}, {"I(x+1,y)", false}, {"[i(x+1),i]", false}};
+  for (const auto &c : rows) {
+    parser mp(c.expr, "fill", img, &out, nullptr, nullptr, true);
+    EXPECT_EQ(math::lane_program(mp, false).is_row_local(), c.is_row_local) << c.expr;
+  }
 }
