@@ -91,7 +91,7 @@ Lumo<T> &Lumo<T>::resize(int size_x, int size_y, int size_z, int size_c, int int
 // Values keep their place in the buffer: the first ones are copied, a longer result ends in zeros.
 template<typename T>
 Lumo<T> Lumo<T>::_get_resize_raw(unsigned int sx, unsigned int sy, unsigned int sz, unsigned int sc) const {
-  Lumo<T> res = resize_internal::new_image<T>(sx, sy, sz, sc);
+  Lumo<T> res = lumo::memory::new_image<T>(sx, sy, sz, sc);
   const std::uint64_t n = std::min(size(), res.size());
   std::memcpy((void *)res._data, (const void *)_data, n * sizeof(T));
   if (res.size() > n) std::memset((void *)(res._data + n), 0, (res.size() - n) * sizeof(T));

@@ -321,7 +321,7 @@ Lumo<T> Lumo<T>::_get_resize_average(unsigned int sx, unsigned int sy, unsigned 
     if (l == n) continue;
     const T *const src = current._data ? current._data : _data;
     if (axis == 0 && sy != _height) {
-      Lumo<T> next = resize_internal::new_image<T>(sx, sy, _depth, _spectrum);
+      Lumo<T> next = lumo::memory::new_image<T>(sx, sy, _depth, _spectrum);
       xy_pass(src, next._data, _width, _height, (std::uint64_t)_depth * _spectrum, sx, sy);
       dims[0] = sx;
       dims[1] = sy;
@@ -333,7 +333,7 @@ Lumo<T> Lumo<T>::_get_resize_average(unsigned int sx, unsigned int sy, unsigned 
     for (int a = 0; a < axis; ++a) inner *= dims[a];
     for (int a = axis + 1; a < 4; ++a) outer *= dims[a];
     dims[axis] = n;
-    Lumo<T> next = resize_internal::new_image<T>(dims[0], dims[1], dims[2], dims[3]);
+    Lumo<T> next = lumo::memory::new_image<T>(dims[0], dims[1], dims[2], dims[3]);
     if (axis == 0) row_resampler<T>(l, n).run(src, next._data, outer);
     else layer_pass(src, next._data, inner, outer, l, n);
     current.swap(next);

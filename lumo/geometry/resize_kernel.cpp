@@ -219,7 +219,7 @@ Lumo<T> Lumo<T>::_get_resize_kernel(unsigned int sx, unsigned int sy, unsigned i
       next = current._get_resize_average(dims[0], dims[1], dims[2], dims[3]);
     } else {
       const kernel_plan plan(interpolation_type, boundary_conditions, old_size, new_size);
-      next = resize_internal::new_image<T>(dims[0], dims[1], dims[2], dims[3]);
+      next = lumo::memory::new_image<T>(dims[0], dims[1], dims[2], dims[3]);
       const T *const src = current._data;
       T *const dst = next._data;
       const bool parallel = resize_internal::is_parallel(next.size());

@@ -29,7 +29,7 @@ void copy_row_nearest(T *dst, const T *src, const unsigned int *xi, unsigned int
 // Rows, slices and channels that read the same source as the previous one are copied from it.
 template<typename T>
 Lumo<T> Lumo<T>::_get_resize_nearest(unsigned int sx, unsigned int sy, unsigned int sz, unsigned int sc) const {
-  Lumo<T> res = resize_internal::new_image<T>(sx, sy, sz, sc);
+  Lumo<T> res = lumo::memory::new_image<T>(sx, sy, sz, sc);
   const Lumo<unsigned long> ty = nearest_indices(_height, sy), tz = nearest_indices(_depth, sz),
                             tc = nearest_indices(_spectrum, sc);
   Lumo<unsigned int> tx(sx, 1, 1, 1);

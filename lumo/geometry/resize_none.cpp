@@ -37,7 +37,7 @@ Lumo<T> Lumo<T>::_get_resize_none(unsigned int sx, unsigned int sy, unsigned int
   }
   const int w = (int)_width, h = (int)_height, d = (int)_depth, s = (int)_spectrum;
   const int ox = off[0], oy = off[1], oz = off[2], oc = off[3];
-  Lumo<T> res = resize_internal::new_image<T>(sx, sy, sz, sc);
+  Lumo<T> res = lumo::memory::new_image<T>(sx, sy, sz, sc);
 
   switch (boundary_conditions) {
     case 1: {  // Neumann: place, then replicate the edge slices outward, axis by axis

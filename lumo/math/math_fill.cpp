@@ -10,7 +10,7 @@
 #include <omp.h>
 #include <vector>
 
-#include "lumo/geometry/resize_common.h"
+#include "lumo/core/huge_pages.h"
 #include "lumo/math/math_lanes.h"
 
 namespace lumo_library {
@@ -119,7 +119,7 @@ Lumo<float> &Lumo<float>::_fill_formula(const char *const expression, const Lumo
   if (wants_copy && !is_row_copy) {
     // The private copy the formula reads, made by the threads that will read it. (The image keeps
     // its buffer: views of it stay valid.)
-    Lumo<float> copy = resize_internal::new_image<float>(_width, _height, _depth, _spectrum);
+    Lumo<float> copy = lumo::memory::new_image<float>(_width, _height, _depth, _spectrum);
     const std::uint64_t n = size(), chunk = 1 << 16;
     lumo::parallel_ranges((n + chunk - 1) / chunk, is_parallel && n >= 4 * chunk,
                           [&](const std::uint64_t begin, const std::uint64_t end) {

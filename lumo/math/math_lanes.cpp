@@ -102,7 +102,7 @@ inline std::uint64_t plane_offset(const image &img, const int y, const int z, co
 template<typename Outside>
 inline void read_row(const float *const row, const std::int64_t W, const double *const x, double *const r,
                      const unsigned int n, const bool is_consecutive, Outside &&outside) {
-  if (is_consecutive) {
+  if (is_consecutive && n) {
     const std::int64_t ix0 = to_int32(x[0]);
     if (ix0 >= 0 && ix0 + n <= W) {
       const float *const p = row + ix0;
