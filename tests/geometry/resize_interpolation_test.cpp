@@ -11,36 +11,13 @@
 #include "support/image_fixtures.h"
 
 using namespace lumo_library;
+using lumo_test::line;
+using lumo_test::row;
 using lumo_test::same_image;
 using lumo_test::values;
+using lumo_test::varied;
 
 namespace {
-
-template<typename T>
-Lumo<T> varied(unsigned int w, unsigned int h, unsigned int d, unsigned int s, std::uint64_t seed = 1) {
-  Lumo<T> img(w, h, d, s);
-  std::uint64_t state = seed * 0x9E3779B97F4A7C15ULL + 1;
-  for (std::uint64_t i = 0; i < img.size(); ++i) {
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    const std::uint64_t bits = state ^ (state >> 29);
-    if constexpr (std::is_same<T, bool>::value) img[i] = (bits >> 40) & 1;
-    else if constexpr (std::is_floating_point<T>::value) img[i] = (T)((double)(bits >> 11) / 9007199254740992.0 * 2000 - 1000);
-    else img[i] = (T)bits;
-  }
-  return img;
-}
-
-template<typename T>
-std::vector<double> row(const Lumo<T> &img) {
-  std::vector<double> v;
-  for (std::uint64_t i = 0; i < img.size(); ++i) v.push_back((double)img[i]);
-  return v;
-}
-
-template<typename T>
-Lumo<T> line(std::initializer_list<double> v) {
-  return values<T>((unsigned int)v.size(), 1, 1, 1, v);
-}
 
 const char *method_name(int m) {
   static const char *const names[] = {"raw", "none", "nearest", "average", "linear", "grid", "cubic", "lanczos"};

@@ -13,38 +13,13 @@ using namespace lumo_library;
 using lumo_test::format;
 using lumo_test::message_of;
 using lumo_test::prefix;
+using lumo_test::line;
+using lumo_test::row;
 using lumo_test::same_image;
 using lumo_test::values;
+using lumo_test::varied;
 
 namespace {
-
-// Values spread over the type's range (floats in [-1000, 1000]), from a fixed seed.
-template<typename T>
-Lumo<T> varied(unsigned int w, unsigned int h, unsigned int d, unsigned int s, std::uint64_t seed = 1) {
-  Lumo<T> img(w, h, d, s);
-  std::uint64_t state = seed * 0x9E3779B97F4A7C15ULL + 1;
-  for (std::uint64_t i = 0; i < img.size(); ++i) {
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    const std::uint64_t bits = state ^ (state >> 29);
-    if constexpr (std::is_same<T, bool>::value) img[i] = (bits >> 40) & 1;
-    else if constexpr (std::is_floating_point<T>::value) img[i] = (T)((double)(bits >> 11) / 9007199254740992.0 * 2000 - 1000);
-    else img[i] = (T)bits;
-  }
-  return img;
-}
-
-// Row of values along x, for the tables of cases.
-template<typename T>
-std::vector<double> row(const Lumo<T> &img) {
-  std::vector<double> v;
-  for (std::uint64_t i = 0; i < img.size(); ++i) v.push_back((double)img[i]);
-  return v;
-}
-
-template<typename T>
-Lumo<T> line(std::initializer_list<double> v) {
-  return values<T>((unsigned int)v.size(), 1, 1, 1, v);
-}
 
 }  // namespace
 

@@ -7,6 +7,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "lumo/lumo.h"
 #include "support/test_helpers.h"
@@ -33,6 +35,35 @@ Lumo<T> values(unsigned int w, unsigned int h, unsigned int d, unsigned int s, s
   std::uint64_t i = 0;
   for (double x : v) img[i++] = (T)x;
   return img;
+}
+
+// Values spread over the type's range (floats in [-1000, 1000]), from a fixed seed.
+template<typename T>
+Lumo<T> varied(unsigned int w, unsigned int h, unsigned int d, unsigned int s, std::uint64_t seed = 1) {
+  Lumo<T> img(w, h, d, s);
+  std::uint64_t state = seed * 0x9E3779B97F4A7C15ULL + 1;
+  for (std::uint64_t i = 0; i < img.size(); ++i) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const std::uint64_t bits = state ^ (state >> 29);
+    if constexpr (std::is_same<T, bool>::value) img[i] = (bits >> 40) & 1;
+    else if constexpr (std::is_floating_point<T>::value) img[i] = (T)((double)(bits >> 11) / 9007199254740992.0 * 2000 - 1000);
+    else img[i] = (T)bits;
+  }
+  return img;
+}
+
+// The values in buffer order, for the tables of cases.
+template<typename T>
+std::vector<double> row(const Lumo<T> &img) {
+  std::vector<double> v;
+  for (std::uint64_t i = 0; i < img.size(); ++i) v.push_back((double)img[i]);
+  return v;
+}
+
+// A row image of the listed values.
+template<typename T>
+Lumo<T> line(std::initializer_list<double> v) {
+  return values<T>((unsigned int)v.size(), 1, 1, 1, v);
 }
 
 template<typename T>
