@@ -2,6 +2,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #endif
@@ -186,6 +187,19 @@ inline double as_pixel_value(const double v) {
   else return v;
 }
 
+// The first smallest and the first largest of n >= 1 values.
+template<typename T>
+std::pair<const T *, const T *> first_extrema(const T *const data, const std::uint64_t n) {
+  const T *ptr_min = data, *ptr_max = data;
+  T min_value = *data, max_value = *data;
+  for (const T *p = data + 1, *const pe = data + n; p < pe; ++p) {
+    const T v = *p;
+    if (v < min_value) min_value = *(ptr_min = p);
+    if (v > max_value) max_value = *(ptr_max = p);
+  }
+  return {ptr_min, ptr_max};
+}
+
 }  // namespace
 
 //--------------------------------------------------------------------
@@ -215,30 +229,18 @@ template<typename T>
 template<typename t>
 const T &Lumo<T>::min_max(t &max_val) const {
   if (is_empty()) throw LumoInstanceException(LUMO_INSTANCE "min_max(): Empty instance.", lumo_instance);
-  const T *ptr_min = _data;
-  T min_value = *ptr_min, max_value = min_value;
-  for (const T *p = _data + 1, *const pe = _data + size(); p < pe; ++p) {
-    const T v = *p;
-    if (v < min_value) min_value = *(ptr_min = p);
-    if (v > max_value) max_value = v;
-  }
-  max_val = lumo::value_cast<t>(max_value);
-  return *ptr_min;
+  const auto extrema = first_extrema(_data, size());
+  max_val = lumo::value_cast<t>(*extrema.second);
+  return *extrema.first;
 }
 
 template<typename T>
 template<typename t>
 const T &Lumo<T>::max_min(t &min_val) const {
   if (is_empty()) throw LumoInstanceException(LUMO_INSTANCE "max_min(): Empty instance.", lumo_instance);
-  const T *ptr_max = _data;
-  T max_value = *ptr_max, min_value = max_value;
-  for (const T *p = _data + 1, *const pe = _data + size(); p < pe; ++p) {
-    const T v = *p;
-    if (v > max_value) max_value = *(ptr_max = p);
-    if (v < min_value) min_value = v;
-  }
-  min_val = lumo::value_cast<t>(min_value);
-  return *ptr_max;
+  const auto extrema = first_extrema(_data, size());
+  min_val = lumo::value_cast<t>(*extrema.first);
+  return *extrema.second;
 }
 
 template<typename T>
