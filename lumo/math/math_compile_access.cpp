@@ -182,11 +182,7 @@ unsigned int mparser::compile_offset_read(state &st) {
     slot_kinds._data[r] = kind_protected;
     return r;
   }
-  unsigned int dim = input_image._spectrum;
-  if (ind != ~0U) {
-    if (!is_const(ind)) dim = ~0U;
-    else dim = input_list._images[math::mod(math::to_int32(slots._data[ind]), input_list._count)]._spectrum;
-  }
+  const unsigned int dim = pixel_vector_size(ind);
   check_vector0(dim, st.ss, st.se, st.saved_char);
   const unsigned int p = vector(dim);
   if (ind == ~0U) {
@@ -284,11 +280,7 @@ unsigned int mparser::compile_coordinate_read(state &st) {
     slot_kinds._data[r] = kind_protected;
     return r;
   }
-  unsigned int dim = input_image._spectrum;
-  if (ind != ~0U) {
-    if (!is_const(ind)) dim = ~0U;
-    else dim = input_list._images[math::mod(math::to_int32(slots._data[ind]), input_list._count)]._spectrum;
-  }
+  const unsigned int dim = pixel_vector_size(ind);
   check_vector0(dim, st.ss, st.se, st.saved_char);
   const unsigned int p = vector(dim);
   if (interp == ~0U) interp = default_interpolation();
@@ -346,10 +338,7 @@ unsigned int mparser::compile_list_form(state &st) {
   char *const s_ind = (char *)hash + 1;
   const unsigned int ind = compile(s_ind, se, depth1, nullptr, st.is_single);
   if (is_vector_form) {
-    unsigned int size_v = ~0U;
-    if (is_const(ind))
-      size_v = input_list._count ? input_list._images[math::mod(math::to_int32(slots._data[ind]), input_list._count)]._spectrum
-                                 : 0U;
+    const unsigned int size_v = pixel_vector_size(ind);
     check_vector0(size_v, st.ss, st.se, st.saved_char);
     const unsigned int p = vector(size_v);
     code_append({LUMO_MP_W(mp_list_Joff), p, ind, 0, 0, size_v});

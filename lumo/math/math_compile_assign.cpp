@@ -45,6 +45,12 @@ unsigned int mparser::default_interpolation() const {
 unsigned int mparser::default_boundary() const {
   return reserved_overrides._data[30] != ~0U ? reserved_overrides._data[30] : 0U;
 }
+unsigned int mparser::pixel_vector_size(const unsigned int ind) const {
+  if (ind == ~0U) return input_image._spectrum;
+  if (!is_const(ind)) return ~0U;
+  if (!input_list._count) return 0;
+  return input_list._images[math::mod(math::to_int32(slots._data[ind]), input_list._count)]._spectrum;
+}
 
 //------------------------------------------------------------------
 // Plain assignment.
@@ -157,12 +163,7 @@ unsigned int mparser::compile_image_write(state &st, char *const s_op, char *con
     if (is_all) ref[6] = ~0U;
   }
   if (is_vector(value)) {
-    unsigned int dim = input_image._spectrum;
-    if (ind != ~0U) {
-      if (!is_const(ind)) dim = ~0U;
-      else if (!input_list._count) dim = 0;
-      else dim = input_list._images[math::mod(math::to_int32(slots._data[ind]), input_list._count)]._spectrum;
-    }
+    const unsigned int dim = pixel_vector_size(ind);
     check_vector0(dim, st.ss, st.se, st.saved_char);
     check_type(value, 2, is_all ? 3 : 1, dim, st.ss, st.se, st.saved_char);
   } else {

@@ -238,6 +238,9 @@ struct Lumo<float>::_lumo_math_parser {
   void emit_image_write(const unsigned int *ref, unsigned int value, bool is_vector_value);
   unsigned int default_interpolation() const;
   unsigned int default_boundary() const;
+  // Values of a pixel read from the input image (ind ~0U) or the list image at index slot ind:
+  // ~0U when the index is not constant, 0 for an empty list.
+  unsigned int pixel_vector_size(unsigned int ind) const;
   bool is_vector_override(char letter) const;
   int variable_index(const char *name) const;
   static int reserved_code(const char *name);
