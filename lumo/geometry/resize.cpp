@@ -11,16 +11,24 @@ namespace {
 bool is_unit_interval(float value) { return value >= 0 && value <= 1; }  // false for NaN
 
 // A negative size is a percentage of the current dimension, taken in 64 bits; a result of 0
-// becomes 1. Returns false when a dimension would not fit a signed 32-bit size.
-bool resolve_sizes(const int sizes[4], const unsigned int dims[4], unsigned int resolved[4]) {
+// becomes 1. A dimension that would not fit a signed 32-bit size is an argument error.
+template<typename T>
+void resolve_sizes(const Lumo<T> &img, const int size_x, const int size_y, const int size_z, const int size_c,
+                   unsigned int resolved[4]) {
+  const int sizes[4] = {size_x, size_y, size_z, size_c};
+  const unsigned int dims[4] = {img._width, img._height, img._depth, img._spectrum};
   for (int a = 0; a < 4; ++a) {
     std::int64_t n = sizes[a];
     if (n < 0) n = (-n * (std::int64_t)dims[a]) / 100;
     if (!n) n = 1;
-    if (n > 2147483647) return false;
+    if (n > 2147483647)
+      throw LumoArgumentException(LUMO_INSTANCE "resize(): Specified size (%d,%d,%d,%d) gives a "
+                                  "dimension beyond the 32-bit range.",
+                                  img._width, img._height, img._depth, img._spectrum, (void *)img._data,
+                                  img._is_shared ? "" : "non-", Lumo<T>::pixel_type(), size_x, size_y, size_z,
+                                  size_c);
     resolved[a] = (unsigned int)n;
   }
-  return true;
 }
 
 }  // namespace
@@ -35,13 +43,8 @@ Lumo<T> Lumo<T>::get_resize(int size_x, int size_y, int size_z, int size_c, int 
                                 "outside range [0,1].",
                                 lumo_instance, centering_x, centering_y, centering_z, centering_c);
   if (!size_x || !size_y || !size_z || !size_c) return Lumo<T>();
-  const int sizes[4] = {size_x, size_y, size_z, size_c};
-  const unsigned int dims[4] = {_width, _height, _depth, _spectrum};
   unsigned int s[4];
-  if (!resolve_sizes(sizes, dims, s))
-    throw LumoArgumentException(LUMO_INSTANCE "resize(): Specified size (%d,%d,%d,%d) gives a dimension "
-                                "beyond the 32-bit range.",
-                                lumo_instance, size_x, size_y, size_z, size_c);
+  resolve_sizes(*this, size_x, size_y, size_z, size_c, s);
   const unsigned int sx = s[0], sy = s[1], sz = s[2], sc = s[3];
   if (sx == _width && sy == _height && sz == _depth && sc == _spectrum) return Lumo<T>(*this, false);
   if (is_empty()) return Lumo<T>(sx, sy, sz, sc, (T)0);
@@ -69,13 +72,8 @@ Lumo<T> &Lumo<T>::resize(int size_x, int size_y, int size_z, int size_c, int int
                          unsigned int boundary_conditions, float centering_x, float centering_y,
                          float centering_z, float centering_c) {
   if (!size_x || !size_y || !size_z || !size_c) return assign();
-  const int sizes[4] = {size_x, size_y, size_z, size_c};
-  const unsigned int dims[4] = {_width, _height, _depth, _spectrum};
   unsigned int s[4];
-  if (!resolve_sizes(sizes, dims, s))
-    throw LumoArgumentException(LUMO_INSTANCE "resize(): Specified size (%d,%d,%d,%d) gives a dimension "
-                                "beyond the 32-bit range.",
-                                lumo_instance, size_x, size_y, size_z, size_c);
+  resolve_sizes(*this, size_x, size_y, size_z, size_c, s);
   const unsigned int sx = s[0], sy = s[1], sz = s[2], sc = s[3];
   if (sx == _width && sy == _height && sz == _depth && sc == _spectrum) return *this;
   if (is_empty()) return assign(sx, sy, sz, sc, (T)0);
