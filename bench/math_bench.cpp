@@ -11,6 +11,7 @@
 #include <string>
 
 #include "lumo/lumo.h"
+#include "lumo/math/math_parser.h"
 
 using namespace lumo_library;
 

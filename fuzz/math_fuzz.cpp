@@ -5,6 +5,7 @@
 #include <string>
 
 #include "lumo/lumo.h"
+#include "lumo/math/math_parser.h"
 #include "lumo/math/math_lanes.h"
 
 using namespace lumo_library;

@@ -7,7 +7,7 @@
 #include "lumo/core/parallel.h"
 #include "lumo/core/image.h"
 #include "lumo/core/list.h"
-#include "lumo/math/math_parser.h"
+#include "lumo/math/math_expression.h"
 #include "lumo/io/endian.h"
 #include "lumo/io/file.h"
 #include "lumo/io/fvz.h"

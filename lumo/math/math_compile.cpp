@@ -34,7 +34,16 @@ const char *const reserved_names[] = {"wh", "whd", "whds", "pi", "im", "iM", "ia
                                       "i3", "i4", "i5", "i6", "i7", "i8", "i9", "interpolation", "boundary"};
 }  // namespace
 
+int mparser::statistic_of(const int code) {
+  static const int stats[] = {stat_min,   stat_max,   stat_mean,  stat_variance, stat_sum,   stat_product,
+                              -1,         stat_x_min, stat_y_min, stat_z_min,    stat_c_min, stat_x_max,
+                              stat_y_max, stat_z_max, stat_c_max};
+  return code >= (int)reserved_im && code <= (int)reserved_cM ? stats[code - reserved_im] : -1;
+}
+
 int mparser::reserved_code(const char *const name) {
+  static_assert(sizeof(reserved_names) / sizeof(*reserved_names) == reserved_boundary + 1,
+                "one name per reserved code");
   for (unsigned int k = 0; k < sizeof(reserved_names) / sizeof(*reserved_names); ++k)
     if (!std::strcmp(name, reserved_names[k])) return (int)k;
   return -1;
@@ -75,11 +84,9 @@ Lumo<unsigned int> mparser::get_level(Lumo<char> &expr) const {
   }
   if (mode || level) {
     lumo::strellipsize(expr._data, 64, true);
-    if (mode)
-      throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: Unterminated string literal, in expression '%s'.",
-                                  "float", calling_function_s()._data, expr._data);
-    throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: Unbalanced parentheses/brackets, in expression '%s'.",
-                                "float", calling_function_s()._data, expr._data);
+    const excerpt whole = {"", expr._data, ""};
+    if (mode) fail_compile(whole, "Unterminated string literal,");
+    fail_compile(whole, "Unbalanced parentheses/brackets,");
   }
   return res;
 }
@@ -91,9 +98,7 @@ unsigned int mparser::compile(char *ss, char *se, const unsigned int depth, unsi
                               const bool is_single) {
   if (depth > 256) {
     const excerpt ex = excerpt_at(ss, se);
-    throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: Call stack overflow (infinite recursion?), in "
-                                "expression '%s%s%s'.",
-                                "float", calling_function_s()._data, ex.before, ex.text, ex.after);
+    fail_compile(ex, "Call stack overflow (infinite recursion?),");
   }
   // Trimming: blanks, ';' and pairs of parentheses around a text without any other ')'.
   for (;;) {
@@ -111,15 +116,13 @@ unsigned int mparser::compile(char *ss, char *se, const unsigned int depth, unsi
   }
   if (ss >= se || !*ss) {
     const excerpt ex = excerpt_at(operation_start, nullptr);
-    throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: %s%s Missing %s, in expression '%s%s%s'.", "float",
-                                calling_function_s()._data, operation_label, *operation_label ? ":" : "",
-                                *operation_label == 'F' ? "argument" : "item", ex.before, ex.text, ex.after);
+    fail_compile(ex, "%s%s Missing %s,", operation_label, label_colon(), *operation_label == 'F' ? "argument" : "item");
   }
 
   compile_guard guard(*this, se);
   if (p_ref) {
-    p_ref[0] = 0;
-    for (unsigned int k = 1; k < 7; ++k) p_ref[k] = ~0U;
+    p_ref[ref_kind] = ref_none;
+    for (unsigned int k = 1; k < ref_words; ++k) p_ref[k] = no_slot;
   }
   state st;
   st.ss = ss;
@@ -209,16 +212,16 @@ unsigned int mparser::compile(char *ss, char *se, const unsigned int depth, unsi
 // The statistics and the median of the input image are computed once, at compile time.
 unsigned int mparser::compile_statistic(const unsigned int k) {
   if (image_stats.is_empty()) {
-    Lumo<double> stats(1, 14, 1, 1, 0.0);
+    Lumo<double> stats(1, stat_count, 1, 1, 0.0);
     if (!input_image.is_empty()) {
       const Lumo<double> computed = input_image.get_stats(1);
-      const std::uint64_t m = std::min<std::uint64_t>(computed.size(), 14);
+      const std::uint64_t m = std::min<std::uint64_t>(computed.size(), stat_count);
       for (std::uint64_t i = 0; i < m; ++i) stats._data[i] = computed._data[i];
     }
     stats.move_to(image_stats);
   }
-  if (stats_slots.is_empty()) stats_slots.assign(14, 1, 1, 1, ~0U);
-  if (stats_slots._data[k] == ~0U) stats_slots._data[k] = constant(image_stats._data[k]);
+  if (stats_slots.is_empty()) stats_slots.assign(stat_count, 1, 1, 1, no_slot);
+  if (stats_slots._data[k] == no_slot) stats_slots._data[k] = constant(image_stats._data[k]);
   return stats_slots._data[k];
 }
 
@@ -232,24 +235,18 @@ unsigned int mparser::compile_reserved(state &st) {
   const unsigned int n = st.length();
   if (n >= 2 && n <= 4) {
     const int code = reserved_code(ss);
-    if (code >= 0 && code <= 28) {
-      if (reserved_overrides._data[code] != ~0U) return reserved_overrides._data[code];
+    if (code >= 0 && code <= (int)reserved_i9) {
+      if (reserved_overrides._data[code] != no_slot) return reserved_overrides._data[code];
       switch (code) {
-        case 0: return slot_wh;
-        case 1: return slot_whd;
-        case 2: return slot_whds;
-        case 3: return slot_pi;
-        case 4: return compile_statistic(0);
-        case 5: return compile_statistic(1);
-        case 6: return compile_statistic(2);
-        case 7: return compile_statistic(3);
-        case 8: return compile_statistic(12);
-        case 9: return compile_statistic(13);
-        case 10: return compile_median();
+        case reserved_wh: return slot_wh;
+        case reserved_whd: return slot_whd;
+        case reserved_whds: return slot_whds;
+        case reserved_pi: return slot_pi;
+        case reserved_ic: return compile_median();
         default:
-          if (code <= 18) return compile_statistic((unsigned int)(code - 11 + 4));
+          if (code <= (int)reserved_cM) return compile_statistic((unsigned int)statistic_of(code));
           needs_input_copy = true;
-          return scalar6(mp_ixyzc, slot_x, slot_y, slot_z, (unsigned int)(code - 19), 0, 0);
+          return scalar6(mp_ixyzc, slot_x, slot_y, slot_z, (unsigned int)(code - reserved_i0), slot_zero, slot_zero);
       }
     }
   }
@@ -443,7 +440,7 @@ unsigned int mparser::compile_binary(state &st, char *const s, const unsigned in
       return r;
     }
   }
-  check_type(b, 2, 3, is_sa ? 0 : size(a), st.ss, st.se, st.saved_char);
+  check_type(b, 2, accept_any, is_sa ? 0 : size(a), st.ss, st.se, st.saved_char);
 
   auto combine = [&]() -> unsigned int {
     if (!is_sa) return is_sb ? vector2_vs(f, a, b) : vector2_vv(f, a, b);
@@ -454,10 +451,11 @@ unsigned int mparser::compile_binary(state &st, char *const s, const unsigned in
     if (!active_code._count) return ~0U;
     const record &last = active_code._images[active_code._count - 1];
     const unsigned long *const w = last._data;
-    if ((mp_func)w[0] != mp_mul) return ~0U;
-    const unsigned int S = (unsigned int)w[1];
+    typedef math::words::mp_mul M;
+    if ((mp_func)w[M::op] != mp_mul) return ~0U;
+    const unsigned int S = (unsigned int)w[M::r];
     if (kind(S) != kind_temporary || (S != a && S != b)) return ~0U;
-    const unsigned int fa = (unsigned int)w[2], fb = (unsigned int)w[3], o = S == a ? b : a;
+    const unsigned int fa = (unsigned int)w[M::a], fb = (unsigned int)w[M::b], o = S == a ? b : a;
     const mp_func fused = S == a ? fused_left : fused_right;
     code_remove_last();
     code_append({LUMO_MP_W(fused), S, fa, fb, o});
@@ -560,13 +558,13 @@ unsigned int mparser::compile_logical(state &st, char *const s, const bool is_or
   operation_start = st.ss;
   const unsigned int depth1 = st.depth + 1;
   const unsigned int a = compile(st.ss, s, depth1, nullptr, st.is_single);
-  check_type(a, 1, 1, 0, st.ss, st.se, st.saved_char);
+  check_type(a, 1, accept_scalar, 0, st.ss, st.se, st.saved_char);
   const bool is_nonzero_reserved = a >= 1 && a <= 16;
   if (is_or && is_nonzero_reserved) return 1;
   if (!is_or && a == 0) return 0;
   const unsigned int p = active_code._count;
   const unsigned int b = compile(s + 2, st.se, depth1, nullptr, st.is_single);
-  check_type(b, 2, 1, 0, st.ss, st.se, st.saved_char);
+  check_type(b, 2, accept_scalar, 0, st.ss, st.se, st.saved_char);
   if (is_const(a) && is_const(b)) {
     const bool va = slots._data[a] != 0, vb = slots._data[b] != 0;
     return (is_or ? va || vb : va && vb) ? 1 : 0;
@@ -591,7 +589,7 @@ unsigned int mparser::compile_conditional(state &st, char *const s) {
     }
   const unsigned int depth1 = st.depth + 1;
   const unsigned int cond = compile(st.ss, s, depth1, nullptr, st.is_single);
-  check_type(cond, 1, 1, 0, st.ss, st.se, st.saved_char);
+  check_type(cond, 1, accept_scalar, 0, st.ss, st.se, st.saved_char);
   char *const e_then = s_else ? s_else : se;
   if (is_const(cond)) {
     if (slots._data[cond]) return compile(s + 1, e_then, depth1, nullptr, st.is_single);
@@ -604,7 +602,7 @@ unsigned int mparser::compile_conditional(state &st, char *const s) {
   if (s_else) b = compile(s_else + 1, se, depth1, nullptr, st.is_single);
   else b = is_vector(a) ? vector(size(a), 0) : 0U;
   const unsigned int k = size(a);
-  check_type(b, 3, k ? 2 : 1, k, st.ss, st.se, st.saved_char);
+  check_type(b, 3, k ? accept_vector : accept_scalar, k, st.ss, st.se, st.saved_char);
   const unsigned int r = k ? vector(k) : scalar();
   record rec = make_record({LUMO_MP_W(mp_if), r, cond, a, b, p3 - p2, active_code._count - p3, k});
   code_insert(rec, p2);
@@ -617,8 +615,8 @@ unsigned int mparser::compile_complex_operator(state &st, char *const s, const i
   const unsigned int depth1 = st.depth + 1;
   const unsigned int a = compile(st.ss, s, depth1, nullptr, st.is_single);
   const unsigned int b = compile(s + 2, st.se, depth1, nullptr, st.is_single);
-  check_type(a, 1, 3, 2, st.ss, st.se, st.saved_char);
-  check_type(b, 2, 3, 2, st.ss, st.se, st.saved_char);
+  check_type(a, 1, accept_any, 2, st.ss, st.se, st.saved_char);
+  check_type(b, 2, accept_any, 2, st.ss, st.se, st.saved_char);
   const bool is_sa = is_scalar(a), is_sb = is_scalar(b);
   if (b == 1) return a;
   if (op == op_cmul) {
@@ -702,21 +700,21 @@ unsigned int mparser::compile_incdec(state &st) {
   operation_start = ss;
   const mp_func op = is_inc ? mp_self_increment : mp_self_decrement;
   char *const s0 = is_prefix ? ss + 2 : ss, *const s1 = is_prefix ? se : se - 2;
-  unsigned int ref[7];
+  unsigned int ref[ref_words];
   unsigned int arg = compile(s0, s1, st.depth + 1, ref, st.is_single);
-  if (ref[0] && (is_const(arg) || kind(arg) == kind_variable || is_vector(arg)))
+  if (ref[ref_kind] && (is_const(arg) || kind(arg) == kind_variable || is_vector(arg)))
     arg = is_scalar(arg) ? scalar1(mp_copy, arg) : vector_copy(arg);
   const unsigned int result = is_prefix ? arg : is_scalar(arg) ? scalar1(mp_copy, arg) : vector_copy(arg);
-  if (ref[0] && is_prefix && st.p_ref) std::memcpy(st.p_ref, ref, sizeof(ref));
+  if (ref[ref_kind] && is_prefix && st.p_ref) std::memcpy(st.p_ref, ref, sizeof(ref));
 
-  if (ref[0] == 1) {
-    code_append({LUMO_MP_W(op), arg, 1});
-    code_append({LUMO_MP_W(mp_vector_set_off), arg, ref[1], size(ref[1]), ref[2], arg});
-  } else if (ref[0] >= 2) {
+  if (ref[ref_kind] == ref_vector_element) {
+    code_append({LUMO_MP_W(op), arg});
+    code_append({LUMO_MP_W(mp_vector_set_off), arg, ref[ref_head], size(ref[ref_head]), ref[ref_index], arg});
+  } else if (ref[ref_kind] >= ref_offset) {
     if (!st.is_single) may_run_parallel = false;
-    if (ref[0] <= 3) code_append({LUMO_MP_W(op), arg});
-    else self_vector_s(arg, is_inc ? mp_self_add : mp_self_sub, 1);
-    emit_image_write(ref, arg, ref[0] >= 4);
+    if (ref[ref_kind] <= ref_xyzc) code_append({LUMO_MP_W(op), arg});
+    else self_vector_s(arg, is_inc ? mp_self_add : mp_self_sub, slot_one);
+    emit_image_write(ref, arg, ref[ref_kind] >= ref_offset_all);
   } else if (kind(arg) == kind_variable) {
     code_append({LUMO_MP_W(op), arg});
   } else if (is_vector(arg)) {
@@ -728,10 +726,7 @@ unsigned int mparser::compile_incdec(state &st) {
     lumo::strellipsize(text._data, 64, true);
     const bool is_c = is_const(arg);
     const excerpt ex = excerpt_of(st.ss, st.se, st.saved_char);
-    throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: %s: Invalid %slvalue '%s', in expression "
-                                "'%s%s%s'.",
-                                "float", calling_function_s()._data, operation_label, is_c ? "const " : "", text._data,
-                                ex.before, ex.text, ex.after);
+    fail_compile(ex, "%s: Invalid %slvalue '%s',", operation_label, is_c ? "const " : "", text._data);
   }
   return result;
 }
@@ -779,10 +774,7 @@ unsigned int mparser::compile_string(state &st) {
   source._data[n] = 0;
   lumo::strellipsize(source._data, 64, true);
   const excerpt ex = excerpt_of(st.ss, st.se, st.saved_char);
-  throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: %s: Literal %s contains more than one character, in "
-                              "expression '%s%s%s'.",
-                              "float", calling_function_s()._data, operation_label, source._data, ex.before, ex.text,
-                              ex.after);
+  fail_compile(ex, "%s: Literal %s contains more than one character,", operation_label, source._data);
 }
 
 unsigned int mparser::compile_vector_initializer(state &st) {

@@ -63,9 +63,44 @@ double median(const Lumo<float> &img);
 
 }  // namespace math
 
-// Operands of the record being run.
-#define MP_WORD(k) mp.current_record._data[k]
-#define MP_ARG(k) mp.slots._data[mp.current_record._data[k]]
+namespace math {
+// An internal inconsistency of the engine (never a user's mistake): reported with its place, then
+// the process stops.
+[[noreturn]] void internal_error(const char *file, int line, const char *condition);
+
+// The record layouts of the opcode table: math::words::mp_<name>::<word> is the position of a
+// named word in a record of mp_<name>, fixed_words the number of its fixed words (word 0, the
+// opcode, included; the variable part of a variable record starts there).
+namespace words {
+#define LUMO_MP_SHAPE_fixed false
+#define LUMO_MP_SHAPE_variable true
+#define LUMO_MP_OPCODE(name, family, shape, lanes, lane_fn, meaning, ...) \
+  struct mp_##name { \
+    enum : unsigned int { op, __VA_ARGS__, fixed_words }; \
+    static constexpr bool is_variable = LUMO_MP_SHAPE_##shape; \
+  };
+#include "lumo/math/math_opcodes.inc"
+#undef LUMO_MP_OPCODE
+// The shapes shared by the elementwise opcodes, which the vector mappings apply to each element.
+struct unary {
+  enum : unsigned int { op, r, a, fixed_words };
+};
+struct binary {
+  enum : unsigned int { op, r, a, b, fixed_words };
+};
+struct ternary {
+  enum : unsigned int { op, r, a, b, c, fixed_words };
+};
+}  // namespace words
+}  // namespace math
+
+#define LUMO_MP_ASSERT(condition) \
+  ((condition) ? (void)0 : ::lumo_library::math::internal_error(__FILE__, __LINE__, #condition))
+
+// The words of the record being run, by their names in the layout W of its opcode
+// (typedef math::words::mp_<name> W): the word itself, and the value of the slot it names.
+#define MP_WORD(name) mp.current_record._data[W::name]
+#define MP_ARG(name) mp.slots._data[mp.current_record._data[W::name]]
 
 
 }  // namespace lumo_library

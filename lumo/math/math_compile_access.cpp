@@ -82,10 +82,7 @@ unsigned int mparser::compile_element_read(state &st) {
     *s0 = saved;
     lumo::strellipsize(name._data, 64, true);
     const excerpt ex = excerpt_of(st.ss, st.se, st.saved_char);
-    throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: %s: Array brackets used on non-vector variable '%s', "
-                                "in expression '%s%s%s'.",
-                                "float", calling_function_s()._data, operation_label, name._data, ex.before, ex.text,
-                                ex.after);
+    fail_compile(ex, "%s: Array brackets used on non-vector variable '%s',", operation_label, name._data);
   }
   const unsigned int n = size(base);
   char *s_comma = nullptr;
@@ -97,7 +94,7 @@ unsigned int mparser::compile_element_read(state &st) {
   if (s_comma) {
     const unsigned int start = compile(s0 + 1, s_comma, depth1, nullptr, st.is_single);
     const unsigned int count = compile(s_comma + 1, se - 1, depth1, nullptr, st.is_single);
-    check_constant(count, 2, 3, st.ss, st.se, st.saved_char);
+    check_constant(count, 2, strictly_positive_constant, st.ss, st.se, st.saved_char);
     const double v = slots._data[count];
     const unsigned int m = v >= 2147483647.0 ? ~0U : (unsigned int)v;
     const unsigned int r = vector(m);
@@ -114,17 +111,15 @@ unsigned int mparser::compile_element_read(state &st) {
       *s0 = saved;
       lumo::strellipsize(name._data, 64, true);
       const excerpt ex = excerpt_of(st.ss, st.se, st.saved_char);
-      throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: Out-of-bounds reference '%s[%d]' (vector '%s' has "
-                                  "dimension %u), in expression '%s%s%s'.",
-                                  "float", calling_function_s()._data, name._data, k, name._data, n, ex.before,
-                                  ex.text, ex.after);
+      fail_compile(ex, "Out-of-bounds reference '%s[%d]' (vector '%s' has dimension %u),", name._data, k, name._data,
+                   n);
     }
     return base + 1 + (unsigned int)k;
   }
   if (st.p_ref) {
-    st.p_ref[0] = 1;
-    st.p_ref[1] = base;
-    st.p_ref[2] = ind;
+    st.p_ref[ref_kind] = ref_vector_element;
+    st.p_ref[ref_head] = base;
+    st.p_ref[ref_index] = ind;
     protect(*this, ind);
   }
   const unsigned int r = is_reusable(ind) ? ind : scalar();
@@ -159,11 +154,12 @@ unsigned int mparser::compile_offset_read(state &st) {
   unsigned int bnd = ~0U;
   if (args.size() > a0 + 1) bnd = compile(args[a0 + 1].first, se - 1, depth1, nullptr, st.is_single);
   if (is_all) {
-    check_type(off, n_arg, 1, 0, st.ss, st.se, st.saved_char);
-    if (bnd != ~0U) check_type(bnd, n_arg + 1, 1, 0, st.ss, st.se, st.saved_char);
+    check_type(off, n_arg, accept_scalar, 0, st.ss, st.se, st.saved_char);
+    if (bnd != ~0U) check_type(bnd, n_arg + 1, accept_scalar, 0, st.ss, st.se, st.saved_char);
   }
   if (st.p_ref && bnd == ~0U) {
-    const unsigned int ref[7] = {is_all ? 4U : 2U, ind, is_relative ? 1U : 0U, off, ~0U, ~0U, ~0U};
+    const unsigned int ref[ref_words] = {is_all ? ref_offset_all : ref_offset, ind, is_relative ? 1U : 0U, off,
+                                         no_slot, no_slot, no_slot};
     std::memcpy(st.p_ref, ref, sizeof(ref));
     protect(*this, ind);
     protect(*this, off);
@@ -256,8 +252,8 @@ unsigned int mparser::compile_coordinate_read(state &st) {
     }
   }
   if (st.p_ref && interp == ~0U) {
-    unsigned int ref[7] = {is_all ? 5U : 3U, ind, is_relative ? 1U : 0U, coords[0], coords[1], coords[2],
-                           is_all ? ~0U : coords[3]};
+    unsigned int ref[ref_words] = {is_all ? ref_xyz_all : ref_xyzc, ind, is_relative ? 1U : 0U, coords[0], coords[1],
+                                   coords[2], is_all ? no_slot : coords[3]};
     std::memcpy(st.p_ref, ref, sizeof(ref));
     protect(*this, ind);
     for (unsigned int k = 3; k < 7; ++k) protect(*this, ref[k]);
@@ -326,14 +322,13 @@ unsigned int mparser::compile_list_form(state &st) {
   else if (!std::strcmp(name, "i")) channel = -1;
   else if (prefix == 2 && name[0] == 'i' && name[1] >= '0' && name[1] <= '9') channel = name[1] - '0';
   const bool is_vector_form = !std::strcmp(name, "I");
-  const bool is_stats_form = prefix == 2 && reserved_code(name) >= 4 && reserved_code(name) <= 18;
+  const bool is_stats_form = prefix == 2 && reserved_code(name) >= (int)reserved_im &&
+                             reserved_code(name) <= (int)reserved_cM;
   if (dim < 0 && channel == -2 && !is_vector_form && !is_stats_form) return ~0U;
   const unsigned int depth1 = st.depth + 1;
   if (is_stats_form) {
     const excerpt ex = excerpt_of(st.ss, st.se, st.saved_char);
-    throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: Variable '%s#': Not available in this version of the "
-                                "library, in expression '%s%s%s'.",
-                                "float", calling_function_s()._data, name, ex.before, ex.text, ex.after);
+    fail_compile(ex, "Variable '%s#': Not available in this version of the library,", name);
   }
   char *const s_ind = (char *)hash + 1;
   const unsigned int ind = compile(s_ind, se, depth1, nullptr, st.is_single);

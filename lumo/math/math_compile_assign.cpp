@@ -40,10 +40,12 @@ bool mparser::is_vector_override(const char letter) const {
 }
 
 unsigned int mparser::default_interpolation() const {
-  return reserved_overrides._data[29] != ~0U ? reserved_overrides._data[29] : 0U;
+  return reserved_overrides._data[reserved_interpolation] != no_slot ? reserved_overrides._data[reserved_interpolation]
+                                                                       : (unsigned int)slot_zero;
 }
 unsigned int mparser::default_boundary() const {
-  return reserved_overrides._data[30] != ~0U ? reserved_overrides._data[30] : 0U;
+  return reserved_overrides._data[reserved_boundary] != no_slot ? reserved_overrides._data[reserved_boundary]
+                                                                  : (unsigned int)slot_zero;
 }
 unsigned int mparser::pixel_vector_size(const unsigned int ind) const {
   if (ind == ~0U) return input_image._spectrum;
@@ -108,9 +110,7 @@ unsigned int mparser::compile_assignment(state &st) {
   if (ve1 - vs <= 2 || (!std::memchr(vs, '(', (std::size_t)(ve1 - vs)) && !std::memchr(vs, '[', (std::size_t)(ve1 - vs)))) {
     const Lumo<char> text = text_of(vs, ve1);
     const excerpt ex = excerpt_of(st.ss, st.se, st.saved_char);
-    throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: %s: Invalid %slvalue '%s', in expression '%s%s%s'.",
-                                "float", calling_function_s()._data, operation_label, "", text._data, ex.before,
-                                ex.text, ex.after);
+    fail_compile(ex, "%s: Invalid %slvalue '%s',", operation_label, "", text._data);
   }
   return compile_reference_write(st, s_op, ve1);
 }
@@ -134,12 +134,12 @@ unsigned int mparser::compile_image_write(state &st, char *const s_op, char *con
     check_list(true, st.ss, st.se, st.saved_char);
     s = ns < s_end ? ns + 1 : ns;
   }
-  unsigned int ref[7] = {0, ind, is_relative ? 1U : 0U, ~0U, ~0U, ~0U, ~0U};
+  unsigned int ref[ref_words] = {ref_none, ind, is_relative ? 1U : 0U, no_slot, no_slot, no_slot, no_slot};
   unsigned int value;
   if (is_bracket) {
     const unsigned int off = compile(s, s_end, depth1, nullptr, st.is_single);
-    check_type(off, 0, 1, 0, st.ss, st.se, st.saved_char);
-    ref[3] = off;
+    check_type(off, 0, accept_scalar, 0, st.ss, st.se, st.saved_char);
+    ref[ref_where] = off;
     value = compile(s_op + 1, st.se, depth1, nullptr, st.is_single);
   } else {
     value = compile(s_op + 1, st.se, depth1, nullptr, st.is_single);
@@ -159,21 +159,21 @@ unsigned int mparser::compile_image_write(state &st, char *const s_op, char *con
       coords[k] = arg;
       s = ns + 1;
     }
-    for (unsigned int k = 0; k < 4; ++k) ref[3 + k] = coords[k];
-    if (is_all) ref[6] = ~0U;
+    for (unsigned int k = 0; k < 4; ++k) ref[ref_x + k] = coords[k];
+    if (is_all) ref[ref_c] = no_slot;
   }
   if (is_vector(value)) {
     const unsigned int dim = pixel_vector_size(ind);
     check_vector0(dim, st.ss, st.se, st.saved_char);
-    check_type(value, 2, is_all ? 3 : 1, dim, st.ss, st.se, st.saved_char);
+    check_type(value, 2, is_all ? accept_any : accept_scalar, dim, st.ss, st.se, st.saved_char);
   } else {
-    check_type(value, 2, 1, 0, st.ss, st.se, st.saved_char);
+    check_type(value, 2, accept_scalar, 0, st.ss, st.se, st.saved_char);
   }
-  ref[0] = is_bracket ? (is_all ? 4 : 2) : (is_all ? 5 : 3);
+  ref[ref_kind] = is_bracket ? (is_all ? ref_offset_all : ref_offset) : (is_all ? ref_xyz_all : ref_xyzc);
   if (st.p_ref) {
     std::memcpy(st.p_ref, ref, sizeof(ref));
     protect(*this, value);
-    for (unsigned int k = 3; k < 7; ++k) protect(*this, ref[k]);
+    for (unsigned int k = ref_where; k < ref_words; ++k) protect(*this, ref[k]);
     protect(*this, ind);
     if (is_vector(value))
       for (unsigned int k = 1, n = size(value); k <= n; ++k) slot_kinds._data[value + k] = kind_variable;
@@ -183,52 +183,52 @@ unsigned int mparser::compile_image_write(state &st, char *const s_op, char *con
 }
 
 void mparser::emit_image_write(const unsigned int *const ref, const unsigned int value, const bool is_vector_value) {
-  const unsigned int kind_ref = ref[0], ind = ref[1];
-  const bool is_relative = ref[2] != 0, is_list = ind != ~0U;
+  const unsigned int kind_ref = ref[ref_kind], ind = ref[ref_list];
+  const bool is_relative = ref[ref_relative] != 0, is_list = ind != no_slot;
   if (is_list ? !output_list._count : output_image.is_empty()) return;
   const unsigned long v = value, n = size(value);
   switch (kind_ref) {
-    case 2: {
+    case ref_offset: {
       const mp_func f = is_list ? (is_relative ? mp_list_set_joff : mp_list_set_ioff)
                                 : (is_relative ? mp_set_joff : mp_set_ioff);
-      if (is_list) code_append({LUMO_MP_W(f), v, ind, ref[3]});
-      else code_append({LUMO_MP_W(f), v, ref[3]});
+      if (is_list) code_append({LUMO_MP_W(f), v, ind, ref[ref_where]});
+      else code_append({LUMO_MP_W(f), v, ref[ref_where]});
       break;
     }
-    case 3: {
+    case ref_xyzc: {
       const mp_func f = is_list ? (is_relative ? mp_list_set_jxyzc : mp_list_set_ixyzc)
                                 : (is_relative ? mp_set_jxyzc : mp_set_ixyzc);
-      if (is_list) code_append({LUMO_MP_W(f), v, ind, ref[3], ref[4], ref[5], ref[6]});
-      else code_append({LUMO_MP_W(f), v, ref[3], ref[4], ref[5], ref[6]});
+      if (is_list) code_append({LUMO_MP_W(f), v, ind, ref[ref_x], ref[ref_y], ref[ref_z], ref[ref_c]});
+      else code_append({LUMO_MP_W(f), v, ref[ref_x], ref[ref_y], ref[ref_z], ref[ref_c]});
       break;
     }
-    case 4: {
+    case ref_offset_all: {
       mp_func f;
       if (is_vector_value) f = is_list ? (is_relative ? mp_list_set_Joff_v : mp_list_set_Ioff_v)
                                        : (is_relative ? mp_set_Joff_v : mp_set_Ioff_v);
       else f = is_list ? (is_relative ? mp_list_set_Joff_s : mp_list_set_Ioff_s)
                        : (is_relative ? mp_set_Joff_s : mp_set_Ioff_s);
       if (is_list) {
-        if (is_vector_value) code_append({LUMO_MP_W(f), v, ind, ref[3], n});
-        else code_append({LUMO_MP_W(f), v, ind, ref[3]});
+        if (is_vector_value) code_append({LUMO_MP_W(f), v, ind, ref[ref_where], n});
+        else code_append({LUMO_MP_W(f), v, ind, ref[ref_where]});
       } else {
-        if (is_vector_value) code_append({LUMO_MP_W(f), v, ref[3], n});
-        else code_append({LUMO_MP_W(f), v, ref[3]});
+        if (is_vector_value) code_append({LUMO_MP_W(f), v, ref[ref_where], n});
+        else code_append({LUMO_MP_W(f), v, ref[ref_where]});
       }
       break;
     }
-    case 5: {
+    case ref_xyz_all: {
       mp_func f;
       if (is_vector_value) f = is_list ? (is_relative ? mp_list_set_Jxyz_v : mp_list_set_Ixyz_v)
                                        : (is_relative ? mp_set_Jxyz_v : mp_set_Ixyz_v);
       else f = is_list ? (is_relative ? mp_list_set_Jxyz_s : mp_list_set_Ixyz_s)
                        : (is_relative ? mp_set_Jxyz_s : mp_set_Ixyz_s);
       if (is_list) {
-        if (is_vector_value) code_append({LUMO_MP_W(f), v, ind, ref[3], ref[4], ref[5], n});
-        else code_append({LUMO_MP_W(f), v, ind, ref[3], ref[4], ref[5]});
+        if (is_vector_value) code_append({LUMO_MP_W(f), v, ind, ref[ref_x], ref[ref_y], ref[ref_z], n});
+        else code_append({LUMO_MP_W(f), v, ind, ref[ref_x], ref[ref_y], ref[ref_z]});
       } else {
-        if (is_vector_value) code_append({LUMO_MP_W(f), v, ref[3], ref[4], ref[5], n});
-        else code_append({LUMO_MP_W(f), v, ref[3], ref[4], ref[5]});
+        if (is_vector_value) code_append({LUMO_MP_W(f), v, ref[ref_x], ref[ref_y], ref[ref_z], n});
+        else code_append({LUMO_MP_W(f), v, ref[ref_x], ref[ref_y], ref[ref_z]});
       }
       break;
     }
@@ -242,7 +242,7 @@ unsigned int mparser::compile_element_write(state &st, char *const s_op, char *c
   const unsigned int depth1 = st.depth + 1;
   const unsigned int ind = compile(s0 + 1, ve1 - 1, depth1, nullptr, st.is_single);
   const unsigned int value = compile(s_op + 1, st.se, depth1, nullptr, st.is_single);
-  check_type(value, 2, 1, 0, st.ss, st.se, st.saved_char);
+  check_type(value, 2, accept_scalar, 0, st.ss, st.se, st.saved_char);
   const char saved = *s0;
   *s0 = 0;
   unsigned int v = ~0U;
@@ -270,9 +270,9 @@ unsigned int mparser::compile_element_write(state &st, char *const s_op, char *c
     return compile(vs, ve1, depth1, nullptr, st.is_single);
   }
   if (st.p_ref) {
-    st.p_ref[0] = 1;
-    st.p_ref[1] = v;
-    st.p_ref[2] = ind;
+    st.p_ref[ref_kind] = ref_vector_element;
+    st.p_ref[ref_head] = v;
+    st.p_ref[ref_index] = ind;
     protect(*this, value);
     protect(*this, ind);
   }
@@ -284,7 +284,7 @@ unsigned int mparser::compile_element_write(state &st, char *const s_op, char *c
 unsigned int mparser::compile_variable_write(state &st, char *const s_op, char *const vs, char *const ve1,
                                              const bool is_const_var) {
   const unsigned int value = compile(s_op + 1, st.se, st.depth + 1, nullptr, st.is_single);
-  if (is_const_var) check_constant(value, 2, 0, st.ss, st.se, st.saved_char);
+  if (is_const_var) check_constant(value, 2, any_constant, st.ss, st.se, st.saved_char);
   const Lumo<char> name = text_of(vs, ve1);
   const long L = ve1 - vs;
   int code = -1;
@@ -328,19 +328,17 @@ unsigned int mparser::compile_variable_write(state &st, char *const s_op, char *
   if (is_const_var || is_const(bound)) {
     const excerpt ex = excerpt_of(st.ss, st.se, st.saved_char);
     const bool is_already = is_const(bound);
-    throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: %s: Invalid assignment of %sconst variable '%s'%s, "
-                                "in expression '%s%s%s'.",
-                                "float", calling_function_s()._data, operation_label,
-                                is_already ? "already-defined " : "non-", name._data,
-                                is_already ? "" : " as a new const variable", ex.before, ex.text, ex.after);
+    fail_compile(ex, "%s: Invalid assignment of %sconst variable '%s'%s,", operation_label,
+                 is_already ? "already-defined " : "non-", name._data,
+                 is_already ? "" : " as a new const variable");
   }
   if (is_scalar(bound)) {
-    check_type(value, 2, 1, 0, st.ss, st.se, st.saved_char);
+    check_type(value, 2, accept_scalar, 0, st.ss, st.se, st.saved_char);
     code_append({LUMO_MP_W(mp_copy), bound, value});
   } else {
     const unsigned int n = size(bound);
-    check_type(value, 2, 3, n, st.ss, st.se, st.saved_char);
-    if (is_scalar(value)) code_append({LUMO_MP_W(mp_vector_init), bound, 1, n, value});
+    check_type(value, 2, accept_any, n, st.ss, st.se, st.saved_char);
+    if (is_scalar(value)) code_append({LUMO_MP_W(mp_vector_init), bound, 5, n, value});
     else code_append({LUMO_MP_W(mp_vector_copy), bound, value, n});
   }
   return bound;
@@ -349,45 +347,42 @@ unsigned int mparser::compile_variable_write(state &st, char *const s_op, char *
 // Any other left side: compiled as a read, written back through its reference.
 unsigned int mparser::compile_reference_write(state &st, char *const s_op, char *const ve1) {
   const unsigned int depth1 = st.depth + 1;
-  unsigned int ref[7];
+  unsigned int ref[ref_words];
   char *const vs = st.ss;
   const unsigned int left = compile(vs, ve1, depth1, ref, st.is_single);
   const unsigned int value = compile(s_op + 1, st.se, depth1, nullptr, st.is_single);
-  switch (ref[0]) {
-    case 1:
-      check_type(value, 2, 1, 0, st.ss, st.se, st.saved_char);
-      code_append({LUMO_MP_W(mp_vector_set_off), value, ref[1], size(ref[1]), ref[2], value});
+  switch (ref[ref_kind]) {
+    case ref_vector_element:
+      check_type(value, 2, accept_scalar, 0, st.ss, st.se, st.saved_char);
+      code_append({LUMO_MP_W(mp_vector_set_off), value, ref[ref_head], size(ref[ref_head]), ref[ref_index], value});
       break;
-    case 2: case 3:
+    case ref_offset: case ref_xyzc:
       if (!st.is_single) may_run_parallel = false;
-      check_type(value, 2, 1, 0, st.ss, st.se, st.saved_char);
+      check_type(value, 2, accept_scalar, 0, st.ss, st.se, st.saved_char);
       emit_image_write(ref, value, false);
       break;
-    case 4: case 5:
+    case ref_offset_all: case ref_xyz_all:
       if (!st.is_single) may_run_parallel = false;
-      check_type(value, 2, 3, size(left), st.ss, st.se, st.saved_char);
+      check_type(value, 2, accept_any, size(left), st.ss, st.se, st.saved_char);
       emit_image_write(ref, value, is_vector(value));
       break;
     default:
       if (kind(left) == kind_variable) {
-        check_type(value, 2, 1, 0, st.ss, st.se, st.saved_char);
+        check_type(value, 2, accept_scalar, 0, st.ss, st.se, st.saved_char);
         code_append({LUMO_MP_W(mp_copy), left, value});
         return left;
       }
       if (is_vector(left)) {
         const unsigned int n = size(left);
-        check_type(value, 2, 3, n, st.ss, st.se, st.saved_char);
-        if (is_scalar(value)) code_append({LUMO_MP_W(mp_vector_init), left, 1, n, value});
+        check_type(value, 2, accept_any, n, st.ss, st.se, st.saved_char);
+        if (is_scalar(value)) code_append({LUMO_MP_W(mp_vector_init), left, 5, n, value});
         else code_append({LUMO_MP_W(mp_vector_copy), left, value, n});
         return left;
       }
       {
         const Lumo<char> text = text_of(vs, ve1);
         const excerpt ex = excerpt_of(st.ss, st.se, st.saved_char);
-        throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: %s: Invalid %slvalue '%s', in expression "
-                                    "'%s%s%s'.",
-                                    "float", calling_function_s()._data, operation_label,
-                                    is_const(left) ? "const " : "", text._data, ex.before, ex.text, ex.after);
+        fail_compile(ex, "%s: Invalid %slvalue '%s',", operation_label, is_const(left) ? "const " : "", text._data);
       }
   }
   if (st.p_ref) std::memcpy(st.p_ref, ref, sizeof(ref));
@@ -433,47 +428,44 @@ unsigned int mparser::compile_compound(state &st) {
   operation_start = ss;
   const unsigned int depth1 = st.depth + 1;
   char *const s_left_end = s_op - op_len;
-  unsigned int ref[7];
+  unsigned int ref[ref_words];
   unsigned int left = compile(ss, s_left_end, depth1, ref, st.is_single);
   const unsigned int value = compile(s_op + 1, se, depth1, nullptr, st.is_single);
   if (((c == '+' || c == '-') && value == 0) || ((c == '*' || c == '/') && value == 1)) return left;
-  if (ref[0] && (is_const(left) || kind(left) == kind_variable || is_vector(left)))
+  if (ref[ref_kind] && (is_const(left) || kind(left) == kind_variable || is_vector(left)))
     left = is_scalar(left) ? scalar1(mp_copy, left) : vector_copy(left);
-  switch (ref[0]) {
-    case 1:
-      check_type(value, 2, 1, 0, ss, se, st.saved_char);
+  switch (ref[ref_kind]) {
+    case ref_vector_element:
+      check_type(value, 2, accept_scalar, 0, ss, se, st.saved_char);
       code_append({LUMO_MP_W(op), left, value});
-      code_append({LUMO_MP_W(mp_vector_set_off), left, ref[1], size(ref[1]), ref[2], left});
+      code_append({LUMO_MP_W(mp_vector_set_off), left, ref[ref_head], size(ref[ref_head]), ref[ref_index], left});
       break;
-    case 2: case 3:
+    case ref_offset: case ref_xyzc:
       if (!st.is_single) may_run_parallel = false;
-      check_type(value, 2, 1, 0, ss, se, st.saved_char);
+      check_type(value, 2, accept_scalar, 0, ss, se, st.saved_char);
       code_append({LUMO_MP_W(op), left, value});
       emit_image_write(ref, left, false);
       break;
-    case 4: case 5:
+    case ref_offset_all: case ref_xyz_all:
       if (!st.is_single) may_run_parallel = false;
-      check_type(value, 2, 3, size(left), ss, se, st.saved_char);
+      check_type(value, 2, accept_any, size(left), ss, se, st.saved_char);
       if (is_scalar(value)) self_vector_s(left, op, value);
       else self_vector_v(left, op, value);
       emit_image_write(ref, left, true);
       break;
     default:
       if (is_vector(left)) {
-        check_type(value, 2, 3, size(left), ss, se, st.saved_char);
+        check_type(value, 2, accept_any, size(left), ss, se, st.saved_char);
         if (is_scalar(value)) self_vector_s(left, op, value);
         else self_vector_v(left, op, value);
       } else if (kind(left) == kind_variable) {
-        check_type(value, 2, 1, 0, ss, se, st.saved_char);
+        check_type(value, 2, accept_scalar, 0, ss, se, st.saved_char);
         code_append({LUMO_MP_W(op), left, value});
       } else {
         Lumo<char> text = text_of(ss, s_left_end);
         lumo::strpare(text._data, false, true);
         const excerpt ex = excerpt_of(ss, se, st.saved_char);
-        throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: %s: Invalid %slvalue '%s', in expression "
-                                    "'%s%s%s'.",
-                                    "float", calling_function_s()._data, operation_label,
-                                    is_const(left) ? "const " : "", text._data, ex.before, ex.text, ex.after);
+        fail_compile(ex, "%s: Invalid %slvalue '%s',", operation_label, is_const(left) ? "const " : "", text._data);
       }
       return left;
   }
@@ -495,11 +487,11 @@ unsigned int mparser::compile_complex_compound(state &st) {
   operation_label = c == '*' ? "Operator '**='" : c == '/' ? "Operator '//='" : "Operator '^^='";
   operation_start = ss;
   const unsigned int depth1 = st.depth + 1;
-  unsigned int ref[7];
+  unsigned int ref[ref_words];
   const unsigned int left = compile(ss, s_op - 2, depth1, ref, st.is_single);
   const unsigned int value = compile(s_op + 1, se, depth1, nullptr, st.is_single);
-  check_type(left, 1, 2, 2, ss, se, st.saved_char);
-  check_type(value, 2, 3, 2, ss, se, st.saved_char);
+  check_type(left, 1, accept_vector, 2, ss, se, st.saved_char);
+  check_type(value, 2, accept_any, 2, ss, se, st.saved_char);
   if (is_scalar(value)) {
     if (value == 1) return left;
     if (c == '*') self_vector_s(left, mp_self_mul, value);
@@ -509,7 +501,7 @@ unsigned int mparser::compile_complex_compound(state &st) {
     const mp_func f = c == '*' ? mp_complex_mul : c == '/' ? mp_complex_div_vv : mp_complex_pow_vv;
     code_append({LUMO_MP_W(f), left, left, value});
   }
-  if (ref[0] == 4 || ref[0] == 5) {
+  if (ref[ref_kind] == ref_offset_all || ref[ref_kind] == ref_xyz_all) {
     if (!st.is_single) may_run_parallel = false;
     emit_image_write(ref, left, true);
     if (st.p_ref) std::memcpy(st.p_ref, ref, sizeof(ref));
@@ -546,10 +538,8 @@ unsigned int mparser::compile_macro_definition(state &st, char *const s_op, char
     for (;;) {
       if (count == 24) {
         const excerpt ex = excerpt_of(st.ss, st.se, st.saved_char);
-        throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: %s: Too much specified arguments (>24) in macro "
-                                    "definition '%s()', in expression '%s%s%s'.",
-                                    "float", calling_function_s()._data, operation_label, name._data, ex.before,
-                                    ex.text, ex.after);
+        fail_compile(ex, "%s: Too much specified arguments (>24) in macro definition '%s()',", operation_label,
+                     name._data);
       }
       while (s < s_close && math::is_blank(*s)) ++s;
       char *e = s;
@@ -563,10 +553,8 @@ unsigned int mparser::compile_macro_definition(state &st, char *const s_op, char
         failure = "Invalid";
       if (failure) {
         const excerpt ex = excerpt_of(st.ss, st.se, st.saved_char);
-        throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: %s: %s name specified for argument %u when "
-                                    "defining macro '%s()', in expression '%s%s%s'.",
-                                    "float", calling_function_s()._data, operation_label, failure, count, name._data,
-                                    ex.before, ex.text, ex.after);
+        fail_compile(ex, "%s: %s name specified for argument %u when defining macro '%s()',", operation_label, failure,
+                     count, name._data);
       }
       // Substitutes the argument name by its code.
       const std::string arg(s, e);
@@ -659,21 +647,15 @@ unsigned int mparser::compile_macro_call(state &st) {
     const Lumo<char> name = text_of(ss, s_open);
     const excerpt ex = excerpt_of(st.ss, st.se, st.saved_char);
     if (counts.size() == 1)
-      throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: Function '%s()': Number of specified arguments (%u) "
-                                  "does not match macro declaration (defined for %u argument%s), in expression "
-                                  "'%s%s%s'.",
-                                  "float", calling_function_s()._data, name._data, count, counts[0],
-                                  counts[0] == 1 ? "" : "s", ex.before, ex.text, ex.after);
+      fail_compile(ex, "Function '%s()': Number of specified arguments (%u) does not match macro declaration (defined "
+                   "for %u argument%s),", name._data, count, counts[0], counts[0] == 1 ? "" : "s");
     std::string list;
     for (std::size_t k = 0; k + 1 < counts.size(); ++k) {
       if (k) list += ",";
       list += std::to_string(counts[k]);
     }
-    throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: Function '%s()': Number of specified arguments (%u) "
-                                "does not match macro declaration (defined for %s or %u arguments), in expression "
-                                "'%s%s%s'.",
-                                "float", calling_function_s()._data, name._data, count, list.c_str(), counts.back(),
-                                ex.before, ex.text, ex.after);
+    fail_compile(ex, "Function '%s()': Number of specified arguments (%u) does not match macro declaration (defined "
+                 "for %s or %u arguments),", name._data, count, list.c_str(), counts.back());
   }
   // Expansion: every argument code replaced by the argument's text.
   const char *const body = macro_bodies._images[found]._data;
@@ -693,10 +675,8 @@ unsigned int mparser::compile_macro_call(state &st) {
   macro_text_size += expanded.size();
   if (macro_text_size > max_macro_text_size) {
     const excerpt ex = excerpt_of(st.ss, st.se, st.saved_char);
-    throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: Function '%s()': Macro expansions exceed %llu "
-                                "characters (infinite recursion?), in expression '%s%s%s'.",
-                                "float", calling_function_s()._data, macro_names._images[found]._data,
-                                (unsigned long long)max_macro_text_size, ex.before, ex.text, ex.after);
+    fail_compile(ex, "Function '%s()': Macro expansions exceed %llu characters (infinite recursion?),",
+                 macro_names._images[found]._data, (unsigned long long)max_macro_text_size);
   }
   Lumo<char> text((unsigned int)expanded.size() + 1, 1, 1, 1);
   std::memcpy(text._data, expanded.c_str(), expanded.size() + 1);
@@ -754,13 +734,11 @@ unsigned int mparser::compile_name(state &st) {
   const Lumo<char> text = text_of(ss, se);
   if (math::is_valid_name(ss, se)) {
     const excerpt ex = excerpt_of(st.ss, st.se, st.saved_char);
-    throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: Undefined variable '%s' in expression '%s%s%s'.",
-                                "float", calling_function_s()._data, text._data, ex.before, ex.text, ex.after);
+    fail_compile(ex, "Undefined variable '%s'", text._data);
   }
   operation_label = se[-1] == ')' && std::memchr(ss, '(', n) ? "function call" : "item";
   const excerpt ex = excerpt_of(st.ss, st.se, st.saved_char);
-  throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: Unrecognized %s '%s' in expression '%s%s%s'.", "float",
-                              calling_function_s()._data, operation_label, text._data, ex.before, ex.text, ex.after);
+  fail_compile(ex, "Unrecognized %s '%s'", operation_label, text._data);
 }
 
 }  // namespace lumo_library

@@ -49,64 +49,159 @@ void set_label(mparser &mp, const mparser::state &st, const char *label) {
 
 typedef mparser::function_entry named_function;
 
-// Sorted by name.
+// One row per function, sorted by name (byte order): find_function bisects the table as it stands.
 const named_function functions[] = {
-  LUMO_MP_FN1(abs), LUMO_MP_FN1(acos), LUMO_MP_FN1(acosh), LUMO_MP_FN(arg, fn_arg, &mparser::mp_arg),
-  LUMO_MP_NB(argkth), LUMO_MP_NB(argmax), LUMO_MP_NB(argmin), LUMO_MP_FN1(asin), LUMO_MP_FN1(asinh),
-  LUMO_MP_FN1(atan), LUMO_MP_FN(atan2, fn_math2, &mparser::mp_atan2), LUMO_MP_FN1(atanh), LUMO_MP_NB(avg),
-  LUMO_MP_FN(begin, fn_begin_end, nullptr), LUMO_MP_FN1(bool), LUMO_MP_FN(break, fn_break, &mparser::mp_break),
-  LUMO_MP_FN(breakpoint, fn_break, &mparser::mp_breakpoint), LUMO_MP_NB(cabs), LUMO_MP_NB(carg), LUMO_MP_NB(cats),
-  LUMO_MP_FN1(cbrt), LUMO_MP_NB(cconj), LUMO_MP_FN1(ceil), LUMO_MP_NB(cexp), LUMO_MP_NB(clog),
-  LUMO_MP_FN(continue, fn_break, &mparser::mp_continue), LUMO_MP_NB(copy), LUMO_MP_FN1(cos), LUMO_MP_FN1(cosh),
-  LUMO_MP_FN(critical, fn_critical, &mparser::mp_critical), LUMO_MP_NB(crop), LUMO_MP_NB(cross), LUMO_MP_NB(cut),
-  LUMO_MP_FN(d, fn_dimension, &mparser::mp_image_d), LUMO_MP_NB(date), LUMO_MP_NB(debug), LUMO_MP_NB(det),
-  LUMO_MP_NB(diag), LUMO_MP_NB(display), LUMO_MP_FN(do, fn_do, &mparser::mp_do), LUMO_MP_NB(dot), LUMO_MP_NB(draw),
-  LUMO_MP_NB(echo), LUMO_MP_NB(eig), LUMO_MP_NB(ellipse), LUMO_MP_FN(end, fn_begin_end, nullptr), LUMO_MP_FN1(exp),
-  LUMO_MP_NB(ext), LUMO_MP_NB(eye), LUMO_MP_NB(fact), LUMO_MP_NB(fibo), LUMO_MP_NB(find), LUMO_MP_FN1(floor),
-  LUMO_MP_FN(for, fn_for, &mparser::mp_for), LUMO_MP_NB(fsize), LUMO_MP_NB(gauss), LUMO_MP_NB(gcd),
-  LUMO_MP_FN(h, fn_dimension, &mparser::mp_image_h), LUMO_MP_FN(ic, fn_median, &mparser::mp_image_median), LUMO_MP_FN(if, fn_if, &mparser::mp_if),
-  LUMO_MP_FN1(int), LUMO_MP_NB(inv), LUMO_MP_FN(isbool, fn_test1, &mparser::mp_isbool), LUMO_MP_NB(isdir),
-  LUMO_MP_NB(isfile), LUMO_MP_FN(isin, fn_isin, &mparser::mp_isin), LUMO_MP_FN(isinf, fn_test1, &mparser::mp_isinf),
-  LUMO_MP_FN(isint, fn_test1, &mparser::mp_isint), LUMO_MP_FN(isnan, fn_test1, &mparser::mp_isnan),
-  LUMO_MP_FN(isval, fn_isval, nullptr), LUMO_MP_NB(kth), LUMO_MP_FN(l, fn_list_count, &mparser::mp_list_l),
-  LUMO_MP_FN1(log), LUMO_MP_FN1(log10), LUMO_MP_FN1(log2), LUMO_MP_NB(lowercase), LUMO_MP_NB(max), LUMO_MP_NB(med),
-  LUMO_MP_NB(min), LUMO_MP_NB(mul), LUMO_MP_NB(narg), LUMO_MP_NB(norm), LUMO_MP_NB(norm0), LUMO_MP_NB(norm1),
-  LUMO_MP_NB(norm2), LUMO_MP_NB(norminf), LUMO_MP_NB(permut), LUMO_MP_NB(polygon), LUMO_MP_NB(print),
-  LUMO_MP_NB(prints), LUMO_MP_NB(prod), LUMO_MP_NB(pseudoinv), LUMO_MP_NB(resize), LUMO_MP_NB(reverse),
-  LUMO_MP_FN(rol, fn_rotate, &mparser::mp_rol), LUMO_MP_FN(ror, fn_rotate, &mparser::mp_ror), LUMO_MP_NB(rot),
-  LUMO_MP_FN(round, fn_round, &mparser::mp_round), LUMO_MP_FN(s, fn_dimension, &mparser::mp_image_s),
-  LUMO_MP_NB(same), LUMO_MP_NB(shift), LUMO_MP_FN1(sign), LUMO_MP_FN1(sin), LUMO_MP_FN1(sinc), LUMO_MP_FN1(sinh),
-  LUMO_MP_NB(size), LUMO_MP_NB(solve), LUMO_MP_NB(sort), LUMO_MP_FN1(sqr), LUMO_MP_FN1(sqrt), LUMO_MP_NB(srand),
-  LUMO_MP_NB(stats), LUMO_MP_NB(std), LUMO_MP_NB(stov), LUMO_MP_NB(sum), LUMO_MP_NB(svd), LUMO_MP_FN1(tan),
-  LUMO_MP_FN1(tanh), LUMO_MP_NB(trace), LUMO_MP_NB(transp), LUMO_MP_FN(u, fn_u, &mparser::mp_u), LUMO_MP_NB(unref),
-  LUMO_MP_NB(uppercase), LUMO_MP_NB(var), LUMO_MP_NB(vector), LUMO_MP_NB(vtos),
-  LUMO_MP_FN(w, fn_dimension, &mparser::mp_image_w), LUMO_MP_FN(wh, fn_dimension, &mparser::mp_image_wh),
-  LUMO_MP_FN(whd, fn_dimension, &mparser::mp_image_whd), LUMO_MP_FN(whds, fn_dimension, &mparser::mp_image_whds),
-  LUMO_MP_FN(while, fn_while, &mparser::mp_while), LUMO_MP_FN(xor, fn_math2, &mparser::mp_bitwise_xor),
+  LUMO_MP_FN1(abs),
+  LUMO_MP_FN1(acos),
+  LUMO_MP_FN1(acosh),
+  LUMO_MP_FN(arg, fn_arg, &mparser::mp_arg),
+  LUMO_MP_NB(argkth),
+  LUMO_MP_NB(argmax),
+  LUMO_MP_NB(argmin),
+  LUMO_MP_FN1(asin),
+  LUMO_MP_FN1(asinh),
+  LUMO_MP_FN1(atan),
+  LUMO_MP_FN(atan2, fn_math2, &mparser::mp_atan2),
+  LUMO_MP_FN1(atanh),
+  LUMO_MP_NB(avg),
+  LUMO_MP_FN(begin, fn_begin_end, nullptr),
+  LUMO_MP_FN1(bool),
+  LUMO_MP_FN(break, fn_break, &mparser::mp_break),
+  LUMO_MP_FN(breakpoint, fn_break, &mparser::mp_breakpoint),
+  LUMO_MP_NB(cabs),
+  LUMO_MP_NB(carg),
+  LUMO_MP_NB(cats),
+  LUMO_MP_FN1(cbrt),
+  LUMO_MP_NB(cconj),
+  LUMO_MP_FN1(ceil),
+  LUMO_MP_NB(cexp),
+  LUMO_MP_NB(clog),
+  LUMO_MP_FN(continue, fn_break, &mparser::mp_continue),
+  LUMO_MP_NB(copy),
+  LUMO_MP_FN1(cos),
+  LUMO_MP_FN1(cosh),
+  LUMO_MP_FN(critical, fn_critical, &mparser::mp_critical),
+  LUMO_MP_NB(crop),
+  LUMO_MP_NB(cross),
+  LUMO_MP_NB(cut),
+  LUMO_MP_FN(d, fn_dimension, &mparser::mp_image_d),
+  LUMO_MP_NB(date),
+  LUMO_MP_NB(debug),
+  LUMO_MP_NB(det),
+  LUMO_MP_NB(diag),
+  LUMO_MP_NB(display),
+  LUMO_MP_FN(do, fn_do, &mparser::mp_do),
+  LUMO_MP_NB(dot),
+  LUMO_MP_NB(draw),
+  LUMO_MP_NB(echo),
+  LUMO_MP_NB(eig),
+  LUMO_MP_NB(ellipse),
+  LUMO_MP_FN(end, fn_begin_end, nullptr),
+  LUMO_MP_FN1(exp),
+  LUMO_MP_NB(ext),
+  LUMO_MP_NB(eye),
+  LUMO_MP_NB(fact),
+  LUMO_MP_NB(fibo),
+  LUMO_MP_NB(find),
+  LUMO_MP_FN1(floor),
+  LUMO_MP_FN(for, fn_for, &mparser::mp_for),
+  LUMO_MP_NB(fsize),
+  LUMO_MP_NB(gauss),
+  LUMO_MP_NB(gcd),
+  LUMO_MP_FN(h, fn_dimension, &mparser::mp_image_h),
+  LUMO_MP_FN(ic, fn_median, &mparser::mp_image_median),
+  LUMO_MP_FN(if, fn_if, &mparser::mp_if),
+  LUMO_MP_FN1(int),
+  LUMO_MP_NB(inv),
+  LUMO_MP_FN(isbool, fn_test1, &mparser::mp_isbool),
+  LUMO_MP_NB(isdir),
+  LUMO_MP_NB(isfile),
+  LUMO_MP_FN(isin, fn_isin, &mparser::mp_isin),
+  LUMO_MP_FN(isinf, fn_test1, &mparser::mp_isinf),
+  LUMO_MP_FN(isint, fn_test1, &mparser::mp_isint),
+  LUMO_MP_FN(isnan, fn_test1, &mparser::mp_isnan),
+  LUMO_MP_FN(isval, fn_isval, nullptr),
+  LUMO_MP_NB(kth),
+  LUMO_MP_FN(l, fn_list_count, &mparser::mp_list_l),
+  LUMO_MP_FN1(log),
+  LUMO_MP_FN1(log10),
+  LUMO_MP_FN1(log2),
+  LUMO_MP_NB(lowercase),
+  LUMO_MP_NB(max),
+  LUMO_MP_NB(med),
+  LUMO_MP_NB(min),
+  LUMO_MP_NB(mul),
+  LUMO_MP_NB(narg),
+  LUMO_MP_NB(norm),
+  LUMO_MP_NB(norm0),
+  LUMO_MP_NB(norm1),
+  LUMO_MP_NB(norm2),
+  LUMO_MP_NB(norminf),
+  LUMO_MP_NB(permut),
+  LUMO_MP_NB(polygon),
+  LUMO_MP_NB(print),
+  LUMO_MP_NB(prints),
+  LUMO_MP_NB(prod),
+  LUMO_MP_NB(pseudoinv),
+  LUMO_MP_NB(resize),
+  LUMO_MP_NB(reverse),
+  LUMO_MP_FN(rol, fn_rotate, &mparser::mp_rol),
+  LUMO_MP_FN(ror, fn_rotate, &mparser::mp_ror),
+  LUMO_MP_NB(rot),
+  LUMO_MP_FN(round, fn_round, &mparser::mp_round),
+  LUMO_MP_FN(s, fn_dimension, &mparser::mp_image_s),
+  LUMO_MP_NB(same),
+  LUMO_MP_NB(shift),
+  LUMO_MP_FN1(sign),
+  LUMO_MP_FN1(sin),
+  LUMO_MP_FN1(sinc),
+  LUMO_MP_FN1(sinh),
+  LUMO_MP_NB(size),
+  LUMO_MP_NB(solve),
+  LUMO_MP_NB(sort),
+  LUMO_MP_FN1(sqr),
+  LUMO_MP_FN1(sqrt),
+  LUMO_MP_NB(srand),
+  LUMO_MP_NB(stats),
+  LUMO_MP_NB(std),
+  LUMO_MP_NB(stov),
+  LUMO_MP_NB(sum),
+  LUMO_MP_NB(svd),
+  LUMO_MP_FN1(tan),
+  LUMO_MP_FN1(tanh),
+  LUMO_MP_NB(trace),
+  LUMO_MP_NB(transp),
+  LUMO_MP_FN(u, fn_u, &mparser::mp_u),
+  LUMO_MP_NB(unref),
+  LUMO_MP_NB(uppercase),
+  LUMO_MP_NB(var),
+  LUMO_MP_NB(vector),
+  LUMO_MP_NB(vtos),
+  LUMO_MP_FN(w, fn_dimension, &mparser::mp_image_w),
+  LUMO_MP_FN(wh, fn_dimension, &mparser::mp_image_wh),
+  LUMO_MP_FN(whd, fn_dimension, &mparser::mp_image_whd),
+  LUMO_MP_FN(whds, fn_dimension, &mparser::mp_image_whds),
+  LUMO_MP_FN(while, fn_while, &mparser::mp_while),
+  LUMO_MP_FN(xor, fn_math2, &mparser::mp_bitwise_xor),
 };
 const named_function vector_n = LUMO_MP_NB(vector), norm_n = LUMO_MP_NB(norm);
 
-// Sorted once, searched by bisection.
-struct function_index {
-  std::vector<const named_function *> sorted;
-  function_index() {
-    for (const named_function &f : functions) sorted.push_back(&f);
-    std::sort(sorted.begin(), sorted.end(),
-              [](const named_function *a, const named_function *b) { return std::strcmp(a->name, b->name) < 0; });
-  }
-};
 }  // namespace
 
+const mparser::function_entry *mparser::function_table(std::size_t &count) {
+  count = sizeof(functions) / sizeof(*functions);
+  return functions;
+}
+
 const mparser::function_entry *mparser::find_function(const char *const name, const unsigned int len) {
-  static const function_index index;
   char key[32];
   if (len == 0 || len >= sizeof(key)) return nullptr;
   std::memcpy(key, name, len);
   key[len] = 0;
-  const named_function *f = nullptr;
-  const auto it = std::lower_bound(index.sorted.begin(), index.sorted.end(), key,
-                                   [](const named_function *a, const char *k) { return std::strcmp(a->name, k) < 0; });
-  if (it != index.sorted.end() && !std::strcmp((*it)->name, key)) f = *it;
+  const named_function *const end = functions + sizeof(functions) / sizeof(*functions);
+  const named_function *f =
+      std::lower_bound(functions, end, key, [](const named_function &a, const char *k) { return std::strcmp(a.name, k) < 0; });
+  if (f == end || std::strcmp(f->name, key)) f = nullptr;
   if (!f) {
     // vector<N>(...) and norm<p>(...).
     const char *digits = nullptr;
@@ -122,9 +217,7 @@ const mparser::function_entry *mparser::find_function(const char *const name, co
 unsigned int mparser::fn_not_built(state &st, const function_entry &f) {
   set_label(*this, st, "");
   const excerpt ex = excerpt_of(st.ss, st.se, st.saved_char);
-  throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: %s: Not available in this version of the library, in "
-                              "expression '%s%s%s'.",
-                              "float", calling_function_s()._data, f.label, ex.before, ex.text, ex.after);
+  fail_compile(ex, "%s: Not available in this version of the library,", f.label);
 }
 
 //------------------------------------------------------------------
@@ -151,7 +244,7 @@ unsigned int mparser::fn_math2(state &st, const function_entry &f) {
   const unsigned int a = compile(args[0].first, args[0].second, depth1, nullptr, st.is_single);
   const unsigned int b = args.size() > 1 ? compile(args[1].first, args[1].second, depth1, nullptr, st.is_single)
                                          : compile(st.se - 1, st.se - 1, depth1, nullptr, st.is_single);
-  check_type(b, 2, 3, size(a), st.ss, st.se, st.saved_char);
+  check_type(b, 2, accept_any, size(a), st.ss, st.se, st.saved_char);
   if (is_scalar(a) && is_scalar(b)) {
     if (is_const(a) && is_const(b)) return constant(fold(f.op, {a, b}));
     return scalar2(f.op, a, b);
@@ -166,7 +259,7 @@ unsigned int mparser::fn_rotate(state &st, const function_entry &f) {
   const unsigned int depth1 = st.depth + 1;
   const unsigned int a = compile(args[0].first, args[0].second, depth1, nullptr, st.is_single);
   const unsigned int n = args.size() > 1 ? compile(args[1].first, args[1].second, depth1, nullptr, st.is_single) : 1U;
-  check_type(n, 2, 1, 0, st.ss, st.se, st.saved_char);
+  check_type(n, 2, accept_scalar, 0, st.ss, st.se, st.saved_char);
   if (is_scalar(a)) {
     if (is_const(a) && is_const(n)) return constant(fold(f.op, {a, n}));
     return scalar2(f.op, a, n);
@@ -181,8 +274,8 @@ unsigned int mparser::fn_round(state &st, const function_entry &f) {
   const unsigned int a = compile(args[0].first, args[0].second, depth1, nullptr, st.is_single);
   const unsigned int y = args.size() > 1 ? compile(args[1].first, args[1].second, depth1, nullptr, st.is_single) : 1U;
   const unsigned int t = args.size() > 2 ? compile(args[2].first, args[2].second, depth1, nullptr, st.is_single) : 0U;
-  check_type(y, 2, 1, 0, st.ss, st.se, st.saved_char);
-  check_type(t, 3, 1, 0, st.ss, st.se, st.saved_char);
+  check_type(y, 2, accept_scalar, 0, st.ss, st.se, st.saved_char);
+  check_type(t, 3, accept_scalar, 0, st.ss, st.se, st.saved_char);
   if (is_scalar(a)) {
     if (is_const(a) && is_const(y) && is_const(t)) return constant(fold(f.op, {a, y, t}));
     return scalar3(f.op, a, y, t);
@@ -273,7 +366,7 @@ unsigned int mparser::fn_if(state &st, const function_entry &f) {
   const unsigned int depth1 = st.depth + 1;
   char *const s_end = st.se - 1;
   const unsigned int cond = compile(args[0].first, args[0].second, depth1, nullptr, st.is_single);
-  check_type(cond, 1, 1, 0, st.ss, st.se, st.saved_char);
+  check_type(cond, 1, accept_scalar, 0, st.ss, st.se, st.saved_char);
   char *const sa = args.size() > 1 ? args[1].first : s_end, *const ea = args.size() > 1 ? args[1].second : s_end;
   const bool has_b = args.size() > 2;
   if (is_const(cond)) {
@@ -286,7 +379,7 @@ unsigned int mparser::fn_if(state &st, const function_entry &f) {
   const unsigned int k = size(a);
   const unsigned int b = has_b ? compile(args[2].first, args[2].second, depth1, nullptr, st.is_single)
                                : k ? vector(k, 0) : 0U;
-  check_type(b, 3, k ? 2 : 1, k, st.ss, st.se, st.saved_char);
+  check_type(b, 3, k ? accept_vector : accept_scalar, k, st.ss, st.se, st.saved_char);
   const unsigned int r = k ? vector(k) : scalar();
   record rec = make_record({LUMO_MP_W(mp_if), r, cond, a, b, p3 - p2, active_code._count - p3, k});
   code_insert(rec, p2);
@@ -298,7 +391,7 @@ unsigned int mparser::fn_arg(state &st, const function_entry &f) {
   const pieces args = arguments(*this, st);
   const unsigned int depth1 = st.depth + 1;
   const unsigned int ind = compile(args[0].first, args[0].second, depth1, nullptr, st.is_single);
-  check_type(ind, 1, 1, 0, st.ss, st.se, st.saved_char);
+  check_type(ind, 1, accept_scalar, 0, st.ss, st.se, st.saved_char);
   if (args.size() < 2) compile(st.se - 1, st.se - 1, depth1, nullptr, st.is_single);
   const unsigned int n = (unsigned int)args.size() - 1;
   std::vector<unsigned int> candidates(n);
@@ -306,7 +399,7 @@ unsigned int mparser::fn_arg(state &st, const function_entry &f) {
   const unsigned int s = size(candidates[0]);
   for (unsigned int k = 1; k < n; ++k) {
     candidates[k] = compile(args[k + 1].first, args[k + 1].second, depth1, nullptr, st.is_single);
-    check_type(candidates[k], k + 2, s ? 2 : 1, s, st.ss, st.se, st.saved_char);
+    check_type(candidates[k], k + 2, s ? accept_vector : accept_scalar, s, st.ss, st.se, st.saved_char);
   }
   // A zero vector result is refilled by its own record: an enclosing operation may update it in place.
   auto zeros = [&]() {
@@ -353,7 +446,7 @@ unsigned int mparser::fn_do(state &st, const function_entry &f) {
   const unsigned int p2 = active_code._count;
   const unsigned int cond =
       args.size() > 1 ? compile(args[1].first, args[1].second, depth1, nullptr, st.is_single) : body;
-  check_type(cond, 2, 1, 0, st.ss, st.se, st.saved_char);
+  check_type(cond, 2, accept_scalar, 0, st.ss, st.se, st.saved_char);
   record rec = make_record({LUMO_MP_W(mp_do), body, cond, p2 - p1, active_code._count - p2, size(body),
                             !is_const(body) && body >= mark ? 1UL : 0UL, !is_const(cond) && cond >= mark ? 1UL : 0UL});
   code_insert(rec, p1);
@@ -369,7 +462,7 @@ unsigned int mparser::fn_while(state &st, const function_entry &f) {
   const unsigned int p2 = active_code._count, mark = next_slot;
   char *const sb = args.size() > 1 ? args[1].first : st.se - 1;
   const unsigned int body = compile(sb, st.se - 1, depth1, nullptr, st.is_single);
-  check_type(cond, 1, 1, 0, st.ss, st.se, st.saved_char);
+  check_type(cond, 1, accept_scalar, 0, st.ss, st.se, st.saved_char);
   record rec = make_record({LUMO_MP_W(mp_while), body, cond, p2 - p1, active_code._count - p2, size(body),
                             !is_const(body) && body >= mark ? 1UL : 0UL, !is_const(cond) && cond >= mark ? 1UL : 0UL});
   code_insert(rec, p1);
@@ -405,7 +498,7 @@ unsigned int mparser::fn_for(state &st, const function_entry &f) {
     body = compile(s, e, depth1, nullptr, st.is_single);
     p4 = active_code._count;
   }
-  check_type(cond, 2, 1, 0, st.ss, st.se, st.saved_char);
+  check_type(cond, 2, accept_scalar, 0, st.ss, st.se, st.saved_char);
   record rec = make_record({LUMO_MP_W(mp_for), body, size(body), cond, p2 - p1, p3 - p2, p4 - p3,
                             active_code._count - p4, !is_const(body) && body >= mark ? 1UL : 0UL,
                             !is_const(cond) && cond >= mark ? 1UL : 0UL});

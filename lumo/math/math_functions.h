@@ -118,4 +118,32 @@ inline double round(double a, double b, double c) { return lumo::round(a, b, to_
 
 }  // namespace fn
 }  // namespace math
+
+// Definitions of the elementwise opcodes from their functions above: a, b, c are the values of
+// the operand words of the opcode's layout; an in-place update reads a from its result slot t
+// and b from its operand.
+#define LUMO_MP_BINARY(name, expr) \
+  double mparser::mp_##name(mparser &mp) { \
+    typedef math::words::mp_##name W; \
+    const double a = MP_ARG(a), b = MP_ARG(b); \
+    return expr; \
+  }
+#define LUMO_MP_UNARY(name, expr) \
+  double mparser::mp_##name(mparser &mp) { \
+    typedef math::words::mp_##name W; \
+    const double a = MP_ARG(a); \
+    return expr; \
+  }
+#define LUMO_MP_SELF(name, expr) \
+  double mparser::mp_##name(mparser &mp) { \
+    typedef math::words::mp_##name W; \
+    double &t = MP_ARG(r); \
+    const double a = t, b = MP_ARG(a); \
+    return t = (expr); \
+  }
+#define LUMO_MP_TERNARY(name, f) \
+  double mparser::mp_##name(mparser &mp) { \
+    typedef math::words::mp_##name W; \
+    return f(MP_ARG(a), MP_ARG(b), MP_ARG(c)); \
+  }
 }  // namespace lumo_library

@@ -243,47 +243,79 @@ struct lane_entry {
   kernel_fn kernel;
 };
 
-#define LUMO_LANE1(name, f) {&mparser::mp_##name, kind_unary, &k_unary<&fn::f>}
-#define LUMO_LANE2(name, f) {&mparser::mp_##name, kind_binary, &k_binary<&fn::f>}
-#define LUMO_LANE3(name, f) {&mparser::mp_##name, kind_ternary, &k_ternary<&fn::f>}
-#define LUMO_LANE_SELF1(name, f) {&mparser::mp_##name, kind_self1, &k_unary<&fn::f>}
-#define LUMO_LANE_SELF2(name, f) {&mparser::mp_##name, kind_self2, &k_binary<&fn::f>}
-#define LUMO_LANE_OTHER(name, kind) {&mparser::mp_##name, kind, nullptr}
+// The lane table, derived from the opcode table's lanes column: an elementwise opcode takes the
+// kernel of its function, the others the kernel their kind gives in expand().
+#define LUMO_LANE_none(name, f)
+#define LUMO_LANE_branch(name, f)
+#define LUMO_LANE_unary(name, f) {&mparser::mp_##name, kind_unary, &k_unary<&fn::f>},
+#define LUMO_LANE_binary(name, f) {&mparser::mp_##name, kind_binary, &k_binary<&fn::f>},
+#define LUMO_LANE_ternary(name, f) {&mparser::mp_##name, kind_ternary, &k_ternary<&fn::f>},
+#define LUMO_LANE_self1(name, f) {&mparser::mp_##name, kind_self1, &k_unary<&fn::f>},
+#define LUMO_LANE_self2(name, f) {&mparser::mp_##name, kind_self2, &k_binary<&fn::f>},
+#define LUMO_LANE_OWN_(name, kind) {&mparser::mp_##name, kind, nullptr},
+#define LUMO_LANE_vector_copy(name, f) LUMO_LANE_OWN_(name, kind_vector_copy)
+#define LUMO_LANE_vector_init(name, f) LUMO_LANE_OWN_(name, kind_vector_init)
+#define LUMO_LANE_string_init(name, f) LUMO_LANE_OWN_(name, kind_string_init)
+#define LUMO_LANE_vector_off(name, f) LUMO_LANE_OWN_(name, kind_vector_off)
+#define LUMO_LANE_vector_set_off(name, f) LUMO_LANE_OWN_(name, kind_vector_set_off)
+#define LUMO_LANE_map_v(name, f) LUMO_LANE_OWN_(name, kind_map_v)
+#define LUMO_LANE_map_vv(name, f) LUMO_LANE_OWN_(name, kind_map_vv)
+#define LUMO_LANE_map_vs(name, f) LUMO_LANE_OWN_(name, kind_map_vs)
+#define LUMO_LANE_map_sv(name, f) LUMO_LANE_OWN_(name, kind_map_sv)
+#define LUMO_LANE_map_vss(name, f) LUMO_LANE_OWN_(name, kind_map_vss)
+#define LUMO_LANE_self_map_s(name, f) LUMO_LANE_OWN_(name, kind_self_map_s)
+#define LUMO_LANE_self_map_v(name, f) LUMO_LANE_OWN_(name, kind_self_map_v)
+#define LUMO_LANE_i(name, f) LUMO_LANE_OWN_(name, kind_i)
+#define LUMO_LANE_ixyzc(name, f) LUMO_LANE_OWN_(name, kind_ixyzc)
+#define LUMO_LANE_jxyzc(name, f) LUMO_LANE_OWN_(name, kind_jxyzc)
+#define LUMO_LANE_ioff(name, f) LUMO_LANE_OWN_(name, kind_ioff)
+#define LUMO_LANE_joff(name, f) LUMO_LANE_OWN_(name, kind_joff)
+#define LUMO_LANE_Ixyz(name, f) LUMO_LANE_OWN_(name, kind_Ixyz)
+#define LUMO_LANE_Jxyz(name, f) LUMO_LANE_OWN_(name, kind_Jxyz)
+#define LUMO_LANE_Ioff(name, f) LUMO_LANE_OWN_(name, kind_Ioff)
+#define LUMO_LANE_Joff(name, f) LUMO_LANE_OWN_(name, kind_Joff)
 
 const lane_entry lane_entries[] = {
-  LUMO_LANE1(copy, copy), LUMO_LANE1(minus, minus), LUMO_LANE1(abs, abs), LUMO_LANE1(sqr, sqr),
-  LUMO_LANE1(pow3, pow3), LUMO_LANE1(pow4, pow4), LUMO_LANE1(increment, increment),
-  LUMO_LANE1(decrement, decrement), LUMO_LANE1(bool, to_bool), LUMO_LANE1(logical_not, logical_not),
-  LUMO_LANE1(bitwise_not, bnot), LUMO_LANE1(sin, sin), LUMO_LANE1(cos, cos), LUMO_LANE1(tan, tan),
-  LUMO_LANE1(asin, asin), LUMO_LANE1(acos, acos), LUMO_LANE1(atan, atan), LUMO_LANE1(sinh, sinh),
-  LUMO_LANE1(cosh, cosh), LUMO_LANE1(tanh, tanh), LUMO_LANE1(asinh, asinh), LUMO_LANE1(acosh, acosh),
-  LUMO_LANE1(atanh, atanh), LUMO_LANE1(exp, exp), LUMO_LANE1(log, log), LUMO_LANE1(log2, log2),
-  LUMO_LANE1(log10, log10), LUMO_LANE1(sqrt, sqrt), LUMO_LANE1(cbrt, cbrt), LUMO_LANE1(pow0_25, pow0_25),
-  LUMO_LANE1(sinc, sinc), LUMO_LANE1(floor, floor), LUMO_LANE1(ceil, ceil), LUMO_LANE1(int, to_int),
-  LUMO_LANE1(sign, sign), LUMO_LANE1(isbool, isbool), LUMO_LANE1(isint, isint), LUMO_LANE1(isnan, isnan),
-  LUMO_LANE1(isinf, isinf),
-  LUMO_LANE2(add, add), LUMO_LANE2(sub, sub), LUMO_LANE2(mul, mul), LUMO_LANE2(div, div), LUMO_LANE2(modulo, mod),
-  LUMO_LANE2(pow, pow), LUMO_LANE2(eq, eq), LUMO_LANE2(neq, neq), LUMO_LANE2(lt, lt), LUMO_LANE2(lte, lte),
-  LUMO_LANE2(gt, gt), LUMO_LANE2(gte, gte), LUMO_LANE2(bitwise_and, band), LUMO_LANE2(bitwise_or, bor),
-  LUMO_LANE2(bitwise_xor, bxor), LUMO_LANE2(bitwise_left_shift, lshift),
-  LUMO_LANE2(bitwise_right_shift, rshift), LUMO_LANE2(atan2, atan2), LUMO_LANE2(rol, rol), LUMO_LANE2(ror, ror),
-  LUMO_LANE3(linear_add, linear_add), LUMO_LANE3(linear_sub_left, linear_sub_left),
-  LUMO_LANE3(linear_sub_right, linear_sub_right), LUMO_LANE3(mul2, mul2), LUMO_LANE3(round, round),
-  LUMO_LANE_SELF1(self_increment, increment), LUMO_LANE_SELF1(self_decrement, decrement),
-  LUMO_LANE_SELF2(self_add, add), LUMO_LANE_SELF2(self_sub, sub), LUMO_LANE_SELF2(self_mul, mul),
-  LUMO_LANE_SELF2(self_div, div), LUMO_LANE_SELF2(self_modulo, mod), LUMO_LANE_SELF2(self_pow, pow),
-  LUMO_LANE_SELF2(self_bitwise_and, band), LUMO_LANE_SELF2(self_bitwise_or, bor),
-  LUMO_LANE_SELF2(self_bitwise_left_shift, lshift), LUMO_LANE_SELF2(self_bitwise_right_shift, rshift),
-  LUMO_LANE_OTHER(vector_copy, kind_vector_copy), LUMO_LANE_OTHER(vector_init, kind_vector_init),
-  LUMO_LANE_OTHER(string_init, kind_string_init), LUMO_LANE_OTHER(vector_off, kind_vector_off),
-  LUMO_LANE_OTHER(vector_set_off, kind_vector_set_off), LUMO_LANE_OTHER(vector_map_v, kind_map_v),
-  LUMO_LANE_OTHER(vector_map_vv, kind_map_vv), LUMO_LANE_OTHER(vector_map_vs, kind_map_vs),
-  LUMO_LANE_OTHER(vector_map_sv, kind_map_sv), LUMO_LANE_OTHER(vector_map_vss, kind_map_vss),
-  LUMO_LANE_OTHER(self_map_vector_s, kind_self_map_s), LUMO_LANE_OTHER(self_map_vector_v, kind_self_map_v),
-  LUMO_LANE_OTHER(i, kind_i), LUMO_LANE_OTHER(ixyzc, kind_ixyzc), LUMO_LANE_OTHER(jxyzc, kind_jxyzc),
-  LUMO_LANE_OTHER(ioff, kind_ioff), LUMO_LANE_OTHER(joff, kind_joff), LUMO_LANE_OTHER(Ixyz, kind_Ixyz),
-  LUMO_LANE_OTHER(Jxyz, kind_Jxyz), LUMO_LANE_OTHER(Ioff, kind_Ioff), LUMO_LANE_OTHER(Joff, kind_Joff),
+#define LUMO_MP_OPCODE(name, family, shape, lanes, lane_fn, ...) LUMO_LANE_##lanes(name, lane_fn)
+#include "lumo/math/math_opcodes.inc"
+#undef LUMO_MP_OPCODE
 };
+
+// The layouts the kernels below read by the names of one opcode stand for all of their kind.
+#define LUMO_LANE_SHAPE_(name, shape) \
+  static_assert((unsigned int)words::mp_##name::fixed_words == (unsigned int)words::shape::fixed_words, \
+                "mp_" #name " has the layout its lane kind reads");
+#define LUMO_LANE_SHAPE_none(name)
+#define LUMO_LANE_SHAPE_branch(name)
+#define LUMO_LANE_SHAPE_unary(name) LUMO_LANE_SHAPE_(name, unary)
+#define LUMO_LANE_SHAPE_binary(name) LUMO_LANE_SHAPE_(name, binary)
+#define LUMO_LANE_SHAPE_ternary(name) LUMO_LANE_SHAPE_(name, ternary)
+#define LUMO_LANE_SHAPE_self1(name) LUMO_LANE_SHAPE_(name, mp_self_increment)
+#define LUMO_LANE_SHAPE_self2(name) LUMO_LANE_SHAPE_(name, unary)
+#define LUMO_LANE_SHAPE_vector_copy(name) LUMO_LANE_SHAPE_(name, mp_vector_copy)
+#define LUMO_LANE_SHAPE_vector_init(name) LUMO_LANE_SHAPE_(name, mp_vector_init)
+#define LUMO_LANE_SHAPE_string_init(name) LUMO_LANE_SHAPE_(name, mp_string_init)
+#define LUMO_LANE_SHAPE_vector_off(name) LUMO_LANE_SHAPE_(name, mp_vector_off)
+#define LUMO_LANE_SHAPE_vector_set_off(name) LUMO_LANE_SHAPE_(name, mp_vector_set_off)
+#define LUMO_LANE_SHAPE_map_v(name) LUMO_LANE_SHAPE_(name, mp_vector_map_v)
+#define LUMO_LANE_SHAPE_map_vv(name) LUMO_LANE_SHAPE_(name, mp_vector_map_vv)
+#define LUMO_LANE_SHAPE_map_vs(name) LUMO_LANE_SHAPE_(name, mp_vector_map_vv)
+#define LUMO_LANE_SHAPE_map_sv(name) LUMO_LANE_SHAPE_(name, mp_vector_map_vv)
+#define LUMO_LANE_SHAPE_map_vss(name) LUMO_LANE_SHAPE_(name, mp_vector_map_vss)
+#define LUMO_LANE_SHAPE_self_map_s(name) LUMO_LANE_SHAPE_(name, mp_vector_map_v)
+#define LUMO_LANE_SHAPE_self_map_v(name) LUMO_LANE_SHAPE_(name, mp_vector_map_v)
+#define LUMO_LANE_SHAPE_i(name) LUMO_LANE_SHAPE_(name, mp_i)
+#define LUMO_LANE_SHAPE_ixyzc(name) LUMO_LANE_SHAPE_(name, mp_ixyzc)
+#define LUMO_LANE_SHAPE_jxyzc(name) LUMO_LANE_SHAPE_(name, mp_ixyzc)
+#define LUMO_LANE_SHAPE_ioff(name) LUMO_LANE_SHAPE_(name, mp_ioff)
+#define LUMO_LANE_SHAPE_joff(name) LUMO_LANE_SHAPE_(name, mp_ioff)
+#define LUMO_LANE_SHAPE_Ixyz(name) LUMO_LANE_SHAPE_(name, mp_Ixyz)
+#define LUMO_LANE_SHAPE_Jxyz(name) LUMO_LANE_SHAPE_(name, mp_Ixyz)
+#define LUMO_LANE_SHAPE_Ioff(name) LUMO_LANE_SHAPE_(name, mp_Ioff)
+#define LUMO_LANE_SHAPE_Joff(name) LUMO_LANE_SHAPE_(name, mp_Ioff)
+#define LUMO_MP_OPCODE(name, family, shape, lanes, lane_fn, ...) LUMO_LANE_SHAPE_##lanes(name)
+#include "lumo/math/math_opcodes.inc"
+#undef LUMO_MP_OPCODE
 
 const lane_entry *lane_entry_of(const mp_func op) {
   static const std::vector<const lane_entry *> sorted = [] {
@@ -325,38 +357,45 @@ micro simple(const kernel_fn k, const unsigned int r, std::initializer_list<unsi
   return m;
 }
 
-// The lane operations of one record, or false when lanes cannot run it.
+// The lane operations of one record, or false when lanes cannot run it. Words are read by the
+// names of the layout that stands for the record's kind.
+#define LUMO_LANE_WORD(layout, name) ((unsigned int)w[words::layout::name])
 bool expand(const unsigned long *const w, const unsigned int height, std::vector<micro> &out) {
   const lane_entry *const e = lane_entry_of((mp_func)w[0]);
   if (!e) return false;
-  const unsigned int r = (unsigned int)w[1];
+  const unsigned int r = LUMO_LANE_WORD(unary, r);
   auto nan_head = [&](const unsigned int head) { out.push_back(simple(&k_nan, head, {}, w)); };
   switch (e->kind) {
-    case kind_unary: out.push_back(simple(e->kernel, r, {(unsigned int)w[2]}, w)); return true;
-    case kind_binary: out.push_back(simple(e->kernel, r, {(unsigned int)w[2], (unsigned int)w[3]}, w)); return true;
+    case kind_unary: out.push_back(simple(e->kernel, r, {LUMO_LANE_WORD(unary, a)}, w)); return true;
+    case kind_binary:
+      out.push_back(simple(e->kernel, r, {LUMO_LANE_WORD(binary, a), LUMO_LANE_WORD(binary, b)}, w));
+      return true;
     case kind_ternary:
-      out.push_back(simple(e->kernel, r, {(unsigned int)w[2], (unsigned int)w[3], (unsigned int)w[4]}, w));
+      out.push_back(simple(e->kernel, r,
+                           {LUMO_LANE_WORD(ternary, a), LUMO_LANE_WORD(ternary, b), LUMO_LANE_WORD(ternary, c)}, w));
       return true;
     case kind_self1: out.push_back(simple(e->kernel, r, {r}, w)); return true;
-    case kind_self2: out.push_back(simple(e->kernel, r, {r, (unsigned int)w[2]}, w)); return true;
+    case kind_self2: out.push_back(simple(e->kernel, r, {r, LUMO_LANE_WORD(unary, a)}, w)); return true;
     case kind_vector_copy: {
-      const unsigned int dst = r, src = (unsigned int)w[2], n = (unsigned int)w[3];
-      for (unsigned int k = 1; k <= n; ++k) out.push_back(simple(&k_unary<&fn::copy>, dst + k, {src + k}, w));
-      nan_head(dst);
+      const unsigned int src = LUMO_LANE_WORD(mp_vector_copy, a), n = LUMO_LANE_WORD(mp_vector_copy, n);
+      for (unsigned int k = 1; k <= n; ++k) out.push_back(simple(&k_unary<&fn::copy>, r + k, {src + k}, w));
+      nan_head(r);
       return true;
     }
     case kind_vector_init: {
-      const unsigned long Lw = w[2], k = w[3], m = Lw > 5 ? Lw - 4 : 1;
+      typedef words::mp_vector_init V;
+      const unsigned long m = w[V::height] - V::fixed_words, k = w[V::n];
       for (unsigned long j = 0; j < k; ++j) {
-        const unsigned int src = Lw == 4 ? 0U : (unsigned int)w[4 + (m == 1 ? 0 : j % m)];
+        const unsigned int src = m ? (unsigned int)w[V::fixed_words + j % m] : (unsigned int)mparser::slot_zero;
         out.push_back(simple(&k_unary<&fn::copy>, r + 1 + (unsigned int)j, {src}, w));
       }
       nan_head(r);
       return true;
     }
     case kind_string_init: {
-      const signed char *const bytes = (const signed char *)(w + 3);
-      for (unsigned long k = 0; k < w[2]; ++k) {
+      typedef words::mp_string_init V;
+      const signed char *const bytes = (const signed char *)(w + V::fixed_words);
+      for (unsigned long k = 0; k < w[V::n]; ++k) {
         micro m = simple(&k_value, r + 1 + (unsigned int)k, {}, w);
         const double v = bytes[k];
         std::memcpy(&m.count, &v, sizeof(v));
@@ -366,34 +405,37 @@ bool expand(const unsigned long *const w, const unsigned int height, std::vector
       return true;
     }
     case kind_vector_off: {
-      micro m = simple(&k_vector_off, r, {(unsigned int)w[4]}, w);
-      m.range = (unsigned int)w[2] + 1;
-      m.range_n = (unsigned int)w[3];
+      micro m = simple(&k_vector_off, r, {LUMO_LANE_WORD(mp_vector_off, index)}, w);
+      m.range = LUMO_LANE_WORD(mp_vector_off, vector) + 1;
+      m.range_n = LUMO_LANE_WORD(mp_vector_off, n);
       m.range_read = true;
       out.push_back(m);
       return true;
     }
     case kind_vector_set_off: {
-      micro m = simple(&k_vector_set_off, r, {(unsigned int)w[4], (unsigned int)w[5]}, w);
-      m.keeps_r = w[1] == w[5];
-      m.range = (unsigned int)w[2] + 1;
-      m.range_n = (unsigned int)w[3];
+      const unsigned int value = LUMO_LANE_WORD(mp_vector_set_off, value);
+      micro m = simple(&k_vector_set_off, r, {LUMO_LANE_WORD(mp_vector_set_off, index), value}, w);
+      m.keeps_r = r == value;
+      m.range = LUMO_LANE_WORD(mp_vector_set_off, vector) + 1;
+      m.range_n = LUMO_LANE_WORD(mp_vector_set_off, n);
       m.range_read = m.range_write = true;
       out.push_back(m);
       return true;
     }
     case kind_map_v: case kind_map_vv: case kind_map_vs: case kind_map_sv: case kind_map_vss:
     case kind_self_map_s: case kind_self_map_v: {
-      const lane_entry *const f = lane_entry_of((mp_func)w[3]);
-      const unsigned int k = (unsigned int)w[2];
+      // Every mapping record is {map, r, n, f, a[, b[, c]]}.
+      typedef words::mp_vector_map_vss V;
+      const lane_entry *const f = lane_entry_of((mp_func)w[V::f]);
+      const unsigned int k = (unsigned int)w[V::n];
       const bool is_self = e->kind == kind_self_map_s || e->kind == kind_self_map_v;
       if (!f) return false;
       if (is_self ? f->kind != kind_self2 : (e->kind == kind_map_v ? f->kind != kind_unary
                                                                    : e->kind == kind_map_vss ? f->kind != kind_ternary
                                                                                              : f->kind != kind_binary))
         return false;
-      const unsigned int a = (unsigned int)w[4], b = height > 5 ? (unsigned int)w[5] : 0U,
-                         c = height > 6 ? (unsigned int)w[6] : 0U;
+      const unsigned int a = (unsigned int)w[V::a], b = height > V::b ? (unsigned int)w[V::b] : 0U,
+                         c = height > V::c ? (unsigned int)w[V::c] : 0U;
       for (unsigned int j = 1; j <= k; ++j) {
         switch (e->kind) {
           case kind_map_v: out.push_back(simple(f->kernel, r + j, {a + j}, w)); break;
@@ -417,8 +459,9 @@ bool expand(const unsigned long *const w, const unsigned int height, std::vector
     case kind_ixyzc: case kind_jxyzc: {
       const bool is_rel = e->kind == kind_jxyzc;
       micro m = simple(is_rel ? &k_xyzc<true> : &k_xyzc<false>, r,
-                       {(unsigned int)w[2], (unsigned int)w[3], (unsigned int)w[4], (unsigned int)w[5],
-                        (unsigned int)w[6], (unsigned int)w[7], mparser::slot_x, mparser::slot_y},
+                       {LUMO_LANE_WORD(mp_ixyzc, x), LUMO_LANE_WORD(mp_ixyzc, y), LUMO_LANE_WORD(mp_ixyzc, z),
+                        LUMO_LANE_WORD(mp_ixyzc, c), LUMO_LANE_WORD(mp_ixyzc, interpolation),
+                        LUMO_LANE_WORD(mp_ixyzc, boundary), mparser::slot_x, mparser::slot_y},
                        w);
       if (!is_rel) m.na = 6;
       m.is_image_read = true;
@@ -434,8 +477,8 @@ bool expand(const unsigned long *const w, const unsigned int height, std::vector
     case kind_ioff: case kind_joff: {
       const bool is_rel = e->kind == kind_joff;
       micro m = simple(is_rel ? &k_off<true> : &k_off<false>, r,
-                       {(unsigned int)w[2], (unsigned int)w[3], mparser::slot_x, mparser::slot_y, mparser::slot_z,
-                        mparser::slot_c},
+                       {LUMO_LANE_WORD(mp_ioff, offset), LUMO_LANE_WORD(mp_ioff, boundary), mparser::slot_x,
+                        mparser::slot_y, mparser::slot_z, mparser::slot_c},
                        w);
       if (!is_rel) m.na = 2;
       m.is_image_read = true;
@@ -445,18 +488,19 @@ bool expand(const unsigned long *const w, const unsigned int height, std::vector
     case kind_Ixyz: case kind_Jxyz: case kind_Ioff: case kind_Joff: {
       const bool is_xyz = e->kind == kind_Ixyz || e->kind == kind_Jxyz;
       micro m = is_xyz ? simple(&k_vector_read, r,
-                                {(unsigned int)w[2], (unsigned int)w[3], (unsigned int)w[4], (unsigned int)w[5],
-                                 (unsigned int)w[6], mparser::slot_x, mparser::slot_y, mparser::slot_z},
+                                {LUMO_LANE_WORD(mp_Ixyz, x), LUMO_LANE_WORD(mp_Ixyz, y), LUMO_LANE_WORD(mp_Ixyz, z),
+                                 LUMO_LANE_WORD(mp_Ixyz, interpolation), LUMO_LANE_WORD(mp_Ixyz, boundary),
+                                 mparser::slot_x, mparser::slot_y, mparser::slot_z},
                                 w)
                        : simple(&k_vector_read, r,
-                                {(unsigned int)w[2], (unsigned int)w[3], mparser::slot_x, mparser::slot_y,
-                                 mparser::slot_z},
+                                {LUMO_LANE_WORD(mp_Ioff, offset), LUMO_LANE_WORD(mp_Ioff, boundary), mparser::slot_x,
+                                 mparser::slot_y, mparser::slot_z},
                                 w);
       if (e->kind == kind_Ixyz) m.na = 5;
       if (e->kind == kind_Ioff) m.na = 2;
       m.count = (unsigned long)e->kind;
       m.range = r + 1;
-      m.range_n = (unsigned int)(is_xyz ? w[7] : w[4]);
+      m.range_n = is_xyz ? LUMO_LANE_WORD(mp_Ixyz, n) : LUMO_LANE_WORD(mp_Ioff, n);
       m.range_write = true;
       m.is_image_read = true;
       out.push_back(m);
@@ -481,9 +525,9 @@ bool expand_range(const mparser::record *const code, const unsigned int first, c
     const unsigned long *const w = code[k]._data;
     const mp_func f = (mp_func)w[0];
     if (f == &mparser::mp_if) {
-      const unsigned int r = (unsigned int)w[1], cond = (unsigned int)w[2], a = (unsigned int)w[3],
-                         b = (unsigned int)w[4], na = (unsigned int)w[5], nb = (unsigned int)w[6],
-                         vsize = (unsigned int)w[7];
+      const unsigned int r = LUMO_LANE_WORD(mp_if, r), cond = LUMO_LANE_WORD(mp_if, cond), a = LUMO_LANE_WORD(mp_if, a),
+                         b = LUMO_LANE_WORD(mp_if, b), na = LUMO_LANE_WORD(mp_if, na), nb = LUMO_LANE_WORD(mp_if, nb),
+                         vsize = LUMO_LANE_WORD(mp_if, n);
       if ((std::uint64_t)k + 1 + na + nb > last) return false;
       const std::size_t t0 = out.size();
       if (!expand_range(code, k + 1, k + 1 + na, out, branches)) return false;
@@ -501,8 +545,8 @@ bool expand_range(const mparser::record *const code, const unsigned int first, c
       continue;
     }
     if (f == &mparser::mp_logical_or || f == &mparser::mp_logical_and) {
-      const unsigned int r = (unsigned int)w[1], a = (unsigned int)w[2], b = (unsigned int)w[3],
-                         m = (unsigned int)w[4];
+      const unsigned int r = LUMO_LANE_WORD(mp_logical_or, r), a = LUMO_LANE_WORD(mp_logical_or, a),
+                         b = LUMO_LANE_WORD(mp_logical_or, b), m = LUMO_LANE_WORD(mp_logical_or, nb);
       if ((std::uint64_t)k + 1 + m > last) return false;
       const std::size_t b0 = out.size();
       if (!expand_range(code, k + 1, k + 1 + m, out, branches)) return false;
@@ -781,7 +825,7 @@ namespace {
 void k_vector_off(const lane_op &op, lane_runner &rr, const unsigned int n) {
   double *const r = rr.lane(op.r);
   const double *const idx = rr.lane(op.a[0]);
-  const unsigned long vec = op.words[2], size = op.words[3];
+  const unsigned long vec = op.words[words::mp_vector_off::vector], size = op.words[words::mp_vector_off::n];
   for (unsigned int j = 0; j < n; ++j) {
     const int k = to_int32(idx[j]);
     r[j] = k >= 0 && (unsigned long)k < size ? rr.element_lane((unsigned int)(vec + 1 + (unsigned long)k))[j]
@@ -792,7 +836,7 @@ void k_vector_off(const lane_op &op, lane_runner &rr, const unsigned int n) {
 void k_vector_set_off(const lane_op &op, lane_runner &rr, const unsigned int n) {
   double *const r = rr.lane(op.r);
   const double *const idx = rr.lane(op.a[0]), *const val = rr.lane(op.a[1]);
-  const unsigned long vec = op.words[2], size = op.words[3];
+  const unsigned long vec = op.words[words::mp_vector_set_off::vector], size = op.words[words::mp_vector_set_off::n];
   for (unsigned int j = 0; j < n; ++j) {
     const int k = to_int32(idx[j]);
     if (k >= 0 && (unsigned long)k < size) rr.element_lane((unsigned int)(vec + 1 + (unsigned long)k))[j] = val[j];
@@ -806,8 +850,8 @@ void k_vector_read(const lane_op &op, lane_runner &rr, const unsigned int n) {
   const image &img = rr.input();
   const unsigned long *const w = op.words;
   const op_kind kind = (op_kind)op.count;
-  const unsigned long size = kind == kind_Ixyz || kind == kind_Jxyz ? w[7] : w[4];
-  const unsigned int head = (unsigned int)w[1];
+  const unsigned long size = kind == kind_Ixyz || kind == kind_Jxyz ? w[words::mp_Ixyz::n] : w[words::mp_Ioff::n];
+  const unsigned int head = (unsigned int)w[words::mp_Ixyz::r];
   double buffer[64], *values = buffer;
   std::vector<double> larger;
   if (size > 64) {

@@ -14,24 +14,7 @@ const double nan_value = std::numeric_limits<double>::quiet_NaN();
 
 }  // namespace
 
-#define LUMO_MP_BINARY(name, expr) \
-  double mparser::mp_##name(mparser &mp) { \
-    const double a = MP_ARG(2), b = MP_ARG(3); \
-    return expr; \
-  }
-#define LUMO_MP_UNARY(name, expr) \
-  double mparser::mp_##name(mparser &mp) { \
-    const double a = MP_ARG(2); \
-    return expr; \
-  }
-#define LUMO_MP_SELF(name, expr) \
-  double mparser::mp_##name(mparser &mp) { \
-    double &t = MP_ARG(1); \
-    const double a = t, b = MP_ARG(2); \
-    return t = (expr); \
-  }
-
-double mparser::mp_copy(mparser &mp) { return fn::copy(MP_ARG(2)); }
+LUMO_MP_UNARY(copy, fn::copy(a))
 
 LUMO_MP_BINARY(add, fn::add(a, b))
 LUMO_MP_BINARY(sub, fn::sub(a, b))
@@ -62,10 +45,10 @@ LUMO_MP_UNARY(bool, fn::to_bool(a))
 LUMO_MP_UNARY(logical_not, fn::logical_not(a))
 LUMO_MP_UNARY(bitwise_not, fn::bnot(a))
 
-double mparser::mp_linear_add(mparser &mp) { return fn::linear_add(MP_ARG(2), MP_ARG(3), MP_ARG(4)); }
-double mparser::mp_linear_sub_left(mparser &mp) { return fn::linear_sub_left(MP_ARG(2), MP_ARG(3), MP_ARG(4)); }
-double mparser::mp_linear_sub_right(mparser &mp) { return fn::linear_sub_right(MP_ARG(2), MP_ARG(3), MP_ARG(4)); }
-double mparser::mp_mul2(mparser &mp) { return fn::mul2(MP_ARG(2), MP_ARG(3), MP_ARG(4)); }
+LUMO_MP_TERNARY(linear_add, fn::linear_add)
+LUMO_MP_TERNARY(linear_sub_left, fn::linear_sub_left)
+LUMO_MP_TERNARY(linear_sub_right, fn::linear_sub_right)
+LUMO_MP_TERNARY(mul2, fn::mul2)
 
 LUMO_MP_SELF(self_add, fn::add(a, b))
 LUMO_MP_SELF(self_sub, fn::sub(a, b))
@@ -78,16 +61,25 @@ LUMO_MP_SELF(self_bitwise_or, fn::bor(a, b))
 LUMO_MP_SELF(self_bitwise_left_shift, fn::lshift(a, b))
 LUMO_MP_SELF(self_bitwise_right_shift, fn::rshift(a, b))
 
-double mparser::mp_self_increment(mparser &mp) { return ++MP_ARG(1); }
-double mparser::mp_self_decrement(mparser &mp) { return --MP_ARG(1); }
+double mparser::mp_self_increment(mparser &mp) {
+  typedef math::words::mp_self_increment W;
+  return ++MP_ARG(r);
+}
+double mparser::mp_self_decrement(mparser &mp) {
+  typedef math::words::mp_self_decrement W;
+  return --MP_ARG(r);
+}
 
 //------------------------------------------------------------------
 // Short-circuit logic: the record governs the m records that follow it.
 //------------------------------------------------------------------
 static double logical(mparser &mp, const bool is_or) {
+  typedef math::words::mp_logical_or W;
+  static_assert(sizeof(W) == sizeof(math::words::mp_logical_and) && (unsigned int)W::nb == (unsigned int)math::words::mp_logical_and::nb,
+                "|| and && share their layout");
   const unsigned long *const w = mp.current_record._data;
-  const double a = mp.slots._data[w[2]];
-  const unsigned long b = w[3], m = w[4];
+  const double a = MP_ARG(a);
+  const unsigned long b = w[W::b], m = w[W::nb];
   const mparser::record *const P = mp.run_pos;
   if (is_or ? a != 0 : a == 0) {
     mp.run_pos = P + m;
@@ -104,12 +96,14 @@ double mparser::mp_logical_and(mparser &mp) { return logical(mp, false); }
 // Vector mapping: a scalar opcode applied to each element through a scratch record.
 //------------------------------------------------------------------
 namespace {
-template<unsigned int words, typename Set>
+// The record of the mapped opcode has the layout Shape (math::words::unary, binary, ternary);
+// set() fills its operand words for element j from the mapping record w of layout W.
+template<typename W, typename Shape, typename Set>
 double map_elements(mparser &mp, Set &&set, const bool is_self) {
   unsigned long *const w = mp.current_record._data;
-  const unsigned long r = w[1], k = w[2];
-  const mparser::mp_func f = (mparser::mp_func)w[3];
-  unsigned long tmp[words] = {0};
+  const unsigned long r = w[W::r], k = w[W::n];
+  const mparser::mp_func f = (mparser::mp_func)w[W::f];
+  unsigned long tmp[Shape::fixed_words] = {0};
   mp.current_record._data = tmp;
   for (unsigned long j = 0; j < k; ++j) {
     set(tmp, w, j);
@@ -122,47 +116,63 @@ double map_elements(mparser &mp, Set &&set, const bool is_self) {
   mp.current_record._data = w;
   return nan_value;
 }
+namespace words = math::words;
 }  // namespace
 
 double mparser::mp_vector_map_v(mparser &mp) {
-  return map_elements<3>(mp, [](unsigned long *t, const unsigned long *w, unsigned long j) { t[2] = w[4] + 1 + j; },
-                         false);
+  typedef words::mp_vector_map_v W;
+  typedef words::unary U;
+  return map_elements<W, U>(mp, [](unsigned long *t, const unsigned long *w, unsigned long j) {
+    t[U::a] = w[W::a] + 1 + j;
+  }, false);
 }
 double mparser::mp_vector_map_vv(mparser &mp) {
-  return map_elements<4>(mp, [](unsigned long *t, const unsigned long *w, unsigned long j) {
-    t[2] = w[4] + 1 + j;
-    t[3] = w[5] + 1 + j;
+  typedef words::mp_vector_map_vv W;
+  typedef words::binary B;
+  return map_elements<W, B>(mp, [](unsigned long *t, const unsigned long *w, unsigned long j) {
+    t[B::a] = w[W::a] + 1 + j;
+    t[B::b] = w[W::b] + 1 + j;
   }, false);
 }
 double mparser::mp_vector_map_vs(mparser &mp) {
-  return map_elements<4>(mp, [](unsigned long *t, const unsigned long *w, unsigned long j) {
-    t[2] = w[4] + 1 + j;
-    t[3] = w[5];
+  typedef words::mp_vector_map_vs W;
+  typedef words::binary B;
+  return map_elements<W, B>(mp, [](unsigned long *t, const unsigned long *w, unsigned long j) {
+    t[B::a] = w[W::a] + 1 + j;
+    t[B::b] = w[W::b];
   }, false);
 }
 double mparser::mp_vector_map_sv(mparser &mp) {
-  return map_elements<4>(mp, [](unsigned long *t, const unsigned long *w, unsigned long j) {
-    t[2] = w[4];
-    t[3] = w[5] + 1 + j;
+  typedef words::mp_vector_map_sv W;
+  typedef words::binary B;
+  return map_elements<W, B>(mp, [](unsigned long *t, const unsigned long *w, unsigned long j) {
+    t[B::a] = w[W::a];
+    t[B::b] = w[W::b] + 1 + j;
   }, false);
 }
 double mparser::mp_vector_map_vss(mparser &mp) {
-  return map_elements<5>(mp, [](unsigned long *t, const unsigned long *w, unsigned long j) {
-    t[2] = w[4] + 1 + j;
-    t[3] = w[5];
-    t[4] = w[6];
+  typedef words::mp_vector_map_vss W;
+  typedef words::ternary T;
+  return map_elements<W, T>(mp, [](unsigned long *t, const unsigned long *w, unsigned long j) {
+    t[T::a] = w[W::a] + 1 + j;
+    t[T::b] = w[W::b];
+    t[T::c] = w[W::c];
   }, false);
 }
 double mparser::mp_self_map_vector_s(mparser &mp) {
-  return map_elements<3>(mp, [](unsigned long *t, const unsigned long *w, unsigned long j) {
-    t[1] = w[1] + 1 + j;
-    t[2] = w[4];
+  typedef words::mp_self_map_vector_s W;
+  typedef words::unary U;
+  return map_elements<W, U>(mp, [](unsigned long *t, const unsigned long *w, unsigned long j) {
+    t[U::r] = w[W::r] + 1 + j;
+    t[U::a] = w[W::a];
   }, true);
 }
 double mparser::mp_self_map_vector_v(mparser &mp) {
-  return map_elements<3>(mp, [](unsigned long *t, const unsigned long *w, unsigned long j) {
-    t[1] = w[1] + 1 + j;
-    t[2] = w[4] + 1 + j;
+  typedef words::mp_self_map_vector_v W;
+  typedef words::unary U;
+  return map_elements<W, U>(mp, [](unsigned long *t, const unsigned long *w, unsigned long j) {
+    t[U::r] = w[W::r] + 1 + j;
+    t[U::a] = w[W::a] + 1 + j;
   }, true);
 }
 
@@ -170,8 +180,9 @@ double mparser::mp_self_map_vector_v(mparser &mp) {
 // Vectors: copies, comparison, initialisation, element access.
 //------------------------------------------------------------------
 double mparser::mp_vector_copy(mparser &mp) {
+  typedef words::mp_vector_copy W;
   const unsigned long *const w = mp.current_record._data;
-  std::memmove(mp.slots._data + w[1] + 1, mp.slots._data + w[2] + 1, sizeof(double) * w[3]);
+  std::memmove(mp.slots._data + w[W::r] + 1, mp.slots._data + w[W::a] + 1, sizeof(double) * w[W::n]);
   return nan_value;
 }
 
@@ -180,11 +191,13 @@ inline double folded(const double v) { return v >= 65 && v <= 90 ? v + 32 : v; }
 }  // namespace
 
 double mparser::mp_vector_eq(mparser &mp) {
+  typedef words::mp_vector_eq W;
+  static_assert((unsigned int)W::is_case == (unsigned int)words::mp_vector_neq::is_case, "== and != of vectors share their layout");
   const unsigned long *const w = mp.current_record._data;
   const double *const s = mp.slots._data;
-  const unsigned long A = w[2], p = w[3], B = w[4], q = w[5];
-  const int n = math::to_int32(s[w[6]]);
-  const bool is_cs = s[w[7]] != 0;
+  const unsigned long A = w[W::a], p = w[W::na], B = w[W::b], q = w[W::nb];
+  const int n = math::to_int32(MP_ARG(count));
+  const bool is_cs = MP_ARG(is_case) != 0;
   auto value = [&](const unsigned long base, const unsigned long size, const unsigned long k) {
     const double v = size ? s[base + 1 + k] : s[base];
     return is_cs ? v : folded(v);
@@ -208,52 +221,58 @@ double mparser::mp_vector_eq(mparser &mp) {
 double mparser::mp_vector_neq(mparser &mp) { return mp_vector_eq(mp) != 0 ? 0.0 : 1.0; }
 
 double mparser::mp_vector_init(mparser &mp) {
+  typedef words::mp_vector_init W;
   const unsigned long *const w = mp.current_record._data;
   double *const s = mp.slots._data;
-  const unsigned long L = w[2], k = w[3];
-  double *const dst = s + w[1] + 1;
-  if (L == 4) {
+  const unsigned long m = w[W::height] - W::fixed_words, k = w[W::n];
+  const unsigned long *const values = w + W::fixed_words;
+  double *const dst = s + w[W::r] + 1;
+  if (!m) {
     std::fill(dst, dst + k, 0.0);
+  } else if (m == 1) {
+    std::fill(dst, dst + k, s[values[0]]);
   } else {
-    const unsigned long m = L > 5 ? L - 4 : 1;
-    if (m == 1) std::fill(dst, dst + k, s[w[4]]);
-    else
-      for (unsigned long j = 0, i = 0; j < k; ++j, i = i + 1 == m ? 0 : i + 1) dst[j] = s[w[4 + i]];
+    for (unsigned long j = 0, i = 0; j < k; ++j, i = i + 1 == m ? 0 : i + 1) dst[j] = s[values[i]];
   }
   return nan_value;
 }
 
 double mparser::mp_vector_set_off(mparser &mp) {
+  typedef words::mp_vector_set_off W;
   const unsigned long *const w = mp.current_record._data;
   double *const s = mp.slots._data;
-  const int k = math::to_int32(s[w[4]]);
-  if (k >= 0 && (unsigned long)k < w[3]) s[w[2] + 1 + (unsigned long)k] = s[w[5]];
-  return s[w[5]];
+  const int k = math::to_int32(MP_ARG(index));
+  if (k >= 0 && (unsigned long)k < w[W::n]) s[w[W::vector] + 1 + (unsigned long)k] = MP_ARG(value);
+  return MP_ARG(value);
 }
 
 double mparser::mp_vector_off(mparser &mp) {
+  typedef words::mp_vector_off W;
   const unsigned long *const w = mp.current_record._data;
   const double *const s = mp.slots._data;
-  const int k = math::to_int32(s[w[4]]);
-  return k >= 0 && (unsigned long)k < w[3] ? s[w[2] + 1 + (unsigned long)k] : nan_value;
+  const int k = math::to_int32(MP_ARG(index));
+  return k >= 0 && (unsigned long)k < w[W::n] ? s[w[W::vector] + 1 + (unsigned long)k] : nan_value;
 }
 
 double mparser::mp_vector_crop(mparser &mp) {
+  typedef words::mp_vector_crop W;
   const unsigned long *const w = mp.current_record._data;
   double *const s = mp.slots._data;
-  const std::int64_t length = (std::int64_t)w[3], start = math::to_int64(s[w[4]]), count = (std::int64_t)w[5];
+  const std::int64_t length = (std::int64_t)w[W::n], start = math::to_int64(MP_ARG(start)),
+                     count = (std::int64_t)w[W::count];
   if (start < 0 || start > length - count)
     fail_run("Value accessor '[]': Out-of-bounds sub-vector request (length: %ld, start: %ld, sub-length: %ld).",
              (long)length, (long)start, (long)count);
-  std::memmove(s + w[1] + 1, s + w[2] + 1 + start, sizeof(double) * (std::size_t)count);
+  std::memmove(s + w[W::r] + 1, s + w[W::vector] + 1 + start, sizeof(double) * (std::size_t)count);
   return nan_value;
 }
 
 double mparser::mp_string_init(mparser &mp) {
+  typedef words::mp_string_init W;
   const unsigned long *const w = mp.current_record._data;
-  double *const dst = mp.slots._data + w[1] + 1;
-  const signed char *const bytes = (const signed char *)(w + 3);
-  for (unsigned long k = 0, n = w[2]; k < n; ++k) dst[k] = bytes[k];
+  double *const dst = mp.slots._data + w[W::r] + 1;
+  const signed char *const bytes = (const signed char *)(w + W::fixed_words);
+  for (unsigned long k = 0, n = w[W::n]; k < n; ++k) dst[k] = bytes[k];
   return nan_value;
 }
 
@@ -261,11 +280,12 @@ double mparser::mp_string_init(mparser &mp) {
 // Matrix times vector (and matrices in general): k rows by l, times l rows by m.
 //------------------------------------------------------------------
 double mparser::mp_matrix_mul(mparser &mp) {
+  typedef words::mp_matrix_mul W;
   const unsigned long *const w = mp.current_record._data;
   double *const s = mp.slots._data;
-  const double *const A = s + w[2] + 1, *const B = s + w[3] + 1;
-  double *const R = s + w[1] + 1;
-  const unsigned long k = w[4], l = w[5], m = w[6];
+  const double *const A = s + w[W::a] + 1, *const B = s + w[W::b] + 1;
+  double *const R = s + w[W::r] + 1;
+  const unsigned long k = w[W::k], l = w[W::l], m = w[W::m];
   for (unsigned long r = 0; r < k; ++r)
     for (unsigned long j = 0; j < m; ++j) {
       double sum = 0;
@@ -279,32 +299,37 @@ double mparser::mp_matrix_mul(mparser &mp) {
 // Complex numbers: 2-vectors, real part first. Operands are read before the result is written,
 // so that a compound update (result = left) is safe.
 //------------------------------------------------------------------
+namespace {
+// Every complex opcode has this layout.
+typedef words::binary C;
+}  // namespace
+
 double mparser::mp_complex_mul(mparser &mp) {
   const unsigned long *const w = mp.current_record._data;
   double *const s = mp.slots._data;
-  const double a0 = s[w[2] + 1], a1 = s[w[2] + 2], b0 = s[w[3] + 1], b1 = s[w[3] + 2];
-  s[w[1] + 1] = a0 * b0 - a1 * b1;
-  s[w[1] + 2] = a0 * b1 + a1 * b0;
+  const double a0 = s[w[C::a] + 1], a1 = s[w[C::a] + 2], b0 = s[w[C::b] + 1], b1 = s[w[C::b] + 2];
+  s[w[C::r] + 1] = a0 * b0 - a1 * b1;
+  s[w[C::r] + 2] = a0 * b1 + a1 * b0;
   return nan_value;
 }
 
 double mparser::mp_complex_div_vv(mparser &mp) {
   const unsigned long *const w = mp.current_record._data;
   double *const s = mp.slots._data;
-  const double a0 = s[w[2] + 1], a1 = s[w[2] + 2], b0 = s[w[3] + 1], b1 = s[w[3] + 2];
+  const double a0 = s[w[C::a] + 1], a1 = s[w[C::a] + 2], b0 = s[w[C::b] + 1], b1 = s[w[C::b] + 2];
   const double d = b0 * b0 + b1 * b1;
-  s[w[1] + 1] = (a0 * b0 + a1 * b1) / d;
-  s[w[1] + 2] = (a1 * b0 - a0 * b1) / d;
+  s[w[C::r] + 1] = (a0 * b0 + a1 * b1) / d;
+  s[w[C::r] + 2] = (a1 * b0 - a0 * b1) / d;
   return nan_value;
 }
 
 double mparser::mp_complex_div_sv(mparser &mp) {
   const unsigned long *const w = mp.current_record._data;
   double *const s = mp.slots._data;
-  const double a = s[w[2]], b0 = s[w[3] + 1], b1 = s[w[3] + 2];
+  const double a = s[w[C::a]], b0 = s[w[C::b] + 1], b1 = s[w[C::b] + 2];
   const double d = b0 * b0 + b1 * b1;
-  s[w[1] + 1] = a * b0 / d;
-  s[w[1] + 2] = -(a * b1) / d;
+  s[w[C::r] + 1] = a * b0 / d;
+  s[w[C::r] + 2] = -(a * b1) / d;
   return nan_value;
 }
 
@@ -334,13 +359,13 @@ void complex_pow(const double x, const double y, const double u, const double v,
 double complex_pow_op(mparser &mp, const bool is_vector_base, const bool is_vector_exponent) {
   const unsigned long *const w = mp.current_record._data;
   double *const s = mp.slots._data;
-  const unsigned long a = w[2], b = w[3];
+  const unsigned long a = w[C::a], b = w[C::b];
   const double x = is_vector_base ? s[a + 1] : s[a], y = is_vector_base ? s[a + 2] : 0;
   const double u = is_vector_exponent ? s[b + 1] : s[b], v = is_vector_exponent ? s[b + 2] : 0;
   double re, im;
   complex_pow(x, y, u, v, is_vector_exponent, is_vector_base, re, im);
-  s[w[1] + 1] = re;
-  s[w[1] + 2] = im;
+  s[w[C::r] + 1] = re;
+  s[w[C::r] + 2] = im;
   return nan_value;
 }
 }  // namespace

@@ -38,77 +38,18 @@ double mparser::mp_i(mparser &mp) {
 }
 
 double mparser::mp_ixyzc(mparser &mp) {
-  const unsigned long *const w = mp.current_record._data;
-  const double *const s = mp.slots._data;
+  typedef math::words::mp_ixyzc W;
   const image &img = mp.input_image;
-  const double x = s[w[2]], y = s[w[3]], z = s[w[4]], c = s[w[5]];
+  const double x = MP_ARG(x), y = MP_ARG(y), z = MP_ARG(z), c = MP_ARG(c);
   // The common case first: whole coordinates inside, no interpolation.
-  if (s[w[6]] == 0 && img._data) {
+  if (MP_ARG(interpolation) == 0 && img._data) {
     const int ix = math::to_int32(x), iy = math::to_int32(y), iz = math::to_int32(z), ic = math::to_int32(c);
     if ((unsigned int)ix < img._width && (unsigned int)iy < img._height && (unsigned int)iz < img._depth &&
         (unsigned int)ic < img._spectrum)
       return img._data[ix + (std::uint64_t)img._width *
                                 (iy + (std::uint64_t)img._height * (iz + (std::uint64_t)img._depth * ic))];
   }
-  return read_scalar(img, x, y, z, c, s[w[6]], s[w[7]]);
-}
-
-double mparser::mp_jxyzc(mparser &mp) {
-  const unsigned long *const w = mp.current_record._data;
-  const double *const s = mp.slots._data;
-  return read_scalar(mp.input_image, s[slot_x] + s[w[2]], s[slot_y] + s[w[3]], s[slot_z] + s[w[4]],
-                     s[slot_c] + s[w[5]], s[w[6]], s[w[7]]);
-}
-
-double mparser::mp_list_ixyzc(mparser &mp) {
-  const unsigned long *const w = mp.current_record._data;
-  const double *const s = mp.slots._data;
-  const image *const img = list_image(mp.input_list, s[w[2]]);
-  return img ? read_scalar(*img, s[w[3]], s[w[4]], s[w[5]], s[w[6]], s[w[7]], s[w[8]]) : 0;
-}
-
-double mparser::mp_list_jxyzc(mparser &mp) {
-  const unsigned long *const w = mp.current_record._data;
-  const double *const s = mp.slots._data;
-  const image *const img = list_image(mp.input_list, s[w[2]]);
-  return img ? read_scalar(*img, s[slot_x] + s[w[3]], s[slot_y] + s[w[4]], s[slot_z] + s[w[5]], s[slot_c] + s[w[6]],
-                           s[w[7]], s[w[8]])
-             : 0;
-}
-
-double mparser::mp_Ixyz(mparser &mp) {
-  const unsigned long *const w = mp.current_record._data;
-  double *const s = mp.slots._data;
-  read_vector(mp.input_image, s + w[1] + 1, w[7], s[w[2]], s[w[3]], s[w[4]], s[w[5]], s[w[6]]);
-  return nan_value;
-}
-
-double mparser::mp_Jxyz(mparser &mp) {
-  const unsigned long *const w = mp.current_record._data;
-  double *const s = mp.slots._data;
-  read_vector(mp.input_image, s + w[1] + 1, w[7], s[slot_x] + s[w[2]], s[slot_y] + s[w[3]], s[slot_z] + s[w[4]],
-              s[w[5]], s[w[6]]);
-  return nan_value;
-}
-
-double mparser::mp_list_Ixyz(mparser &mp) {
-  const unsigned long *const w = mp.current_record._data;
-  double *const s = mp.slots._data;
-  const image *const img = list_image(mp.input_list, s[w[2]]);
-  if (img) read_vector(*img, s + w[1] + 1, w[8], s[w[3]], s[w[4]], s[w[5]], s[w[6]], s[w[7]]);
-  else std::fill(s + w[1] + 1, s + w[1] + 1 + w[8], 0.0);
-  return nan_value;
-}
-
-double mparser::mp_list_Jxyz(mparser &mp) {
-  const unsigned long *const w = mp.current_record._data;
-  double *const s = mp.slots._data;
-  const image *const img = list_image(mp.input_list, s[w[2]]);
-  if (img)
-    read_vector(*img, s + w[1] + 1, w[8], s[slot_x] + s[w[3]], s[slot_y] + s[w[4]], s[slot_z] + s[w[5]], s[w[6]],
-                s[w[7]]);
-  else std::fill(s + w[1] + 1, s + w[1] + 1 + w[8], 0.0);
-  return nan_value;
+  return read_scalar(img, x, y, z, c, MP_ARG(interpolation), MP_ARG(boundary));
 }
 
 namespace {
@@ -120,67 +61,54 @@ inline std::int64_t current_offset(const mparser &mp, const image &img, const bo
 }
 }  // namespace
 
-double mparser::mp_ioff(mparser &mp) {
-  const unsigned long *const w = mp.current_record._data;
-  const double *const s = mp.slots._data;
-  return read_offset(mp.input_image, math::to_int64(s[w[2]]), s[w[3]]);
-}
+// A read of the input image (LUMO_MP_READ) or of the input list image at the wrapped index
+// (LUMO_MP_LIST_READ: 0, or zeros for a vector, from an empty list). The vector forms write the
+// n values after the head r themselves and return NaN.
+#define LUMO_MP_READ_(name, target, expr, fallback) \
+  double mparser::mp_##name(mparser &mp) { \
+    typedef math::words::mp_##name W; \
+    const image *const img = target; \
+    return img ? (expr) : (fallback); \
+  }
+#define LUMO_MP_READ(name, expr) LUMO_MP_READ_(name, &mp.input_image, expr, 0)
+#define LUMO_MP_LIST_READ(name, expr) LUMO_MP_READ_(name, list_image(mp.input_list, MP_ARG(ind)), expr, 0)
+#define LUMO_MP_VECTOR_READ(name, statement) LUMO_MP_READ_(name, &mp.input_image, (statement, nan_value), nan_value)
+#define LUMO_MP_LIST_VECTOR_READ(name, statement) \
+  LUMO_MP_READ_(name, list_image(mp.input_list, MP_ARG(ind)), (statement, nan_value), \
+                (std::fill(&MP_ARG(r) + 1, &MP_ARG(r) + 1 + MP_WORD(n), 0.0), nan_value))
 
-double mparser::mp_joff(mparser &mp) {
-  const unsigned long *const w = mp.current_record._data;
-  const double *const s = mp.slots._data;
-  const image &img = mp.input_image;
-  return read_offset(img, add64(current_offset(mp, img, true), math::to_int64(s[w[2]])), s[w[3]]);
-}
+// The current point plus (x, y, z, c) of the record.
+#define LUMO_MP_J(k) mp.slots._data[slot_##k] + MP_ARG(k)
+// The offset of the current point (with its channel for scalar reads) plus the record's offset.
+#define LUMO_MP_JOFF(with_channel) add64(current_offset(mp, *img, with_channel), math::to_int64(MP_ARG(offset)))
+#define LUMO_MP_VALUES &MP_ARG(r) + 1, MP_WORD(n)
 
-double mparser::mp_list_ioff(mparser &mp) {
-  const unsigned long *const w = mp.current_record._data;
-  const double *const s = mp.slots._data;
-  const image *const img = list_image(mp.input_list, s[w[2]]);
-  return img ? read_offset(*img, math::to_int64(s[w[3]]), s[w[4]]) : 0;
-}
+LUMO_MP_READ(jxyzc, read_scalar(*img, LUMO_MP_J(x), LUMO_MP_J(y), LUMO_MP_J(z), LUMO_MP_J(c), MP_ARG(interpolation),
+                                MP_ARG(boundary)))
+LUMO_MP_LIST_READ(list_ixyzc, read_scalar(*img, MP_ARG(x), MP_ARG(y), MP_ARG(z), MP_ARG(c), MP_ARG(interpolation),
+                                          MP_ARG(boundary)))
+LUMO_MP_LIST_READ(list_jxyzc, read_scalar(*img, LUMO_MP_J(x), LUMO_MP_J(y), LUMO_MP_J(z), LUMO_MP_J(c),
+                                          MP_ARG(interpolation), MP_ARG(boundary)))
 
-double mparser::mp_list_joff(mparser &mp) {
-  const unsigned long *const w = mp.current_record._data;
-  const double *const s = mp.slots._data;
-  const image *const img = list_image(mp.input_list, s[w[2]]);
-  return img ? read_offset(*img, add64(current_offset(mp, *img, true), math::to_int64(s[w[3]])), s[w[4]]) : 0;
-}
+LUMO_MP_VECTOR_READ(Ixyz, read_vector(*img, LUMO_MP_VALUES, MP_ARG(x), MP_ARG(y), MP_ARG(z), MP_ARG(interpolation),
+                                      MP_ARG(boundary)))
+LUMO_MP_VECTOR_READ(Jxyz, read_vector(*img, LUMO_MP_VALUES, LUMO_MP_J(x), LUMO_MP_J(y), LUMO_MP_J(z),
+                                      MP_ARG(interpolation), MP_ARG(boundary)))
+LUMO_MP_LIST_VECTOR_READ(list_Ixyz, read_vector(*img, LUMO_MP_VALUES, MP_ARG(x), MP_ARG(y), MP_ARG(z),
+                                                MP_ARG(interpolation), MP_ARG(boundary)))
+LUMO_MP_LIST_VECTOR_READ(list_Jxyz, read_vector(*img, LUMO_MP_VALUES, LUMO_MP_J(x), LUMO_MP_J(y), LUMO_MP_J(z),
+                                                MP_ARG(interpolation), MP_ARG(boundary)))
 
-double mparser::mp_Ioff(mparser &mp) {
-  const unsigned long *const w = mp.current_record._data;
-  double *const s = mp.slots._data;
-  read_offset_vector(mp.input_image, s + w[1] + 1, w[4], math::to_int64(s[w[2]]), s[w[3]]);
-  return nan_value;
-}
+LUMO_MP_READ(ioff, read_offset(*img, math::to_int64(MP_ARG(offset)), MP_ARG(boundary)))
+LUMO_MP_READ(joff, read_offset(*img, LUMO_MP_JOFF(true), MP_ARG(boundary)))
+LUMO_MP_LIST_READ(list_ioff, read_offset(*img, math::to_int64(MP_ARG(offset)), MP_ARG(boundary)))
+LUMO_MP_LIST_READ(list_joff, read_offset(*img, LUMO_MP_JOFF(true), MP_ARG(boundary)))
 
-double mparser::mp_Joff(mparser &mp) {
-  const unsigned long *const w = mp.current_record._data;
-  double *const s = mp.slots._data;
-  const image &img = mp.input_image;
-  read_offset_vector(img, s + w[1] + 1, w[4], add64(current_offset(mp, img, false), math::to_int64(s[w[2]])), s[w[3]]);
-  return nan_value;
-}
-
-double mparser::mp_list_Ioff(mparser &mp) {
-  const unsigned long *const w = mp.current_record._data;
-  double *const s = mp.slots._data;
-  const image *const img = list_image(mp.input_list, s[w[2]]);
-  if (img) read_offset_vector(*img, s + w[1] + 1, w[5], math::to_int64(s[w[3]]), s[w[4]]);
-  else std::fill(s + w[1] + 1, s + w[1] + 1 + w[5], 0.0);
-  return nan_value;
-}
-
-double mparser::mp_list_Joff(mparser &mp) {
-  const unsigned long *const w = mp.current_record._data;
-  double *const s = mp.slots._data;
-  const image *const img = list_image(mp.input_list, s[w[2]]);
-  if (img)
-    read_offset_vector(*img, s + w[1] + 1, w[5], add64(current_offset(mp, *img, false), math::to_int64(s[w[3]])),
-                       s[w[4]]);
-  else std::fill(s + w[1] + 1, s + w[1] + 1 + w[5], 0.0);
-  return nan_value;
-}
+LUMO_MP_VECTOR_READ(Ioff, read_offset_vector(*img, LUMO_MP_VALUES, math::to_int64(MP_ARG(offset)), MP_ARG(boundary)))
+LUMO_MP_VECTOR_READ(Joff, read_offset_vector(*img, LUMO_MP_VALUES, LUMO_MP_JOFF(false), MP_ARG(boundary)))
+LUMO_MP_LIST_VECTOR_READ(list_Ioff,
+                         read_offset_vector(*img, LUMO_MP_VALUES, math::to_int64(MP_ARG(offset)), MP_ARG(boundary)))
+LUMO_MP_LIST_VECTOR_READ(list_Joff, read_offset_vector(*img, LUMO_MP_VALUES, LUMO_MP_JOFF(false), MP_ARG(boundary)))
 
 //------------------------------------------------------------------
 // Writes: only inside the image, never through a boundary rule.
@@ -231,142 +159,57 @@ inline std::int64_t current_write_offset(const mparser &mp, const image &img, co
 }
 }  // namespace
 
-#define LUMO_MP_WRITE_BODY(is_list, first) \
-  const unsigned long *const w = mp.current_record._data; \
-  double *const s = mp.slots._data; \
-  image *const img = is_list ? list_image(mp.output_list, s[w[2]]) : &mp.output_image; \
-  const unsigned long a = first; \
-  (void)a;
+// A write into the output image (LUMO_MP_WRITE) or into the output list image at the wrapped
+// index (LUMO_MP_LIST_WRITE, nothing for an empty list); v is the value, values the vector's.
+#define LUMO_MP_WRITE_(name, target, statement, result) \
+  double mparser::mp_##name(mparser &mp) { \
+    typedef math::words::mp_##name W; \
+    image *const img = target; \
+    const double v = MP_ARG(r); \
+    const double *const values = &MP_ARG(r) + 1; \
+    (void)v; \
+    (void)values; \
+    if (img) statement; \
+    return result; \
+  }
+#define LUMO_MP_WRITE(name, statement, result) LUMO_MP_WRITE_(name, &mp.output_image, statement, result)
+#define LUMO_MP_LIST_WRITE(name, statement, result) \
+  LUMO_MP_WRITE_(name, list_image(mp.output_list, MP_ARG(ind)), statement, result)
 
-double mparser::mp_set_ixyzc(mparser &mp) {
-  LUMO_MP_WRITE_BODY(false, 2)
-  set_xyzc(*img, s[w[a]], s[w[a + 1]], s[w[a + 2]], s[w[a + 3]], s[w[1]]);
-  return s[w[1]];
-}
-double mparser::mp_set_jxyzc(mparser &mp) {
-  LUMO_MP_WRITE_BODY(false, 2)
-  set_xyzc(*img, s[slot_x] + s[w[a]], s[slot_y] + s[w[a + 1]], s[slot_z] + s[w[a + 2]], s[slot_c] + s[w[a + 3]],
-           s[w[1]]);
-  return s[w[1]];
-}
-double mparser::mp_list_set_ixyzc(mparser &mp) {
-  LUMO_MP_WRITE_BODY(true, 3)
-  if (img) set_xyzc(*img, s[w[a]], s[w[a + 1]], s[w[a + 2]], s[w[a + 3]], s[w[1]]);
-  return s[w[1]];
-}
-double mparser::mp_list_set_jxyzc(mparser &mp) {
-  LUMO_MP_WRITE_BODY(true, 3)
-  if (img)
-    set_xyzc(*img, s[slot_x] + s[w[a]], s[slot_y] + s[w[a + 1]], s[slot_z] + s[w[a + 2]], s[slot_c] + s[w[a + 3]],
-             s[w[1]]);
-  return s[w[1]];
-}
+LUMO_MP_WRITE(set_ixyzc, set_xyzc(*img, MP_ARG(x), MP_ARG(y), MP_ARG(z), MP_ARG(c), v), v)
+LUMO_MP_WRITE(set_jxyzc, set_xyzc(*img, LUMO_MP_J(x), LUMO_MP_J(y), LUMO_MP_J(z), LUMO_MP_J(c), v), v)
+LUMO_MP_LIST_WRITE(list_set_ixyzc, set_xyzc(*img, MP_ARG(x), MP_ARG(y), MP_ARG(z), MP_ARG(c), v), v)
+LUMO_MP_LIST_WRITE(list_set_jxyzc, set_xyzc(*img, LUMO_MP_J(x), LUMO_MP_J(y), LUMO_MP_J(z), LUMO_MP_J(c), v), v)
 
-double mparser::mp_set_Ixyz_s(mparser &mp) {
-  LUMO_MP_WRITE_BODY(false, 2)
-  set_xyz(*img, s[w[a]], s[w[a + 1]], s[w[a + 2]], s[w[1]], nullptr, 0);
-  return s[w[1]];
-}
-double mparser::mp_set_Jxyz_s(mparser &mp) {
-  LUMO_MP_WRITE_BODY(false, 2)
-  set_xyz(*img, s[slot_x] + s[w[a]], s[slot_y] + s[w[a + 1]], s[slot_z] + s[w[a + 2]], s[w[1]], nullptr, 0);
-  return s[w[1]];
-}
-double mparser::mp_list_set_Ixyz_s(mparser &mp) {
-  LUMO_MP_WRITE_BODY(true, 3)
-  if (img) set_xyz(*img, s[w[a]], s[w[a + 1]], s[w[a + 2]], s[w[1]], nullptr, 0);
-  return s[w[1]];
-}
-double mparser::mp_list_set_Jxyz_s(mparser &mp) {
-  LUMO_MP_WRITE_BODY(true, 3)
-  if (img) set_xyz(*img, s[slot_x] + s[w[a]], s[slot_y] + s[w[a + 1]], s[slot_z] + s[w[a + 2]], s[w[1]], nullptr, 0);
-  return s[w[1]];
-}
+LUMO_MP_WRITE(set_Ixyz_s, set_xyz(*img, MP_ARG(x), MP_ARG(y), MP_ARG(z), v, nullptr, 0), v)
+LUMO_MP_WRITE(set_Jxyz_s, set_xyz(*img, LUMO_MP_J(x), LUMO_MP_J(y), LUMO_MP_J(z), v, nullptr, 0), v)
+LUMO_MP_LIST_WRITE(list_set_Ixyz_s, set_xyz(*img, MP_ARG(x), MP_ARG(y), MP_ARG(z), v, nullptr, 0), v)
+LUMO_MP_LIST_WRITE(list_set_Jxyz_s, set_xyz(*img, LUMO_MP_J(x), LUMO_MP_J(y), LUMO_MP_J(z), v, nullptr, 0), v)
 
-double mparser::mp_set_Ixyz_v(mparser &mp) {
-  LUMO_MP_WRITE_BODY(false, 2)
-  set_xyz(*img, s[w[a]], s[w[a + 1]], s[w[a + 2]], 0, s + w[1] + 1, w[a + 3]);
-  return nan_value;
-}
-double mparser::mp_set_Jxyz_v(mparser &mp) {
-  LUMO_MP_WRITE_BODY(false, 2)
-  set_xyz(*img, s[slot_x] + s[w[a]], s[slot_y] + s[w[a + 1]], s[slot_z] + s[w[a + 2]], 0, s + w[1] + 1, w[a + 3]);
-  return nan_value;
-}
-double mparser::mp_list_set_Ixyz_v(mparser &mp) {
-  LUMO_MP_WRITE_BODY(true, 3)
-  if (img) set_xyz(*img, s[w[a]], s[w[a + 1]], s[w[a + 2]], 0, s + w[1] + 1, w[a + 3]);
-  return nan_value;
-}
-double mparser::mp_list_set_Jxyz_v(mparser &mp) {
-  LUMO_MP_WRITE_BODY(true, 3)
-  if (img)
-    set_xyz(*img, s[slot_x] + s[w[a]], s[slot_y] + s[w[a + 1]], s[slot_z] + s[w[a + 2]], 0, s + w[1] + 1, w[a + 3]);
-  return nan_value;
-}
+LUMO_MP_WRITE(set_Ixyz_v, set_xyz(*img, MP_ARG(x), MP_ARG(y), MP_ARG(z), 0, values, MP_WORD(n)), nan_value)
+LUMO_MP_WRITE(set_Jxyz_v, set_xyz(*img, LUMO_MP_J(x), LUMO_MP_J(y), LUMO_MP_J(z), 0, values, MP_WORD(n)), nan_value)
+LUMO_MP_LIST_WRITE(list_set_Ixyz_v, set_xyz(*img, MP_ARG(x), MP_ARG(y), MP_ARG(z), 0, values, MP_WORD(n)), nan_value)
+LUMO_MP_LIST_WRITE(list_set_Jxyz_v, set_xyz(*img, LUMO_MP_J(x), LUMO_MP_J(y), LUMO_MP_J(z), 0, values, MP_WORD(n)),
+                   nan_value)
 
-double mparser::mp_set_ioff(mparser &mp) {
-  LUMO_MP_WRITE_BODY(false, 2)
-  set_off(*img, math::to_int64(s[w[a]]), s[w[1]]);
-  return s[w[1]];
-}
-double mparser::mp_set_joff(mparser &mp) {
-  LUMO_MP_WRITE_BODY(false, 2)
-  set_off(*img, current_write_offset(mp, *img, s[w[a]]), s[w[1]]);
-  return s[w[1]];
-}
-double mparser::mp_list_set_ioff(mparser &mp) {
-  LUMO_MP_WRITE_BODY(true, 3)
-  if (img) set_off(*img, math::to_int64(s[w[a]]), s[w[1]]);
-  return s[w[1]];
-}
-double mparser::mp_list_set_joff(mparser &mp) {
-  LUMO_MP_WRITE_BODY(true, 3)
-  if (img) set_off(*img, current_write_offset(mp, *img, s[w[a]]), s[w[1]]);
-  return s[w[1]];
-}
+LUMO_MP_WRITE(set_ioff, set_off(*img, math::to_int64(MP_ARG(offset)), v), v)
+LUMO_MP_WRITE(set_joff, set_off(*img, current_write_offset(mp, *img, MP_ARG(offset)), v), v)
+LUMO_MP_LIST_WRITE(list_set_ioff, set_off(*img, math::to_int64(MP_ARG(offset)), v), v)
+LUMO_MP_LIST_WRITE(list_set_joff, set_off(*img, current_write_offset(mp, *img, MP_ARG(offset)), v), v)
 
-double mparser::mp_set_Ioff_s(mparser &mp) {
-  LUMO_MP_WRITE_BODY(false, 2)
-  set_off_all(*img, math::to_int64(s[w[a]]), s[w[1]], nullptr, 0);
-  return s[w[1]];
-}
-double mparser::mp_set_Joff_s(mparser &mp) {
-  LUMO_MP_WRITE_BODY(false, 2)
-  set_off_all(*img, current_write_offset(mp, *img, s[w[a]]), s[w[1]], nullptr, 0);
-  return s[w[1]];
-}
-double mparser::mp_list_set_Ioff_s(mparser &mp) {
-  LUMO_MP_WRITE_BODY(true, 3)
-  if (img) set_off_all(*img, math::to_int64(s[w[a]]), s[w[1]], nullptr, 0);
-  return s[w[1]];
-}
-double mparser::mp_list_set_Joff_s(mparser &mp) {
-  LUMO_MP_WRITE_BODY(true, 3)
-  if (img) set_off_all(*img, current_write_offset(mp, *img, s[w[a]]), s[w[1]], nullptr, 0);
-  return s[w[1]];
-}
+LUMO_MP_WRITE(set_Ioff_s, set_off_all(*img, math::to_int64(MP_ARG(offset)), v, nullptr, 0), v)
+LUMO_MP_WRITE(set_Joff_s, set_off_all(*img, current_write_offset(mp, *img, MP_ARG(offset)), v, nullptr, 0), v)
+LUMO_MP_LIST_WRITE(list_set_Ioff_s, set_off_all(*img, math::to_int64(MP_ARG(offset)), v, nullptr, 0), v)
+LUMO_MP_LIST_WRITE(list_set_Joff_s, set_off_all(*img, current_write_offset(mp, *img, MP_ARG(offset)), v, nullptr, 0), v)
 
-double mparser::mp_set_Ioff_v(mparser &mp) {
-  LUMO_MP_WRITE_BODY(false, 2)
-  set_off_all(*img, math::to_int64(s[w[a]]), 0, s + w[1] + 1, w[a + 1]);
-  return nan_value;
-}
-double mparser::mp_set_Joff_v(mparser &mp) {
-  LUMO_MP_WRITE_BODY(false, 2)
-  set_off_all(*img, current_write_offset(mp, *img, s[w[a]]), 0, s + w[1] + 1, w[a + 1]);
-  return nan_value;
-}
-double mparser::mp_list_set_Ioff_v(mparser &mp) {
-  LUMO_MP_WRITE_BODY(true, 3)
-  if (img) set_off_all(*img, math::to_int64(s[w[a]]), 0, s + w[1] + 1, w[a + 1]);
-  return nan_value;
-}
-double mparser::mp_list_set_Joff_v(mparser &mp) {
-  LUMO_MP_WRITE_BODY(true, 3)
-  if (img) set_off_all(*img, current_write_offset(mp, *img, s[w[a]]), 0, s + w[1] + 1, w[a + 1]);
-  return nan_value;
-}
+LUMO_MP_WRITE(set_Ioff_v, set_off_all(*img, math::to_int64(MP_ARG(offset)), 0, values, MP_WORD(n)), nan_value)
+LUMO_MP_WRITE(set_Joff_v, set_off_all(*img, current_write_offset(mp, *img, MP_ARG(offset)), 0, values, MP_WORD(n)),
+              nan_value)
+LUMO_MP_LIST_WRITE(list_set_Ioff_v, set_off_all(*img, math::to_int64(MP_ARG(offset)), 0, values, MP_WORD(n)),
+                   nan_value)
+LUMO_MP_LIST_WRITE(list_set_Joff_v,
+                   set_off_all(*img, current_write_offset(mp, *img, MP_ARG(offset)), 0, values, MP_WORD(n)),
+                   nan_value)
 
 //------------------------------------------------------------------
 // Dimensions.
@@ -374,12 +217,18 @@ double mparser::mp_list_set_Joff_v(mparser &mp) {
 namespace {
 // The output image (word 2 all ones) or the output-list image at the wrapped index; null for
 // an index into an empty list.
+// Every dimension opcode has the layout of mp_image_w.
+typedef math::words::mp_image_w dimension_words;
 inline const image *described(mparser &mp) {
-  const unsigned long ind = MP_WORD(2);
-  if (ind == 0xFFFFFFFFUL) return &mp.output_image;
+  typedef dimension_words W;
+  const unsigned long ind = MP_WORD(ind);
+  if (ind == mparser::no_slot) return &mp.output_image;
   return list_image(mp.output_list, mp.slots._data[ind]);
 }
-inline const image *input_described(mparser &mp) { return list_image(mp.input_list, MP_ARG(2)); }
+inline const image *input_described(mparser &mp) {
+  typedef dimension_words W;
+  return list_image(mp.input_list, MP_ARG(ind));
+}
 }  // namespace
 
 #define LUMO_MP_DIMENSION(name, which, expr) \

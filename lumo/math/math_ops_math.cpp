@@ -11,12 +11,6 @@ namespace lumo_library {
 using math::mparser;
 namespace fn = math::fn;
 
-#define LUMO_MP_UNARY(name, expr) \
-  double mparser::mp_##name(mparser &mp) { \
-    const double a = MP_ARG(2); \
-    return expr; \
-  }
-
 LUMO_MP_UNARY(sin, fn::sin(a))
 LUMO_MP_UNARY(cos, fn::cos(a))
 LUMO_MP_UNARY(tan, fn::tan(a))
@@ -47,24 +41,25 @@ LUMO_MP_UNARY(isint, fn::isint(a))
 LUMO_MP_UNARY(isnan, fn::isnan(a))
 LUMO_MP_UNARY(isinf, fn::isinf(a))
 
-double mparser::mp_atan2(mparser &mp) { return fn::atan2(MP_ARG(2), MP_ARG(3)); }
-double mparser::mp_rol(mparser &mp) { return fn::rol(MP_ARG(2), MP_ARG(3)); }
-double mparser::mp_ror(mparser &mp) { return fn::ror(MP_ARG(2), MP_ARG(3)); }
-double mparser::mp_round(mparser &mp) { return fn::round(MP_ARG(2), MP_ARG(3), MP_ARG(4)); }
+LUMO_MP_BINARY(atan2, fn::atan2(a, b))
+LUMO_MP_BINARY(rol, fn::rol(a, b))
+LUMO_MP_BINARY(ror, fn::ror(a, b))
+LUMO_MP_TERNARY(round, fn::round)
 
 double mparser::mp_isin(mparser &mp) {
+  typedef math::words::mp_isin W;
   const unsigned long *const w = mp.current_record._data;
   const double *const s = mp.slots._data;
-  const unsigned long n = w[2];
-  if (n < 5) return 0;
-  const double v = s[w[3]];
-  for (unsigned long k = 4; k < n; ++k)
+  const unsigned long n = w[W::height];
+  const double v = MP_ARG(a);
+  for (unsigned long k = W::fixed_words; k < n; ++k)
     if (s[w[k]] == v) return 1;
   return 0;
 }
 
 double mparser::mp_u(mparser &mp) {
-  const double a = MP_ARG(2), b = MP_ARG(3);
+  typedef math::words::mp_u W;
+  const double a = MP_ARG(a), b = MP_ARG(b);
   const double r = lumo::_rand() * (1.0 / 16777215);
   return r * (b - a) + a;
 }

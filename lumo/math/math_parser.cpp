@@ -2,11 +2,16 @@
 // code emission and the compile-time checks with their messages.
 #include "lumo/lumo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <omp.h>
+#include <type_traits>
+#include <vector>
 
 #include "lumo/math/math_compile.h"
 
@@ -70,8 +75,7 @@ mparser::_lumo_math_parser(const char *expression, const char *funcname, const L
       macro_text_size(0) {
   current_record._is_shared = true;
   if (!expression || !*expression)
-    throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: Empty expression.", "float",
-                                calling_function_s()._data);
+    fail_compile(no_excerpt, "Empty expression.");
 
   // Leading and trailing blanks and ';' are no part of the expression.
   const char *s0 = expression;
@@ -80,8 +84,7 @@ mparser::_lumo_math_parser(const char *expression, const char *funcname, const L
   while (len > 1 && ((signed char)s0[len - 1] <= ' ' || s0[len - 1] == ';')) --len;
   if (len == 1 && ((signed char)*s0 <= ' ' || *s0 == ';')) len = 0;
   if (len >= 0xFFFFFFF0U)
-    throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: Expression too long.", "float",
-                                calling_function_s()._data);
+    fail_compile(no_excerpt, "Expression too long.");
   expr_text.assign((unsigned int)len + 1, 1, 1, 1);
   std::memcpy(expr_text._data, s0, len);
   expr_text._data[len] = 0;
@@ -236,10 +239,7 @@ unsigned int mparser::scalar() {
     const std::uint64_t width = std::min<std::uint64_t>(2 * (std::uint64_t)slots._width, max_slots + 1);
     if (next_slot >= max_slots) {
       const excerpt ex = excerpt_at(operation_start, nullptr);
-      throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: %s%s Too many values for the slot memory, in "
-                                  "expression '%s%s%s'.",
-                                  "float", calling_function_s()._data, operation_label, *operation_label ? ":" : "",
-                                  ex.before, ex.text, ex.after);
+      fail_compile(ex, "%s%s Too many values for the slot memory,", operation_label, label_colon());
     }
     grow_row(slots, width);
     grow_row(slot_kinds, width);
@@ -251,10 +251,8 @@ unsigned int mparser::vector(const unsigned int n) {
   if ((std::uint64_t)next_slot + n >= slots._width) {
     if ((std::uint64_t)next_slot + n + 1 > max_slots) {
       const excerpt ex = excerpt_at(operation_start, nullptr);
-      throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: %s%s Invalid construction of a vector of %u "
-                                  "values (exceeds the slot memory), in expression '%s%s%s'.",
-                                  "float", calling_function_s()._data, operation_label, *operation_label ? ":" : "",
-                                  n, ex.before, ex.text, ex.after);
+      fail_compile(ex, "%s%s Invalid construction of a vector of %u values (exceeds the slot memory),",
+                   operation_label, label_colon(), n);
     }
     const std::uint64_t width = std::min<std::uint64_t>((std::uint64_t)n + 2 * (std::uint64_t)slots._width, max_slots);
     grow_row(slots, width);
@@ -330,14 +328,20 @@ mparser::record mparser::make_record(std::initializer_list<unsigned long> words)
   return rec;
 }
 
-void mparser::code_append(record &rec) { rec.move_to(active_code); }
+void mparser::code_append(record &rec) {
+  check_record(rec._data, rec._height);
+  rec.move_to(active_code);
+}
 
 void mparser::code_append(std::initializer_list<unsigned long> words) {
   record rec = make_record(words);
   code_append(rec);
 }
 
-void mparser::code_insert(record &rec, const unsigned int pos) { rec.move_to(active_code, pos); }
+void mparser::code_insert(record &rec, const unsigned int pos) {
+  check_record(rec._data, rec._height);
+  rec.move_to(active_code, pos);
+}
 
 void mparser::code_remove_last() { active_code.remove(active_code._count - 1); }
 
@@ -347,6 +351,7 @@ double mparser::fold(const mp_func op, std::initializer_list<unsigned long> args
   unsigned long words[16] = {(unsigned long)op, 0};
   unsigned int k = 2;
   for (const unsigned long a : args) words[k++] = a;
+  check_record(words, k);
   unsigned long *const saved = current_record._data;
   current_record._data = words;
   const double value = op(*this);
@@ -423,82 +428,85 @@ unsigned int mparser::scalar7(const mp_func op, const unsigned int a, const unsi
   return r;
 }
 
-// Appends n per-value records (n <= 24) whose words come from fill(record words, k).
-template<typename F>
-static void append_per_value(mparser &mp, const unsigned int n, const unsigned int words, F &&fill) {
+namespace {
+// A scalar opcode applied to each of the n values of a vector result p: one record per value
+// ({op, p + k, operands}, a vector operand taking its k-th value, a scalar one itself), or for
+// more than 24 values one record of the mapping opcode map ({map, p, n, op, operands}).
+struct operand {
+  unsigned int slot;
+  bool is_vector;
+};
+void append_mapped(mparser &mp, const mparser::mp_func map, const mparser::mp_func op, const unsigned int p,
+                   const unsigned int n, std::initializer_list<operand> operands) {
+  unsigned long words[8] = {LUMO_MP_W(op), p};
+  unsigned int count = 2;
+  for (const operand &o : operands) words[count++] = o.slot;
+  // The mapped opcode takes these operands, in either form.
+  mparser::check_record(words, count);
+  if (n > 24) {
+    mparser::record rec(1, count + 2, 1, 1);
+    rec._data[0] = LUMO_MP_W(map);
+    rec._data[1] = p;
+    rec._data[2] = n;
+    rec._data[3] = LUMO_MP_W(op);
+    std::copy(words + 2, words + count, rec._data + 4);
+    mp.code_append(rec);
+    return;
+  }
   for (unsigned int k = 1; k <= n; ++k) {
-    mparser::record rec(1, words, 1, 1);
-    fill(rec._data, k);
+    mparser::record rec(1, count, 1, 1);
+    rec._data[0] = LUMO_MP_W(op);
+    rec._data[1] = p + k;
+    unsigned int i = 2;
+    for (const operand &o : operands) rec._data[i++] = o.slot + (o.is_vector ? k : 0);
     mp.code_append(rec);
   }
 }
+}  // namespace
 
 unsigned int mparser::vector1_v(const mp_func op, const unsigned int a) {
   if (!is_vector(a)) return a;
   const unsigned int n = size(a), p = is_reusable_vector(a) ? a : vector(n);
-  if (n > 24) code_append({LUMO_MP_W(mp_vector_map_v), p, n, LUMO_MP_W(op), a});
-  else append_per_value(*this, n, 3, [&](unsigned long *w, unsigned int k) {
-    w[0] = LUMO_MP_W(op); w[1] = p + k; w[2] = a + k;
-  });
+  append_mapped(*this, mp_vector_map_v, op, p, n, {{a, true}});
   return p;
 }
 
 unsigned int mparser::vector2_vv(const mp_func op, const unsigned int a, const unsigned int b) {
   if (!is_vector(a)) return a;
   const unsigned int n = size(a), p = is_reusable_vector(a) ? a : is_reusable_vector(b) ? b : vector(n);
-  if (n > 24) code_append({LUMO_MP_W(mp_vector_map_vv), p, n, LUMO_MP_W(op), a, b});
-  else append_per_value(*this, n, 4, [&](unsigned long *w, unsigned int k) {
-    w[0] = LUMO_MP_W(op); w[1] = p + k; w[2] = a + k; w[3] = b + k;
-  });
+  append_mapped(*this, mp_vector_map_vv, op, p, n, {{a, true}, {b, true}});
   return p;
 }
 
 unsigned int mparser::vector2_vs(const mp_func op, const unsigned int a, const unsigned int b) {
   if (!is_vector(a)) return a;
   const unsigned int n = size(a), p = is_reusable_vector(a) ? a : vector(n);
-  if (n > 24) code_append({LUMO_MP_W(mp_vector_map_vs), p, n, LUMO_MP_W(op), a, b});
-  else append_per_value(*this, n, 4, [&](unsigned long *w, unsigned int k) {
-    w[0] = LUMO_MP_W(op); w[1] = p + k; w[2] = a + k; w[3] = b;
-  });
+  append_mapped(*this, mp_vector_map_vs, op, p, n, {{a, true}, {b, false}});
   return p;
 }
 
 unsigned int mparser::vector2_sv(const mp_func op, const unsigned int a, const unsigned int b) {
   if (!is_vector(b)) return b;
   const unsigned int n = size(b), p = is_reusable_vector(b) ? b : vector(n);
-  if (n > 24) code_append({LUMO_MP_W(mp_vector_map_sv), p, n, LUMO_MP_W(op), a, b});
-  else append_per_value(*this, n, 4, [&](unsigned long *w, unsigned int k) {
-    w[0] = LUMO_MP_W(op); w[1] = p + k; w[2] = a; w[3] = b + k;
-  });
+  append_mapped(*this, mp_vector_map_sv, op, p, n, {{a, false}, {b, true}});
   return p;
 }
 
 unsigned int mparser::vector3_vss(const mp_func op, const unsigned int a, const unsigned int b, const unsigned int c) {
   if (!is_vector(a)) return a;
   const unsigned int n = size(a), p = is_reusable_vector(a) ? a : vector(n);
-  if (n > 24) code_append({LUMO_MP_W(mp_vector_map_vss), p, n, LUMO_MP_W(op), a, b, c});
-  else append_per_value(*this, n, 5, [&](unsigned long *w, unsigned int k) {
-    w[0] = LUMO_MP_W(op); w[1] = p + k; w[2] = a + k; w[3] = b; w[4] = c;
-  });
+  append_mapped(*this, mp_vector_map_vss, op, p, n, {{a, true}, {b, false}, {c, false}});
   return p;
 }
 
 void mparser::self_vector_s(const unsigned int p, const mp_func op, const unsigned int a) {
   if (!is_vector(p)) return;
-  const unsigned int n = size(p);
-  if (n > 24) code_append({LUMO_MP_W(mp_self_map_vector_s), p, n, LUMO_MP_W(op), a});
-  else append_per_value(*this, n, 3, [&](unsigned long *w, unsigned int k) {
-    w[0] = LUMO_MP_W(op); w[1] = p + k; w[2] = a;
-  });
+  append_mapped(*this, mp_self_map_vector_s, op, p, size(p), {{a, false}});
 }
 
 void mparser::self_vector_v(const unsigned int p, const mp_func op, const unsigned int a) {
   if (!is_vector(p)) return;
-  const unsigned int n = size(p);
-  if (n > 24) code_append({LUMO_MP_W(mp_self_map_vector_v), p, n, LUMO_MP_W(op), a});
-  else append_per_value(*this, n, 3, [&](unsigned long *w, unsigned int k) {
-    w[0] = LUMO_MP_W(op); w[1] = p + k; w[2] = a + k;
-  });
+  append_mapped(*this, mp_self_map_vector_v, op, p, size(p), {{a, true}});
 }
 
 unsigned int mparser::vector_copy(const unsigned int a) {
@@ -574,13 +582,14 @@ const char *noun(const char *ordinal_word, const bool is_function) {
 
 void mparser::check_type(const unsigned int arg, const unsigned int n_arg, const unsigned int mode, const unsigned int N,
                          char *const ss, char *const se, const char saved_char) {
-  const bool is_ok = ((mode & 1) && is_scalar(arg)) || ((mode & 2) && is_vector(arg) && (!N || size(arg) == N));
+  const bool is_ok = ((mode & accept_scalar) && is_scalar(arg)) ||
+                     ((mode & accept_vector) && is_vector(arg) && (!N || size(arg) == N));
   if (is_ok) return;
   const bool is_function = *operation_label == 'F';
   const char *const s_arg = ordinal(n_arg, is_function, false);
   char expected[64];
-  if (mode == 1) std::strcpy(expected, "'scalar'");
-  else if (mode == 2) {
+  if (mode == accept_scalar) std::strcpy(expected, "'scalar'");
+  else if (mode == accept_vector) {
     if (N) std::snprintf(expected, sizeof(expected), "'vector%u'", N);
     else std::strcpy(expected, "'vector'");
   } else {
@@ -589,67 +598,71 @@ void mparser::check_type(const unsigned int arg, const unsigned int n_arg, const
   }
   const Lumo<char> type = s_type(arg);
   const excerpt ex = excerpt_of(ss, se, saved_char);
-  throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: %s%s %s%s has invalid type '%s' (should be %s), "
-                              "in expression '%s%s%s'.",
-                              "float", calling_function_s()._data, operation_label, *operation_label ? ":" : "",
-                              s_arg, noun(s_arg, is_function), type._data, expected, ex.before, ex.text, ex.after);
+  fail_compile(ex, "%s%s %s%s has invalid type '%s' (should be %s),", operation_label, label_colon(), s_arg,
+               noun(s_arg, is_function), type._data, expected);
 }
 
 unsigned int mparser::check_matrix_square(const unsigned int arg, const unsigned int n_arg, char *const ss,
                                           char *const se, const char saved_char) {
-  check_type(arg, n_arg, 2, 0, ss, se, saved_char);
+  check_type(arg, n_arg, accept_vector, 0, ss, se, saved_char);
   const unsigned int v = size(arg), side = (unsigned int)(std::sqrt((float)v) + 0.5f);
   if ((std::uint64_t)side * side == v) return side;
   const bool is_function = *operation_label == 'F';
   const char *const s_arg = ordinal(n_arg, is_function, true);
   const Lumo<char> type = s_type(arg);
   const excerpt ex = excerpt_of(ss, se, saved_char);
-  throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: %s%s %s%s (of type '%s') cannot be considered as a "
-                              "square matrix, in expression '%s%s%s'.",
-                              "float", calling_function_s()._data, operation_label, *operation_label ? ":" : "",
-                              s_arg, noun(s_arg, is_function), type._data, ex.before, ex.text, ex.after);
+  fail_compile(ex, "%s%s %s%s (of type '%s') cannot be considered as a square matrix,", operation_label, label_colon(),
+               s_arg, noun(s_arg, is_function), type._data);
 }
 
 void mparser::check_constant(const unsigned int arg, const unsigned int n_arg, const unsigned int mode, char *const ss,
                              char *const se, const char saved_char) {
-  check_type(arg, n_arg, 1, 0, ss, se, saved_char);
+  check_type(arg, n_arg, accept_scalar, 0, ss, se, saved_char);
   if (is_const(arg)) {
     const double value = slots._data[arg];
     const bool is_int = value == (double)math::to_int32(value);
-    if (!mode || (is_int && (mode == 1 || (mode == 2 && value >= 0) || (mode == 3 && value >= 1)))) return;
+    if (mode == any_constant ||
+        (is_int && (mode == integer_constant || (mode == positive_constant && value >= 0) ||
+                    (mode == strictly_positive_constant && value >= 1))))
+      return;
   }
   const char *const s_arg = ordinal(n_arg, true, false);
   static const char *const what[] = {"", "n integer", " positive integer", " strictly positive integer"};
+  static_assert(strictly_positive_constant == 3, "what[] follows the constant modes");
   const Lumo<char> type = s_type(arg);
   const excerpt ex = excerpt_of(ss, se, saved_char);
-  throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: %s%s %s%s (of type '%s') is not a%s constant, in "
-                              "expression '%s%s%s'.",
-                              "float", calling_function_s()._data, operation_label, *operation_label ? ":" : "",
-                              s_arg, noun(s_arg, true), type._data, what[mode < 4 ? mode : 0], ex.before, ex.text,
-                              ex.after);
+  fail_compile(ex, "%s%s %s%s (of type '%s') is not a%s constant,", operation_label, label_colon(), s_arg,
+               noun(s_arg, true), type._data, what[mode < 4 ? mode : 0]);
 }
 
 void mparser::check_list(const bool is_out, char *const ss, char *const se, const char saved_char) {
   if (is_out ? output_list._count : input_list._count) return;
   const excerpt ex = excerpt_of(ss, se, saved_char);
-  throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: %s%s Invalid call with an empty image list, in "
-                              "expression '%s%s%s'.",
-                              "float", calling_function_s()._data, operation_label, *operation_label ? ":" : "",
-                              ex.before, ex.text, ex.after);
+  fail_compile(ex, "%s%s Invalid call with an empty image list,", operation_label, label_colon());
 }
 
 void mparser::check_vector0(const unsigned int dim, char *const ss, char *const se, const char saved_char) {
   if (dim && dim != ~0U) return;
   const excerpt ex = excerpt_of(ss, se, saved_char);
   if (!dim)
-    throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: %s%s Invalid construction of a 0-dimensional "
-                                "vector, in expression '%s%s%s'.",
-                                "float", calling_function_s()._data, operation_label, *operation_label ? ":" : "",
-                                ex.before, ex.text, ex.after);
-  throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: %s%s Invalid construction of a vector with possible "
-                              "dynamic size, in expression '%s%s%s'.",
-                              "float", calling_function_s()._data, operation_label, *operation_label ? ":" : "",
-                              ex.before, ex.text, ex.after);
+    fail_compile(ex, "%s%s Invalid construction of a 0-dimensional vector,", operation_label, label_colon());
+  fail_compile(ex, "%s%s Invalid construction of a vector with possible dynamic size,", operation_label, label_colon());
+}
+
+void mparser::fail_compile(const excerpt &ex, const char *format, ...) const {
+  std::va_list ap, measure;
+  va_start(ap, format);
+  va_copy(measure, ap);
+  const int n = std::vsnprintf(nullptr, 0, format, measure);
+  va_end(measure);
+  std::vector<char> details((std::size_t)std::max(n, 0) + 1);
+  std::vsnprintf(details.data(), details.size(), format, ap);
+  va_end(ap);
+  if (!ex.text)
+    throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: %s", "float", calling_function_s()._data,
+                                details.data());
+  throw LumoArgumentException("[frov_math_parser] Lumo<%s>::%s: %s in expression '%s%s%s'.", "float",
+                              calling_function_s()._data, details.data(), ex.before, ex.text, ex.after);
 }
 
 void mparser::fail_run(const char *format, ...) {
@@ -662,20 +675,72 @@ void mparser::fail_run(const char *format, ...) {
 }
 
 //------------------------------------------------------------------
-// The one table of opcodes: names for listings.
+// The one table of opcodes: names for listings, and the layouts every record is checked against.
 //------------------------------------------------------------------
-const char *mparser::opcode_name(const mp_func op) {
-  static const struct {
-    mp_func op;
-    const char *name;
-  } table[] = {
-#define LUMO_MP_OPCODE(family, name) {&mparser::mp_##name, "mp_" #name},
+namespace {
+template<typename W, typename = void>
+struct height_word {
+  static constexpr int value = -1;
+};
+template<typename W>
+struct height_word<W, std::void_t<decltype(W::height)>> {
+  static constexpr int value = (int)W::height;
+};
+
+struct opcode_info {
+  mparser::mp_func op;
+  const char *name, *family, *meaning, *words;
+  unsigned int fixed_words;
+  bool is_variable;
+  int height_word;
+};
+
+const opcode_info opcode_table[] = {
+#define LUMO_MP_OPCODE(name, family, shape, lanes, lane_fn, meaning, ...) \
+  {&mparser::mp_##name, "mp_" #name, #family, meaning, #__VA_ARGS__, math::words::mp_##name::fixed_words, \
+   math::words::mp_##name::is_variable, height_word<math::words::mp_##name>::value},
 #include "lumo/math/math_opcodes.inc"
 #undef LUMO_MP_OPCODE
-  };
-  for (const auto &entry : table)
-    if (entry.op == op) return entry.name;
-  return nullptr;
+};
+
+// Sorted by address once, searched by bisection.
+const opcode_info *info_of(const mparser::mp_func op) {
+  static const std::vector<const opcode_info *> sorted = [] {
+    std::vector<const opcode_info *> v;
+    for (const opcode_info &e : opcode_table) v.push_back(&e);
+    std::sort(v.begin(), v.end(), [](const opcode_info *a, const opcode_info *b) {
+      return (std::uintptr_t)a->op < (std::uintptr_t)b->op;
+    });
+    return v;
+  }();
+  const auto it = std::lower_bound(sorted.begin(), sorted.end(), op, [](const opcode_info *e, const mparser::mp_func f) {
+    return (std::uintptr_t)e->op < (std::uintptr_t)f;
+  });
+  return it != sorted.end() && (*it)->op == op ? *it : nullptr;
+}
+}  // namespace
+
+const char *mparser::opcode_name(const mp_func op) {
+  const opcode_info *const info = info_of(op);
+  return info ? info->name : nullptr;
+}
+
+void mparser::check_record(const unsigned long *const words, const unsigned int height) {
+  LUMO_MP_ASSERT(height >= 2);
+  const opcode_info *const info = info_of((mp_func)words[0]);
+  LUMO_MP_ASSERT(info != nullptr);
+  if (!info->is_variable) {
+    LUMO_MP_ASSERT(height == info->fixed_words);
+  } else {
+    LUMO_MP_ASSERT(height >= info->fixed_words);
+    LUMO_MP_ASSERT(info->height_word < 0 || words[info->height_word] == height);
+  }
+}
+
+void math::internal_error(const char *const file, const int line, const char *const condition) {
+  std::fprintf(stderr, "lumo: internal error at %s:%d: %s\n", file, line, condition);
+  std::fflush(stderr);
+  std::abort();
 }
 
 }  // namespace lumo_library

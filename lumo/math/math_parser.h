@@ -1,4 +1,6 @@
-// The math expression parser Lumo<float>::_lumo_math_parser: compiled code over a slot memory.
+// Internal to lumo/math: the math expression parser Lumo<float>::_lumo_math_parser, compiled
+// code over a slot memory. (Library users include lumo/lumo.h, which declares only the fills and
+// evaluations of math_expression.h; the engine's units, its tests and benchmarks include this.)
 //
 // An expression is compiled once, at construction, into flat lists of opcode records; each
 // record is a column of words: the opcode function, the result slot, then operand slots or
@@ -7,22 +9,13 @@
 // slot followed by its values.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 
-#include "lumo/core/image.h"
-#include "lumo/core/list.h"
+#include "lumo/lumo.h"
 
 namespace lumo_library {
-
-namespace lumo {
-// The interpreter's registry of abort flags by thread (its abort_ptr): with a null argument it
-// returns the calling thread's flag. The library never links the interpreter; until one is set,
-// the hook answers a shared flag that is always false.
-typedef bool *(*abort_flag_hook)(bool *flag);
-void set_abort_flag_hook(abort_flag_hook hook);
-bool *abort_flag();
-}  // namespace lumo
 
 template<>
 struct Lumo<float>::_lumo_math_parser {
@@ -36,6 +29,41 @@ struct Lumo<float>::_lumo_math_parser {
     slot_t = 17, slot_w = 18, slot_h = 19, slot_d = 20, slot_s = 21, slot_r = 22, slot_wh = 23, slot_whd = 24,
     slot_whds = 25, slot_l = 26, slot_e = 27, slot_pi = 28, slot_nan = 29, slot_x = 30, slot_y = 31, slot_z = 32,
     slot_c = 33, reserved_slots = 34
+  };
+  // Reserved constant slots that code refers to by value.
+  enum : unsigned int { slot_zero = 0, slot_one = 1, slot_minus_one = 11, slot_half = 16 };
+  // A slot word that names no slot: an absent operand, or the output image instead of a list index.
+  static constexpr unsigned int no_slot = ~0U;
+
+  // What check_type accepts.
+  enum : unsigned int { accept_scalar = 1, accept_vector = 2, accept_any = 3 };
+  // What check_constant accepts of a constant scalar.
+  enum : unsigned int { any_constant = 0, integer_constant = 1, positive_constant = 2, strictly_positive_constant = 3 };
+  // Reference information: what compile fills on request about the storage behind a readable
+  // place, in ref_words words. Word ref_kind says which storage; the others, by kind: the vector
+  // head and the index slot of an element read, or the list index (no_slot: the image), the
+  // relative flag, then the offset or x, y, z, c slots of an image value.
+  enum : unsigned int {
+    ref_none = 0, ref_vector_element = 1, ref_offset = 2, ref_xyzc = 3, ref_offset_all = 4, ref_xyz_all = 5
+  };
+  enum : unsigned int {
+    ref_kind = 0, ref_head = 1, ref_index = 2, ref_list = 1, ref_relative = 2, ref_where = 3, ref_x = 3, ref_y = 4,
+    ref_z = 5, ref_c = 6, ref_words = 7
+  };
+  // The statistics vector of an image (get_stats): its 14 values in order.
+  enum : unsigned int {
+    stat_min, stat_max, stat_mean, stat_variance, stat_x_min, stat_y_min, stat_z_min, stat_c_min, stat_x_max,
+    stat_y_max, stat_z_max, stat_c_max, stat_sum, stat_product, stat_count
+  };
+  // A break() or continue() on its way out of the blocks of a loop.
+  enum : unsigned int { no_break = 0, breaking = 1, continuing = 2 };
+  // Names whose meaning an assignment may override (indices of reserved_overrides; one-character
+  // names use their character code).
+  enum : unsigned int {
+    reserved_wh, reserved_whd, reserved_whds, reserved_pi, reserved_im, reserved_iM, reserved_ia, reserved_iv,
+    reserved_is, reserved_ip, reserved_ic, reserved_xm, reserved_ym, reserved_zm, reserved_cm, reserved_xM,
+    reserved_yM, reserved_zM, reserved_cM, reserved_i0, reserved_i9 = reserved_i0 + 9, reserved_interpolation,
+    reserved_boundary
   };
 
   //------------------------------------------------------------------
@@ -192,6 +220,13 @@ struct Lumo<float>::_lumo_math_parser {
   excerpt excerpt_of(char *ss, char *se, char saved_char);
   // Excerpt anchored at a position of the text (compiler errors without a saved character).
   excerpt excerpt_at(const char *start, const char *end);
+  // Compile-time errors: "[frov_math_parser] Lumo<float>::<calling function>: " + details +
+  // " in expression '<excerpt>'." (details end with the comma where the message has one), or
+  // the details alone with no_excerpt.
+  static constexpr excerpt no_excerpt = {nullptr, nullptr, nullptr};
+  [[noreturn]] void fail_compile(const excerpt &ex, const char *format, ...) const __attribute__((format(printf, 3, 4)));
+  // The operation label followed by ':' (nothing for an empty label), which most messages start with.
+  const char *label_colon() const { return *operation_label ? ":" : ""; }
   // Run-time errors: "[frov_math_parser] Lumo<float>: " + details.
   [[noreturn]] static void fail_run(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -244,6 +279,8 @@ struct Lumo<float>::_lumo_math_parser {
   bool is_vector_override(char letter) const;
   int variable_index(const char *name) const;
   static int reserved_code(const char *name);
+  // The statistic that the reserved name of code names (im ... cM), or -1 (ic, the median, and the others).
+  static int statistic_of(int code);
 
   // Built-in functions of the language: name, compile handler. Defined in the compiler units.
   struct function_entry;
@@ -254,6 +291,8 @@ struct Lumo<float>::_lumo_math_parser {
     mp_func op;
   };
   static const function_entry *find_function(const char *name, unsigned int len);
+  // The table of built-in functions, sorted by name.
+  static const function_entry *function_table(std::size_t &count);
   unsigned int fn_not_built(state &st, const function_entry &f);
   unsigned int fn_math1(state &st, const function_entry &f);
   unsigned int fn_test1(state &st, const function_entry &f);
@@ -278,58 +317,17 @@ struct Lumo<float>::_lumo_math_parser {
   //------------------------------------------------------------------
   // Opcodes: one static function each, declared from the one table of opcodes.
   //------------------------------------------------------------------
-#define LUMO_MP_OPCODE(family, name) static double mp_##name(_lumo_math_parser &mp);
+#define LUMO_MP_OPCODE(name, ...) static double mp_##name(_lumo_math_parser &mp);
 #include "lumo/math/math_opcodes.inc"
 #undef LUMO_MP_OPCODE
   // Name of an opcode function ("mp_add"), or null for an address that is no opcode.
   static const char *opcode_name(mp_func op);
+  // Asserts that a record has the length its opcode's layout gives.
+  static void check_record(const unsigned long *words, unsigned int height);
 
  private:
   void _clear_compile_state();
   void _bind_empty_stats();
 };
-
-// The formula evaluations exist for float images.
-template<>
-Lumo<float> &Lumo<float>::_fill_formula(const char *expression, const LumoList<float> *list_inputs,
-                                        LumoList<float> *list_outputs, const char *calling_function,
-                                        const Lumo<float> *provides_copy);
-template<>
-const Lumo<float> &Lumo<float>::_eval(Lumo<double> &output, Lumo<float> *img_output, const char *expression, double x,
-                                      double y, double z, double c, const LumoList<float> *list_inputs,
-                                      LumoList<float> *list_outputs) const;
-template<>
-Lumo<double> Lumo<float>::_eval(Lumo<float> *img_output, const char *expression, const Lumo<double> &xyzc,
-                                const LumoList<float> *list_inputs, LumoList<float> *list_outputs) const;
-
-#define LUMO_EXPRESSION_OPERAND_DECLARATION_(member) \
-  template<> Lumo<float> &Lumo<float>::member(const char *expression, LumoList<float> &images);
-LUMO_EXPRESSION_OPERAND_DECLARATION_(operator_pluseq)
-LUMO_EXPRESSION_OPERAND_DECLARATION_(operator_minuseq)
-LUMO_EXPRESSION_OPERAND_DECLARATION_(operator_muleq)
-LUMO_EXPRESSION_OPERAND_DECLARATION_(operator_diveq)
-LUMO_EXPRESSION_OPERAND_DECLARATION_(operator_modeq)
-LUMO_EXPRESSION_OPERAND_DECLARATION_(operator_andeq)
-LUMO_EXPRESSION_OPERAND_DECLARATION_(operator_oreq)
-LUMO_EXPRESSION_OPERAND_DECLARATION_(operator_xoreq)
-LUMO_EXPRESSION_OPERAND_DECLARATION_(operator_brseq)
-LUMO_EXPRESSION_OPERAND_DECLARATION_(operator_blseq)
-LUMO_EXPRESSION_OPERAND_DECLARATION_(min)
-LUMO_EXPRESSION_OPERAND_DECLARATION_(max)
-LUMO_EXPRESSION_OPERAND_DECLARATION_(pow)
-LUMO_EXPRESSION_OPERAND_DECLARATION_(rol)
-LUMO_EXPRESSION_OPERAND_DECLARATION_(ror)
-LUMO_EXPRESSION_OPERAND_DECLARATION_(operator_eq)
-LUMO_EXPRESSION_OPERAND_DECLARATION_(operator_neq)
-LUMO_EXPRESSION_OPERAND_DECLARATION_(operator_gt)
-LUMO_EXPRESSION_OPERAND_DECLARATION_(operator_ge)
-LUMO_EXPRESSION_OPERAND_DECLARATION_(operator_lt)
-LUMO_EXPRESSION_OPERAND_DECLARATION_(operator_le)
-#undef LUMO_EXPRESSION_OPERAND_DECLARATION_
-
-namespace lumo {
-// Evaluations of an expression at the points of xyzc (four values each) against an empty image.
-Lumo<double> eval(const char *expression, const Lumo<double> &xyzc);
-}  // namespace lumo
 
 }  // namespace lumo_library

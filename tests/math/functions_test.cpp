@@ -101,3 +101,15 @@ TEST(Functions, LaterVersionsSaySo) {
   // A macro may take such a name only when no built-in has it.
   EXPECT_EQ(eval("myfunc(a)=a+1;myfunc(1)"), 2);
 }
+
+TEST(Functions, NameTableSortedWithoutDuplicates) {
+  // Names are found by bisection: a row out of order or twice would hide functions.
+  std::size_t count = 0;
+  const parser::function_entry *const table = parser::function_table(count);
+  ASSERT_GT(count, 1U);
+  for (std::size_t k = 1; k < count; ++k)
+    EXPECT_LT(std::strcmp(table[k - 1].name, table[k].name), 0) << table[k - 1].name << " before " << table[k].name;
+  for (std::size_t k = 0; k < count; ++k)
+    EXPECT_EQ(parser::find_function(table[k].name, (unsigned int)std::strlen(table[k].name)), table + k)
+        << table[k].name;
+}

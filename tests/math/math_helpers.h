@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lumo/lumo.h"
+#include "lumo/math/math_parser.h"
 
 namespace math_test {
 using namespace lumo_library;

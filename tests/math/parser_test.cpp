@@ -244,3 +244,19 @@ TEST(Parser, ConstantChecks) {
             "strictly positive integer constant, in expression '...,3];v[1,x]'.");
   EXPECT_NE(error_of("v=[1,2,3];v[1,3e9]").find("is not a strictly positive integer constant"), std::string::npos);
 }
+
+TEST(Parser, RecordsAreCheckedAgainstTheOpcodeTable) {
+  typedef parser::mp_func f;
+  // Fixed layouts take exactly their words; a variable one at least its fixed words, its height
+  // word holding the record's length.
+  const unsigned long add[] = {(unsigned long)(f)&parser::mp_add, 40, 41, 42};
+  parser::check_record(add, 4);
+  EXPECT_DEATH(parser::check_record(add, 3), "internal error");
+  const unsigned long init[] = {(unsigned long)(f)&parser::mp_vector_init, 40, 6, 2, 41, 42};
+  parser::check_record(init, 6);
+  EXPECT_DEATH(parser::check_record(init, 5), "internal error");
+  const unsigned long stranger[] = {(unsigned long)&std::strlen, 40};
+  EXPECT_DEATH(parser::check_record(stranger, 2), "internal error");
+  EXPECT_STREQ(parser::opcode_name(&parser::mp_vector_init), "mp_vector_init");
+  EXPECT_EQ(parser::opcode_name((f)(void *)&std::strlen), nullptr);
+}
