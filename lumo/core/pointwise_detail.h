@@ -44,7 +44,7 @@ template<typename C> constexpr bool is_signed_integer() {
 }
 
 // Integer results wrap (two's complement) instead of overflowing.
-template<typename C> inline C add(const C a, const C b) {
+template<typename C> constexpr C add(const C a, const C b) {
   if constexpr (is_signed_integer<C>()) {
     typedef typename std::make_unsigned<C>::type U;
     return (C)((U)a + (U)b);
@@ -52,7 +52,7 @@ template<typename C> inline C add(const C a, const C b) {
     return a + b;
   }
 }
-template<typename C> inline C sub(const C a, const C b) {
+template<typename C> constexpr C sub(const C a, const C b) {
   if constexpr (is_signed_integer<C>()) {
     typedef typename std::make_unsigned<C>::type U;
     return (C)((U)a - (U)b);
@@ -60,7 +60,7 @@ template<typename C> inline C sub(const C a, const C b) {
     return a - b;
   }
 }
-template<typename C> inline C mul(const C a, const C b) {
+template<typename C> constexpr C mul(const C a, const C b) {
   if constexpr (is_signed_integer<C>()) {
     typedef typename std::make_unsigned<C>::type U;
     return (C)((U)a * (U)b);

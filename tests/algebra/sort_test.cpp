@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <numeric>
+#include <set>
 #include <vector>
 
 #include "algebra/stats_test_util.h"
@@ -241,7 +242,17 @@ TEST(Sort, NaNValuesDoNotBreakTheSort) {
   EXPECT_EQ((std::uint64_t)std::count_if(sorted.begin(), sorted.end(), [](double v) { return std::isnan(v); }), nans);
   for (std::uint64_t k = 0; k < img.size(); ++k)
     ASSERT_TRUE(sorted[k] == img[perm[k]] || (std::isnan(sorted[k]) && std::isnan(img[perm[k]])));
-  for (std::uint64_t k = 0; k < img.size(); k += 50) img.kth_smallest(k);  // stays in bounds
+  std::vector<unsigned int> indices(perm.begin(), perm.end());
+  std::sort(indices.begin(), indices.end());
+  for (std::uint64_t k = 0; k < img.size(); ++k) ASSERT_EQ(indices[k], k);  // a permutation
+  // Where NaN values land is open, but every rank gives one of the image's own values.
+  std::set<double> values;
+  for (const double v : img)
+    if (!std::isnan(v)) values.insert(v);
+  for (std::uint64_t k = 0; k < img.size(); k += 50) {
+    const double v = img.kth_smallest(k);
+    EXPECT_TRUE(std::isnan(v) || values.count(v)) << "rank " << k << " gives " << v;
+  }
 }
 
 // Runs f on a thread whose stack is only a few hundred kilobytes.

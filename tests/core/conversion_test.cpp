@@ -67,15 +67,19 @@ TEST(Conversion, LongRunsMixingInAndOutOfRangeValues) {
   values[700] = NAN;
   values[701] = 5e9f;
   values[702] = -INFINITY;
+  // The finite values lie in [-300, 949): truncated toward zero, their low bits kept.
   std::vector<unsigned char> expected(values.size());
   std::vector<unsigned int> expected32(values.size());
   for (std::size_t i = 0; i < values.size(); ++i) {
-    expected[i] = lumo::value_cast<unsigned char>(values[i]);
-    expected32[i] = lumo::value_cast<unsigned int>(values[i]);
+    const std::int64_t truncated = (std::int64_t)std::trunc((double)i * 1.25 - 300.0);
+    expected[i] = (unsigned char)(truncated & 0xFF);
+    expected32[i] = (unsigned int)(truncated & 0xFFFFFFFF);
   }
-  EXPECT_EQ(expected[0], (unsigned char)(-300 & 255));
-  EXPECT_EQ(expected[700], 0);
-  EXPECT_EQ(expected32[701], (unsigned int)(5000000000ULL & 0xFFFFFFFFULL));
+  expected[700] = 0, expected32[700] = 0;                    // NaN
+  expected[701] = 0, expected32[701] = 705032704;            // 5e9 = 0x12A05F200
+  expected[702] = 0, expected32[702] = 0;                    // -inf saturates to the minimum
+  EXPECT_EQ(expected[0], 212);
+  EXPECT_EQ(expected32[999], 948U);
   expect_converted<unsigned char, float>(values, expected);
   expect_converted<unsigned int, float>(values, expected32);
 }

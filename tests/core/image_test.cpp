@@ -3,10 +3,14 @@
 
 #include <cmath>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "lumo/lumo.h"
+#include "support/test_helpers.h"
 
 using namespace lumo_library;
+using namespace lumo_test;
 
 namespace {
 Lumo<float> ramp(unsigned int w, unsigned int h = 1, unsigned int d = 1, unsigned int s = 1) {
@@ -141,6 +145,25 @@ TEST_F(QuietExceptions, UnallocatableSizesFailWithoutWrapping) {
   expect_canonical_empty(img);
 }
 
+// The size text states count times sizeof(T), saturated where that does not fit 64 bits.
+TEST_F(QuietExceptions, AllocationFailureStatesTheRequestedBytes) {
+  const std::string prefix = format("[instance(0,0,0,0,%p,non-shared)] ", (void *)nullptr);
+  EXPECT_EQ(message_of<LumoInstanceException>([] { Lumo<float>(2147483648U, 2147483648U, 1, 1); }),
+            prefix + "Lumo<float>::Lumo(): Failed to allocate memory (17179869184.0 Gio) for image "
+                     "(2147483648,2147483648,1,1).");
+  EXPECT_EQ(message_of<LumoInstanceException>([] { Lumo<double>(65536U, 65536U, 4096U, 1); }),
+            prefix + "Lumo<double>::Lumo(): Failed to allocate memory (131072.0 Gio) for image (65536,65536,4096,1).");
+  EXPECT_EQ(message_of<LumoInstanceException>([] { Lumo<char>(65536U, 65536U, 65536U, 65536U); }),
+            prefix + "Lumo<char>::Lumo(): Failed to allocate memory (17179869184.0 Gio) for image "
+                     "(65536,65536,65536,65536).");
+  Lumo<short> img(2, 2);
+  EXPECT_EQ(message_of<LumoInstanceException>([&] { img.assign(4294967295U, 4294967295U, 2, 1); }),
+            prefix + "Lumo<short>::assign(): Failed to allocate memory (17179869184.0 Gio) for image "
+                     "(4294967295,4294967295,2,1).");
+  EXPECT_EQ(message_of<LumoInstanceException>([&] { img.assign(65536U, 65536U, 32768U, 1); }),
+            prefix + "Lumo<short>::assign(): Failed to allocate memory (262144.0 Gio) for image (65536,65536,32768,1).");
+}
+
 TEST(ImageStaticEmpty, ResetOnEveryCall) {
   Lumo<float> &a = Lumo<float>::empty();
   a.assign(3, 3);
@@ -148,6 +171,25 @@ TEST(ImageStaticEmpty, ResetOnEveryCall) {
   EXPECT_EQ(&a, &b);
   expect_canonical_empty(b);
   EXPECT_TRUE(Lumo<float>::const_empty().is_empty());
+}
+
+// Each thread has its own: a thread's call never resets what another thread holds in it.
+TEST(ImageStaticEmpty, OnePerThread) {
+  Lumo<float> &mine = Lumo<float>::empty();
+  mine.assign(3, 2, 1, 1, 5.f);
+  std::vector<const Lumo<float> *> theirs(4, nullptr);
+  std::vector<std::thread> workers;
+  for (std::size_t t = 0; t < theirs.size(); ++t)
+    workers.emplace_back([&theirs, t] {
+      for (int k = 0; k < 100; ++k) Lumo<float>::empty().assign(4, 4, 1, 1, (float)k);
+      theirs[t] = &Lumo<float>::empty();
+    });
+  for (std::thread &w : workers) w.join();
+  for (const Lumo<float> *other : theirs) EXPECT_NE(other, &mine);
+  ASSERT_EQ(mine.width(), 3);
+  ASSERT_EQ(mine.height(), 2);
+  for (float v : mine) EXPECT_EQ(v, 5.f);
+  Lumo<float>::empty();
 }
 
 TEST(ImageAssign, SameCountKeepsBuffer) {

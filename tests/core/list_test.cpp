@@ -349,6 +349,22 @@ TEST(ListMove, IntoAPosition) {
   EXPECT_NE(target[1].data(), viewed.data());
 }
 
+// A list moved into itself, whole or at any position, keeps its images and their buffers.
+TEST(ListMove, IntoItselfChangesNothing) {
+  LumoList<int> list = numbered(3);
+  const int *const buffer = list[1].data();
+  LumoList<int> &same = list;
+  list = std::move(same);
+  EXPECT_EQ(values_of(list), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(&list.move_to(list), &list);
+  EXPECT_EQ(values_of(list), (std::vector<int>{0, 1, 2}));
+  for (const unsigned int pos : {0U, 1U, 3U, ~0U}) {
+    EXPECT_EQ(&list.move_to(list, pos), &list);
+    EXPECT_EQ(values_of(list), (std::vector<int>{0, 1, 2})) << "pos = " << pos;
+  }
+  EXPECT_EQ(list[1].data(), buffer);
+}
+
 TEST(ListStatics, EmptyListIsResetAndPerThread) {
   LumoList<float> &mine = LumoList<float>::empty();
   mine.insert(Lumo<float>(3));

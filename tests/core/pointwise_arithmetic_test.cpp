@@ -1,5 +1,6 @@
 // Pointwise arithmetic, bitwise and comparison operators of Lumo<T>.
 #include "core/pointwise_support.h"
+#include "lumo/core/pointwise_detail.h"
 
 using namespace lumo_library;
 using namespace pointwise_test;
@@ -295,6 +296,21 @@ TEST(PointwiseIntegerDivision, MostNegativeByMinusOneWraps) {
   EXPECT_EQ(mn3[1], -1);
   EXPECT_EQ(mn3[2], -1);
 }
+
+// Evaluated by the compiler, where a signed overflow is an error rather than a silent wrap: a
+// worker that stops wrapping fails to build in every configuration.
+namespace wrapping {
+namespace pw = lumo::pointwise;
+constexpr int imax = std::numeric_limits<int>::max(), imin = std::numeric_limits<int>::min();
+constexpr long lmax = std::numeric_limits<long>::max(), lmin = std::numeric_limits<long>::min();
+static_assert(pw::add<int>(imax, 1) == imin, "int sum wraps");
+static_assert(pw::sub<int>(imin, 1) == imax, "int difference wraps");
+static_assert(pw::mul<int>(imax, 2) == -2, "int product wraps");
+static_assert(pw::mul<int>(imin, -1) == imin, "int product wraps");
+static_assert(pw::add<long>(lmax, lmax) == -2, "long sum wraps");
+static_assert(pw::sub<long>(0, lmin) == lmin, "long difference wraps");
+static_assert(pw::mul<long>(lmax, lmax) == 1, "long product wraps");
+}  // namespace wrapping
 
 // Signed overflow wraps, and values that no integer can hold convert by the one rule.
 TEST(PointwiseIntegerResults, OverflowWrapsAndConversionsAreDefined) {

@@ -69,33 +69,179 @@ TYPED_TEST(NativeTyped, RoundTripsOfOddSizes) {
   }
 }
 
-// Every stored type read into every list type gives the one conversion rule.
-template<typename T, typename S> void expect_converted_golden() {
-  const LumoList<S> stored = golden_list<S>();
-  const std::string name = Golden<S>::name();
-  const LumoList<T> loaded = load_file<T>(data_file(name + ".lumo"));
-  const LumoList<T> unserialized = load_buffer<T>(read_file(data_file(name + ".lumoz")));
-  ASSERT_EQ(loaded.size(), 3U);
-  for (unsigned int l = 0; l < 3; ++l)
-    for (std::uint64_t i = 0; i < stored[l].size(); ++i) {
-      const T expected = lumo::value_cast<T>(stored[l][i]);
-      EXPECT_EQ(std::memcmp(&loaded[l][i], &expected, sizeof(T)), 0) << name << " into " << Lumo<T>::pixel_type();
-      EXPECT_EQ(std::memcmp(&unserialized[l][i], &expected, sizeof(T)), 0) << name << " into " << Lumo<T>::pixel_type();
+// The golden values of every stored type read into a list of each type, written out from the
+// one conversion rule: integers keep their low bits, floating values truncate toward zero, NaN
+// gives 0, values beyond 64 bits saturate, and floating targets round to nearest.
+template<typename T> using ConvertedRows = std::vector<std::pair<std::string, std::vector<T>>>;
+template<typename T> ConvertedRows<T> converted_golden();
+// clang-format off
+template<> ConvertedRows<char> converted_golden<char>() {
+  return {
+      {"char", {-128, -1, 0, 1, 127, 5, 3, -3}},
+      {"unsigned_char", {0, 1, 127, -128, -1, 9, 4, -56}},
+      {"short", {0, -1, 0, 1, -1, 2, 7, -7}},
+      {"unsigned_short", {0, 1, 2, 0, -1, 7, 1, 9}},
+      {"int", {0, -1, 0, 1, -1, 1, 0, 0}},
+      {"unsigned_int", {0, 1, 0, -1, 1, 5, 0, 3}},
+      {"int64", {0, -1, 0, 1, -1, 1, 0, 0}},
+      {"unsigned_int64", {0, 1, 0, -1, 1, 5, 0, 3}},
+      {"float", {0, 0, 1, -2, 127, 0, 127, -44}},
+      {"double", {0, 0, 1, -2, 127, 0, -128, 44}},
+  };
+}
+template<> ConvertedRows<unsigned char> converted_golden<unsigned char>() {
+  return {
+      {"char", {128, 255, 0, 1, 127, 5, 3, 253}},
+      {"unsigned_char", {0, 1, 127, 128, 255, 9, 4, 200}},
+      {"short", {0, 255, 0, 1, 255, 2, 7, 249}},
+      {"unsigned_short", {0, 1, 2, 0, 255, 7, 1, 9}},
+      {"int", {0, 255, 0, 1, 255, 1, 0, 0}},
+      {"unsigned_int", {0, 1, 0, 255, 1, 5, 0, 3}},
+      {"int64", {0, 255, 0, 1, 255, 1, 0, 0}},
+      {"unsigned_int64", {0, 1, 0, 255, 1, 5, 0, 3}},
+      {"float", {0, 0, 1, 254, 255, 0, 255, 212}},
+      {"double", {0, 0, 1, 254, 255, 0, 0, 44}},
+  };
+}
+template<> ConvertedRows<short> converted_golden<short>() {
+  return {
+      {"char", {-128, -1, 0, 1, 127, 5, 3, -3}},
+      {"unsigned_char", {0, 1, 127, 128, 255, 9, 4, 200}},
+      {"short", {-32768, -1, 0, 1, 32767, 258, 7, -7}},
+      {"unsigned_short", {0, 1, 258, -32768, -1, 7, 513, 9}},
+      {"int", {0, -1, 0, 1, -1, 1, 0, 0}},
+      {"unsigned_int", {0, 1, 0, -1, 1, 5, 0, 3}},
+      {"int64", {0, -1, 0, 1, -1, 1, 0, 0}},
+      {"unsigned_int64", {0, 1, 0, -1, 1, 5, 0, 3}},
+      {"float", {0, 0, 1, -2, 32767, 0, 32767, -300}},
+      {"double", {0, 0, 1, -2, 32767, 0, -32768, 300}},
+  };
+}
+template<> ConvertedRows<unsigned short> converted_golden<unsigned short>() {
+  return {
+      {"char", {65408, 65535, 0, 1, 127, 5, 3, 65533}},
+      {"unsigned_char", {0, 1, 127, 128, 255, 9, 4, 200}},
+      {"short", {32768, 65535, 0, 1, 32767, 258, 7, 65529}},
+      {"unsigned_short", {0, 1, 258, 32768, 65535, 7, 513, 9}},
+      {"int", {0, 65535, 0, 1, 65535, 1, 0, 0}},
+      {"unsigned_int", {0, 1, 0, 65535, 1, 5, 0, 3}},
+      {"int64", {0, 65535, 0, 1, 65535, 1, 0, 0}},
+      {"unsigned_int64", {0, 1, 0, 65535, 1, 5, 0, 3}},
+      {"float", {0, 0, 1, 65534, 65535, 0, 65535, 65236}},
+      {"double", {0, 0, 1, 65534, 65535, 0, 0, 300}},
+  };
+}
+template<> ConvertedRows<int> converted_golden<int>() {
+  return {
+      {"char", {-128, -1, 0, 1, 127, 5, 3, -3}},
+      {"unsigned_char", {0, 1, 127, 128, 255, 9, 4, 200}},
+      {"short", {-32768, -1, 0, 1, 32767, 258, 7, -7}},
+      {"unsigned_short", {0, 1, 258, 32768, 65535, 7, 513, 9}},
+      {"int", {INT_MIN, -1, 0, 1, 2147483647, 16777217, 65536, -65536}},
+      {"unsigned_int", {0, 1, INT_MIN, -1, 16777217, 5, 65536, 3}},
+      {"int64", {0, -1, 0, 1, -1, 1, 0, 0}},
+      {"unsigned_int64", {0, 1, 0, -1, 1, 5, 0, 3}},
+      {"float", {0, 0, 1, -2, 2147483647, 0, 2147483647, -300}},
+      {"double", {0, 0, 1, -2, 2147483647, 0, INT_MIN, 300}},
+  };
+}
+template<> ConvertedRows<unsigned int> converted_golden<unsigned int>() {
+  return {
+      {"char", {4294967168U, 4294967295U, 0U, 1U, 127U, 5U, 3U, 4294967293U}},
+      {"unsigned_char", {0U, 1U, 127U, 128U, 255U, 9U, 4U, 200U}},
+      {"short", {4294934528U, 4294967295U, 0U, 1U, 32767U, 258U, 7U, 4294967289U}},
+      {"unsigned_short", {0U, 1U, 258U, 32768U, 65535U, 7U, 513U, 9U}},
+      {"int", {2147483648U, 4294967295U, 0U, 1U, 2147483647U, 16777217U, 65536U, 4294901760U}},
+      {"unsigned_int", {0U, 1U, 2147483648U, 4294967295U, 16777217U, 5U, 65536U, 3U}},
+      {"int64", {0U, 4294967295U, 0U, 1U, 4294967295U, 1U, 0U, 0U}},
+      {"unsigned_int64", {0U, 1U, 0U, 4294967295U, 1U, 5U, 0U, 3U}},
+      {"float", {0U, 0U, 1U, 4294967294U, 4294967295U, 0U, 4294967295U, 4294966996U}},
+      {"double", {0U, 0U, 1U, 4294967294U, 4294967295U, 0U, 0U, 300U}},
+  };
+}
+template<> ConvertedRows<long> converted_golden<long>() {
+  return {
+      {"char", {-128L, -1L, 0L, 1L, 127L, 5L, 3L, -3L}},
+      {"unsigned_char", {0L, 1L, 127L, 128L, 255L, 9L, 4L, 200L}},
+      {"short", {-32768L, -1L, 0L, 1L, 32767L, 258L, 7L, -7L}},
+      {"unsigned_short", {0L, 1L, 258L, 32768L, 65535L, 7L, 513L, 9L}},
+      {"int", {-2147483648L, -1L, 0L, 1L, 2147483647L, 16777217L, 65536L, -65536L}},
+      {"unsigned_int", {0L, 1L, 2147483648L, 4294967295L, 16777217L, 5L, 65536L, 3L}},
+      {"int64", {LONG_MIN, -1L, 0L, 1L, 9223372036854775807L, 9007199254740993L, 1099511627776L, -1099511627776L}},
+      {"unsigned_int64", {0L, 1L, LONG_MIN, -1L, 9007199254740993L, 5L, 1099511627776L, 3L}},
+      {"float", {0L, 0L, 1L, -2L, 9223372036854775807L, 0L, 9223372036854775807L, -300L}},
+      {"double", {0L, 0L, 1L, -2L, 9223372036854775807L, 0L, LONG_MIN, 300L}},
+  };
+}
+template<> ConvertedRows<unsigned long> converted_golden<unsigned long>() {
+  return {
+      {"char", {18446744073709551488UL, 18446744073709551615UL, 0UL, 1UL, 127UL, 5UL, 3UL, 18446744073709551613UL}},
+      {"unsigned_char", {0UL, 1UL, 127UL, 128UL, 255UL, 9UL, 4UL, 200UL}},
+      {"short", {18446744073709518848UL, 18446744073709551615UL, 0UL, 1UL, 32767UL, 258UL, 7UL, 18446744073709551609UL}},
+      {"unsigned_short", {0UL, 1UL, 258UL, 32768UL, 65535UL, 7UL, 513UL, 9UL}},
+      {"int", {18446744071562067968UL, 18446744073709551615UL, 0UL, 1UL, 2147483647UL, 16777217UL, 65536UL, 18446744073709486080UL}},
+      {"unsigned_int", {0UL, 1UL, 2147483648UL, 4294967295UL, 16777217UL, 5UL, 65536UL, 3UL}},
+      {"int64", {9223372036854775808UL, 18446744073709551615UL, 0UL, 1UL, 9223372036854775807UL, 9007199254740993UL, 1099511627776UL, 18446742974197923840UL}},
+      {"unsigned_int64", {0UL, 1UL, 9223372036854775808UL, 18446744073709551615UL, 9007199254740993UL, 5UL, 1099511627776UL, 3UL}},
+      {"float", {0UL, 0UL, 1UL, 18446744073709551614UL, 18446744073709551615UL, 0UL, 18446744073709551615UL, 18446744073709551316UL}},
+      {"double", {0UL, 0UL, 1UL, 18446744073709551614UL, 18446744073709551615UL, 0UL, 0UL, 300UL}},
+  };
+}
+template<> ConvertedRows<float> converted_golden<float>() {
+  return {
+      {"char", {-128.0f, -1.0f, 0.0f, 1.0f, 127.0f, 5.0f, 3.0f, -3.0f}},
+      {"unsigned_char", {0.0f, 1.0f, 127.0f, 128.0f, 255.0f, 9.0f, 4.0f, 200.0f}},
+      {"short", {-32768.0f, -1.0f, 0.0f, 1.0f, 32767.0f, 258.0f, 7.0f, -7.0f}},
+      {"unsigned_short", {0.0f, 1.0f, 258.0f, 32768.0f, 65535.0f, 7.0f, 513.0f, 9.0f}},
+      {"int", {-2147483648.0f, -1.0f, 0.0f, 1.0f, 2147483648.0f, 16777216.0f, 65536.0f, -65536.0f}},
+      {"unsigned_int", {0.0f, 1.0f, 2147483648.0f, 4294967296.0f, 16777216.0f, 5.0f, 65536.0f, 3.0f}},
+      {"int64", {-9.223372036854776e+18f, -1.0f, 0.0f, 1.0f, 9.223372036854776e+18f, 9007199254740992.0f, 1099511627776.0f, -1099511627776.0f}},
+      {"unsigned_int64", {0.0f, 1.0f, 9.223372036854776e+18f, 1.8446744073709552e+19f, 9007199254740992.0f, 5.0f, 1099511627776.0f, 3.0f}},
+      {"float", {0.0f, -0.0f, 1.5f, -2.25f, 3.4028234663852886e+38f, 1.401298464324817e-45f, INFINITY, -300.70001220703125f}},
+      {"double", {0.0f, -0.0f, 1.5f, -2.25f, INFINITY, 0.0f, -INFINITY, 300.70001220703125f}},
+  };
+}
+template<> ConvertedRows<double> converted_golden<double>() {
+  return {
+      {"char", {-128.0, -1.0, 0.0, 1.0, 127.0, 5.0, 3.0, -3.0}},
+      {"unsigned_char", {0.0, 1.0, 127.0, 128.0, 255.0, 9.0, 4.0, 200.0}},
+      {"short", {-32768.0, -1.0, 0.0, 1.0, 32767.0, 258.0, 7.0, -7.0}},
+      {"unsigned_short", {0.0, 1.0, 258.0, 32768.0, 65535.0, 7.0, 513.0, 9.0}},
+      {"int", {-2147483648.0, -1.0, 0.0, 1.0, 2147483647.0, 16777217.0, 65536.0, -65536.0}},
+      {"unsigned_int", {0.0, 1.0, 2147483648.0, 4294967295.0, 16777217.0, 5.0, 65536.0, 3.0}},
+      {"int64", {-9.223372036854776e+18, -1.0, 0.0, 1.0, 9.223372036854776e+18, 9007199254740992.0, 1099511627776.0, -1099511627776.0}},
+      {"unsigned_int64", {0.0, 1.0, 9.223372036854776e+18, 1.8446744073709552e+19, 9007199254740992.0, 5.0, 1099511627776.0, 3.0}},
+      {"float", {0.0, -0.0, 1.5, -2.25, 3.4028234663852886e+38, 1.401298464324817e-45, INFINITY, -300.70001220703125}},
+      {"double", {0.0, -0.0, 1.5, -2.25, 1.7976931348623157e+308, 5e-324, -INFINITY, 300.7}},
+  };
+}
+// clang-format on
+
+template<typename T> void expect_converted_golden() {
+  for (const auto &row : converted_golden<T>()) {
+    const std::string &name = row.first;
+    const std::vector<T> &expected = row.second;
+    const LumoList<T> loaded = load_file<T>(data_file(name + ".lumo"));
+    const LumoList<T> unserialized = load_buffer<T>(read_file(data_file(name + ".lumoz")));
+    ASSERT_EQ(loaded.size(), 3U) << name;
+    ASSERT_EQ(unserialized.size(), 3U) << name;
+    EXPECT_TRUE(loaded[1].is_empty() && unserialized[1].is_empty()) << name;
+    for (const unsigned int l : {0U, 2U}) {
+      ASSERT_EQ(loaded[l].size(), l ? 2U : 6U) << name;
+      ASSERT_EQ(unserialized[l].size(), l ? 2U : 6U) << name;
     }
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      const T &a = i < 6 ? loaded[0][i] : loaded[2][i - 6], &b = i < 6 ? unserialized[0][i] : unserialized[2][i - 6];
+      EXPECT_EQ(std::memcmp(&a, &expected[i], sizeof(T)), 0)
+          << name << " value " << i << " into " << Lumo<T>::pixel_type() << ": " << +a << ", not " << +expected[i];
+      EXPECT_EQ(std::memcmp(&b, &expected[i], sizeof(T)), 0)
+          << name << " value " << i << " into " << Lumo<T>::pixel_type() << " (buffer): " << +b;
+    }
+  }
 }
 
 TYPED_TEST(NativeTyped, EveryStoredTypeConvertsIntoThisListType) {
-  typedef TypeParam T;
-  expect_converted_golden<T, char>();
-  expect_converted_golden<T, unsigned char>();
-  expect_converted_golden<T, short>();
-  expect_converted_golden<T, unsigned short>();
-  expect_converted_golden<T, int>();
-  expect_converted_golden<T, unsigned int>();
-  expect_converted_golden<T, long>();
-  expect_converted_golden<T, unsigned long>();
-  expect_converted_golden<T, float>();
-  expect_converted_golden<T, double>();
+  expect_converted_golden<TypeParam>();
 }
 
 //----------------------------------------------------------------------

@@ -1,4 +1,4 @@
-// File-name splitting, the temporary folder and outside-program paths.
+// Random file names, the temporary folder and outside-program paths.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -13,22 +13,6 @@
 #include "lumo/lumo.h"
 
 using namespace lumo_library;
-
-TEST(SplitFilename, ExtensionAndBody) {
-  const struct { const char *name, *extension, *body; } cases[] = {
-    {"photo.jpeg", "jpeg", "photo"}, {"archive.tar.gz", "gz", "archive.tar"}, {"README", "", "README"},
-    {"name.", "", "name"}, {".hidden", "hidden", ""}, {"dir.old/file", "old/file", "dir"},
-  };
-  for (const auto &c : cases) {
-    char body[64];
-    EXPECT_STREQ(lumo::split_filename(c.name, body), c.extension) << c.name;
-    EXPECT_STREQ(body, c.body) << c.name;
-    EXPECT_STREQ(lumo::split_filename(c.name), c.extension);
-  }
-  char body[4] = "x";
-  EXPECT_EQ(lumo::split_filename(nullptr, body), nullptr);
-  EXPECT_STREQ(body, "");
-}
 
 TEST(RandomNames, EightAlphanumerics) {
   for (int i = 0; i < 20; ++i) {

@@ -135,21 +135,21 @@ TEST(UnserializeFailure, Messages) {
 }
 
 TEST(UnserializeFailure, EveryCutOfABufferFailsCleanly) {
-  // Prefixes of a valid buffer: each either reads or raises the reader's exception, and the
-  // sanitizer build checks that nothing past the end is ever touched.
+  // Every proper prefix of a valid buffer lacks some of what its header announces, so each one
+  // raises the reader's exception; the sanitizer build also checks that nothing past the end is
+  // ever touched.
   LumoList<unsigned short> list(3);
   list[0].assign(3, 2, 1, 1, 7);
   list[2].assign(2, 2, 1, 1, 9);
+  lumo::silent_exceptions quiet;
   for (const bool is_compressed : {false, true}) {
     const std::string bytes = bytes_of(list.get_serialize(is_compressed));
     for (std::size_t n = 1; n < bytes.size(); ++n) {
       const Lumo<unsigned char> cut = buffer_of(bytes.substr(0, n));
-      lumo::silent_exceptions quiet;
-      try {
-        LumoList<unsigned short>::get_unserialize(cut);
-        LumoList<float>::get_unserialize(float_buffer(bytes.substr(0, n)));
-      } catch (const LumoArgumentException &) {
-      }
+      EXPECT_THROW(LumoList<unsigned short>::get_unserialize(cut), LumoArgumentException)
+          << n << " of " << bytes.size() << " bytes, compressed " << is_compressed;
+      EXPECT_THROW(LumoList<float>::get_unserialize(float_buffer(bytes.substr(0, n))), LumoArgumentException)
+          << n << " of " << bytes.size() << " bytes, compressed " << is_compressed;
     }
   }
 }
