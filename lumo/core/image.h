@@ -307,6 +307,7 @@ struct Lumo {
 #include "lumo/draw/image_members.inc"
 #include "lumo/algebra/stats_members.inc"
 #include "lumo/algebra/sort_members.inc"
+#include "lumo/algebra/matrix_members.inc"
 #include "lumo/io/native_members.inc"
 
   //------------------------------------------------------------------

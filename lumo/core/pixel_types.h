@@ -90,5 +90,45 @@ inline T value_cast(const S value) {
   }
 }
 
+
+// The pixel type that holds the values of two pixel types: the type itself for equal types; the
+// wider floating type when either is floating; otherwise the smallest integer type whose range
+// covers both (double when no 64-bit integer does). Matrix products are stored in it.
+template<typename A, typename B, typename = void> struct superset;
+template<typename A> struct superset<A, A> { typedef A type; };
+template<typename A, typename B>
+struct superset<A, B, typename std::enable_if<!std::is_same<A, B>::value>::type> {
+ private:
+  template<bool is_signed, std::size_t bytes> struct integer;
+  template<std::size_t bytes> struct integer<true, bytes> {
+    typedef typename std::conditional<bytes == 1, char,
+            typename std::conditional<bytes == 2, short,
+            typename std::conditional<bytes == 4, int, long>::type>::type>::type type;
+  };
+  template<std::size_t bytes> struct integer<false, bytes> {
+    typedef typename std::conditional<bytes == 1, unsigned char,
+            typename std::conditional<bytes == 2, unsigned short,
+            typename std::conditional<bytes == 4, unsigned int, unsigned long>::type>::type>::type type;
+  };
+  static constexpr bool a_signed = std::is_signed<A>::value, b_signed = std::is_signed<B>::value;
+  static constexpr std::size_t a_bytes = std::is_same<A, bool>::value ? 0 : sizeof(A),
+                               b_bytes = std::is_same<B, bool>::value ? 0 : sizeof(B);
+  // An unsigned type fits a signed one only when the signed one is wider.
+  static constexpr std::size_t unsigned_bytes = a_signed ? b_bytes : a_bytes,
+                               signed_bytes = a_signed ? a_bytes : b_bytes;
+  static constexpr std::size_t mixed_bytes =
+      signed_bytes > unsigned_bytes ? signed_bytes : unsigned_bytes == 0 ? 1 : unsigned_bytes * 2;
+  static constexpr std::size_t bytes =
+      a_signed == b_signed ? (a_bytes > b_bytes ? a_bytes : b_bytes) : mixed_bytes;
+
+ public:
+  typedef typename std::conditional<
+      std::is_same<A, double>::value || std::is_same<B, double>::value, double,
+      typename std::conditional<
+          std::is_same<A, float>::value || std::is_same<B, float>::value, float,
+          typename std::conditional<(bytes > 8), double,
+                                    typename integer<a_signed || b_signed, bytes>::type>::type>::type>::type type;
+};
+
 }  // namespace lumo
 }  // namespace lumo_library
