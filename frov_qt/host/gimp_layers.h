@@ -1,0 +1,28 @@
+// Internal to the GIMP host adapter: the current image, the flat layer list, selection bounds.
+#pragma once
+
+#include <vector>
+
+#include <libgimp/gimp.h>
+
+#include "frov_qt/host/layer_selection.h"
+
+namespace FrovQt {
+namespace Gimp {
+
+// The image the editor's run call named; every host function works on it.
+extern gint32 currentImage;
+
+// Every non-group layer of the image, top to bottom, groups replaced by their content.
+std::vector<FlatLayer> flatLayerList(gint32 image);
+// The active layer, or -1 when there is none or it is a group.
+gint32 activeLayer(gint32 image);
+// True with the top-left corner when the image has a non-empty selection.
+bool selectionCorner(gint32 image, int &x, int &y);
+// The part of the layer under the selection, in layer coordinates.
+bool maskIntersect(gint32 layer, Region &region);
+// babl format of a channel count (1 to 4; more takes RGBA).
+const Babl *floatFormat(int spectrum);
+
+}  // namespace Gimp
+}  // namespace FrovQt

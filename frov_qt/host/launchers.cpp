@@ -1,0 +1,99 @@
+// Launchers of the interactive, non-interactive and repeat runs.
+#include "frov_qt/host/launchers.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QSettings>
+#include <QTimer>
+#include <QTranslator>
+
+#include "frov_qt/processing/headless_processor.h"
+#include "frov_qt/processing/identity.h"
+#include "frov_qt/processing/logger.h"
+#include "frov_qt/widgets/dialog_settings.h"
+#include "frov_qt/widgets/language_selection.h"
+#include "frov_qt/widgets/progress_info_window.h"
+
+#ifndef FROV_QT_ORGANIZATION_NAME
+#define FROV_QT_ORGANIZATION_NAME "FROV"
+#endif
+#ifndef FROV_QT_ORGANIZATION_DOMAIN
+#define FROV_QT_ORGANIZATION_DOMAIN "frov.invalid"
+#endif
+
+namespace {
+
+int argc = 1;
+char argv0[] = "frov_qt";
+char *argv[] = {argv0, nullptr};
+
+void nameApplication() {
+  QCoreApplication::setOrganizationName(FROV_QT_ORGANIZATION_NAME);
+  QCoreApplication::setOrganizationDomain(FROV_QT_ORGANIZATION_DOMAIN);
+  QCoreApplication::setApplicationName("frov_qt");
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+}
+
+void installTranslator(QCoreApplication &app) {
+  const QString code = LanguageSelectionWidget::configuredTranslator();
+  if (code.isEmpty() || code == "en") return;
+  QTranslator *const translator = new QTranslator(&app);
+  translator->load(QString(":/translations/%1.qm").arg(code));
+  app.installTranslator(translator);
+}
+
+FrovQt::RunOutcome executionError(const QString &message) {
+  FrovQt::RunOutcome outcome;
+  outcome.status = FrovQt::RunOutcome::ExecutionError;
+  outcome.message = message;
+  return outcome;
+}
+
+}  // namespace
+
+FrovQt::RunOutcome launchPlugin() {
+  QApplication app(argc, argv);
+  app.setWindowIcon(QIcon(":resources/frov_hat.png"));
+  nameApplication();
+  DialogSettings::loadSettings();
+  installTranslator(app);
+  return executionError("The FROV-Qt window is not available in this version: "
+                        "call plug-in-frov-qt non-interactively with a command.");
+}
+
+FrovQt::RunOutcome launchPluginHeadless(const char *command, FrovQt::InputMode inputMode,
+                                        FrovQt::OutputMode outputMode) {
+  QCoreApplication app(argc, argv);
+  nameApplication();
+  DialogSettings::loadSettings();
+  Logger::setMode(DialogSettings::outputMessageMode());
+  HeadlessProcessor *const processor = new HeadlessProcessor(&app, command, inputMode, outputMode);
+  QTimer timer;
+  timer.setInterval(0);
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, processor, &HeadlessProcessor::startProcessing);
+  timer.start();
+  app.exec();
+  return processor->outcome();
+}
+
+FrovQt::RunOutcome launchPluginHeadlessUsingLastParameters() {
+  QApplication app(argc, argv);
+  app.setWindowIcon(QIcon(":resources/frov_hat.png"));
+  nameApplication();
+  DialogSettings::loadSettings();
+  Logger::setMode(DialogSettings::outputMessageMode());
+  installTranslator(app);
+  HeadlessProcessor processor(nullptr);
+  FrovQt::RunOutcome outcome;
+  {
+    ProgressInfoWindow progressWindow(&processor);
+    if (processor.command().isEmpty())
+      return executionError("There is no FROV-Qt filter to repeat: none has been applied from its window yet.");
+    QTimer::singleShot(0, &processor, &HeadlessProcessor::startProcessing);
+    app.exec();
+    outcome = processor.outcome();
+  }
+  return outcome;
+}

@@ -1,0 +1,100 @@
+// The log destination and the timing log.
+#include "frov_qt/processing/logger.h"
+
+#include <sys/time.h>
+
+#include <cstdint>
+#include <mutex>
+
+#include "frov_qt/processing/identity.h"
+#include "lumo/core/exception.h"
+
+namespace {
+// Held across fetching the library's stream, writing and flushing, and across the swap to
+// standard output and the close of the file, so no writer ever holds a closed stream. (The
+// library's own mutex 1 is taken inside lumo::output() and is not recursive.)
+std::mutex streamUse;
+
+QByteArray logFilePath() { return QString("%1frov_qt_log").arg(FrovQt::path_rc(true)).toLocal8Bit(); }
+}  // namespace
+
+Logger::Mode Logger::_currentMode = Logger::StandardOutput;
+std::FILE *Logger::_logFile = nullptr;
+
+void Logger::setMode(Mode mode) {
+  if (mode == _currentMode) return;
+  if (mode == File) {
+    std::FILE *const file = std::fopen(logFilePath().constData(), "a");
+    std::lock_guard<std::mutex> lock(streamUse);
+    _logFile = file;
+    lumo_library::lumo::output(file ? file : stdout);
+  } else {
+    std::lock_guard<std::mutex> lock(streamUse);
+    lumo_library::lumo::output(stdout);
+    if (_logFile) std::fclose(_logFile);
+    _logFile = nullptr;
+  }
+  _currentMode = mode;
+}
+
+void Logger::setMode(FrovQt::OutputMessageMode mode) {
+  const bool toFile = mode == FrovQt::VerboseLogFile || mode == FrovQt::VeryVerboseLogFile ||
+                      mode == FrovQt::DebugLogFile;
+  setMode(toFile ? File : StandardOutput);
+}
+
+void Logger::clear() {
+  const Mode previous = _currentMode;
+  if (previous == File) setMode(StandardOutput);
+  if (std::FILE *const file = std::fopen(logFilePath().constData(), "w")) std::fclose(file);
+  setMode(previous);
+}
+
+void Logger::log(const QString &text) {
+  const QByteArray bytes = text.toLocal8Bit();
+  std::lock_guard<std::mutex> lock(streamUse);
+  std::FILE *const out = lumo_library::lumo::output();
+  if (!bytes.isEmpty()) std::fwrite(bytes.constData(), 1, (std::size_t)bytes.size(), out);
+  std::fflush(out);
+}
+
+std::unique_ptr<TimeLogger> TimeLogger::_instance;
+
+TimeLogger *TimeLogger::getInstance() {
+  if (!_instance) _instance.reset(new TimeLogger);
+  return _instance.get();
+}
+
+TimeLogger::TimeLogger() {
+  const QByteArray path = (FrovQt::path_rc(true) + "timing_log.txt").toLocal8Bit();
+  _file = std::fopen(path.constData(), "w");
+}
+
+TimeLogger::~TimeLogger() {
+  if (_file) std::fclose(_file);
+}
+
+void TimeLogger::step(const char *tag, int line, const char *filename) {
+  static std::mutex stepUse;
+  static int counter = 0;
+  static std::uint64_t first = 0, previous = 0;
+  struct timeval tv;
+  gettimeofday(&tv, nullptr);
+  const std::uint64_t now = (std::uint64_t)tv.tv_sec * 1000 + (std::uint64_t)tv.tv_usec / 1000;
+
+  std::lock_guard<std::mutex> lock(stepUse);
+  double elapsed = 0, delta = 0;
+  if (!previous) first = previous = now;
+  else {
+    elapsed = (double)(now - first) * 0.001;
+    delta = (double)(now - previous) * 0.001;
+  }
+  std::printf("%02d @%2.3f +%2.3f %s <%s:%d>\n", counter++, elapsed, delta, tag, filename, line);
+  // Without its file the instance still numbers its steps as if it had written them there.
+  if (_file) {
+    std::fprintf(_file, "%02d @%2.3f +%2.3f %s <%s:%d>\n", counter, elapsed, delta, tag, filename, line);
+    std::fflush(_file);
+  }
+  ++counter;
+  previous = now;
+}
