@@ -24,13 +24,15 @@ std::vector<FlatLayer> flatLayerList(gint32 image) {
     g_free(ids);
   };
   gint count = 0;
-  pushReversed(gimp_image_get_layers(image, &count), count);
+  gint *const top = gimp_image_get_layers(image, &count);
+  pushReversed(top, count);
   while (!stack.empty()) {
     const gint32 id = stack.back();
     stack.pop_back();
     if (gimp_item_is_group(id)) {
       gint children = 0;
-      pushReversed(gimp_item_get_children(id, &children), children);
+      gint *const content = gimp_item_get_children(id, &children);
+      pushReversed(content, children);
     } else {
       flat.push_back({id, gimp_item_get_visible(id) != FALSE});
     }
