@@ -1,11 +1,21 @@
 // Test main of the plug-in's unit tests: a private home (settings, resource folder) and a Qt application.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include <QApplication>
+
+#if defined(__SANITIZE_ADDRESS__)
+// Qt's platform plugins keep a few allocations until the process ends.
+extern "C" const char *__lsan_default_suppressions() {
+  return "leak:libQt5Gui.so\nleak:libQt5Core.so\nleak:libQt5Widgets.so\nleak:libqoffscreen.so\n"
+         "leak:libfontconfig.so\n";
+}
+#endif
 
 int main(int argc, char **argv) {
   char pattern[] = "/tmp/frov_qt_tests_XXXXXX";
@@ -15,6 +25,9 @@ int main(int argc, char **argv) {
   setenv("HOME", home, 1);
   setenv("XDG_CONFIG_HOME", (std::string(home) + "/.config").c_str(), 1);
   setenv("FROV_PATH", home, 1);
+  const std::string runtime = std::string(home) + "/run";
+  mkdir(runtime.c_str(), 0700);
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   testing::InitGoogleTest(&argc, argv);
   int result;

@@ -1,0 +1,71 @@
+// The log destination: standard output or the log file, which the library's messages follow.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "frov_qt/processing/identity.h"
+#include "frov_qt/processing/logger.h"
+#include "lumo/core/exception.h"
+
+namespace {
+
+QByteArray logFile() {
+  QFile file(FrovQt::path_rc(true) + "frov_qt_log");
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+class LoggerTest : public testing::Test {
+ protected:
+  void TearDown() override {
+    Logger::setMode(Logger::StandardOutput);
+    lumo_library::lumo::output(stderr);
+  }
+};
+
+TEST_F(LoggerTest, FileModeAppendsLinesAndTheLibraryMessagesToTheLogFile) {
+  Logger::clear();
+  Logger::setMode(Logger::File);
+  Logger::setMode(Logger::File);  // unchanged: the file is not opened twice
+  Logger::log("\n[frov_gimp_qt]./apply/ one\n");
+  std::fputs("library line\n", lumo_library::lumo::output());
+  Logger::log("");
+  Logger::setMode(Logger::StandardOutput);
+  EXPECT_EQ(logFile(), "\n[frov_gimp_qt]./apply/ one\nlibrary line\n");
+  EXPECT_EQ(lumo_library::lumo::output(), stdout);
+}
+
+TEST_F(LoggerTest, ClearEmptiesTheFileInEitherMode) {
+  Logger::setMode(Logger::File);
+  Logger::log("old\n");
+  Logger::clear();
+  Logger::log("new\n");
+  EXPECT_EQ(Logger::mode(), Logger::File);
+  Logger::setMode(Logger::StandardOutput);
+  EXPECT_EQ(logFile(), "new\n");
+  Logger::log("to standard output\n");
+  Logger::clear();
+  EXPECT_EQ(Logger::mode(), Logger::StandardOutput);
+  EXPECT_EQ(logFile(), "");
+}
+
+TEST_F(LoggerTest, OnlyTheLogFileMessageModesSelectTheFile) {
+  for (int mode = 0; mode <= 7; ++mode) {
+    Logger::setMode((FrovQt::OutputMessageMode)mode);
+    EXPECT_EQ(Logger::mode(), mode == 3 || mode == 5 || mode == 7 ? Logger::File : Logger::StandardOutput) << mode;
+  }
+}
+
+TEST(TimeLogger, NumbersEachStepTwiceAndStartsAtZero) {
+  testing::internal::CaptureStdout();
+  TimeLogger::getInstance()->step("first", 10, "a.cpp");
+  TimeLogger::getInstance()->step("second", 20, "b.cpp");
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out.substr(0, out.find('\n')), "00 @0.000 +0.000 first <a.cpp:10>");
+  EXPECT_NE(out.find("\n02 @"), std::string::npos) << out;
+  QFile file(FrovQt::path_rc(true) + "timing_log.txt");
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray logged = file.readAll();
+  EXPECT_TRUE(logged.startsWith("01 @0.000 +0.000 first <a.cpp:10>\n03 @")) << logged.constData();
+}
+
+}  // namespace
