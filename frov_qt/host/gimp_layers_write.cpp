@@ -99,6 +99,17 @@ const Lumo<char> &nameOf(const LumoList<char> &names, unsigned int i) {
   return i < names.size() ? names[i] : Lumo<char>::const_empty();
 }
 
+// A new layer starts from the active layer's name and position when it is the run's one input.
+LayerProperties newLayerProperties(const Lumo<char> &name, bool oneInput, bool hasSelection, gint32 active) {
+  LayerProperties p;
+  if (oneInput) {
+    if (!hasSelection) gimp_drawable_offsets(active, &p.x, &p.y);
+    p.takeNameFrom(active);
+  }
+  p.parse(name);
+  return p;
+}
+
 void inPlaceSameSizes(LumoList<float> &images, const LumoList<char> &names, const FrovQt::InputLayers &inputs,
                       bool hasSelection, const char *label) {
   gimp_image_undo_group_start(currentImage);
@@ -190,12 +201,7 @@ void newLayers(LumoList<float> &images, const LumoList<char> &names, const FrovQ
   for (unsigned int i = 0; i < images.size(); ++i) {
     Lumo<float> &result = images[i];
     if (result.is_empty()) continue;
-    LayerProperties p;
-    if (inputs.size() == 1) {
-      if (!hasSelection) gimp_drawable_offsets(active, &p.x, &p.y);
-      p.takeNameFrom(active);
-    }
-    p.parse(nameOf(names, i));
+    LayerProperties p = newLayerProperties(nameOf(names, i), inputs.size() == 1, hasSelection, active);
     extents.add(p.x, p.y, result.width(), result.height());
     FrovQt::calibrate_image(result, FrovQt::newLayerSpectrum(gray, result.spectrum(), hasSelection), false);
     const gint32 layer = newLayer(currentImage, result, p, label);
@@ -222,12 +228,7 @@ void newImage(LumoList<float> &images, const LumoList<char> &names, const FrovQt
   for (unsigned int i = 0; i < images.size(); ++i) {
     Lumo<float> &result = images[i];
     if (result.is_empty()) continue;
-    LayerProperties p;
-    if (inputs.size() == 1) {
-      if (!hasSelection) gimp_drawable_offsets(active, &p.x, &p.y);
-      p.takeNameFrom(active);
-    }
-    p.parse(nameOf(names, i));
+    LayerProperties p = newLayerProperties(nameOf(names, i), inputs.size() == 1, hasSelection, active);
     if (hasSelection) p.x = p.y = 0;
     if (!gray) FrovQt::calibrate_image(result, result.spectrum() == 1 || result.spectrum() == 3 ? 3 : 4, false);
     const gint32 layer = newLayer(image, result, p, label);
