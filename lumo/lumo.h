@@ -12,3 +12,4 @@
 #include "lumo/io/file.h"
 #include "lumo/io/fvz.h"
 #include "lumo/io/paths.h"
+#include "lumo/display/display.h"

@@ -1,0 +1,245 @@
+// Custom commands: the hash of names, the argument test, sorted lookup and definition text.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "frov/core/interpreter.h"
+#include "lumo/core/utilities.h"
+
+using namespace lumo_library;
+
+unsigned int frov::hashcode(const char *str, bool is_variable) {
+  if (!str) return 0U;
+  const char *s = str;
+  if (is_variable && *s == '_') return s[1] == '_' ? 127U : 126U;
+  unsigned int h = 0;
+  for (; *s; ++s) h = h * 31U + (unsigned int)(int)(signed char)*s;
+  return is_variable ? h % 126U : h & 127U;
+}
+
+bool frov::command_has_arguments(const char *command) {
+  if (!command) return false;
+  for (const char *s = std::strchr(command, '$'); s; s = std::strchr(s + 1, '$')) {
+    const char c1 = s[1];
+    if (!c1) return false;
+    const char c2 = s[2];
+    if (c1 == '#' || c1 == '*' || c1 == '=' || (c1 >= '1' && c1 <= '9')) return true;
+    if (c1 == '-' && c2 >= '1' && c2 <= '9') return true;
+    if (c1 == '\"' && c2 == '*' && s[3] == '\"') return true;
+    if (c1 == '{' && ((c2 >= '1' && c2 <= '9') || c2 == '^')) return true;
+    if (c1 == '{' && c2 == '-' && s[3] >= '1' && s[3] <= '9') return true;
+  }
+  return false;
+}
+
+bool frov::find_in_sorted_names(const char *name, const LumoList<char> &names, unsigned int count, int &out_ind) {
+  int lo = 0, hi = (int)count - 1;
+  while (lo <= hi) {
+    const int mid = (lo + hi) / 2;
+    const int cmp = std::strcmp(names[(unsigned int)mid]._data, name);
+    if (!cmp) {
+      out_ind = mid;
+      return true;
+    }
+    if (cmp < 0) lo = mid + 1;
+    else hi = mid - 1;
+  }
+  out_ind = lo;
+  return false;
+}
+
+namespace {
+
+bool is_name_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// A definition line is "name : body": a name of 1 to 255 name characters not starting with a
+// digit, blanks allowed around the colon. Gives the name's length and where the body starts.
+bool is_definition(const std::string &line, std::size_t &name_length, std::size_t &body_start) {
+  if (line.find(':') == std::string::npos || (line[0] >= '0' && line[0] <= '9')) return false;
+  std::size_t p = 0;
+  while (p < line.size() && is_name_char(line[p])) ++p;
+  if (!p || p > 255) return false;
+  name_length = p;
+  while (p < line.size() && line[p] == ' ') ++p;
+  if (p >= line.size() || line[p] != ':') return false;
+  ++p;
+  while (p < line.size() && line[p] == ' ') ++p;
+  body_start = p;
+  return true;
+}
+
+// The command whose body lines are being collected: its slot and position in the tables.
+struct current_command {
+  bool is_defined = false;
+  unsigned int slot = 0, position = 0;
+  std::string body;
+  bool has_arguments = false;
+};
+
+}  // namespace
+
+frov &frov::add_commands(const char *commands, const char *commands_file, unsigned int *count_new,
+                         unsigned int *count_replaced) {
+  if (!commands || !*commands) return *this;
+  lumo::mutex(23, 1);
+  if (commands_file) Lumo<char>::string(commands_file).move_to(command_files);
+  if (count_new) *count_new = 0;
+  if (count_replaced) *count_replaced = 0;
+
+  current_command current;
+  // The body is built as a string and stored when the next definition starts, or at the end.
+  const auto store_current = [&]() {
+    if (!current.is_defined) return;
+    command_bodies[current.slot][current.position] = Lumo<char>::string(current.body.c_str());
+    command_arg_flags[current.slot][current.position]._data[0] = current.has_arguments ? 1 : 0;
+  };
+  const auto debug_marker = [&](unsigned int line_number) {
+    char marker[32];
+    if (command_files._count > 1) std::snprintf(marker, sizeof(marker), "\x01%x,%x ", line_number, command_files._count - 1);
+    else std::snprintf(marker, sizeof(marker), "\x01%x ", line_number);
+    return std::string(marker);
+  };
+
+  unsigned int line_number = 1;
+  bool is_continued = false;
+  std::string line;
+  for (const char *p = commands; *p;) {
+    const char *const nl = std::strchr(p, '\n');
+    const char *const line_end = nl ? nl : p + std::strlen(p);
+
+    // Carriage returns are dropped, every other control character becomes a blank.
+    line.clear();
+    for (const char *s = p; s < line_end; ++s) {
+      const unsigned char c = (unsigned char)*s;
+      if (c == '\r') continue;
+      line.push_back(c < 32 ? ' ' : (char)c);
+    }
+    p = nl ? nl + 1 : line_end;
+    const unsigned int this_line = line_number;
+    if (nl) ++line_number;
+
+    // Comments: a leading "#", or the first "#" right after a blank (cut with that blank).
+    if (!line.empty() && line[0] == '#') line.clear();
+    else {
+      const std::size_t sharp = line.find(" #");
+      if (sharp != std::string::npos) line.resize(sharp);
+    }
+    std::size_t first = 0;
+    while (first < line.size() && line[first] == ' ') ++first;
+    std::size_t last = line.size();
+    while (last > first && line[last - 1] == ' ') --last;
+    if (first == last) continue;
+    line = line.substr(first, last - first);
+
+    std::size_t backslashes = 0;
+    while (backslashes < line.size() && line[line.size() - 1 - backslashes] == '\\') ++backslashes;
+    const bool continues_next = backslashes % 2 == 1;
+    if (continues_next) {
+      line.pop_back();
+      if (line.empty()) {
+        is_continued = true;
+        continue;
+      }
+    }
+
+    std::size_t name_length = 0, body_start = 0;
+    if (is_continued) {
+      if (!current.is_defined) {
+        lumo::mutex(23, 0);
+        error("Command 'command': Syntax error in expression '%s'.", line.c_str());
+      }
+      current.body += line;
+      if (command_has_arguments(line.c_str())) current.has_arguments = true;
+    } else if (is_definition(line, name_length, body_start)) {
+      store_current();
+      const std::string name = line.substr(0, name_length);
+      std::string body = commands_file ? debug_marker(this_line) : std::string();
+      body.append(line, body_start, std::string::npos);
+      const unsigned int slot = hashcode(name.c_str(), false);
+      int position = 0;
+      const bool is_replaced = command_names[slot]._count &&
+                               find_in_sorted_names(name.c_str(), command_names[slot], command_names[slot]._count,
+                                                    position);
+      if (!is_replaced) {
+        command_names[slot].insert(1, (unsigned int)position);
+        command_bodies[slot].insert(1, (unsigned int)position);
+        command_arg_flags[slot].insert(1, (unsigned int)position);
+        if (count_new) ++*count_new;
+      } else if (count_replaced) ++*count_replaced;
+      command_names[slot][(unsigned int)position] = Lumo<char>::string(name.c_str());
+      command_arg_flags[slot][(unsigned int)position].assign(1, 1, 1, 1, 0);
+      current.is_defined = true;
+      current.slot = slot;
+      current.position = (unsigned int)position;
+      current.has_arguments = command_has_arguments(body.c_str());
+      current.body.swap(body);
+    } else {
+      if (!current.is_defined) {
+        lumo::mutex(23, 0);
+        error("Command 'command': Syntax error in expression '%s'.", line.c_str());
+      }
+      current.body.push_back(' ');
+      if (commands_file) current.body += debug_marker(this_line);
+      current.body += line;
+      if (command_has_arguments(line.c_str())) current.has_arguments = true;
+    }
+    is_continued = continues_next;
+  }
+  store_current();
+
+  if (debug_mode) {
+    unsigned int counts[128], cmin = ~0U, cmax = 0;
+    double sum = 0, sum2 = 0;
+    std::string list;
+    for (unsigned int s = 0; s < 128; ++s) {
+      counts[s] = command_names[s]._count;
+      if (counts[s] < cmin) cmin = counts[s];
+      if (counts[s] > cmax) cmax = counts[s];
+      sum += counts[s];
+      list += std::to_string(counts[s]);
+      if (s < 127) list += ',';
+    }
+    const double mean = sum / 128;
+    for (unsigned int s = 0; s < 128; ++s) sum2 += (counts[s] - mean) * (counts[s] - mean);
+    const double variance = sum2 / 127;
+    char text[1024];
+    std::snprintf(text, sizeof(text),
+                  "Distribution of command hashes: [ %s ], min = %u, max = %u, mean = %g, std = %g.", list.c_str(),
+                  cmin, cmax, mean, std::sqrt(variance > 0 ? variance : 0));
+    lumo::strellipsize(text, 512);
+    debug("%s", text);
+  }
+  lumo::mutex(23, 0);
+  return *this;
+}
+
+frov &frov::add_commands(std::FILE *file, const char *filename, unsigned int *count_new,
+                         unsigned int *count_replaced) {
+  if (!file) return *this;
+  Lumo<char> text;
+  try {
+    LumoList<char> list;
+    list._load_lumo(file, filename);
+    if (list._count == 1) list[0].move_to(text);
+    else list.get_append('z').move_to(text);
+    text.unroll('x');
+    text.append(Lumo<char>(1, 1, 1, 1, 0), 'x');
+  } catch (...) {
+    // Not a native list file: the file is read as plain text.
+    text.assign();
+    std::rewind(file);
+    if (std::fseek(file, 0, SEEK_END)) return *this;
+    const long size = std::ftell(file);
+    std::rewind(file);
+    if (size <= 0 || (unsigned long)size >= 0xFFFFFFFFUL) return *this;
+    text.assign((unsigned int)size + 1);
+    const std::size_t got = std::fread(text._data, 1, (std::size_t)size, file);
+    if (!got) return *this;
+    // A short read leaves the end of the buffer unset: the text stops after the bytes read.
+    text._data[got] = 0;
+  }
+  return add_commands(text._data, filename, count_new, count_replaced);
+}

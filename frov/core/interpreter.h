@@ -1,0 +1,254 @@
+// The interpreter frov: the state one instance keeps between commands and the process-wide state
+// that all instances share. Each family of members is defined in its own unit.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+
+#include "frov/core/exception.h"
+#include "lumo/core/image.h"
+#include "lumo/core/list.h"
+#include "lumo/display/display.h"
+
+struct frov {
+  //------------------------------------------------------------------
+  // Members, in the order their table gives them.
+  //------------------------------------------------------------------
+  // Custom commands: 128 hash slots of parallel lists; names sorted by strcmp inside a slot.
+  lumo_library::LumoList<char> *command_bodies, *command_names, *command_arg_flags;
+  // Variables: 128 slots of names and values, reached only through the two pointer arrays
+  // (a thread of `parallel` points its slot 127 at the lists of the interpreter that started it).
+  lumo_library::LumoList<char> *variable_values, *variable_names;
+  lumo_library::LumoList<char> **variable_value_slots, **variable_name_slots;
+  lumo_library::LumoList<char> command_files, call_stack;
+  lumo_library::Lumo<unsigned int> do_stack, for_stack, repeat_stack;
+  lumo_library::Lumo<unsigned char> light_texture3d;
+  lumo_library::Lumo<char> status_text;
+  lumo_library::LumoDisplay *instant_windows;
+  float focal_length3d, light_x3d, light_y3d, light_z3d, specular_amount3d, specular_shine3d, own_progress;
+  float *progress_ptr;
+  std::uint64_t start_time_ms;
+  unsigned int do_depth, for_depth, repeat_depth, pending_line_breaks, debug_file_index, debug_line_number,
+      saved_exception_mode;
+  int verbosity_level, render_mode3d, dynamic_render_mode3d;
+  bool images_shown, debug_mode, running, start_pending, return_requested, quit_requested, double_sided3d,
+      debug_info_known, elif_enabled, own_abort;
+  bool *abort_flag;
+  bool thread_abort;
+  const char *start_command_line;
+
+  //------------------------------------------------------------------
+  // Process-wide state.
+  //------------------------------------------------------------------
+  static constexpr unsigned int builtin_commands_count = 278;
+  // Grouped by first character in ASCII order ("^" and "|" last), strcmp order inside a group.
+  static const char *const builtin_commands_names[builtin_commands_count];
+  // 128 x 2: first and last position in builtin_commands_names of the names starting with a
+  // character, -1 when none. Built once, under library mutex 22.
+  static lumo_library::Lumo<int> builtin_commands_inds;
+  // The decompressed standard library text (empty until decompress_stdlib is first called).
+  static lumo_library::Lumo<char> stdlib;
+  // Abort flags by kernel thread id: entries of 1 x 2 pointers (id, bool*), under library mutex 21.
+  static lumo_library::LumoList<void *> list_p_is_abort;
+  static bool no_abort_flag;
+  // Whether the first initialisation of the process found a display screen.
+  static bool is_display_available;
+  // Running executor calls: entries of 7 x 1 pointers, under library mutex 24.
+  static lumo_library::LumoList<void *> frov_runs;
+
+  //------------------------------------------------------------------
+  // Life of an instance.
+  //------------------------------------------------------------------
+  // The standard library, no custom commands.
+  frov();
+  ~frov();
+  frov(const frov &) = delete;
+  frov &operator=(const frov &) = delete;
+
+  // With a flag: registers it as the calling thread's abort flag and returns it. With null: the
+  // calling thread's flag, or &no_abort_flag. The library's long operations poll it.
+  static bool *abort_ptr(bool *p_is_abort);
+
+  //------------------------------------------------------------------
+  // Protected characters: $ { } , and the double quote as the codes 23 24 25 26 28, in place.
+  //------------------------------------------------------------------
+  static char *strreplace_fw(char *str);
+  static char *strreplace_bw(char *str);
+
+  //------------------------------------------------------------------
+  // Items and texts.
+  //------------------------------------------------------------------
+  lumo_library::LumoList<char> commands_line_to_LumoList(const char *commands_line);
+  // res must hold 4 * strlen(str) + 1 characters; returns the length written.
+  static unsigned int strescape(const char *str, char *res);
+  // Points into str; image labels such as "[unnamed]" are returned whole.
+  static const char *basename(const char *str);
+  static bool check_filename(const char *filename);
+
+  //------------------------------------------------------------------
+  // Call stack text and messages.
+  //------------------------------------------------------------------
+  lumo_library::Lumo<char> callstack2string(const lumo_library::Lumo<unsigned int> *callstack_selection,
+                                            bool is_debug_form) const;
+  lumo_library::Lumo<char> callstack2string(bool is_debug_form = false) const;
+  lumo_library::Lumo<char> callstack2string(const lumo_library::Lumo<unsigned int> &callstack_selection,
+                                            bool is_debug_form = false) const;
+
+  // Log lines, warnings, errors and debug traces; the forms with a list show its image count.
+  // A call-stack selection chooses the call-stack entries shown (null: all of them; given but
+  // empty: no prefix at all).
+  frov &print(const char *format, ...) __attribute__((format(printf, 2, 3)));
+  template<typename T>
+  frov &print(const lumo_library::LumoList<T> &list, const lumo_library::Lumo<unsigned int> *callstack_selection,
+              const char *format, ...) __attribute__((format(printf, 4, 5)));
+  template<typename T>
+  frov &warn(const lumo_library::LumoList<T> &list, const lumo_library::Lumo<unsigned int> *callstack_selection,
+             bool force_visible, const char *format, ...) __attribute__((format(printf, 5, 6)));
+  // Record the error text as the status, clear running and throw frov_exception.
+  [[noreturn]] frov &error(const char *format, ...) __attribute__((format(printf, 2, 3)));
+  template<typename T>
+  [[noreturn]] frov &error(const lumo_library::LumoList<T> &list,
+                           const lumo_library::Lumo<unsigned int> *callstack_selection, const char *command,
+                           const char *format, ...) __attribute__((format(printf, 5, 6)));
+  frov &debug(const char *format, ...) __attribute__((format(printf, 2, 3)));
+  template<typename T>
+  frov &debug(const lumo_library::LumoList<T> &list, const char *format, ...) __attribute__((format(printf, 3, 4)));
+
+  //------------------------------------------------------------------
+  // Standard library and custom commands.
+  //------------------------------------------------------------------
+  static lumo_library::Lumo<char> &decompress_stdlib();
+  frov &add_commands(const char *commands, const char *commands_file = nullptr, unsigned int *count_new = nullptr,
+                     unsigned int *count_replaced = nullptr);
+  frov &add_commands(std::FILE *file, const char *filename = nullptr, unsigned int *count_new = nullptr,
+                     unsigned int *count_replaced = nullptr);
+  static unsigned int hashcode(const char *str, bool is_variable);
+  static bool command_has_arguments(const char *command);
+  // Binary search among the first count names (count >= 1); out_ind: the position found, or
+  // the position at which the name would be inserted.
+  static bool find_in_sorted_names(const char *name, const lumo_library::LumoList<char> &names, unsigned int count,
+                                   int &out_ind);
+
+  //------------------------------------------------------------------
+  // Variables.
+  //------------------------------------------------------------------
+  // operation: 0 declare, '=' assign, '.' append, '+' '-' '*' '/' '%' '&' '|' '^' '<' '>' numeric
+  // updates. Returns the value text: for a name starting with "__" a copy that stays valid until
+  // the calling thread's next such call, otherwise the text in the slot.
+  const char *set_variable(const char *name, const char *value, char operation,
+                           const unsigned int *scope_starts = nullptr);
+  // The position of the visible variable name in slot `slot`, or -1 (no lock taken: for names
+  // starting with "__" the caller holds library mutex 30).
+  int variable_position(const char *name, unsigned int slot, const unsigned int *scope_starts) const;
+
+  //------------------------------------------------------------------
+  // Configuration paths, cached for the life of the process.
+  //------------------------------------------------------------------
+  static const char *path_rc(const char *custom_path = nullptr);
+  static const char *path_user(const char *custom_path = nullptr);
+  static bool init_rc(const char *custom_path = nullptr);
+
+  //------------------------------------------------------------------
+  // Image selections.
+  //------------------------------------------------------------------
+  lumo_library::Lumo<unsigned int> selection2lumo(const char *string, unsigned int index_max,
+                                                  const lumo_library::LumoList<char> &names, const char *command,
+                                                  bool is_selection = true,
+                                                  lumo_library::Lumo<char> *new_name = nullptr);
+  // mode 0 bare indices, 1 bracketed indices, 2 and more image names; res holds 256 characters.
+  lumo_library::Lumo<char> &selection2string(const lumo_library::Lumo<unsigned int> &selection,
+                                             const lumo_library::LumoList<char> &images_names, unsigned int mode,
+                                             lumo_library::Lumo<char> &res) const;
+  template<typename T>
+  frov &remove_images(lumo_library::LumoList<T> &images, lumo_library::LumoList<char> &images_names,
+                      const lumo_library::Lumo<unsigned int> &selection, unsigned int start, unsigned int end);
+
+  //------------------------------------------------------------------
+  // Suggestions for names that mean nothing.
+  //------------------------------------------------------------------
+  static unsigned int levenshtein(const char *s, const char *t);
+  // Distance between the suffixes of s and t starting at i and j; memo is (|s| + 1) x (|t| + 1),
+  // -1 where not computed yet.
+  static int _levenshtein(const char *s, const char *t, lumo_library::Lumo<int> &memo, int i, int j);
+  // The unknown-command error of an item that is no command and no file, with the nearest
+  // built-in or custom name proposed when one is at distance 3 or less.
+  template<typename T>
+  [[noreturn]] void error_unknown_command(const lumo_library::LumoList<T> &images, const char *item);
+
+  //------------------------------------------------------------------
+  // Image listing.
+  //------------------------------------------------------------------
+  template<typename T>
+  frov &print_images(const lumo_library::LumoList<T> &images, const lumo_library::LumoList<char> &images_names,
+                     const lumo_library::Lumo<unsigned int> &selection, bool is_header = true);
+
+ private:
+  // The message functions behind print, warn, error and debug: list_count is null for the
+  // forms without a list. Visibility has been tested by the caller, except for errors.
+  void _print_message(const unsigned int *list_count, const lumo_library::Lumo<unsigned int> *callstack_selection,
+                      const char *format, std::va_list ap);
+  void _warn_message(unsigned int list_count, const lumo_library::Lumo<unsigned int> *callstack_selection,
+                     const char *format, std::va_list ap);
+  [[noreturn]] void _error_message(const unsigned int *list_count,
+                                   const lumo_library::Lumo<unsigned int> *callstack_selection, const char *command,
+                                   const char *format, std::va_list ap);
+  void _debug_message(const unsigned int *list_count, const char *format, std::va_list ap);
+  bool _is_verbose() const { return verbosity_level >= 0 || debug_mode; }
+
+  // The initialisation every constructor runs once its tables and windows exist.
+  template<typename T>
+  frov &_frov(const char *commands_line, lumo_library::LumoList<T> &images, lumo_library::LumoList<char> &images_names,
+              const char *custom_commands, bool include_stdlib, float *p_progress, bool *p_is_abort);
+  void _allocate_members();
+  void _release_members();
+  // What an instance leaves in the process: its share of the exception mode, its abort flags.
+  void _restore_process_state();
+  bool _is_counted;
+};
+
+// The message forms take any image list: only its image count is written.
+template<typename T>
+frov &frov::print(const lumo_library::LumoList<T> &list, const lumo_library::Lumo<unsigned int> *callstack_selection,
+                  const char *format, ...) {
+  if (!_is_verbose()) return *this;
+  std::va_list ap;
+  va_start(ap, format);
+  _print_message(&list._count, callstack_selection, format, ap);
+  va_end(ap);
+  return *this;
+}
+
+template<typename T>
+frov &frov::warn(const lumo_library::LumoList<T> &list, const lumo_library::Lumo<unsigned int> *callstack_selection,
+                 bool force_visible, const char *format, ...) {
+  if (!force_visible && !_is_verbose()) return *this;
+  std::va_list ap;
+  va_start(ap, format);
+  _warn_message(list._count, callstack_selection, format, ap);
+  va_end(ap);
+  return *this;
+}
+
+template<typename T>
+frov &frov::error(const lumo_library::LumoList<T> &list, const lumo_library::Lumo<unsigned int> *callstack_selection,
+                  const char *command, const char *format, ...) {
+  std::va_list ap;
+  va_start(ap, format);
+  try {
+    _error_message(&list._count, callstack_selection, command, format, ap);
+  } catch (...) {
+    va_end(ap);
+    throw;
+  }
+}
+
+template<typename T>
+frov &frov::debug(const lumo_library::LumoList<T> &list, const char *format, ...) {
+  if (!debug_mode) return *this;
+  std::va_list ap;
+  va_start(ap, format);
+  _debug_message(&list._count, format, ap);
+  va_end(ap);
+  return *this;
+}

@@ -1,0 +1,6 @@
+# Units of frov/text (paths relative to this file).
+target_sources(frov PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/protected.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/split.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/suggestions.cpp
+)

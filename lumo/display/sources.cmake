@@ -1,0 +1,4 @@
+# Units of lumo/display (paths relative to this file).
+target_sources(lumo PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/display.cpp
+)

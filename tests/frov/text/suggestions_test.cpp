@@ -1,0 +1,85 @@
+// Edit distance and the unknown-command error with its proposal.
+#include <cstring>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "frov/interpreter_fixtures.h"
+
+using namespace frov_test;
+
+namespace {
+// The full table of the definition, the reference the fast forms must agree with.
+unsigned int reference_distance(const std::string &a, const std::string &b) {
+  std::vector<std::vector<unsigned int>> d(a.size() + 1, std::vector<unsigned int>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i)
+    for (std::size_t j = 0; j <= b.size(); ++j)
+      d[i][j] = !i ? (unsigned int)j
+              : !j ? (unsigned int)i
+                   : std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
+  return d[a.size()][b.size()];
+}
+}  // namespace
+
+TEST(Levenshtein, AgreesWithTheDefinition) {
+  const char *const words[] = {"", "a", "b", "ab", "ba", "blur", "blr", "bluur", "Blur", "kitten", "sitting",
+                               "repeat", "reverse", "xyz", "\xc8\xc9", "display3d"};
+  for (const char *a : words)
+    for (const char *b : words) {
+      const unsigned int expected = reference_distance(a, b);
+      EXPECT_EQ(frov::levenshtein(a, b), expected) << a << " / " << b;
+      lumo_library::Lumo<int> memo((unsigned int)std::strlen(a) + 1, (unsigned int)std::strlen(b) + 1, 1, 1, -1);
+      EXPECT_EQ(frov::_levenshtein(a, b, memo, 0, 0), (int)expected) << a << " / " << b;
+    }
+  EXPECT_EQ(frov::levenshtein(nullptr, "abc"), 3U);
+  EXPECT_EQ(frov::levenshtein("abcd", nullptr), 4U);
+  EXPECT_EQ(frov::levenshtein(nullptr, nullptr), 0U);
+  EXPECT_EQ(frov::levenshtein("", ""), 0U);
+}
+
+TEST(Levenshtein, LongNamesNeedNoDeepRecursion) {
+  const std::string a(1000000, 'a'), b = std::string(3000, 'a') + "b";
+  EXPECT_EQ(frov::levenshtein("blur", a.c_str()), 1000000U);
+  EXPECT_EQ(frov::levenshtein(a.c_str(), "bla"), 999999U);
+  EXPECT_EQ(frov::levenshtein(b.c_str(), b.c_str() + 1), 1U);
+  lumo_library::Lumo<int> memo(2001, 2001, 1, 1, -1);
+  const std::string c(2000, 'x'), d(2000, 'y');
+  EXPECT_EQ(frov::_levenshtein(c.c_str(), d.c_str(), memo, 0, 0), 2000);
+  EXPECT_EQ(frov::_levenshtein(c.c_str(), d.c_str(), memo, 1000, 1500), 1000);
+}
+
+TEST(UnknownCommand, ProposesTheNearestName) {
+  frov interpreter;
+  at_top_level(interpreter);
+  interpreter.add_commands("blurx : echo custom\nzzfoo : echo z");
+  LumoList<float> images(2);
+  const struct {
+    const char *item, *message;
+  } cases[] = {
+    {"bluf", "Unknown command or filename 'bluf' (did you mean 'blur' ?)."},
+    {"-bluf", "Unknown command or filename '-bluf' (did you mean '-blur' ?)."},
+    {"--bluf", "Unknown command or filename '--bluf' (did you mean '--blur' ?)."},
+    {"+bluf[0,1]", "Unknown command or filename '+bluf[0,1]' (did you mean '+blur' ?)."},
+    {"blurxy", "Unknown command or filename 'blurxy' (did you mean 'blurx' ?)."},
+    {"zzfooo", "Unknown command or filename 'zzfooo' (did you mean 'zzfoo' ?)."},
+    {"qwertyuiop", "Unknown command or filename 'qwertyuiop'."},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(error_of([&] { interpreter.error_unknown_command(images, c.item); }),
+              std::string("*** Error in ./ *** ") + c.message)
+        << c.item;
+  const std::string long_item(200, 'q');
+  const std::string message = error_of([&] { interpreter.error_unknown_command(images, long_item.c_str()); });
+  EXPECT_EQ(message, "*** Error in ./ *** Unknown command or filename '" + std::string(38, 'q') + "(...)" +
+                         std::string(37, 'q') + "'.");
+}
+
+TEST(UnknownCommand, EqualDistanceKeepsTheBuiltin) {
+  frov interpreter;
+  at_top_level(interpreter);
+  // "blurr" is at distance 1 from both "blur" (built-in) and the custom "blurs".
+  interpreter.add_commands("blurs : echo");
+  LumoList<float> images;
+  EXPECT_EQ(error_of([&] { interpreter.error_unknown_command(images, "blurr"); }),
+            "*** Error in ./ *** Unknown command or filename 'blurr' (did you mean 'blur' ?).");
+}
