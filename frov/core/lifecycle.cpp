@@ -9,7 +9,7 @@
 #include "frov/core/interpreter.h"
 #include "lumo/core/exception.h"
 #include "lumo/core/utilities.h"
-#include "lumo/math/math_parser.h"
+#include "lumo/math/math_expression.h"
 
 using namespace lumo_library;
 

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "frov/interpreter_fixtures.h"
-#include "lumo/math/math_parser.h"
+#include "lumo/math/math_expression.h"
 
 using namespace frov_test;
 using lumo_library::lumo::exception_mode;
