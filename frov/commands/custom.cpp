@@ -108,31 +108,37 @@ frov &frov::add_commands(const char *commands, const char *commands_file, unsign
   std::string line;
   for (const char *p = commands; *p;) {
     const char *const nl = std::strchr(p, '\n');
-    const char *const line_end = nl ? nl : p + std::strlen(p);
-
-    // Carriage returns are dropped, every other control character becomes a blank.
-    line.clear();
-    for (const char *s = p; s < line_end; ++s) {
-      const unsigned char c = (unsigned char)*s;
-      if (c == '\r') continue;
-      line.push_back(c < 32 ? ' ' : (char)c);
-    }
+    const char *const line_start = p, *const line_end = nl ? nl : p + std::strlen(p);
     p = nl ? nl + 1 : line_end;
     const unsigned int this_line = line_number;
     if (nl) ++line_number;
 
-    // Comments: a leading "#", or the first "#" right after a blank (cut with that blank).
-    if (!line.empty() && line[0] == '#') line.clear();
-    else {
-      const std::size_t sharp = line.find(" #");
-      if (sharp != std::string::npos) line.resize(sharp);
+    // Blank lines and comment lines are most of a library: they are skipped before any copy.
+    // Carriage returns count for nothing, other control characters as blanks, and a "#"
+    // first or after blanks makes the whole line a comment.
+    const char *start = line_start;
+    while (start < line_end && ((unsigned char)*start <= 32)) ++start;
+    if (start == line_end || *start == '#') continue;
+
+    // Carriage returns are dropped, every other control character becomes a blank.
+    line.assign(start, line_end);
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < line.size(); ++k) {
+      const unsigned char c = (unsigned char)line[k];
+      if (c == '\r') continue;
+      line[kept++] = c < 32 ? ' ' : (char)c;
     }
-    std::size_t first = 0;
-    while (first < line.size() && line[first] == ' ') ++first;
+    line.resize(kept);
+
+    // Comments: the first "#" right after a blank cuts the line at that blank.
+    for (std::size_t sharp = line.find('#'); sharp != std::string::npos; sharp = line.find('#', sharp + 1))
+      if (sharp && line[sharp - 1] == ' ') {
+        line.resize(sharp - 1);
+        break;
+      }
     std::size_t last = line.size();
-    while (last > first && line[last - 1] == ' ') --last;
-    if (first == last) continue;
-    line = line.substr(first, last - first);
+    while (last && line[last - 1] == ' ') --last;
+    line.resize(last);
 
     std::size_t backslashes = 0;
     while (backslashes < line.size() && line[line.size() - 1 - backslashes] == '\\') ++backslashes;
