@@ -1,6 +1,7 @@
 // libFuzzer target: any byte string compiled as an expression, and evaluated when it compiles
 // and has no loop (a loop may run forever by design). No input may crash or read outside memory.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -14,6 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   static bool is_set = [] {
     lumo::exception_mode(0);
     lumo::_openmp_mode(0, true);
+    // print(), echo() and debug() write here.
+    lumo::output(std::fopen("/dev/null", "w"));
     return true;
   }();
   (void)is_set;
@@ -40,7 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       if ((signed char)ch > ' ') packed += ch;
     const bool has_loop = packed.find("do(") != std::string::npos || packed.find("while(") != std::string::npos ||
                           packed.find("for(") != std::string::npos;
-    if (!has_loop) {
+    // Evaluations that are slow by design: vectors of millions of values filled at every point,
+    // and list images resized to any size (one allocation may exceed the fuzzer's limit).
+    const bool is_heavy = mp.slots._width > (1U << 20) || packed.find("resize(#") != std::string::npos;
+    if (!has_loop && !is_heavy) {
       mp(1, 2, 1, 0);
       mp(-3, 7, 0, 2);
       mp.end();

@@ -12,7 +12,7 @@ namespace math {
 namespace access {
 
 typedef Lumo<float> image;
-const double nan_value = std::numeric_limits<double>::quiet_NaN();
+using math::nan_value;
 
 // Interpolated reads: clamped (Neumann, after wrapping or mirroring) or with 0 outside.
 inline float linear_clamped(const image &img, const float x, const float y, const float z, const float c) {

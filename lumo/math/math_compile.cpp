@@ -10,7 +10,6 @@
 namespace lumo_library {
 
 using math::mparser;
-#define LUMO_MP_W(x) (unsigned long)(x)
 
 namespace {
 // Puts back what a compile call changes: the label, its start and the character at se.
@@ -428,7 +427,11 @@ unsigned int mparser::compile_binary(state &st, char *const s, const unsigned in
       return scalar2(f, a, b);
     }
     if (!is_sa && !is_sb && size(a) != size(b)) return op == op_eq ? 0 : 1;
-    return scalar6(op == op_eq ? mp_vector_eq : mp_vector_neq, a, size(a), b, size(b), 11, 1);
+    // The sizes are literal words, no slots that the result could take the place of.
+    const unsigned int r = scalar();
+    code_append({LUMO_MP_W(op == op_eq ? mp_vector_eq : mp_vector_neq), r, a, size(a), b, size(b), slot_minus_one,
+                 slot_one});
+    return r;
   }
 
   // Matrix times vector.

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <utility>
+#include <vector>
 
 #include "lumo/math/math_parser.h"
 
@@ -57,6 +60,38 @@ inline bool is_valid_name(const char *s, const char *se) {
 inline bool is_valid_name(const char *s) { return is_valid_name(s, s + std::strlen(s)); }
 inline bool is_blank(const char c) { return (signed char)c <= ' '; }
 
+// Helpers of the function compilers (lumo/math/math_compile_functions.cpp).
+typedef std::pair<char *, char *> piece;
+typedef std::vector<piece> pieces;
+// After the call's first '('.
+inline char *call_start(const mparser::state &st) {
+  return (char *)std::memchr(st.ss, '(', (std::size_t)(st.se - st.ss)) + 1;
+}
+// [s, s_close) split at the commas of nesting level `level`; max_pieces > 0 keeps the rest in
+// the last piece.
+pieces split(const mparser &mp, char *s, char *s_close, unsigned int level, std::size_t max_pieces = 0);
+// The argument texts of a call: from after the first '(' to the closing ')', split at the
+// commas of the call's own argument level.
+pieces arguments(const mparser &mp, const mparser::state &st, std::size_t max_pieces = 0);
+// Nothing but blanks between the parentheses.
+bool is_empty_call(const mparser::state &st);
+void set_label(mparser &mp, const mparser::state &st, const char *label);
+// An argument compiled at the call's depth plus one, without reference information.
+unsigned int compile_piece(mparser &mp, const mparser::state &st, const piece &arg);
+// The empty argument where one is required: raises the "Missing argument" message.
+[[noreturn]] void compile_missing(mparser &mp, const mparser::state &st);
+// Argument k of args compiled, or the "Missing argument" message when there is none.
+unsigned int required(mparser &mp, const mparser::state &st, const pieces &args, std::size_t k);
+// Argument k of args compiled, or the slot given for an omitted one.
+unsigned int optional(mparser &mp, const mparser::state &st, const pieces &args, std::size_t k, unsigned int omitted);
+// Appends a scalar's slot, or the slots of a vector's values; true for a constant scalar.
+bool flatten(mparser &mp, unsigned int slot, std::vector<unsigned long> &words);
+mparser::record record_of(const std::vector<unsigned long> &words);
+
+// A statistic (position 0 to 13, -1 the median) of input list image k, from the parser's caches,
+// filling them first as needed; safe when several threads evaluate copies of one parser.
+double list_statistic(mparser &mp, unsigned int k, int position);
+
 // The median of all values: the middle one, or the mean (in float) of the two middle ones.
 // An empty image raises the median's empty-instance error.
 double median(const Lumo<float> &img);
@@ -64,6 +99,9 @@ double median(const Lumo<float> &img);
 }  // namespace math
 
 namespace math {
+// The value that vector-valued opcodes return for their head slot.
+const double nan_value = std::numeric_limits<double>::quiet_NaN();
+
 // An internal inconsistency of the engine (never a user's mistake): reported with its place, then
 // the process stops.
 [[noreturn]] void internal_error(const char *file, int line, const char *condition);
@@ -93,6 +131,9 @@ struct ternary {
 };
 }  // namespace words
 }  // namespace math
+
+// A word of a record being emitted.
+#define LUMO_MP_W(x) (unsigned long)(x)
 
 #define LUMO_MP_ASSERT(condition) \
   ((condition) ? (void)0 : ::lumo_library::math::internal_error(__FILE__, __LINE__, #condition))

@@ -9,26 +9,11 @@
 namespace lumo_library {
 
 using math::mparser;
-#define LUMO_MP_W(x) (unsigned long)(x)
 
 namespace {
 void protect(mparser &mp, const unsigned int slot) {
   if (slot != ~0U && mp.slot_kinds._data[slot] == mparser::kind_temporary)
     mp.slot_kinds._data[slot] = mparser::kind_protected;
-}
-
-// The arguments of a call or accessor: pieces separated by the commas at `level`, from s to the
-// closing character at s_close.
-std::vector<std::pair<char *, char *>> split(const mparser &mp, char *s, char *const s_close, const unsigned int level) {
-  std::vector<std::pair<char *, char *>> res;
-  char *a = s;
-  for (char *p = s; p < s_close; ++p)
-    if (*p == ',' && mp.level_at(p) == level) {
-      res.emplace_back(a, p);
-      a = p + 1;
-    }
-  res.emplace_back(a, s_close);
-  return res;
 }
 
 bool is_blank_text(const char *s, const char *e) {
@@ -137,7 +122,7 @@ unsigned int mparser::compile_offset_read(state &st) {
   char *s = ss + 2;
   while (s < se - 1 && math::is_blank(*s)) ++s;
   unsigned int ind = ~0U, n_arg = 1;
-  auto args = split(*this, s, se - 1, st.clevel1);
+  auto args = math::split(*this, s, se - 1, st.clevel1);
   std::size_t a0 = 0;
   if (*s == '#') {
     ind = compile(s + 1, args[0].second, depth1, nullptr, st.is_single);
@@ -220,7 +205,7 @@ unsigned int mparser::compile_coordinate_read(state &st) {
   char *const s_close = se - 1;
   while (s < s_close && math::is_blank(*s)) ++s;
   unsigned int ind = ~0U;
-  auto args = split(*this, s, s_close, st.clevel1);
+  auto args = math::split(*this, s, s_close, st.clevel1);
   std::size_t a = 0;
   if (*s == '#') {
     ind = compile(s + 1, args[0].second, depth1, nullptr, st.is_single);
@@ -326,10 +311,7 @@ unsigned int mparser::compile_list_form(state &st) {
                              reserved_code(name) <= (int)reserved_cM;
   if (dim < 0 && channel == -2 && !is_vector_form && !is_stats_form) return ~0U;
   const unsigned int depth1 = st.depth + 1;
-  if (is_stats_form) {
-    const excerpt ex = excerpt_of(st.ss, st.se, st.saved_char);
-    fail_compile(ex, "Variable '%s#': Not available in this version of the library,", name);
-  }
+  if (is_stats_form) return compile_list_statistic(st, reserved_code(name), (char *)hash + 1);
   char *const s_ind = (char *)hash + 1;
   const unsigned int ind = compile(s_ind, se, depth1, nullptr, st.is_single);
   if (is_vector_form) {

@@ -11,7 +11,6 @@
 namespace lumo_library {
 
 using math::mparser;
-#define LUMO_MP_W(x) (unsigned long)(x)
 
 namespace {
 // A copy of [s, e) as a zero-terminated text.

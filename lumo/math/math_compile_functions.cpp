@@ -10,20 +10,14 @@
 namespace lumo_library {
 
 using math::mparser;
-#define LUMO_MP_W(x) (unsigned long)(x)
 
-namespace {
-typedef std::vector<std::pair<char *, char *>> pieces;
-
-// The argument texts of a call: from after the first '(' to the closing ')', split at the
-// commas of the call's own argument level. max_pieces > 0 keeps the rest in the last piece.
-pieces arguments(const mparser &mp, const mparser::state &st, const std::size_t max_pieces = 0) {
-  char *const s0 = (char *)std::memchr(st.ss, '(', (std::size_t)(st.se - st.ss)) + 1;
-  char *const s_close = st.se - 1;
+namespace math {
+pieces split(const mparser &mp, char *const s, char *const s_close, const unsigned int level,
+             const std::size_t max_pieces) {
   pieces res;
-  char *a = s0;
-  for (char *p = s0; p < s_close; ++p)
-    if (*p == ',' && mp.level_at(p) == st.clevel1 && (!max_pieces || res.size() + 1 < max_pieces)) {
+  char *a = s;
+  for (char *p = s; p < s_close; ++p)
+    if (*p == ',' && mp.level_at(p) == level && (!max_pieces || res.size() + 1 < max_pieces)) {
       res.emplace_back(a, p);
       a = p + 1;
     }
@@ -31,9 +25,12 @@ pieces arguments(const mparser &mp, const mparser::state &st, const std::size_t 
   return res;
 }
 
+pieces arguments(const mparser &mp, const mparser::state &st, const std::size_t max_pieces) {
+  return split(mp, call_start(st), st.se - 1, st.clevel1, max_pieces);
+}
+
 bool is_empty_call(const mparser::state &st) {
-  const char *const s0 = (const char *)std::memchr(st.ss, '(', (std::size_t)(st.se - st.ss)) + 1;
-  for (const char *p = s0; p < st.se - 1; ++p)
+  for (const char *p = call_start(st); p < st.se - 1; ++p)
     if (!math::is_blank(*p)) return false;
   return true;
 }
@@ -42,6 +39,47 @@ void set_label(mparser &mp, const mparser::state &st, const char *label) {
   mp.operation_label = label;
   mp.operation_start = st.ss;
 }
+
+unsigned int compile_piece(mparser &mp, const mparser::state &st, const piece &arg) {
+  return mp.compile(arg.first, arg.second, st.depth + 1, nullptr, st.is_single);
+}
+
+void compile_missing(mparser &mp, const mparser::state &st) {
+  mp.compile(st.se - 1, st.se - 1, st.depth + 1, nullptr, st.is_single);
+  LUMO_MP_ASSERT(!"an empty text compiles");
+}
+
+unsigned int required(mparser &mp, const mparser::state &st, const pieces &args, const std::size_t k) {
+  if (k >= args.size()) compile_missing(mp, st);
+  return compile_piece(mp, st, args[k]);
+}
+
+unsigned int optional(mparser &mp, const mparser::state &st, const pieces &args, const std::size_t k,
+                      const unsigned int omitted) {
+  return k < args.size() ? compile_piece(mp, st, args[k]) : omitted;
+}
+
+bool flatten(mparser &mp, const unsigned int slot, std::vector<unsigned long> &words) {
+  if (mp.is_scalar(slot)) {
+    words.push_back(slot);
+    return mp.is_const(slot);
+  }
+  for (unsigned int k = 1, n = mp.size(slot); k <= n; ++k) words.push_back(slot + k);
+  return false;
+}
+
+mparser::record record_of(const std::vector<unsigned long> &words) {
+  mparser::record rec(1, (unsigned int)words.size(), 1, 1);
+  std::copy(words.begin(), words.end(), rec._data);
+  return rec;
+}
+}  // namespace math
+
+namespace {
+using math::pieces;
+using math::arguments;
+using math::is_empty_call;
+using math::set_label;
 
 #define LUMO_MP_FN(name, handler, op) {#name, "Function '" #name "()'", &mparser::handler, op}
 #define LUMO_MP_FN1(name) LUMO_MP_FN(name, fn_math1, &mparser::mp_##name)
@@ -55,59 +93,59 @@ const named_function functions[] = {
   LUMO_MP_FN1(acos),
   LUMO_MP_FN1(acosh),
   LUMO_MP_FN(arg, fn_arg, &mparser::mp_arg),
-  LUMO_MP_NB(argkth),
-  LUMO_MP_NB(argmax),
-  LUMO_MP_NB(argmin),
+  LUMO_MP_FN(argkth, fn_reduction, &mparser::mp_argkth),
+  LUMO_MP_FN(argmax, fn_reduction, &mparser::mp_argmax),
+  LUMO_MP_FN(argmin, fn_reduction, &mparser::mp_argmin),
   LUMO_MP_FN1(asin),
   LUMO_MP_FN1(asinh),
   LUMO_MP_FN1(atan),
   LUMO_MP_FN(atan2, fn_math2, &mparser::mp_atan2),
   LUMO_MP_FN1(atanh),
-  LUMO_MP_NB(avg),
+  LUMO_MP_FN(avg, fn_reduction, &mparser::mp_avg),
   LUMO_MP_FN(begin, fn_begin_end, nullptr),
   LUMO_MP_FN1(bool),
   LUMO_MP_FN(break, fn_break, &mparser::mp_break),
   LUMO_MP_FN(breakpoint, fn_break, &mparser::mp_breakpoint),
-  LUMO_MP_NB(cabs),
-  LUMO_MP_NB(carg),
-  LUMO_MP_NB(cats),
+  LUMO_MP_FN(cabs, fn_complex_scalar, &mparser::mp_complex_abs),
+  LUMO_MP_FN(carg, fn_complex_scalar, &mparser::mp_atan2),
+  LUMO_MP_FN(cats, fn_cats, &mparser::mp_cats),
   LUMO_MP_FN1(cbrt),
-  LUMO_MP_NB(cconj),
+  LUMO_MP_FN(cconj, fn_complex_vector, &mparser::mp_complex_conj),
   LUMO_MP_FN1(ceil),
-  LUMO_MP_NB(cexp),
-  LUMO_MP_NB(clog),
+  LUMO_MP_FN(cexp, fn_complex_vector, &mparser::mp_complex_exp),
+  LUMO_MP_FN(clog, fn_complex_vector, &mparser::mp_complex_log),
   LUMO_MP_FN(continue, fn_break, &mparser::mp_continue),
-  LUMO_MP_NB(copy),
+  LUMO_MP_FN(copy, fn_copy, &mparser::mp_memcopy),
   LUMO_MP_FN1(cos),
   LUMO_MP_FN1(cosh),
   LUMO_MP_FN(critical, fn_critical, &mparser::mp_critical),
-  LUMO_MP_NB(crop),
-  LUMO_MP_NB(cross),
-  LUMO_MP_NB(cut),
+  LUMO_MP_FN(crop, fn_crop, &mparser::mp_crop),
+  LUMO_MP_FN(cross, fn_cross_or_dot, &mparser::mp_cross),
+  LUMO_MP_FN(cut, fn_bell_or_cut, &mparser::mp_cut),
   LUMO_MP_FN(d, fn_dimension, &mparser::mp_image_d),
   LUMO_MP_NB(date),
-  LUMO_MP_NB(debug),
+  LUMO_MP_FN(debug, fn_debug, &mparser::mp_debug),
   LUMO_MP_NB(det),
-  LUMO_MP_NB(diag),
+  LUMO_MP_FN(diag, fn_diag, &mparser::mp_diag),
   LUMO_MP_NB(display),
   LUMO_MP_FN(do, fn_do, &mparser::mp_do),
-  LUMO_MP_NB(dot),
-  LUMO_MP_NB(draw),
-  LUMO_MP_NB(echo),
+  LUMO_MP_FN(dot, fn_cross_or_dot, &mparser::mp_dot),
+  LUMO_MP_FN(draw, fn_draw, &mparser::mp_draw),
+  LUMO_MP_FN(echo, fn_echo, &mparser::mp_echo),
   LUMO_MP_NB(eig),
   LUMO_MP_NB(ellipse),
   LUMO_MP_FN(end, fn_begin_end, nullptr),
   LUMO_MP_FN1(exp),
   LUMO_MP_NB(ext),
-  LUMO_MP_NB(eye),
-  LUMO_MP_NB(fact),
-  LUMO_MP_NB(fibo),
-  LUMO_MP_NB(find),
+  LUMO_MP_FN(eye, fn_eye, &mparser::mp_eye),
+  LUMO_MP_FN(fact, fn_math1, &mparser::mp_factorial),
+  LUMO_MP_FN(fibo, fn_math1, &mparser::mp_fibonacci),
+  LUMO_MP_FN(find, fn_find, &mparser::mp_find),
   LUMO_MP_FN1(floor),
   LUMO_MP_FN(for, fn_for, &mparser::mp_for),
   LUMO_MP_NB(fsize),
-  LUMO_MP_NB(gauss),
-  LUMO_MP_NB(gcd),
+  LUMO_MP_FN(gauss, fn_bell_or_cut, &mparser::mp_gauss),
+  LUMO_MP_FN(gcd, fn_gcd, &mparser::mp_gcd),
   LUMO_MP_FN(h, fn_dimension, &mparser::mp_image_h),
   LUMO_MP_FN(ic, fn_median, &mparser::mp_image_median),
   LUMO_MP_FN(if, fn_if, &mparser::mp_if),
@@ -121,62 +159,62 @@ const named_function functions[] = {
   LUMO_MP_FN(isint, fn_test1, &mparser::mp_isint),
   LUMO_MP_FN(isnan, fn_test1, &mparser::mp_isnan),
   LUMO_MP_FN(isval, fn_isval, nullptr),
-  LUMO_MP_NB(kth),
+  LUMO_MP_FN(kth, fn_reduction, &mparser::mp_kth),
   LUMO_MP_FN(l, fn_list_count, &mparser::mp_list_l),
   LUMO_MP_FN1(log),
   LUMO_MP_FN1(log10),
   LUMO_MP_FN1(log2),
-  LUMO_MP_NB(lowercase),
-  LUMO_MP_NB(max),
-  LUMO_MP_NB(med),
-  LUMO_MP_NB(min),
-  LUMO_MP_NB(mul),
-  LUMO_MP_NB(narg),
-  LUMO_MP_NB(norm),
-  LUMO_MP_NB(norm0),
-  LUMO_MP_NB(norm1),
-  LUMO_MP_NB(norm2),
-  LUMO_MP_NB(norminf),
-  LUMO_MP_NB(permut),
+  LUMO_MP_FN(lowercase, fn_math1, &mparser::mp_lowercase),
+  LUMO_MP_FN(max, fn_reduction, &mparser::mp_max),
+  LUMO_MP_FN(med, fn_reduction, &mparser::mp_median),
+  LUMO_MP_FN(min, fn_reduction, &mparser::mp_min),
+  LUMO_MP_FN(mul, fn_mul_or_solve, &mparser::mp_matrix_mul),
+  LUMO_MP_FN(narg, fn_narg, nullptr),
+  LUMO_MP_FN(norm, fn_norm, nullptr),
+  LUMO_MP_FN(norm0, fn_norm, nullptr),
+  LUMO_MP_FN(norm1, fn_norm, nullptr),
+  LUMO_MP_FN(norm2, fn_norm, nullptr),
+  LUMO_MP_FN(norminf, fn_norm, nullptr),
+  LUMO_MP_FN(permut, fn_permut, &mparser::mp_permutations),
   LUMO_MP_NB(polygon),
-  LUMO_MP_NB(print),
-  LUMO_MP_NB(prints),
-  LUMO_MP_NB(prod),
+  LUMO_MP_FN(print, fn_print, &mparser::mp_print),
+  LUMO_MP_FN(prints, fn_print, &mparser::mp_print),
+  LUMO_MP_FN(prod, fn_reduction, &mparser::mp_prod),
   LUMO_MP_NB(pseudoinv),
-  LUMO_MP_NB(resize),
-  LUMO_MP_NB(reverse),
+  LUMO_MP_FN(resize, fn_resize, nullptr),
+  LUMO_MP_FN(reverse, fn_reverse, &mparser::mp_vector_reverse),
   LUMO_MP_FN(rol, fn_rotate, &mparser::mp_rol),
   LUMO_MP_FN(ror, fn_rotate, &mparser::mp_ror),
-  LUMO_MP_NB(rot),
+  LUMO_MP_FN(rot, fn_rot, nullptr),
   LUMO_MP_FN(round, fn_round, &mparser::mp_round),
   LUMO_MP_FN(s, fn_dimension, &mparser::mp_image_s),
-  LUMO_MP_NB(same),
-  LUMO_MP_NB(shift),
+  LUMO_MP_FN(same, fn_same, &mparser::mp_vector_eq),
+  LUMO_MP_FN(shift, fn_shift, &mparser::mp_shift),
   LUMO_MP_FN1(sign),
   LUMO_MP_FN1(sin),
   LUMO_MP_FN1(sinc),
   LUMO_MP_FN1(sinh),
-  LUMO_MP_NB(size),
+  LUMO_MP_FN(size, fn_size, nullptr),
   LUMO_MP_NB(solve),
-  LUMO_MP_NB(sort),
+  LUMO_MP_FN(sort, fn_sort, &mparser::mp_sort),
   LUMO_MP_FN1(sqr),
   LUMO_MP_FN1(sqrt),
-  LUMO_MP_NB(srand),
-  LUMO_MP_NB(stats),
-  LUMO_MP_NB(std),
-  LUMO_MP_NB(stov),
-  LUMO_MP_NB(sum),
+  LUMO_MP_FN(srand, fn_srand, &mparser::mp_srand),
+  LUMO_MP_FN(stats, fn_stats, &mparser::mp_image_stats),
+  LUMO_MP_FN(std, fn_reduction, &mparser::mp_std),
+  LUMO_MP_FN(stov, fn_stov, &mparser::mp_stov),
+  LUMO_MP_FN(sum, fn_reduction, &mparser::mp_sum),
   LUMO_MP_NB(svd),
   LUMO_MP_FN1(tan),
   LUMO_MP_FN1(tanh),
-  LUMO_MP_NB(trace),
-  LUMO_MP_NB(transp),
+  LUMO_MP_FN(trace, fn_square, &mparser::mp_trace),
+  LUMO_MP_FN(transp, fn_columns, &mparser::mp_transp),
   LUMO_MP_FN(u, fn_u, &mparser::mp_u),
-  LUMO_MP_NB(unref),
-  LUMO_MP_NB(uppercase),
-  LUMO_MP_NB(var),
-  LUMO_MP_NB(vector),
-  LUMO_MP_NB(vtos),
+  LUMO_MP_FN(unref, fn_unref, nullptr),
+  LUMO_MP_FN(uppercase, fn_math1, &mparser::mp_uppercase),
+  LUMO_MP_FN(var, fn_reduction, &mparser::mp_var),
+  LUMO_MP_FN(vector, fn_vector, &mparser::mp_vector_init),
+  LUMO_MP_FN(vtos, fn_vtos, &mparser::mp_vtos),
   LUMO_MP_FN(w, fn_dimension, &mparser::mp_image_w),
   LUMO_MP_FN(wh, fn_dimension, &mparser::mp_image_wh),
   LUMO_MP_FN(whd, fn_dimension, &mparser::mp_image_whd),
@@ -184,7 +222,9 @@ const named_function functions[] = {
   LUMO_MP_FN(while, fn_while, &mparser::mp_while),
   LUMO_MP_FN(xor, fn_math2, &mparser::mp_bitwise_xor),
 };
-const named_function vector_n = LUMO_MP_NB(vector), norm_n = LUMO_MP_NB(norm);
+// vector<size>(...) and norm<p>(...): any longer name with these beginnings.
+const named_function vector_n = LUMO_MP_FN(vector, fn_vector, &mparser::mp_vector_init),
+                     norm_n = LUMO_MP_FN(norm, fn_norm, nullptr);
 
 }  // namespace
 
@@ -203,13 +243,8 @@ const mparser::function_entry *mparser::find_function(const char *const name, co
       std::lower_bound(functions, end, key, [](const named_function &a, const char *k) { return std::strcmp(a.name, k) < 0; });
   if (f == end || std::strcmp(f->name, key)) f = nullptr;
   if (!f) {
-    // vector<N>(...) and norm<p>(...).
-    const char *digits = nullptr;
-    if (len > 6 && !std::strncmp(key, "vector", 6)) digits = key + 6, f = &vector_n;
-    else if (len > 4 && !std::strncmp(key, "norm", 4)) digits = key + 4, f = &norm_n;
-    if (digits)
-      for (const char *p = digits; *p; ++p)
-        if (*p < '0' || *p > '9') f = nullptr;
+    if (len > 6 && !std::strncmp(key, "vector", 6)) f = &vector_n;
+    else if (len > 4 && !std::strncmp(key, "norm", 4)) f = &norm_n;
   }
   return f;
 }
@@ -223,6 +258,7 @@ unsigned int mparser::fn_not_built(state &st, const function_entry &f) {
 //------------------------------------------------------------------
 // Scalar math functions and tests.
 //------------------------------------------------------------------
+// One argument, elementwise on a vector, folded for a constant.
 unsigned int mparser::fn_math1(state &st, const function_entry &f) {
   set_label(*this, st, f.label);
   const pieces args = arguments(*this, st, 1);
@@ -324,6 +360,7 @@ unsigned int mparser::fn_u(state &st, const function_entry &f) {
     a = compile(args[0].first, args[0].second, depth1, nullptr, st.is_single);
     b = compile(args[1].first, args[1].second, depth1, nullptr, st.is_single);
   }
+  check_type(b, 2, accept_any, size(a), st.ss, st.se, st.saved_char);
   if (is_scalar(a)) return is_scalar(b) ? scalar2(mp_u, a, b) : vector2_sv(mp_u, a, b);
   return is_scalar(b) ? vector2_vs(mp_u, a, b) : vector2_vv(mp_u, a, b);
 }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <algorithm>
 
 #include "lumo/math/math_compile.h"
 
@@ -115,6 +117,58 @@ inline double mul2(double a, double b, double c) {
   return p * c;
 }
 inline double round(double a, double b, double c) { return lumo::round(a, b, to_int32(c)); }
+
+// |x + iy| without overflow for large parts.
+inline double complex_abs(const double x, const double y) {
+  const double ax = std::fabs(x), ay = std::fabs(y);
+  const double m = ax >= ay ? ax : ay, t = ax >= ay ? y : x;
+  if (m == 0) return 0;
+  const double q = t / m;
+  return m * std::sqrt(q * q + 1);
+}
+inline double gauss(const double x, const double sigma, const double is_normalized) {
+  const double s2 = sigma * sigma, e = std::exp(-(x * x) / (2 * s2));
+  return is_normalized != 0 ? e / std::sqrt(2 * 3.141592653589793 * s2) : e;
+}
+// Products stop once they are infinite, so that huge counts cost no more than the overflow.
+inline double factorial(const double a) {
+  const int n = to_int32(a);
+  if (n < 0) return std::numeric_limits<double>::quiet_NaN();
+  double r = 1;
+  for (std::int64_t k = 2; k <= n && r <= DBL_MAX; ++k) r *= (double)k;
+  return r;
+}
+inline double fibonacci(const double a) { return lumo::fibonacci(to_int32(a)); }
+// The remainder takes the dividend's sign; a divisor of -1 leaves 0 (INT64_MIN % -1 traps).
+inline double gcd(const double x, const double y) {
+  std::int64_t a = to_int64(x), b = to_int64(y);
+  while (a) {
+    const std::int64_t r = a == -1 ? 0 : b % a;
+    b = a;
+    a = r;
+  }
+  return (double)b;
+}
+// Arrangements of k among n (with_order), else combinations: P / k! while both are finite, the
+// product of (n - m + i) / i (m = min(k, n - k)) where one overflows.
+inline double permutations(const double kd, const double nd, const double with_order) {
+  const int k = to_int32(kd), n = to_int32(nd);
+  if (k < 0 || n < 0) return std::numeric_limits<double>::quiet_NaN();
+  if (k > n) return 0;
+  double P = 1;
+  for (std::int64_t i = n; i > (std::int64_t)n - k && P <= DBL_MAX; --i) P *= (double)i;
+  if (with_order != 0 || k < 2) return P;
+  double F = 1;
+  for (std::int64_t i = 2; i <= k && F <= DBL_MAX; ++i) F *= (double)i;
+  if (P <= DBL_MAX && F <= DBL_MAX) return P / F;
+  const std::int64_t m = std::min<std::int64_t>(k, (std::int64_t)n - k);
+  double C = 1;
+  for (std::int64_t i = 1; i <= m && C <= DBL_MAX; ++i) C = C * (double)(n - m + i) / (double)i;
+  return C;
+}
+inline double cut(const double x, const double lo, const double hi) { return x < lo ? lo : x >= hi ? hi : x; }
+inline double lowercase(const double a) { return a >= 65 && a <= 90 ? a + 32 : a; }
+inline double uppercase(const double a) { return a >= 97 && a <= 122 ? a - 32 : a; }
 
 }  // namespace fn
 }  // namespace math

@@ -9,10 +9,7 @@ namespace lumo_library {
 using math::mparser;
 namespace fn = math::fn;
 
-namespace {
-const double nan_value = std::numeric_limits<double>::quiet_NaN();
-
-}  // namespace
+using math::nan_value;
 
 LUMO_MP_UNARY(copy, fn::copy(a))
 

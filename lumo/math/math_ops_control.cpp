@@ -11,7 +11,7 @@ namespace lumo_library {
 using math::mparser;
 
 namespace {
-const double nan_value = std::numeric_limits<double>::quiet_NaN();
+using math::nan_value;
 
 void reset(mparser &mp, const unsigned long slot, const unsigned long vsize) {
   double *const s = mp.slots._data;

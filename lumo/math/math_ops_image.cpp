@@ -258,9 +258,5 @@ LUMO_MP_DIMENSION(list_whds, input_described, w * h * d * s)
 
 double mparser::mp_list_l(mparser &mp) { return mp.output_list._count; }
 
-double mparser::mp_image_median(mparser &mp) {
-  const image *const img = described(mp);
-  return math::median(img ? *img : image::const_empty());
-}
 
 }  // namespace lumo_library

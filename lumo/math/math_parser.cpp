@@ -247,14 +247,14 @@ unsigned int mparser::scalar() {
   return next_slot++;
 }
 
-unsigned int mparser::vector(const unsigned int n) {
+unsigned int mparser::vector(const std::uint64_t n) {
   if ((std::uint64_t)next_slot + n >= slots._width) {
     if ((std::uint64_t)next_slot + n + 1 > max_slots) {
       const excerpt ex = excerpt_at(operation_start, nullptr);
-      fail_compile(ex, "%s%s Invalid construction of a vector of %u values (exceeds the slot memory),",
-                   operation_label, label_colon(), n);
+      fail_compile(ex, "%s%s Invalid construction of a vector of %llu values (exceeds the slot memory),",
+                   operation_label, label_colon(), (unsigned long long)n);
     }
-    const std::uint64_t width = std::min<std::uint64_t>((std::uint64_t)n + 2 * (std::uint64_t)slots._width, max_slots);
+    const std::uint64_t width = std::min<std::uint64_t>(n + 2 * (std::uint64_t)slots._width, max_slots);
     grow_row(slots, width);
     grow_row(slot_kinds, width);
   }
@@ -265,7 +265,7 @@ unsigned int mparser::vector(const unsigned int n) {
   return p;
 }
 
-unsigned int mparser::vector(const unsigned int n, const double value) {
+unsigned int mparser::vector(const std::uint64_t n, const double value) {
   const unsigned int p = vector(n);
   std::fill(slots._data + p + 1, slots._data + p + 1 + n, value);
   return p;
@@ -359,10 +359,22 @@ double mparser::fold(const mp_func op, std::initializer_list<unsigned long> args
   return value;
 }
 
+double mparser::fold(const std::vector<unsigned long> &words) {
+  check_record(words.data(), (unsigned int)words.size());
+  unsigned long *const saved = current_record._data;
+  current_record._data = const_cast<unsigned long *>(words.data());
+  // The record is put back also when the opcode fails (kth() of nothing).
+  struct restore {
+    mparser &mp;
+    unsigned long *words;
+    ~restore() { mp.current_record._data = words; }
+  } guard{*this, saved};
+  return ((mp_func)words[0])(*this);
+}
+
 //------------------------------------------------------------------
 // Emitters.
 //------------------------------------------------------------------
-#define LUMO_MP_W(x) (unsigned long)(x)
 
 unsigned int mparser::scalar0(const mp_func op) {
   const unsigned int r = scalar();

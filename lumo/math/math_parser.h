@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "lumo/lumo.h"
 
@@ -157,8 +158,9 @@ struct Lumo<float>::_lumo_math_parser {
   // Code emission (compile time only).
   //------------------------------------------------------------------
   unsigned int scalar();
-  unsigned int vector(unsigned int n);
-  unsigned int vector(unsigned int n, double value);
+  // A vector of n values (n computed in 64 bits: a size beyond the slot memory is a compile error).
+  unsigned int vector(std::uint64_t n);
+  unsigned int vector(std::uint64_t n, double value);
   unsigned int constant(double value);
   unsigned int scalar0(mp_func op);
   unsigned int scalar1(mp_func op, unsigned int a);
@@ -201,6 +203,8 @@ struct Lumo<float>::_lumo_math_parser {
   bool is_reusable_vector(unsigned int slot) const;
   // Folds an opcode applied to constant slots: runs it once on a scratch record, returns the value.
   double fold(mp_func op, std::initializer_list<unsigned long> args);
+  // Folds a whole record (words[0] the opcode) of constant operands.
+  double fold(const std::vector<unsigned long> &words);
 
   //------------------------------------------------------------------
   // Compile-time checks and messages.
@@ -313,6 +317,49 @@ struct Lumo<float>::_lumo_math_parser {
   unsigned int fn_critical(state &st, const function_entry &f);
   unsigned int fn_u(state &st, const function_entry &f);
   unsigned int fn_median(state &st, const function_entry &f);
+  // Vectors, copies, sorting and searching.
+  unsigned int fn_vector(state &st, const function_entry &f);
+  unsigned int fn_size(state &st, const function_entry &f);
+  unsigned int fn_reverse(state &st, const function_entry &f);
+  unsigned int fn_shift(state &st, const function_entry &f);
+  unsigned int fn_same(state &st, const function_entry &f);
+  unsigned int fn_unref(state &st, const function_entry &f);
+  unsigned int fn_copy(state &st, const function_entry &f);
+  unsigned int fn_crop(state &st, const function_entry &f);
+  unsigned int fn_resize(state &st, const function_entry &f);
+  unsigned int fn_sort(state &st, const function_entry &f);
+  unsigned int fn_find(state &st, const function_entry &f);
+  // Matrices.
+  unsigned int columns_of(unsigned int slot, unsigned int n_arg, const state &st);
+  unsigned int fn_mul_or_solve(state &st, const function_entry &f);
+  unsigned int fn_columns(state &st, const function_entry &f);
+  unsigned int fn_square(state &st, const function_entry &f);
+  unsigned int fn_diag(state &st, const function_entry &f);
+  unsigned int fn_eye(state &st, const function_entry &f);
+  unsigned int fn_cross_or_dot(state &st, const function_entry &f);
+  unsigned int fn_rot(state &st, const function_entry &f);
+  // Reductions and statistics.
+  unsigned int fn_reduction(state &st, const function_entry &f);
+  unsigned int fn_norm(state &st, const function_entry &f);
+  unsigned int fn_stats(state &st, const function_entry &f);
+  unsigned int compile_list_statistic(state &st, int code, char *s_ind);
+  // Complex, random and integer functions.
+  unsigned int fn_complex_scalar(state &st, const function_entry &f);
+  unsigned int fn_complex_vector(state &st, const function_entry &f);
+  unsigned int fn_srand(state &st, const function_entry &f);
+  unsigned int fn_gcd(state &st, const function_entry &f);
+  unsigned int fn_permut(state &st, const function_entry &f);
+  unsigned int fn_bell_or_cut(state &st, const function_entry &f);
+  // Printing, tracing and strings.
+  unsigned int fn_print(state &st, const function_entry &f);
+  unsigned int fn_echo(state &st, const function_entry &f);
+  unsigned int fn_debug(state &st, const function_entry &f);
+  unsigned int fn_cats(state &st, const function_entry &f);
+  unsigned int fn_vtos(state &st, const function_entry &f);
+  unsigned int fn_stov(state &st, const function_entry &f);
+  unsigned int fn_narg(state &st, const function_entry &f);
+  // Drawing.
+  unsigned int fn_draw(state &st, const function_entry &f);
 
   //------------------------------------------------------------------
   // Opcodes: one static function each, declared from the one table of opcodes.

@@ -5,10 +5,23 @@ set(lumo_math_units
   ${CMAKE_CURRENT_LIST_DIR}/math_compile_assign.cpp
   ${CMAKE_CURRENT_LIST_DIR}/math_compile_access.cpp
   ${CMAKE_CURRENT_LIST_DIR}/math_compile_functions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/math_compile_vector.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/math_compile_copy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/math_compile_matrix.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/math_compile_reduce.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/math_compile_number.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/math_compile_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/math_compile_draw.cpp
   ${CMAKE_CURRENT_LIST_DIR}/math_ops_arith.cpp
   ${CMAKE_CURRENT_LIST_DIR}/math_ops_image.cpp
   ${CMAKE_CURRENT_LIST_DIR}/math_ops_control.cpp
   ${CMAKE_CURRENT_LIST_DIR}/math_ops_math.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/math_ops_vector.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/math_ops_matrix.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/math_ops_reduce.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/math_ops_number.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/math_ops_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/math_ops_draw.cpp
   ${CMAKE_CURRENT_LIST_DIR}/math_lanes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/math_fill.cpp
 )

@@ -417,6 +417,7 @@ TEST(Statistics, CompileTimeConstants) {
   // ic() looks at the output image when evaluated.
   lumo::silent_exceptions quiet;
   EXPECT_THROW(eval("ic()", img), LumoInstanceException);
-  EXPECT_EQ(error_of("im#0", img), "[frov_math_parser] Lumo<float>::fill(): Variable 'im#': Not available in this "
-                                   "version of the library, in expression 'im#0'.");
+  // Without an input list the '#' forms are the constant 0.
+  EXPECT_EQ(eval("im#0", img), 0);
+  EXPECT_EQ(records("ia#0+ic#1", img), 0U);
 }

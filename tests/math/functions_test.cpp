@@ -91,8 +91,10 @@ TEST(Functions, RandomDraws) {
 }
 
 TEST(Functions, LaterVersionsSaySo) {
-  for (const char *e : {"svd([1,2,3,4])", "min(1,2)", "print(1)", "vector3(1)", "norm2([1,2])", "cabs([1,2])",
-                        "resize(#0,1)", "draw(1)", "ext('x')", "stats()", "sort([2,1])"}) {
+  // What needs the display window, the drawing subsystem or the interpreter.
+  for (const char *e : {"svd([1,2,3,4])", "ext('x')", "display(1)", "display()", "ellipse(1,2,3)",
+                        "polygon(3,0,0,1,0,0,1)", "draw([1,2,3,4],0,0,0,0,2,2,1,1,1,[1,1,1,1])", "isfile('a')",
+                        "fsize('a')", "isdir('a')", "date()"}) {
     const std::string message = error_of(e);
     EXPECT_NE(message.find("Not available in this version of the library"), std::string::npos) << e << ": " << message;
   }

@@ -58,6 +58,31 @@ inline std::string error_of(const char *expr, const Lumo<float> &img = Lumo<floa
   return "";
 }
 
+// The message of the exception that evaluating expr once raises, or "" when it raises none.
+inline std::string run_error_of(const char *expr, const Lumo<float> &img = Lumo<float>::const_empty(),
+                                Lumo<float> *out = nullptr, const LumoList<float> *in_list = nullptr,
+                                LumoList<float> *out_list = nullptr) {
+  lumo::silent_exceptions quiet;
+  parser mp(expr, "eval", img, out, in_list, out_list);
+  try {
+    mp(0, 0, 0, 0);
+    mp.end();
+  } catch (const LumoException &e) {
+    return e.what();
+  }
+  return "";
+}
+
+// The vector result of an expression evaluated against lists.
+inline std::vector<double> eval_vector_with(const char *expr, const Lumo<float> &img, Lumo<float> *out,
+                                            const LumoList<float> *in_list, LumoList<float> *out_list) {
+  parser mp(expr, "eval", img, out, in_list, out_list);
+  mp(0, 0, 0, 0);
+  std::vector<double> res(mp.result_ptr + 1, mp.result_ptr + 1 + mp.result_size);
+  mp.end();
+  return res;
+}
+
 // Number of records of the main code.
 inline unsigned int records(const char *expr, const Lumo<float> &img = Lumo<float>::const_empty()) {
   parser mp(expr, "eval", img);
@@ -65,4 +90,14 @@ inline unsigned int records(const char *expr, const Lumo<float> &img = Lumo<floa
 }
 
 inline bool same(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
+
+typedef std::vector<double> values;
+
+// Each row: an expression and the message that compiling it raises, after the shared prefix
+// "[frov_math_parser] Lumo<float>::fill(): ".
+template<std::size_t N>
+void expect_compile_errors(const char *const (&cases)[N][2]) {
+  for (const auto &c : cases)
+    EXPECT_EQ(error_of(c[0]), std::string("[frov_math_parser] Lumo<float>::fill(): ") + c[1]) << c[0];
+}
 }  // namespace math_test
