@@ -43,9 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       if ((signed char)ch > ' ') packed += ch;
     const bool has_loop = packed.find("do(") != std::string::npos || packed.find("while(") != std::string::npos ||
                           packed.find("for(") != std::string::npos;
-    // Evaluations that are slow by design: vectors of millions of values filled at every point,
-    // and list images resized to any size (one allocation may exceed the fuzzer's limit).
-    const bool is_heavy = mp.slots._width > (1U << 20) || packed.find("resize(#") != std::string::npos;
+    // Evaluations that are slow by design: large vectors (filled, or decomposed as matrices, at
+    // every point), and list images resized to any size (one allocation may exceed the limit).
+    const bool is_heavy = mp.slots._width > (1U << 14) || packed.find("resize(#") != std::string::npos;
     if (!has_loop && !is_heavy) {
       mp(1, 2, 1, 0);
       mp(-3, 7, 0, 2);

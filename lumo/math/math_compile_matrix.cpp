@@ -36,7 +36,7 @@ unsigned int mparser::fn_mul_or_solve(state &st, const function_entry &f) {
   return p;
 }
 
-// transp(A, k): A of k columns and l rows.
+// transp(A, k), pseudoinv(A[, k]) and svd(A[, k]): A of k columns and l rows.
 unsigned int mparser::fn_columns(state &st, const function_entry &f) {
   set_label(*this, st, f.label);
   const bool is_transp = f.op == mp_transp;
@@ -55,18 +55,29 @@ unsigned int mparser::fn_columns(state &st, const function_entry &f) {
     fail_compile(ex, "%s: Type of first argument ('%s') does not match with second argument 'nb_colsA=%u',",
                  operation_label, type._data, (unsigned int)k);
   }
-  const unsigned int p = vector(k * l);
+  const unsigned int p = vector(f.op == mp_matrix_svd ? k * l + k + k * k : k * l);
   code_append({LUMO_MP_W(f.op), p, a, k, l});
   return p;
 }
 
-// trace(A) of a square matrix.
+// inv(A): 1 / A for a scalar (folded for a constant), the inverse of a square matrix.
+unsigned int mparser::fn_inv(state &st, const function_entry &f) {
+  set_label(*this, st, f.label);
+  const unsigned int a = compile_piece(*this, st, arguments(*this, st, 1)[0]);
+  if (is_scalar(a)) return is_const(a) ? constant(1 / slots._data[a]) : scalar2(mp_div, slot_one, a);
+  const unsigned int k = check_matrix_square(a, 1, st.ss, st.se, st.saved_char);
+  const unsigned int p = vector((std::uint64_t)k * k);
+  code_append({LUMO_MP_W(mp_matrix_inv), p, a, k});
+  return p;
+}
+
+// eig(A), det(A) and trace(A) of a square matrix.
 unsigned int mparser::fn_square(state &st, const function_entry &f) {
   set_label(*this, st, f.label);
   const unsigned int a = compile_piece(*this, st, arguments(*this, st, 1)[0]);
   const unsigned int k = check_matrix_square(a, 1, st.ss, st.se, st.saved_char);
   // The side is a literal word: the result never takes the place of an operand.
-  const unsigned int p = scalar();
+  const unsigned int p = f.op == mp_matrix_eig ? vector(k + (std::uint64_t)k * k) : scalar();
   code_append({LUMO_MP_W(f.op), p, a, k});
   return p;
 }

@@ -23,6 +23,75 @@ double mparser::mp_transp(mparser &mp) {
   return nan_value;
 }
 
+//------------------------------------------------------------------
+// Decompositions and solvers: the library's linear algebra on views of the slots (width the
+// number of columns); the operations that work in place get a copy.
+//------------------------------------------------------------------
+namespace {
+const Lumo<double> view_of(const double *const values, const unsigned long columns, const unsigned long rows) {
+  return Lumo<double>(values, (unsigned int)columns, (unsigned int)rows, 1, 1, true);
+}
+// Stores up to n values of a result image, from dst.
+double *store(const Lumo<double> &res, double *const dst, const std::uint64_t n) {
+  const std::uint64_t m = std::min<std::uint64_t>(n, res.size());
+  std::copy(res._data, res._data + m, dst);
+  return dst + n;
+}
+}  // namespace
+
+double mparser::mp_matrix_inv(mparser &mp) {
+  typedef math::words::mp_matrix_inv W;
+  const unsigned long k = MP_WORD(k);
+  Lumo<double> A(&MP_ARG(a) + 1, (unsigned int)k, (unsigned int)k, 1, 1, false);
+  A.invert(true);
+  store(A, &MP_ARG(r) + 1, k * k);
+  return nan_value;
+}
+
+double mparser::mp_matrix_pseudoinv(mparser &mp) {
+  typedef math::words::mp_matrix_pseudoinv W;
+  const unsigned long k = MP_WORD(k), l = MP_WORD(l);
+  store(view_of(&MP_ARG(a) + 1, k, l).get_pseudoinvert(), &MP_ARG(r) + 1, k * l);
+  return nan_value;
+}
+
+double mparser::mp_solve(mparser &mp) {
+  typedef math::words::mp_solve W;
+  const unsigned long k = MP_WORD(k), l = MP_WORD(l), m = MP_WORD(m);
+  Lumo<double> X(&MP_ARG(b) + 1, (unsigned int)m, (unsigned int)l, 1, 1, false);
+  X.solve(view_of(&MP_ARG(a) + 1, k, l));
+  store(X, &MP_ARG(r) + 1, k * m);
+  return nan_value;
+}
+
+// U (k x l, row by row), then the k singular values in decreasing order, then V (k x k).
+double mparser::mp_matrix_svd(mparser &mp) {
+  typedef math::words::mp_matrix_svd W;
+  const unsigned long k = MP_WORD(k), l = MP_WORD(l);
+  Lumo<double> U, S, V;
+  view_of(&MP_ARG(a) + 1, k, l).SVD(U, S, V, true, 40, 0);
+  store(V, store(S, store(U, &MP_ARG(r) + 1, k * l), k), k * k);
+  return nan_value;
+}
+
+// The k eigenvalues in decreasing order, then one eigenvector per row.
+double mparser::mp_matrix_eig(mparser &mp) {
+  typedef math::words::mp_matrix_eig W;
+  const unsigned long k = MP_WORD(k);
+  Lumo<double> values, vectors;
+  view_of(&MP_ARG(a) + 1, k, k).symmetric_eigen(values, vectors);
+  double *const R = store(values, &MP_ARG(r) + 1, k);
+  for (unsigned long j = 0; j < k; ++j)
+    for (unsigned long r = 0; r < k; ++r) R[j * k + r] = vectors._data[r * k + j];
+  return nan_value;
+}
+
+double mparser::mp_det(mparser &mp) {
+  typedef math::words::mp_det W;
+  const unsigned long k = MP_WORD(k);
+  return view_of(&MP_ARG(a) + 1, k, k).det();
+}
+
 double mparser::mp_trace(mparser &mp) {
   typedef math::words::mp_trace W;
   const double *const A = &MP_ARG(a) + 1;

@@ -334,6 +334,7 @@ struct Lumo<float>::_lumo_math_parser {
   unsigned int fn_mul_or_solve(state &st, const function_entry &f);
   unsigned int fn_columns(state &st, const function_entry &f);
   unsigned int fn_square(state &st, const function_entry &f);
+  unsigned int fn_inv(state &st, const function_entry &f);
   unsigned int fn_diag(state &st, const function_entry &f);
   unsigned int fn_eye(state &st, const function_entry &f);
   unsigned int fn_cross_or_dot(state &st, const function_entry &f);

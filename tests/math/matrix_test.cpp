@@ -75,3 +75,75 @@ TEST(Matrices, Errors) {
   // Result sizes are computed in 64 bits: too large a product is refused, not wrapped.
   EXPECT_NE(error_of("eye(2147483647)").find("exceeds the slot memory"), std::string::npos);
 }
+
+TEST(Matrices, Decompositions) {
+  EXPECT_EQ(eval("inv(4)"), 0.25);
+  EXPECT_EQ(records("inv(4)"), 0U);
+  EXPECT_EQ(eval("inv(x)", Lumo<float>::const_empty(), 8), 0.125);
+  EXPECT_EQ(records("inv(x)"), 1U);
+  const values inverse = eval_vector("inv([1,2,3,4])");
+  const values expected_inverse = {-2, 1, 1.5, -0.5};
+  for (unsigned int k = 0; k < 4; ++k) EXPECT_NEAR(inverse[k], expected_inverse[k], 1e-12);
+  const values big = eval_vector("mul(inv([4,1,0,0,1,3,1,0,0,1,2,1,0,0,1,5]),[4,1,0,0,1,3,1,0,0,1,2,1,0,0,1,5],4)");
+  for (unsigned int k = 0; k < 16; ++k) EXPECT_NEAR(big[k], k % 5 ? 0 : 1, 1e-12) << k;
+  EXPECT_DOUBLE_EQ(eval("det([1,2,3,4])"), -2);
+  EXPECT_NEAR(eval("det([2,0,0,0,3,0,0,0,4])"), 24, 1e-12);
+  // The eigenvalues first, then one eigenvector per row.
+  EXPECT_EQ(eval_vector("eig([2,0,0,3])"), (values{3, 2, 0, 1, -1, 0}));
+  EXPECT_EQ(eval_vector("eig([5])"), (values{5, 1}));
+  const double A[9] = {2, 1, 0, 1, 3, 1, 0, 1, 4};
+  const values e = eval_vector("eig([2,1,0,1,3,1,0,1,4])");
+  ASSERT_EQ(e.size(), 12U);
+  EXPECT_GE(e[0], e[1]);
+  EXPECT_GE(e[1], e[2]);
+  for (unsigned int j = 0; j < 3; ++j) {
+    const double *const v = e.data() + 3 + 3 * j;
+    EXPECT_NEAR(v[0] * v[0] + v[1] * v[1] + v[2] * v[2], 1, 1e-9);
+    for (unsigned int r = 0; r < 3; ++r)
+      EXPECT_NEAR(A[3 * r] * v[0] + A[3 * r + 1] * v[1] + A[3 * r + 2] * v[2], e[j] * v[r], 1e-9) << j << "," << r;
+  }
+  // A of 2 columns and 3 rows: U (6 values), S (2), V (4), with A = U diag(S) V^T.
+  const values svd = eval_vector("svd([1,2,3,4,5,6],2)");
+  ASSERT_EQ(svd.size(), 12U);
+  EXPECT_GE(svd[6], svd[7]);
+  for (unsigned int r = 0; r < 3; ++r)
+    for (unsigned int c = 0; c < 2; ++c) {
+      double sum = 0;
+      for (unsigned int t = 0; t < 2; ++t) sum += svd[r * 2 + t] * svd[6 + t] * svd[8 + c * 2 + t];
+      EXPECT_NEAR(sum, 1 + r * 2 + c, 1e-9) << r << "," << c;
+    }
+  // The pseudo-inverse of 3 rows and 2 columns has 2 rows and 3 columns: P * A is the identity.
+  const values P = eval_vector("mul(pseudoinv([1,2,3,4,5,6],2),[1,2,3,4,5,6],2)");
+  const values identity = {1, 0, 0, 1};
+  for (unsigned int k = 0; k < 4; ++k) EXPECT_NEAR(P[k], identity[k], 1e-9);
+  EXPECT_EQ(eval_vector("pseudoinv([2,0])").size(), 2U);
+  const values X = eval_vector("solve([2,0,0,4],[2,8])");
+  EXPECT_NEAR(X[0], 1, 1e-12);
+  EXPECT_NEAR(X[1], 2, 1e-12);
+  // More rows than columns: the least-squares solution (the mean here).
+  EXPECT_NEAR(eval_vector("solve([1,1,1],[1,2,6])")[0], 3, 1e-9);
+  const values X2 = eval_vector("solve([1,2,3,4],[5,6,7,8],2)");
+  EXPECT_NEAR(X2[0], -3, 1e-9);
+  EXPECT_NEAR(X2[1], -4, 1e-9);
+  EXPECT_NEAR(X2[2], 4, 1e-9);
+  EXPECT_NEAR(X2[3], 5, 1e-9);
+}
+
+TEST(Matrices, DecompositionErrors) {
+  const char *const cases[][2] = {
+    {"inv([1,2,3])", "Function 'inv()': First argument (of type 'vector3') cannot be considered as a square matrix, "
+                     "in expression 'inv([1,2,3])'."},
+    {"det([1,2])", "Function 'det()': First argument (of type 'vector2') cannot be considered as a square matrix, in "
+                   "expression 'det([1,2])'."},
+    {"eig(3)", "Function 'eig()': First argument has invalid type 'scalar' (should be 'vector'), in expression "
+               "'eig(3)'."},
+    {"svd([1,2,3,4,5],2)", "Function 'svd()': Type of first argument ('vector5') does not match with second argument "
+                           "'nb_colsA=2', in expression 'svd([1,2,3,4,5],2)'."},
+    {"pseudoinv([1,2,3],2)", "Function 'pseudoinv()': Type of first argument ('vector3') does not match with second "
+                             "argument 'nb_colsA=2', in expression 'pseudoinv([1,2,3],2)'."},
+    {"solve([1,2,3],[1,2,3],2)", "Function 'solve()': Types of first and second arguments ('vector3' and 'vector3') "
+                                 "do not match with third argument 'nb_colsB=2', in expression "
+                                 "'solve([1,2,3],[1,2,3],2)'."},
+  };
+  expect_compile_errors(cases);
+}
