@@ -92,7 +92,15 @@ Lumo<T> LumoList<T>::get_append(const char axis, const float align) const {
   Lumo<T> res;
   res.assign(maxima[0], maxima[1], maxima[2], maxima[3]);
   if (res.is_empty()) return res;
-  res.fill((T)0);
+  // Zeros only where some image is smaller than the result across the axis; otherwise the
+  // images cover every value, and each new page is first written by the copy itself.
+  bool is_covered = true;
+  for (const Lumo<T> &img : *this) {
+    if (!img._data) continue;
+    const unsigned int sizes[4] = {img._width, img._height, img._depth, img._spectrum};
+    for (int k = 0; k < 4; ++k) is_covered = is_covered && (k == a || sizes[k] == maxima[k]);
+  }
+  if (!is_covered) res.fill((T)0);
   int position = 0;
   for (const Lumo<T> &img : *this) {
     if (img._data) {

@@ -3,9 +3,11 @@
 
 namespace lumo_library {
 
-template<typename T>
-template<typename t>
-void Lumo<T>::_convert_values(T *const dest, const t *const src, const std::uint64_t n) {
+namespace {
+
+// Converts values [0, n) of one range.
+template<typename T, typename t>
+void convert_range(T *const dest, const t *const src, const std::uint64_t n) {
   if constexpr (std::is_floating_point<t>::value && std::is_integral<T>::value && !std::is_same<T, bool>::value &&
                 sizeof(T) <= 4) {
     // Blocks whose values all truncate into the 32-bit range take the plain (vectorised) truncation,
@@ -23,6 +25,17 @@ void Lumo<T>::_convert_values(T *const dest, const t *const src, const std::uint
   } else {
     for (std::uint64_t k = 0; k < n; ++k) dest[k] = lumo::value_cast<T>(src[k]);
   }
+}
+
+}  // namespace
+
+template<typename T>
+template<typename t>
+void Lumo<T>::_convert_values(T *const dest, const t *const src, const std::uint64_t n) {
+  typedef typename std::conditional<(sizeof(T) > sizeof(t)), T, t>::type widest;
+  lumo::parallel_pass<widest>(n, [dest, src](std::uint64_t begin, std::uint64_t end) {
+    convert_range(dest + begin, src + begin, end - begin);
+  });
 }
 
 #define LUMO_INSTANTIATE_CONVERSION_(T, t) \

@@ -2,6 +2,7 @@
 #include "lumo/lumo.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace lumo_library {
@@ -28,9 +29,35 @@ Lumo<T> &Lumo<T>::fill(const Lumo<T> &values, const bool repeat_values) {
     return fill(copy, repeat_values);
   }
   _copy_values(_data, values._data, copied);
-  if (repeat_values)
-    for (std::uint64_t i = copied; i < n; ++i) _data[i] = _data[i - copied];
+  if (repeat_values && copied < n) _repeat_values(copied);
   return *this;
+}
+
+// Every range gives the values of the serial recurrence v[i] = v[i - m] and reads only the first
+// m values, which no range writes, or values of its own range already written.
+template<typename T>
+void Lumo<T>::_repeat_values(const std::uint64_t m) {
+  T *const data = _data;
+  const std::uint64_t n = size();
+  lumo::parallel_pass<T>(n - m, [data, m](std::uint64_t begin, std::uint64_t end) {
+    begin += m, end += m;
+    const auto copy = [data](std::uint64_t to, std::uint64_t from, std::uint64_t length) {
+      std::memcpy((void *)(data + to), (const void *)(data + from), length * sizeof(T));
+    };
+    if (m >= 256) {
+      lumo::periodic_pieces(begin, end, m, copy);
+      return;
+    }
+    // A short period: one period from the source, then copies of what the range already holds,
+    // doubling in length (each a whole number of periods).
+    const std::uint64_t first = std::min(m, end - begin);
+    lumo::periodic_pieces(begin, begin + first, m, copy);
+    for (std::uint64_t done = first; done < end - begin;) {
+      const std::uint64_t length = std::min(done, end - begin - done);
+      copy(begin + done, begin, length);
+      done += length;
+    }
+  });
 }
 
 template<typename T>
@@ -66,8 +93,7 @@ Lumo<T> &Lumo<T>::_fill_values(const char *const expression, const bool repeat_v
       throw LumoArgumentException(LUMO_INSTANCE "%s(): Invalid sequence of filling values '%s'.", lumo_instance,
                                   calling_function ? calling_function : "_fill", expression);
     }
-    if (i && repeat_values)
-      for (std::uint64_t k = i; k < n; ++k) _data[k] = _data[k - i];
+    if (i && repeat_values) _repeat_values(i);
   }
   return *this;
 }
@@ -103,6 +129,7 @@ Lumo<T> &Lumo<T>::_fill(const char *const expression, const bool repeat_values, 
 #define LUMO_INSTANTIATE_FILL_(T) \
   template Lumo<T> Lumo<T>::sequence(unsigned int, const T &, const T &); \
   template Lumo<T> &Lumo<T>::fill(const Lumo<T> &, bool); \
+  template void Lumo<T>::_repeat_values(std::uint64_t); \
   template Lumo<T> Lumo<T>::get_fill(const Lumo<T> &, bool) const; \
   template Lumo<T> &Lumo<T>::_fill_values(const char *, bool, const char *, const char *);
 LUMO_FOR_EACH_PIXEL_TYPE(LUMO_INSTANTIATE_FILL_)

@@ -5,9 +5,9 @@
 
 #include <sys/mman.h>
 
-#include "lumo/lumo.h"
-
 namespace lumo_library {
+template<typename T> struct Lumo;
+
 namespace lumo {
 namespace memory {
 
@@ -26,12 +26,10 @@ inline void prefer_huge_pages(const void *data, std::uint64_t bytes) {
 #endif
 }
 
-// A new image whose values are not initialised, its buffer preferring huge pages.
+// A new image whose values are not initialised (every new buffer already prefers huge pages).
 template<typename T>
 Lumo<T> new_image(unsigned int w, unsigned int h, unsigned int d, unsigned int s) {
-  Lumo<T> img(w, h, d, s);
-  prefer_huge_pages(img._data, img.size() * sizeof(T));
-  return img;
+  return Lumo<T>(w, h, d, s);
 }
 
 }  // namespace memory

@@ -10,6 +10,8 @@
 #include <utility>
 
 #include "lumo/core/exception.h"
+#include "lumo/core/huge_pages.h"
+#include "lumo/core/parallel.h"
 #include "lumo/core/pixel_types.h"
 #include "lumo/core/utilities.h"
 
@@ -136,13 +138,22 @@ struct Lumo {
   //------------------------------------------------------------------
   Lumo<T> &fill(const T &value) {
     if (is_empty()) return *this;
-    if constexpr (sizeof(T) == 1 && std::is_trivially_copyable<T>::value) {
-      unsigned char byte;
-      std::memcpy(&byte, &value, 1);
-      std::memset((void *)_data, byte, size());
-    } else if constexpr (std::is_arithmetic<T>::value || std::is_pointer<T>::value) {
-      if (value == T(0)) std::memset((void *)_data, 0, size() * sizeof(T));
-      else for (T *p = _data, *const pe = _data + size(); p < pe; ++p) *p = value;
+    if constexpr (std::is_trivially_copyable<T>::value) {
+      // A byte-set for a value equal to zero (so -0.0 stores +0.0) or made of one repeated byte.
+      unsigned char bytes[sizeof(T)];
+      std::memcpy(bytes, &value, sizeof(T));
+      bool is_zero = false;
+      if constexpr (std::is_arithmetic<T>::value || std::is_pointer<T>::value) is_zero = value == T(0);
+      bool is_byte_pattern = true;
+      for (std::size_t k = 1; k < sizeof(T); ++k) is_byte_pattern = is_byte_pattern && bytes[k] == bytes[0];
+      is_byte_pattern = is_byte_pattern || is_zero;
+      T *const data = _data;
+      const T v = value;
+      const unsigned char byte = is_zero ? 0 : bytes[0];
+      lumo::parallel_pass<T>(size(), [=](std::uint64_t begin, std::uint64_t end) {
+        if (is_byte_pattern) std::memset((void *)(data + begin), byte, (end - begin) * sizeof(T));
+        else for (T *p = data + begin, *const pe = data + end; p < pe; ++p) *p = v;
+      });
     } else {
       for (T *p = _data, *const pe = _data + size(); p < pe; ++p) *p = value;
     }
@@ -200,8 +211,8 @@ struct Lumo {
     }
     if (_is_shared || _is_disjoint(values, n) || overflow) {
       assign(w, h, d, s);
-      if (_is_shared) std::memmove((void *)_data, (const void *)values, n * sizeof(T));
-      else _copy_values(_data, values, n);
+      if (_is_disjoint(values, n)) _copy_values(_data, values, n);
+      else std::memmove((void *)_data, (const void *)values, n * sizeof(T));
       return *this;
     }
     T *const buffer = _allocate(n, false);
@@ -329,12 +340,21 @@ struct Lumo {
   // Null when the count (or its byte size) cannot be allocated at all.
   static T *_allocate(std::uint64_t n, bool overflow) {
     if (overflow || !n || n > (std::uint64_t)PTRDIFF_MAX / sizeof(T)) return nullptr;
-    return new (std::nothrow) T[(std::size_t)n];
+    T *const buffer = new (std::nothrow) T[(std::size_t)n];
+    if (buffer && std::is_trivially_default_constructible<T>::value)
+      lumo::memory::prefer_huge_pages(buffer, n * sizeof(T));
+    return buffer;
   }
 
+  // Disjoint buffers only; on all threads when large.
   static void _copy_values(T *dest, const T *src, std::uint64_t n) {
-    if constexpr (std::is_trivially_copyable<T>::value) std::memcpy((void *)dest, (const void *)src, n * sizeof(T));
-    else for (std::uint64_t i = 0; i < n; ++i) dest[i] = src[i];
+    if constexpr (std::is_trivially_copyable<T>::value) {
+      lumo::parallel_pass<T>(n, [dest, src](std::uint64_t begin, std::uint64_t end) {
+        std::memcpy((void *)(dest + begin), (const void *)(src + begin), (end - begin) * sizeof(T));
+      });
+    } else {
+      for (std::uint64_t i = 0; i < n; ++i) dest[i] = src[i];
+    }
   }
 
   // A source that ends exactly where the buffer begins still counts as overlapping.

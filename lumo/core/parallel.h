@@ -90,5 +90,51 @@ void parallel_for(std::uint64_t n, bool parallel, F &&body) {
   errors.rethrow();
 }
 
+//----------------------------------------------------------------------
+// Whole-buffer passes: copies, conversions, fills and two-image operators, where every value is
+// computed on its own, so any split gives the same bytes.
+//----------------------------------------------------------------------
+// Below this many bytes a pass stays on the calling thread: starting a team costs more than the
+// pass itself.
+constexpr std::uint64_t pass_threshold_bytes = 256 << 10;
+
+// Ranges of a pass start on multiples of this many bytes, so a new buffer's pages are each first
+// touched by the one thread that writes them.
+constexpr std::uint64_t pass_grain_bytes = 4096;
+
+// Whether a pass that writes `bytes` bytes runs on all threads: the parallel mode decides with the
+// pass's size (and the operation's own condition); a pass inside a parallel region already stays
+// on its thread.
+inline bool is_parallel_pass(std::uint64_t bytes, bool condition = true) {
+  return !omp_in_parallel() && is_parallel(condition && bytes >= pass_threshold_bytes);
+}
+
+// Runs body(begin, end) over [0, n) values of a pass whose widest type is T, on the static
+// schedule over page-sized chunks when is_parallel_pass says so (with `threshold` values as the
+// operation's own lower bound), else once on the calling thread.
+template<typename T, typename F>
+void parallel_pass(std::uint64_t n, F &&body, std::uint64_t threshold = 0) {
+  if (!n) return;
+  constexpr std::uint64_t grain = pass_grain_bytes / sizeof(T) ? pass_grain_bytes / sizeof(T) : 1;
+  if (!is_parallel_pass(n * sizeof(T), n >= threshold)) {
+    body(std::uint64_t(0), n);
+    return;
+  }
+  parallel_ranges((n + grain - 1) / grain, true, [n, &body](std::uint64_t begin, std::uint64_t end) {
+    body(begin * grain, std::min(end * grain, n));
+  });
+}
+
+// Calls piece(i, j, length) for the values [begin, end) of a pass whose operand repeats every m
+// values: instance values i.. meet operand values j.., never crossing the operand's end.
+template<typename F>
+void periodic_pieces(std::uint64_t begin, std::uint64_t end, std::uint64_t m, F &&piece) {
+  for (std::uint64_t i = begin, j = begin % m; i < end; j = 0) {
+    const std::uint64_t length = std::min(m - j, end - i);
+    piece(i, j, length);
+    i += length;
+  }
+}
+
 }  // namespace lumo
 }  // namespace lumo_library

@@ -197,8 +197,8 @@ inline void unary_pass(const T *const src, T *const dst, const std::uint64_t n, 
   });
 }
 
-// Combines value i of img with value i mod M of op by kernel(p, q, n) on the calling thread: full
-// passes over the operand, then a partial one. An operand overlapping the instance is first
+// Combines value i of img with value i mod M of op by kernel(p, q, n), in pieces that never cross
+// the operand's end, on all threads when large. An operand overlapping the instance is first
 // copied, so it acts as a separate image holding the same values.
 template<typename T, typename t, typename K>
 inline Lumo<T> &image_pass(Lumo<T> &img, const Lumo<t> &op, const K &kernel) {
@@ -207,14 +207,15 @@ inline Lumo<T> &image_pass(Lumo<T> &img, const Lumo<t> &op, const K &kernel) {
     const Lumo<t> copy(op, false);
     return image_pass(img, copy, kernel);
   }
-  const std::uint64_t N = img.size(), M = op.size();
+  typedef typename std::conditional<(sizeof(T) > sizeof(t)), T, t>::type widest;
+  const std::uint64_t M = op.size();
   T *const p = img._data;
   const t *const q = op._data;
-  for (std::uint64_t done = 0; done < N;) {
-    const std::uint64_t m = std::min(M, N - done);
-    kernel(p + done, q, m);
-    done += m;
-  }
+  parallel_pass<widest>(img.size(), [p, q, M, &kernel](std::uint64_t begin, std::uint64_t end) {
+    periodic_pieces(begin, end, M, [p, q, &kernel](std::uint64_t i, std::uint64_t j, std::uint64_t n) {
+      run_kernel(kernel, p + i, q + j, n);
+    });
+  });
   return img;
 }
 

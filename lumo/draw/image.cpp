@@ -46,8 +46,7 @@ Lumo<T> &Lumo<T>::draw_image(int x0, int y0, int z0, int c0, const Lumo<t> &spri
     if constexpr (std::is_same<T, t>::value) {
       return assign(sprite._data, sprite._width, sprite._height, sprite._depth, sprite._spectrum);
     } else {
-      const t *ps = sprite._data;
-      for (T *pd = _data, *const pe = _data + size(); pd < pe; ++pd, ++ps) *pd = lumo::value_cast<T>(*ps);
+      _convert_values(_data, sprite._data, size());
       return *this;
     }
   }
@@ -71,21 +70,30 @@ Lumo<T> &Lumo<T>::draw_image(int x0, int y0, int z0, int c0, const Lumo<t> &spri
     }
   }
 
-  for (std::int64_t m = 0; m < cc.count; ++m)
-    for (std::uint64_t k = 0; k < slices; ++k)
-      for (std::uint64_t j = 0; j < rows; ++j) {
-        const t *ps = sprite._data + (std::uint64_t)cx.skip + s_row * ((std::uint64_t)cy.skip + j) +
-                      s_slice * ((std::uint64_t)cz.skip + k) + s_plane * (std::uint64_t)(cc.skip + m);
-        T *pd = _data + (std::uint64_t)cx.start + d_row * ((std::uint64_t)cy.start + j) +
-                d_slice * ((std::uint64_t)cz.start + k) + d_plane * (std::uint64_t)(cc.start + m);
-        if (is_copy) {
-          if constexpr (std::is_same<T, t>::value) std::memcpy((void *)pd, (const void *)ps, run * sizeof(T));
-          else for (std::uint64_t i = 0; i < run; ++i) pd[i] = lumo::value_cast<T>(ps[i]);
-        } else {
-          for (std::uint64_t i = 0; i < run; ++i)
-            pd[i] = lumo::value_cast<T>(nopacity * (blend_t)ps[i] + (blend_t)pd[i] * copacity);
-        }
+  // The rows drawn, channel slowest, are split over the threads as one flat run of values, so a
+  // few long runs are shared as evenly as many short ones.
+  const std::uint64_t n_rows = (std::uint64_t)cc.count * slices * rows;
+  const t *const sprite_data = sprite._data;
+  T *const data = _data;
+  typedef typename std::conditional<(sizeof(T) > sizeof(t)), T, t>::type widest;
+  lumo::parallel_pass<widest>(n_rows * run, [&](std::uint64_t begin, std::uint64_t end) {
+    for (std::uint64_t r = begin / run; r < n_rows && r * run < end; ++r) {
+      const std::uint64_t j = r % rows, k = (r / rows) % slices, m = r / rows / slices;
+      const std::uint64_t from = std::max(begin, r * run) - r * run, to = std::min(end, (r + 1) * run) - r * run;
+      const t *const ps = sprite_data + (std::uint64_t)cx.skip + s_row * ((std::uint64_t)cy.skip + j) +
+                          s_slice * ((std::uint64_t)cz.skip + k) + s_plane * ((std::uint64_t)cc.skip + m) + from;
+      T *const pd = data + (std::uint64_t)cx.start + d_row * ((std::uint64_t)cy.start + j) +
+                    d_slice * ((std::uint64_t)cz.start + k) + d_plane * ((std::uint64_t)cc.start + m) + from;
+      const std::uint64_t length = to - from;
+      if (is_copy) {
+        if constexpr (std::is_same<T, t>::value) std::memcpy((void *)pd, (const void *)ps, length * sizeof(T));
+        else _convert_values(pd, ps, length);
+      } else {
+        for (std::uint64_t i = 0; i < length; ++i)
+          pd[i] = lumo::value_cast<T>(nopacity * (blend_t)ps[i] + (blend_t)pd[i] * copacity);
       }
+    }
+  });
   return *this;
 }
 

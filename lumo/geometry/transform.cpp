@@ -66,40 +66,53 @@ Lumo<t> Lumo<T>::_permute_axes(const char *order, const t &) const {
   Lumo<t> res;
   res.assign(dims[perm[0]], dims[perm[1]], dims[perm[2]], dims[perm[3]]);
 
-  const T *ps = _data;
+  const T *const ps = _data;
   t *const pd = res._data;
   const std::uint64_t W = _width, H = _height, D = _depth, S = _spectrum;
+  const bool parallel = lumo::is_parallel_pass(size() * sizeof(T));
   // "cxyz" and "yzcx" with one to four channels: interleaving and de-interleaving as flat loops.
   if (perm[0] == 3 && perm[1] == 0 && perm[2] == 1 && perm[3] == 2 && S <= 4) {
     const std::uint64_t N = W * H * D;
-    switch (S) {
-      case 1: std::memcpy((void *)pd, (const void *)ps, N * sizeof(T)); break;
-      case 2:
-        for (std::uint64_t i = 0; i < N; ++i) pd[2 * i] = ps[i], pd[2 * i + 1] = ps[i + N];
-        break;
-      case 3:
-        for (std::uint64_t i = 0; i < N; ++i) pd[3 * i] = ps[i], pd[3 * i + 1] = ps[i + N], pd[3 * i + 2] = ps[i + 2 * N];
-        break;
-      default:
-        for (std::uint64_t i = 0; i < N; ++i)
-          pd[4 * i] = ps[i], pd[4 * i + 1] = ps[i + N], pd[4 * i + 2] = ps[i + 2 * N], pd[4 * i + 3] = ps[i + 3 * N];
+    if (S == 1) {
+      Lumo<t>::_copy_values(pd, ps, N);
+      return res;
     }
+    lumo::parallel_pass<T>(N, [ps, pd, N, S](std::uint64_t begin, std::uint64_t end) {
+      switch (S) {
+        case 2:
+          for (std::uint64_t i = begin; i < end; ++i) pd[2 * i] = ps[i], pd[2 * i + 1] = ps[i + N];
+          break;
+        case 3:
+          for (std::uint64_t i = begin; i < end; ++i)
+            pd[3 * i] = ps[i], pd[3 * i + 1] = ps[i + N], pd[3 * i + 2] = ps[i + 2 * N];
+          break;
+        default:
+          for (std::uint64_t i = begin; i < end; ++i)
+            pd[4 * i] = ps[i], pd[4 * i + 1] = ps[i + N], pd[4 * i + 2] = ps[i + 2 * N], pd[4 * i + 3] = ps[i + 3 * N];
+      }
+    });
     return res;
   }
   if (perm[0] == 1 && perm[1] == 2 && perm[2] == 3 && perm[3] == 0 && W <= 4) {
     const std::uint64_t M = H * D * S;
-    switch (W) {
-      case 1: std::memcpy((void *)pd, (const void *)ps, M * sizeof(T)); break;
-      case 2:
-        for (std::uint64_t j = 0; j < M; ++j) pd[j] = ps[2 * j], pd[j + M] = ps[2 * j + 1];
-        break;
-      case 3:
-        for (std::uint64_t j = 0; j < M; ++j) pd[j] = ps[3 * j], pd[j + M] = ps[3 * j + 1], pd[j + 2 * M] = ps[3 * j + 2];
-        break;
-      default:
-        for (std::uint64_t j = 0; j < M; ++j)
-          pd[j] = ps[4 * j], pd[j + M] = ps[4 * j + 1], pd[j + 2 * M] = ps[4 * j + 2], pd[j + 3 * M] = ps[4 * j + 3];
+    if (W == 1) {
+      Lumo<t>::_copy_values(pd, ps, M);
+      return res;
     }
+    lumo::parallel_pass<T>(M, [ps, pd, M, W](std::uint64_t begin, std::uint64_t end) {
+      switch (W) {
+        case 2:
+          for (std::uint64_t j = begin; j < end; ++j) pd[j] = ps[2 * j], pd[j + M] = ps[2 * j + 1];
+          break;
+        case 3:
+          for (std::uint64_t j = begin; j < end; ++j)
+            pd[j] = ps[3 * j], pd[j + M] = ps[3 * j + 1], pd[j + 2 * M] = ps[3 * j + 2];
+          break;
+        default:
+          for (std::uint64_t j = begin; j < end; ++j)
+            pd[j] = ps[4 * j], pd[j + M] = ps[4 * j + 1], pd[j + 2 * M] = ps[4 * j + 2], pd[j + 3 * M] = ps[4 * j + 3];
+      }
+    });
     return res;
   }
 
@@ -114,33 +127,36 @@ Lumo<t> Lumo<T>::_permute_axes(const char *order, const t &) const {
     // The source's y axis becomes the result's x axis (transpositions): a tile of 16 source rows
     // by 256 columns is read row by row and written as contiguous runs of 16, so neither side
     // strides through memory a value at a time. Every value is still written once, unchanged.
-    const std::uint64_t B = 16, TX = 256;
-    for (std::uint64_t c = 0; c < S; ++c)
-      for (std::uint64_t z = 0; z < D; ++z) {
-        const T *const plane = _data + W * H * (z + D * c);
+    // The bands of 16 rows of every slice and channel are shared among the threads.
+    const std::uint64_t B = 16, TX = 256, bands = (H + B - 1) / B;
+    lumo::parallel_ranges(S * D * bands, parallel, [&](std::uint64_t first, std::uint64_t last) {
+      for (std::uint64_t band = first; band < last; ++band) {
+        const std::uint64_t zc = band / bands, y0 = (band % bands) * B, z = zc % D, c = zc / D;
+        const T *const plane = ps + W * H * (z + D * c);
         t *const dplane = pd + c * sc + z * sz;
-        for (std::uint64_t y0 = 0; y0 < H; y0 += B) {
-          const std::uint64_t nb = std::min(B, H - y0);
-          for (std::uint64_t x0 = 0; x0 < W; x0 += TX) {
-            const std::uint64_t x1 = std::min(W, x0 + TX);
-            for (std::uint64_t b = 0; b < nb; ++b) {
-              const T *const row = plane + W * (y0 + b);
-              t *d = dplane + y0 + b + x0 * sx;
-              for (std::uint64_t x = x0; x < x1; ++x, d += sx) *d = row[x];
-            }
+        const std::uint64_t nb = std::min(B, H - y0);
+        for (std::uint64_t x0 = 0; x0 < W; x0 += TX) {
+          const std::uint64_t x1 = std::min(W, x0 + TX);
+          for (std::uint64_t b = 0; b < nb; ++b) {
+            const T *const row = plane + W * (y0 + b);
+            t *d = dplane + y0 + b + x0 * sx;
+            for (std::uint64_t x = x0; x < x1; ++x, d += sx) *d = row[x];
           }
         }
       }
+    });
     return res;
   }
-  for (std::uint64_t c = 0; c < S; ++c)
-    for (std::uint64_t z = 0; z < D; ++z)
-      for (std::uint64_t y = 0; y < H; ++y, ps += W) {
-        t *d = pd + c * sc + z * sz + y * sy;
-        if (sx == 1) std::memcpy((void *)d, (const void *)ps, W * sizeof(T));
-        else
-          for (std::uint64_t x = 0; x < W; ++x, d += sx) *d = ps[x];
-      }
+  lumo::parallel_ranges(S * D * H, parallel, [&](std::uint64_t first, std::uint64_t last) {
+    for (std::uint64_t r = first; r < last; ++r) {
+      const std::uint64_t y = r % H, z = (r / H) % D, c = r / H / D;
+      const T *const row = ps + W * r;
+      t *d = pd + c * sc + z * sz + y * sy;
+      if (sx == 1) std::memcpy((void *)d, (const void *)row, W * sizeof(T));
+      else
+        for (std::uint64_t x = 0; x < W; ++x, d += sx) *d = row[x];
+    }
+  });
   return res;
 }
 

@@ -205,10 +205,13 @@ struct buffer_source {
   template<typename S> std::uint64_t read(S *dst, std::uint64_t n) {
     const std::uint64_t bytes = n * sizeof(S);
     if constexpr (sizeof(t) == 1 && !std::is_same<t, bool>::value) {
-      std::memcpy((void *)dst, (const void *)(data + pos), bytes);
+      Lumo<unsigned char>::_copy_values((unsigned char *)dst, (const unsigned char *)(data + pos), bytes);
     } else {
       unsigned char *const d = (unsigned char *)dst;
-      for (std::uint64_t i = 0; i < bytes; ++i) d[i] = (unsigned char)element(data[pos + i]);
+      const t *const e = data + pos;
+      lumo::parallel_pass<t>(bytes, [d, e](std::uint64_t begin, std::uint64_t end) {
+        for (std::uint64_t i = begin; i < end; ++i) d[i] = (unsigned char)element(e[i]);
+      });
     }
     pos += bytes;
     return n;
@@ -237,10 +240,11 @@ inline std::uint64_t max_inflated_bytes(std::uint64_t z) {
   return z > ~std::uint64_t(0) / 1032 ? ~std::uint64_t(0) : z * 1032;
 }
 
+// Stored values into the image's buffer, on all threads when large.
 template<typename T, typename S>
 void convert_values(T *dst, const S *src, std::uint64_t n) {
-  if constexpr (std::is_same<T, S>::value) std::memcpy((void *)dst, (const void *)src, n * sizeof(T));
-  else for (std::uint64_t i = 0; i < n; ++i) dst[i] = lumo::value_cast<T>(src[i]);
+  if constexpr (std::is_same<T, S>::value) Lumo<T>::_copy_values(dst, src, n);
+  else Lumo<T>::_convert_values(dst, src, n);
 }
 
 struct block_info {

@@ -108,7 +108,7 @@ Lumo<unsigned char> LumoList<T>::get_serialize(bool is_compressed) const {
     if (p.block_length) std::memcpy(ptr, p.block.get(), (std::size_t)p.block_length);
     ptr += p.block_length;
     p.block.reset();
-    if (p.raw_length) std::memcpy(ptr, p.raw, (std::size_t)p.raw_length);
+    if (p.raw_length) Lumo<unsigned char>::_copy_values(ptr, (const unsigned char *)p.raw, p.raw_length);
     ptr += p.raw_length;
   }
   return res;

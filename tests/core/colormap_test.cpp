@@ -113,15 +113,6 @@ Lumo<float> map_with_ties(unsigned int S) {
   return map;
 }
 
-struct parallel_settings {
-  int threads;
-  parallel_settings() : threads(omp_get_max_threads()) {}
-  ~parallel_settings() {
-    lumo::_openmp_mode(2, true);
-    omp_set_num_threads(threads);
-  }
-};
-
 }  // namespace
 
 TEST(BuiltinColormaps, ShapesRangesAndCaching) {
@@ -268,7 +259,7 @@ TEST(PaletteIndex, Dithering) {
 }
 
 TEST(PaletteIndex, ThreadIndependent) {
-  parallel_settings restore;
+  parallel_guard restore;
   const Lumo<float> img = random_image<float>(97, 40, 1, 3, 255, 21);
   const Lumo<float> &map = Lumo<float>::default_LUT256();
   const Lumo<float> plain = img.get_index(map, 0), dithered = img.get_index(map, 1, true);

@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "lumo/lumo.h"
+#include "support/test_helpers.h"
 
 namespace pointwise_test {
 
@@ -103,30 +104,7 @@ template<typename T> T rotated(const T v, unsigned int n, bool left) {
   else return (T)rotate_bits((std::uint64_t)v, n, 8 * sizeof(T), left);
 }
 
-// Runs f under every parallel mode (0, 1, 2) with 1, 3 and 8 threads; restores mode 2 and the
-// thread count afterwards.
-class parallel_settings {
- public:
-  parallel_settings() : _threads(omp_get_max_threads()) {}
-  ~parallel_settings() {
-    lumo::_openmp_mode(2, true);
-    omp_set_num_threads(_threads);
-  }
-  template<typename F> void each(const F &f) {
-    for (const unsigned int mode : {0U, 1U, 2U})
-      for (const int threads : {1, 3, 8}) {
-        lumo::_openmp_mode(mode, true);
-        omp_set_num_threads(threads);
-        SCOPED_TRACE("mode " + std::to_string(mode) + ", " + std::to_string(threads) + " threads");
-        f();
-      }
-    lumo::_openmp_mode(2, true);
-    omp_set_num_threads(_threads);
-  }
-
- private:
-  int _threads;
-};
+using lumo_test::parallel_settings;
 
 // Under every parallel setting, op applied to a copy of img gives exactly `expected`.
 template<typename T, typename Op>

@@ -87,4 +87,29 @@ struct parallel_guard {
   }
 };
 
+// Runs f under every parallel mode (0, 1, 2) with 1, 3 and 8 threads; restores mode 2 and the
+// thread count afterwards.
+class parallel_settings {
+ public:
+  parallel_settings() : _threads(omp_get_max_threads()) {}
+  ~parallel_settings() {
+    lumo_library::lumo::_openmp_mode(2, true);
+    omp_set_num_threads(_threads);
+  }
+  template<typename F> void each(const F &f) {
+    for (const unsigned int mode : {0U, 1U, 2U})
+      for (const int threads : {1, 3, 8}) {
+        lumo_library::lumo::_openmp_mode(mode, true);
+        omp_set_num_threads(threads);
+        SCOPED_TRACE("mode " + std::to_string(mode) + ", " + std::to_string(threads) + " threads");
+        f();
+      }
+    lumo_library::lumo::_openmp_mode(2, true);
+    omp_set_num_threads(_threads);
+  }
+
+ private:
+  int _threads;
+};
+
 }  // namespace lumo_test
