@@ -109,6 +109,19 @@ void BM_convert_assign(benchmark::State &state) {
   count(state);
 }
 
+// The other direction: unsigned char -> float into a kept buffer.
+void BM_convert_to_float(benchmark::State &state) {
+  const threads_scope scope((int)state.range(0));
+  Lumo<unsigned char> src(W, H, 1, S, 200);
+  Lumo<float> dst(W, H, 1, S, 0.f);
+  for (auto _ : state) {
+    dst.assign(src);
+    benchmark::ClobberMemory();
+  }
+  if (dst[0] != 200.f || dst[N - 1] != 200.f) state.SkipWithError("conversion: wrong value");
+  count(state);
+}
+
 void BM_add_scalar(benchmark::State &state) {
   const threads_scope scope((int)state.range(0));
   Lumo<float> img(W, H, 1, S, 0.f);
@@ -155,6 +168,7 @@ BENCHMARK(BM_fill)->Apply(thread_args);
 BENCHMARK(BM_copy)->Apply(thread_args);
 BENCHMARK(BM_convert_construct)->Apply(thread_args);
 BENCHMARK(BM_convert_assign)->Apply(thread_args);
+BENCHMARK(BM_convert_to_float)->Apply(thread_args);
 BENCHMARK(BM_add_scalar)->Apply(thread_args);
 BENCHMARK(BM_add_image)->Apply(thread_args);
 BENCHMARK(BM_sqrt)->Apply(thread_args);

@@ -1,9 +1,14 @@
-// Large buffers that are about to be written for the first time.
+// Large buffers: huge pages for new ones, streaming stores for writes of whole buffers.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include <sys/mman.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace lumo_library {
 template<typename T> struct Lumo;
@@ -24,6 +29,46 @@ inline void prefer_huge_pages(const void *data, std::uint64_t bytes) {
   (void)data;
   (void)bytes;
 #endif
+}
+
+// Writes at least this large go around the caches: what they write would not stay there anyway,
+// and a store that misses the cache first reads the line it replaces.
+constexpr std::uint64_t streaming_bytes = 16 << 20;
+
+#if defined(__x86_64__)
+// Streams a 32-byte pattern into `blocks` aligned blocks of 32 bytes.
+__attribute__((target("avx"))) inline void stream_blocks_avx(void *dst, std::uint64_t blocks, const void *pattern) {
+  const __m256i v = _mm256_loadu_si256((const __m256i *)pattern);
+  __m256i *const q = (__m256i *)dst;
+  for (std::uint64_t i = 0; i < blocks; ++i) _mm256_stream_si256(q + i, v);
+  _mm_sfence();
+}
+inline void stream_blocks_sse2(void *dst, std::uint64_t blocks, const void *pattern) {
+  const __m128i v = _mm_loadu_si128((const __m128i *)pattern);
+  __m128i *const q = (__m128i *)dst;
+  for (std::uint64_t i = 0; i < 2 * blocks; ++i) _mm_stream_si128(q + i, v);
+  _mm_sfence();
+}
+#endif
+
+// Stores value into p[0..n), with streaming stores of 32 bytes where the type divides them.
+template<typename T>
+void stream_fill(T *p, std::uint64_t n, const T value) {
+#if defined(__x86_64__)
+  if constexpr (std::is_trivially_copyable<T>::value && 32 % sizeof(T) == 0) {
+    for (; n && ((std::uintptr_t)p & 31); --n) *p++ = value;
+    constexpr std::uint64_t per = 32 / sizeof(T);
+    unsigned char pattern[32];
+    for (std::uint64_t k = 0; k < per; ++k) std::memcpy(pattern + k * sizeof(T), &value, sizeof(T));
+    const std::uint64_t blocks = n / per;
+    static const bool has_avx = __builtin_cpu_supports("avx");
+    if (has_avx) stream_blocks_avx(p, blocks, pattern);
+    else stream_blocks_sse2(p, blocks, pattern);
+    p += blocks * per;
+    n -= blocks * per;
+  }
+#endif
+  for (; n; --n) *p++ = value;
 }
 
 // A new image whose values are not initialised (every new buffer already prefers huge pages).

@@ -150,8 +150,10 @@ struct Lumo {
       T *const data = _data;
       const T v = value;
       const unsigned char byte = is_zero ? 0 : bytes[0];
+      const bool is_streamed = size() * sizeof(T) >= lumo::memory::streaming_bytes;
       lumo::parallel_pass<T>(size(), [=](std::uint64_t begin, std::uint64_t end) {
         if (is_byte_pattern) std::memset((void *)(data + begin), byte, (end - begin) * sizeof(T));
+        else if (is_streamed) lumo::memory::stream_fill(data + begin, end - begin, v);
         else for (T *p = data + begin, *const pe = data + end; p < pe; ++p) *p = v;
       });
     } else {
