@@ -321,6 +321,8 @@ struct Lumo {
 #include "lumo/algebra/stats_members.inc"
 #include "lumo/algebra/sort_members.inc"
 #include "lumo/algebra/matrix_members.inc"
+#include "lumo/filters/value_operators_members.inc"
+#include "lumo/filters/histogram_members.inc"
 #include "lumo/io/native_members.inc"
 
   //------------------------------------------------------------------
