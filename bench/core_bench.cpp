@@ -25,6 +25,13 @@ void count(benchmark::State &state) {
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)(N * sizeof(float)));
 }
 
+// Every value of the image equals v (checked once, after the timed loop).
+template<typename T> bool all_equal(const Lumo<T> &img, T v) {
+  for (const T x : img)
+    if (x != v) return false;
+  return img.size() == N;
+}
+
 // The same bytes split over the threads, as a parallel operator would.
 template<typename F> void split(int threads, F f) {
 #pragma omp parallel num_threads(threads)
@@ -67,7 +74,7 @@ void BM_fill(benchmark::State &state) {
     img.fill(2.5f);
     benchmark::ClobberMemory();
   }
-  if (img[N - 1] != 2.5f) state.SkipWithError("fill: wrong value");
+  if (!all_equal(img, 2.5f)) state.SkipWithError("fill: wrong value");
   count(state);
 }
 
@@ -78,7 +85,7 @@ void BM_copy(benchmark::State &state) {
     dst.assign(src);
     benchmark::ClobberMemory();
   }
-  if (dst[N - 1] != 1 || dst.data() == src.data()) state.SkipWithError("copy: wrong value");
+  if (!all_equal(dst, 1.f) || dst.data() == src.data()) state.SkipWithError("copy: wrong value");
   count(state);
 }
 
@@ -93,7 +100,8 @@ void BM_convert_construct(benchmark::State &state) {
     const Lumo<unsigned char> dst(src);
     last = dst[N - 1];
   }
-  if (last != 44) state.SkipWithError(("conversion: wrong value " + std::to_string((int)last)).c_str());
+  if (last != 44 || !all_equal(Lumo<unsigned char>(src), (unsigned char)44))
+    state.SkipWithError(("conversion: wrong value " + std::to_string((int)last)).c_str());
   count(state);
 }
 
@@ -105,7 +113,7 @@ void BM_convert_assign(benchmark::State &state) {
     dst.assign(src);
     benchmark::ClobberMemory();
   }
-  if (dst[0] != 44 || dst[N - 1] != 44) state.SkipWithError("conversion: wrong value");
+  if (!all_equal(dst, (unsigned char)44)) state.SkipWithError("conversion: wrong value");
   count(state);
 }
 
@@ -118,7 +126,7 @@ void BM_convert_to_float(benchmark::State &state) {
     dst.assign(src);
     benchmark::ClobberMemory();
   }
-  if (dst[0] != 200.f || dst[N - 1] != 200.f) state.SkipWithError("conversion: wrong value");
+  if (!all_equal(dst, 200.f)) state.SkipWithError("conversion: wrong value");
   count(state);
 }
 
@@ -144,7 +152,7 @@ void BM_add_image(benchmark::State &state) {
     ++k;
     benchmark::ClobberMemory();
   }
-  if (img[0] != (float)k || img[N - 1] != (float)k) state.SkipWithError("+= image: wrong value");
+  if (!all_equal(img, (float)k)) state.SkipWithError("+= image: wrong value");
   count(state);
 }
 
