@@ -66,6 +66,52 @@ struct frov {
   frov(const frov &) = delete;
   frov &operator=(const frov &) = delete;
 
+  // Initialise, then run commands_line at once: on lists of its own, which are discarded, or on
+  // the caller's lists, which keep the results. The runs exist for float image lists.
+  explicit frov(const char *commands_line, const char *custom_commands = nullptr, bool include_stdlib = true,
+                float *p_progress = nullptr, bool *p_is_abort = nullptr);
+  template<typename T>
+  frov(const char *commands_line, lumo_library::LumoList<T> &images, lumo_library::LumoList<char> &images_names,
+       const char *custom_commands = nullptr, bool include_stdlib = true, float *p_progress = nullptr,
+       bool *p_is_abort = nullptr) = delete;
+
+  //------------------------------------------------------------------
+  // Runs of command lines.
+  //------------------------------------------------------------------
+  // On an empty image list and names list, discarded afterwards.
+  frov &run(const char *commands_line, float *p_progress = nullptr, bool *p_is_abort = nullptr);
+  // One run at a time per instance; the caller's lists receive the results.
+  template<typename T>
+  frov &run(const char *commands_line, lumo_library::LumoList<T> &images, lumo_library::LumoList<char> &images_names,
+            float *p_progress = nullptr, bool *p_is_abort = nullptr) = delete;
+  // The per-run reset, then the executor from the first item.
+  template<typename T>
+  frov &_run(const lumo_library::LumoList<char> &commands_line, lumo_library::LumoList<T> &images,
+             lumo_library::LumoList<char> &images_names, float *p_progress, bool *p_is_abort) = delete;
+  // The executor: runs the items from position on, moving position along (frov/run/run.cpp).
+  template<typename T>
+  frov &_run(const lumo_library::LumoList<char> &commands_line, unsigned int &position,
+             lumo_library::LumoList<T> &images, lumo_library::LumoList<char> &images_names,
+             lumo_library::LumoList<T> &parent_images, lumo_library::LumoList<char> &parent_images_names,
+             const unsigned int *variables_sizes, bool *is_noarg, const char *parent_arguments,
+             const lumo_library::Lumo<unsigned int> *command_selection) = delete;
+
+  //------------------------------------------------------------------
+  // Substitution of the $ and {} forms of an item.
+  //------------------------------------------------------------------
+  template<typename T>
+  lumo_library::Lumo<char> substitute_item(const char *source, lumo_library::LumoList<T> &images,
+                                           lumo_library::LumoList<char> &images_names,
+                                           lumo_library::LumoList<T> &parent_images,
+                                           lumo_library::LumoList<char> &parent_images_names,
+                                           const unsigned int *variables_sizes,
+                                           const lumo_library::Lumo<unsigned int> *command_selection,
+                                           bool is_image_expr) = delete;
+  // The debug trace of a substituted argument.
+  template<typename T>
+  void _frov_substitute_args(const char *argument, const char *argument0, const char *command, const char *item,
+                             const lumo_library::LumoList<T> &images) = delete;
+
   // With a flag: registers it as the calling thread's abort flag and returns it. With null: the
   // calling thread's flag, or &no_abort_flag. The library's long operations poll it.
   static bool *abort_ptr(bool *p_is_abort);
@@ -105,7 +151,7 @@ struct frov {
   template<typename T>
   frov &warn(const lumo_library::LumoList<T> &list, const lumo_library::Lumo<unsigned int> *callstack_selection,
              bool force_visible, const char *format, ...) __attribute__((format(printf, 5, 6)));
-  // Record the error text as the status, clear running and throw frov_exception.
+  // Record the error text as the status and throw frov_exception (running is run<float>'s own).
   [[noreturn]] frov &error(const char *format, ...) __attribute__((format(printf, 2, 3)));
   template<typename T>
   [[noreturn]] frov &error(const lumo_library::LumoList<T> &list,
@@ -165,6 +211,18 @@ struct frov {
                       const lumo_library::Lumo<unsigned int> &selection, unsigned int start, unsigned int end);
 
   //------------------------------------------------------------------
+  // Viewers of images and 3D objects. Without a display screen they log and describe only.
+  //------------------------------------------------------------------
+  template<typename T>
+  frov &display_images(const lumo_library::LumoList<T> &images, const lumo_library::LumoList<char> &images_names,
+                       const lumo_library::Lumo<unsigned int> &selection, unsigned int *const XYZ,
+                       bool exit_on_anykey) = delete;
+  template<typename T>
+  frov &display_objects3d(const lumo_library::LumoList<T> &images, const lumo_library::LumoList<char> &images_names,
+                          const lumo_library::Lumo<unsigned int> &selection,
+                          const lumo_library::Lumo<unsigned char> &background, bool exit_on_anykey) = delete;
+
+  //------------------------------------------------------------------
   // Suggestions for names that mean nothing.
   //------------------------------------------------------------------
   static unsigned int levenshtein(const char *s, const char *t);
@@ -206,6 +264,44 @@ struct frov {
   void _restore_process_state();
   bool _is_counted;
 };
+
+// The runs and the substitution exist for float image lists only: other pixel types are refused
+// at compile time by the deleted templates above.
+template<>
+frov::frov(const char *commands_line, lumo_library::LumoList<float> &images, lumo_library::LumoList<char> &images_names,
+           const char *custom_commands, bool include_stdlib, float *p_progress, bool *p_is_abort);
+template<>
+frov &frov::run(const char *commands_line, lumo_library::LumoList<float> &images,
+                lumo_library::LumoList<char> &images_names, float *p_progress, bool *p_is_abort);
+template<>
+frov &frov::_run(const lumo_library::LumoList<char> &commands_line, lumo_library::LumoList<float> &images,
+                 lumo_library::LumoList<char> &images_names, float *p_progress, bool *p_is_abort);
+template<>
+frov &frov::_run(const lumo_library::LumoList<char> &commands_line, unsigned int &position,
+                 lumo_library::LumoList<float> &images, lumo_library::LumoList<char> &images_names,
+                 lumo_library::LumoList<float> &parent_images, lumo_library::LumoList<char> &parent_images_names,
+                 const unsigned int *variables_sizes, bool *is_noarg, const char *parent_arguments,
+                 const lumo_library::Lumo<unsigned int> *command_selection);
+template<>
+lumo_library::Lumo<char> frov::substitute_item(const char *source, lumo_library::LumoList<float> &images,
+                                               lumo_library::LumoList<char> &images_names,
+                                               lumo_library::LumoList<float> &parent_images,
+                                               lumo_library::LumoList<char> &parent_images_names,
+                                               const unsigned int *variables_sizes,
+                                               const lumo_library::Lumo<unsigned int> *command_selection,
+                                               bool is_image_expr);
+template<>
+frov &frov::display_images(const lumo_library::LumoList<float> &images, const lumo_library::LumoList<char> &images_names,
+                           const lumo_library::Lumo<unsigned int> &selection, unsigned int *const XYZ,
+                           bool exit_on_anykey);
+template<>
+frov &frov::display_objects3d(const lumo_library::LumoList<float> &images,
+                              const lumo_library::LumoList<char> &images_names,
+                              const lumo_library::Lumo<unsigned int> &selection,
+                              const lumo_library::Lumo<unsigned char> &background, bool exit_on_anykey);
+template<>
+void frov::_frov_substitute_args(const char *argument, const char *argument0, const char *command, const char *item,
+                                 const lumo_library::LumoList<float> &images);
 
 // The message forms take any image list: only its image count is written.
 template<typename T>

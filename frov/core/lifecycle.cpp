@@ -142,10 +142,6 @@ void frov::_restore_process_state() {
 template<typename T>
 frov &frov::_frov(const char *commands_line, LumoList<T> &images, LumoList<char> &images_names,
                   const char *custom_commands, bool include_stdlib, float *p_progress, bool *p_is_abort) {
-  (void)images;
-  (void)images_names;
-  (void)p_progress;
-  (void)p_is_abort;
   {
     lumo::mutex_guard lock(22);
     if (builtin_commands_inds.is_empty()) {
@@ -216,6 +212,15 @@ frov &frov::_frov(const char *commands_line, LumoList<T> &images, LumoList<char>
   set_variable("_path_rc", path_rc(), 0);
   set_variable("_path_user", path_user(), 0);
   set_variable("_vt100", "1", 0);
+
+  // Every instance goes through the per-run reset once, also without a command line.
+  const LumoList<char> items = commands_line_to_LumoList(commands_line);
+  try {
+    _run(items, images, images_names, p_progress, p_is_abort);
+  } catch (const frov_exception &) {
+    print(images, nullptr, "Abort FROV interpreter (caught exception).\n");
+    throw;
+  }
   return *this;
 }
 

@@ -150,7 +150,6 @@ void frov::_error_message(const unsigned int *list_count, const Lumo<unsigned in
   else
     std::snprintf(status.get(), status_size, "*** Error in %s *** %s", stack._data, message.get());
   status_text = Lumo<char>::string(status.get());
-  running = false;
   throw frov_exception(command, status_text._data);
 }
 

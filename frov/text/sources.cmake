@@ -3,4 +3,6 @@ target_sources(frov PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/protected.cpp
   ${CMAKE_CURRENT_LIST_DIR}/split.cpp
   ${CMAKE_CURRENT_LIST_DIR}/suggestions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/substitution.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/braces.cpp
 )

@@ -318,6 +318,7 @@ struct Lumo {
 #include "lumo/geometry/access_members.inc"
 #include "lumo/geometry/transform_members.inc"
 #include "lumo/draw/image_members.inc"
+#include "lumo/draw/object3d_members.inc"
 #include "lumo/algebra/stats_members.inc"
 #include "lumo/algebra/sort_members.inc"
 #include "lumo/algebra/matrix_members.inc"

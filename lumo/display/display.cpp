@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "lumo/core/exception.h"
+#include "lumo/core/utilities.h"
 
 namespace lumo_library {
 
@@ -44,6 +45,32 @@ LumoDisplay &LumoDisplay::assign() {
   mouse_x = mouse_y = -1;
   is_closed = true;
   return *this;
+}
+
+namespace {
+
+// The names of the keys, in the order of their flags.
+const char *const key_names[88] = {
+    "ESC", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12", "PAUSE",
+    "1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "BACKSPACE", "INSERT", "HOME", "PAGEUP",
+    "TAB", "Q", "W", "E", "R", "T", "Y", "U", "I", "O", "P", "DELETE", "END", "PAGEDOWN",
+    "CAPSLOCK", "A", "S", "D", "F", "G", "H", "J", "K", "L", "ENTER", "SHIFTLEFT",
+    "Z", "X", "C", "V", "B", "N", "M", "SHIFTRIGHT", "ARROWUP",
+    "CTRLLEFT", "APPLEFT", "ALT", "SPACE", "ALTGR", "APPRIGHT", "MENU", "CTRLRIGHT", "ARROWLEFT", "ARROWDOWN",
+    "ARROWRIGHT", "PAD0", "PAD1", "PAD2", "PAD3", "PAD4", "PAD5", "PAD6", "PAD7", "PAD8", "PAD9",
+    "PADADD", "PADSUB", "PADMUL", "PADDIV",
+};
+
+bool no_key_flag = false;
+
+}  // namespace
+
+bool &LumoDisplay::is_key(const char *keycode) {
+  no_key_flag = false;
+  if (keycode)
+    for (unsigned int k = 0; k < 88; ++k)
+      if (!lumo::strcasecmp(keycode, key_names[k])) return key_flags[k];
+  return no_key_flag;
 }
 
 // No display connection is built into the library yet, so no screen can be opened.

@@ -31,6 +31,10 @@ struct LumoDisplay {
 
   bool is_empty() const { return !width || !height; }
 
+  // The state flag of the key of that name (case of ASCII letters ignored); for a name that is
+  // no key, a process-wide flag reset to false at every call.
+  bool &is_key(const char *keycode);
+
   // The size of the default screen; a LumoDisplayException when no display can be opened.
   static int screen_width();
   static int screen_height();

@@ -192,7 +192,8 @@ TEST(Messages, ErrorFormsAndStatus) {
     EXPECT_STREQ(e.command(), c.with_list ? "cmd" : "");
     EXPECT_STREQ(interpreter.status_text._data, c.status);
     EXPECT_EQ(interpreter.status_text._width, std::string(c.status).size() + 1);
-    EXPECT_FALSE(interpreter.running);
+    // The run in progress stays guarded: only the run itself clears the flag.
+    EXPECT_TRUE(interpreter.running);
   }
 }
 

@@ -1,0 +1,44 @@
+// Internal to control flow: block markers, loop records, conditions and the forward scans over
+// the items that false conditions, `break` and `continue` make.
+#pragma once
+
+#include "frov/run/frame.h"
+
+namespace frov_run {
+namespace flow {
+
+// A condition: one number (not 0 holds), or else the name of a file that exists.
+struct condition {
+  bool is_file, holds;
+};
+condition evaluate_condition(const char *text);
+// "condition"/"file" and "holds"/"does not hold"/"exists"/"does not exist" for log lines.
+const char *condition_kind(const condition &c);
+const char *condition_verdict(const condition &c);
+
+// Pushes the block marker "*<kind>", with "#<line>" when the line of the item is known.
+void push_marker(frame &f, const char *kind);
+// The kind letter of a block marker ('i', 'd', 'r', 'f', 'l'), 0 for any other entry.
+char marker_kind(const char *entry);
+// Whether the top call-stack entry is a marker of that kind.
+bool is_top_marker(const frame &f, char kind);
+void pop_call_stack(frame &f);
+
+// Loop records: `width` unsigned values each, in an image that grows by doubling (8 at least).
+unsigned int *push_record(lumo_library::Lumo<unsigned int> &stack, unsigned int &depth, unsigned int width);
+inline unsigned int *top_record(lumo_library::Lumo<unsigned int> &stack, unsigned int depth) {
+  return stack.data(0, (int)depth - 1);
+}
+constexpr unsigned int repeat_record_width = 5, do_record_width = 1, for_record_width = 1;
+
+// An item of the list as the scans compare it: as written, one leading '-' dropped.
+const char *scanned_name(const lumo_library::Lumo<char> &item);
+// The names that open and close local blocks, with the prefixes these accept.
+bool is_local_opener(const char *item);
+bool is_local_closer(const char *item);
+
+// Records line information met by a scan as the pending line information.
+void note_line_information(frame &f, const char *item);
+
+}  // namespace flow
+}  // namespace frov_run

@@ -1,0 +1,36 @@
+// The handlers of the built-in commands, one line each, grouped by the unit that defines them.
+// Each is named in its row of frov/run/command_table.cpp.
+#pragma once
+
+#include "frov/run/frame.h"
+
+namespace frov_run {
+
+// frov/run/special_items.cpp
+bool run_check(frame &f);
+bool run_skip(frame &f);
+// `eval` is no name of the table: the lookup calls it for a plain `eval` item.
+bool run_eval(frame &f);
+
+// frov/run/flow/conditions.cpp
+bool run_if(frame &f);
+bool run_elif(frame &f);
+bool run_else(frame &f);
+bool run_endif(frame &f);  // also `fi`
+
+// frov/run/flow/loops.cpp
+bool run_do(frame &f);
+bool run_while(frame &f);
+bool run_repeat(frame &f);
+bool run_for(frame &f);
+bool run_done(frame &f);
+bool run_break(frame &f);
+bool run_continue(frame &f);
+
+// frov/run/commands/messages.cpp
+bool run_echo(frame &f);
+bool run_print(frame &f);
+bool run_status(frame &f);
+bool run_verbose(frame &f);
+
+}  // namespace frov_run

@@ -1,0 +1,17 @@
+# Units of frov/run: the executor (paths relative to this file).
+target_sources(frov PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/runs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/run.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/item.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/command_table.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/results.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/special_items.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/flow/flow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/flow/conditions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/flow/loops.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/flow/assignment.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/flow/custom_call.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/messages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/input.cpp
+)

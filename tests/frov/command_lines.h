@@ -1,0 +1,159 @@
+// Tests of the command language as tables of rows: a command line run on a small image list,
+// and the images, names, status, console text and error expected after it.
+//
+//   const line_case cases[] = {
+//     {"x=3 u {$x+1}", {}, {}, "4"},
+//     {"blur 3", {image(2, 2, 1, 1, {1, 2, 3, 4})}, {image(2, 2, 1, 1, {...})}},
+//     {"check 0", {}, {}, nullptr, nullptr,
+//      "*** Error in ./ *** Command 'check': Expression '0' is false (and no file with this name exists)."},
+//   };
+//   for (const line_case &c : cases) expect_line(c);
+//
+// A row names the images before the run; its images after are checked only when the row gives
+// some or says `no_images`. Texts left null are not checked.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "frov/interpreter_fixtures.h"
+
+namespace frov_test {
+
+// An image of a row: its sizes, its values (repeated to fill it when fewer are given, zeros
+// when none) and its name (null: "[unnamed]").
+struct image_spec {
+  unsigned int width = 0, height = 0, depth = 0, spectrum = 0;
+  std::vector<float> values;
+  const char *name = nullptr;
+};
+
+inline image_spec image(unsigned int w, unsigned int h, unsigned int d, unsigned int s,
+                        std::initializer_list<float> values = {}, const char *name = nullptr) {
+  return image_spec{w, h, d, s, std::vector<float>(values), name};
+}
+inline image_spec named(const char *name, image_spec spec) {
+  spec.name = name;
+  return spec;
+}
+
+inline Lumo<float> image_of(const image_spec &spec) {
+  Lumo<float> img(spec.width, spec.height, spec.depth, spec.spectrum, 0.0f);
+  if (!spec.values.empty())
+    for (std::uint64_t k = 0; k < img.size(); ++k) img[k] = spec.values[k % spec.values.size()];
+  return img;
+}
+
+// What running one line left.
+struct line_result {
+  LumoList<float> images;
+  LumoList<char> names;
+  std::string status, console, error, error_command;
+  bool is_error = false;
+};
+
+// Options of a run: custom commands added to the library, a starting verbosity.
+struct line_options {
+  const char *custom_commands = nullptr;
+  int verbosity = 0;
+};
+
+// Runs the line on a fresh interpreter with the images of `before`.
+inline line_result run_line(const char *line, const std::vector<image_spec> &before = {},
+                            const line_options &options = {}) {
+  line_result res;
+  for (const image_spec &spec : before) {
+    image_of(spec).move_to(res.images);
+    Lumo<char>::string(spec.name ? spec.name : "[unnamed]").move_to(res.names);
+  }
+  frov interpreter(nullptr, options.custom_commands);
+  interpreter.verbosity_level = options.verbosity;
+  lumo_test::ConsoleCapture capture;
+  try {
+    interpreter.run(line, res.images, res.names);
+  } catch (const frov_exception &e) {
+    res.is_error = true;
+    res.error = e.what();
+    res.error_command = e.command();
+  }
+  res.console = capture.text();
+  res.status = interpreter.status_text._data ? interpreter.status_text._data : "";
+  return res;
+}
+
+// The console text without the interpreter's start and end lines (and the final line feed).
+inline std::string log_of(const std::string &console) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = console.find('\n', start);
+    lines.push_back(console.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  const auto ends_with = [](const std::string &s, const std::string &tail) {
+    return s.size() >= tail.size() && !s.compare(s.size() - tail.size(), tail.size(), tail);
+  };
+  std::string res;
+  bool is_first = true;
+  for (const std::string &line : lines) {
+    if (ends_with(line, " Start FROV interpreter.") || ends_with(line, " End FROV interpreter.")) continue;
+    if (!is_first) res += '\n';
+    res += line;
+    is_first = false;
+  }
+  while (!res.empty() && res.back() == '\n') res.pop_back();
+  return res;
+}
+
+constexpr const char *no_error = "";
+
+struct line_case {
+  const char *line;
+  std::vector<image_spec> before;
+  std::vector<image_spec> after;   // checked when not empty (or when no_images is set)
+  const char *status = nullptr;    // the status text after the run
+  const char *log = nullptr;       // the console text between the start and end lines
+  const char *error = nullptr;     // what() of the error; no_error: the run must succeed
+  const char *error_command = nullptr;
+  bool no_images = false;          // the list must be empty after the run
+  line_options options = {};
+};
+
+inline void expect_images(const line_result &res, const std::vector<image_spec> &after, const char *line) {
+  ASSERT_EQ(res.images._count, after.size()) << line;
+  ASSERT_EQ(res.names._count, after.size()) << line;
+  for (unsigned int l = 0; l < after.size(); ++l) {
+    const Lumo<float> expected = image_of(after[l]);
+    const Lumo<float> &img = res.images[l];
+    EXPECT_TRUE(img.is_sameXYZC(expected)) << line << ": image " << l << " is " << img._width << "x" << img._height
+                                           << "x" << img._depth << "x" << img._spectrum;
+    if (img.is_sameXYZC(expected))
+      for (std::uint64_t k = 0; k < img.size(); ++k)
+        if (!(img[k] == expected[k]) && !(std::isnan(img[k]) && std::isnan(expected[k]))) {
+          ADD_FAILURE() << line << ": image " << l << " value " << k << " is " << img[k] << ", not " << expected[k];
+          break;
+        }
+    EXPECT_STREQ(res.names[l]._data, after[l].name ? after[l].name : "[unnamed]") << line << ": name of image " << l;
+  }
+}
+
+inline void expect_line(const line_case &c) {
+  const line_result res = run_line(c.line, c.before, c.options);
+  if (c.error) {
+    if (*c.error) {
+      EXPECT_TRUE(res.is_error) << c.line;
+      EXPECT_EQ(res.error, c.error) << c.line;
+    } else {
+      EXPECT_FALSE(res.is_error) << c.line << ": " << res.error;
+    }
+  }
+  if (c.error_command) EXPECT_EQ(res.error_command, c.error_command) << c.line;
+  if (c.status) EXPECT_EQ(res.status, c.status) << c.line;
+  if (c.log) EXPECT_EQ(log_of(res.console), c.log) << c.line;
+  if (!c.after.empty() || c.no_images) expect_images(res, c.after, c.line);
+}
+
+}  // namespace frov_test
