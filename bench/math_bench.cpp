@@ -1,10 +1,11 @@
 // Expression engine: formula fills of a 4096x4096x1x3 float image against hand-written OpenMP
-// loops doing the same computation, on 1, 2, 4 and all threads; and the compile time of a large
-// expression made of macros.
+// loops doing the same computation, on 1, 2, 4 and all threads (the core of the language and its
+// function library); and the compile time of a large expression made of macros.
 //
 // Each fill is checked against the hand-written result (bit for bit) before it is timed.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <omp.h>
@@ -18,7 +19,20 @@ using namespace lumo_library;
 namespace {
 const unsigned int W = 4096, H = 4096, S = 3;
 
-const char *const formulas[] = {"cos(x/w*pi)*sin(y/h*pi)*255", "x*y+c", "[x,y,x*y]", "(i(x-1,y)+i(x+1,y))/2"};
+// The last five use the function library: a norm, the median of the 3x3 neighbourhood, a 3x3
+// matrix times the pixel, reductions of the 9 neighbours, and the modulus of a complex number.
+const char *const formulas[] = {
+  "cos(x/w*pi)*sin(y/h*pi)*255",
+  "x*y+c",
+  "[x,y,x*y]",
+  "(i(x-1,y)+i(x+1,y))/2",
+  "norm(I)",
+  "med(j(-1,-1),j(0,-1),j(1,-1),j(-1,0),i,j(1,0),j(-1,1),j(0,1),j(1,1))",
+  "mul([1,0.5,0.25,0,1,0.5,0.25,0,1],I,1)",
+  "V=[j(-1,-1),j(0,-1),j(1,-1),j(-1,0),i,j(1,0),j(-1,1),j(0,1),j(1,1)];avg(V)+max(V)-min(V)",
+  "cabs([i,j(1,0)])",
+};
+const int formula_count = sizeof(formulas) / sizeof(*formulas);
 
 Lumo<float> &source() {
   static Lumo<float> img = [] {
@@ -29,16 +43,22 @@ Lumo<float> &source() {
   return img;
 }
 
+// The value at (x + dx, y + dy) of channel plane src, 0 outside.
+inline double at(const float *const plane, const int x, const int y) {
+  return x >= 0 && y >= 0 && x < (int)W && y < (int)H ? (double)plane[(std::size_t)y * W + x] : 0.0;
+}
+
 // The same computations, written by hand.
 void by_hand(const int formula, const Lumo<float> &in, Lumo<float> &out) {
   float *const p = out._data;
   const float *const q = in._data;
   const double w = W, h = H, pi = 3.141592653589793;
+  const std::size_t plane = (std::size_t)W * H;
 #pragma omp parallel for schedule(static)
   for (int r = 0; r < (int)(H * S); ++r) {
     const int y = r % H, c = r / H;
     float *const row = p + (std::size_t)r * W;
-    const float *const src = q + (std::size_t)r * W;
+    const float *const src = q + (std::size_t)r * W, *const channel = q + (std::size_t)c * plane;
     switch (formula) {
       case 0:
         for (unsigned int x = 0; x < W; ++x) row[x] = (float)(std::cos(x / w * pi) * std::sin(y / h * pi) * 255);
@@ -49,10 +69,55 @@ void by_hand(const int formula, const Lumo<float> &in, Lumo<float> &out) {
       case 2:
         for (unsigned int x = 0; x < W; ++x) row[x] = (float)(c == 0 ? x : c == 1 ? y : (double)x * y);
         break;
-      default:
+      case 3:
         for (unsigned int x = 0; x < W; ++x) {
           const double a = x ? src[x - 1] : 0.0, b = x + 1 < W ? src[x + 1] : 0.0;
           row[x] = (float)((a + b) / 2);
+        }
+        break;
+      case 4: {
+        const float *const pr = q + (std::size_t)y * W, *const pg = pr + plane, *const pb = pg + plane;
+        for (unsigned int x = 0; x < W; ++x) {
+          const double R = pr[x], G = pg[x], B = pb[x];
+          row[x] = (float)std::sqrt(R * R + G * G + B * B);
+        }
+        break;
+      }
+      case 5:
+      case 7:
+        for (int x = 0; x < (int)W; ++x) {
+          double v[9];
+          for (int k = 0; k < 9; ++k) v[k] = at(channel, x + k % 3 - 1, y + k / 3 - 1);
+          if (formula == 5) {
+            std::nth_element(v, v + 4, v + 9);
+            row[x] = (float)v[4];
+          } else {
+            double sum = v[0], lo = v[0], hi = v[0];
+            for (int k = 1; k < 9; ++k) {
+              sum += v[k];
+              if (v[k] < lo) lo = v[k];
+              if (v[k] > hi) hi = v[k];
+            }
+            row[x] = (float)(sum / 9 + hi - lo);
+          }
+        }
+        break;
+      case 6:
+        // The vector result: one pass writes the three channels of a row.
+        if (c) break;
+        for (unsigned int x = 0; x < W; ++x) {
+          const std::size_t o = (std::size_t)y * W + x;
+          const double R = q[o], G = q[o + plane], B = q[o + 2 * plane];
+          p[o] = (float)(R + 0.5 * G + 0.25 * B);
+          p[o + plane] = (float)(0 * R + G + 0.5 * B);
+          p[o + 2 * plane] = (float)(0.25 * R + 0 * G + B);
+        }
+        break;
+      default:
+        for (int x = 0; x < (int)W; ++x) {
+          const double a = src[x], b = at(channel, x + 1, y), ma = std::fabs(a), mb = std::fabs(b);
+          const double m = ma >= mb ? ma : mb, t = ma >= mb ? b : a, u = t / m;
+          row[x] = m == 0 ? 0.0f : (float)(m * std::sqrt(u * u + 1));
         }
     }
   }
@@ -129,8 +194,10 @@ void BM_compile_macro_heavy(benchmark::State &state) {
 }
 }  // namespace
 
-BENCHMARK(BM_engine_fill)->ArgsProduct({{0, 1, 2, 3}, {1, 2, 4, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_hand_loop)->ArgsProduct({{0, 1, 2, 3}, {1, 2, 4, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_engine_fill)->ArgsProduct({benchmark::CreateDenseRange(0, formula_count - 1, 1), {1, 2, 4, 0}})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_hand_loop)->ArgsProduct({benchmark::CreateDenseRange(0, formula_count - 1, 1), {1, 2, 4, 0}})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_compile_macro_heavy)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

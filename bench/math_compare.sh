@@ -20,15 +20,27 @@ json=$(mktemp)
 fxtimes=$(mktemp)
 trap 'rm -f "$json" "$fxtimes"' EXIT
 filter=$(for t in $threads; do printf '/%s/real_time|' "$t"; done)
-"$bench" --benchmark_filter="BM_(engine_fill|hand_loop)/[0-3](${filter%|})" --benchmark_min_time=1 \
+"$bench" --benchmark_filter="BM_(engine_fill|hand_loop)/[0-8](${filter%|})" --benchmark_min_time=1 \
   --benchmark_format=json > "$json" 2>/dev/null
 
-# The engine's formulas and -fx expressions of the same work (i, j are -fx's pixel coordinates).
-fx=("cos(i/w*pi)*sin(j/h*pi)*255" "i*j+1" "i*j+1" "(p[-1,0]+p[1,0])/2")
+# The engine's formulas and -fx expressions of the same work (i, j are -fx's pixel coordinates;
+# -fx has no median and no per-channel matrix product: those two are left out).
+n9="p[-1,-1]+p[0,-1]+p[1,-1]+p[-1,0]+p+p[1,0]+p[-1,1]+p[0,1]+p[1,1]"
+nested() {  # f(a,f(b,...)) over the 9 neighbours
+  local f=$1 e="p[1,1]"
+  for q in "p[0,1]" "p[-1,1]" "p[1,0]" "p" "p[-1,0]" "p[1,-1]" "p[0,-1]" "p[-1,-1]"; do e="$f($q,$e)"; done
+  echo "$e"
+}
+fx=("cos(i/w*pi)*sin(j/h*pi)*255" "i*j+1" "i*j+1" "(p[-1,0]+p[1,0])/2" "sqrt(u.r*u.r+u.g*u.g+u.b*u.b)" ""
+    "" "($n9)/9+$(nested max)-$(nested min)" "hypot(u,p[1,0])")
 for t in $threads; do
   n=$t
   [ "$n" = 0 ] && n=$cores
-  for f in 0 1 2 3; do
+  for f in 0 1 2 3 4 5 6 7 8; do
+    if [ -z "${fx[$f]}" ]; then
+      echo "$f $t nan" >> "$fxtimes"
+      continue
+    fi
     start=$(date +%s.%N)
     "$convert" -limit thread "$n" -size "${size}x${size}" xc:gray -fx "${fx[$f]}" null:
     end=$(date +%s.%N)
@@ -48,7 +60,8 @@ ns = {}
 for b in data['benchmarks']:
     name = b['name'].split('/')
     ns[(name[0], int(name[1]), name[2])] = b['ns_per_value']
-formulas = ["cos(x/w*pi)*sin(y/h*pi)*255", "x*y+c", "[x,y,x*y]", "(i(x-1,y)+i(x+1,y))/2"]
+formulas = ["cos(x/w*pi)*sin(y/h*pi)*255", "x*y+c", "[x,y,x*y]", "(i(x-1,y)+i(x+1,y))/2", "norm(I)",
+            "med(3x3)", "mul(3x3,I)", "avg+max-min(3x3)", "cabs([i,j(1,0)])"]
 print("ns per value (wall clock); 'per thread' multiplies by the thread count")
 print("%-30s %7s %10s %10s %10s %12s %12s %12s" % ("formula", "threads", "engine ns", "hand ns", "-fx ns",
       "engine/hand", "-fx/engine", "-fx/thread"))

@@ -10,6 +10,7 @@
 #include "lumo/math/math_access.h"
 #include "lumo/math/math_functions.h"
 #include "lumo/math/math_lanes.h"
+#include "lumo/math/math_reduce.h"
 
 namespace lumo_library {
 namespace math {
@@ -86,6 +87,55 @@ void k_value(const lane_op &op, lane_runner &rr, const unsigned int n) {
   for (unsigned int j = 0; j < n; ++j) r[j] = v;
 }
 
+// The values of the operands at point j of a run.
+struct lane_point {
+  const double *const *lanes;
+  unsigned int j;
+  unsigned long n;
+  double operator[](const unsigned long k) const { return lanes[k][j]; }
+};
+
+// A reduction of the operands at each point (the record's literal, normp's exponent, in op.count).
+template<typename F>
+void k_reduce(const lane_op &op, lane_runner &rr, const unsigned int n) {
+  double *const r = rr.lane(op.r);
+  const std::size_t m = op.a.size();
+  const double *stack[16];
+  std::vector<const double *> heap;
+  const double **lanes = stack;
+  if (m > 16) {
+    heap.resize(m);
+    lanes = heap.data();
+  }
+  for (std::size_t k = 0; k < m; ++k) lanes[k] = rr.lane(op.a[k]);
+  for (unsigned int j = 0; j < n; ++j) r[j] = F::of(lane_point{lanes, j, m}, op.count);
+}
+
+// The same for the reductions that go value by value: one pass over the run per operand.
+template<typename F>
+void k_reduce_steps(const lane_op &op, lane_runner &rr, const unsigned int n) {
+  double *const r = rr.lane(op.r);
+  const std::size_t m = op.a.size();
+  const double *const a0 = rr.lane(op.a[0]);
+  for (unsigned int j = 0; j < n; ++j) r[j] = F::first(a0[j]);
+  for (std::size_t k = 1; k < m; ++k) {
+    const double *const a = rr.lane(op.a[k]);
+    for (unsigned int j = 0; j < n; ++j) r[j] = F::next(r[j], a[j]);
+  }
+  for (unsigned int j = 0; j < n; ++j) r[j] = F::last(r[j], m);
+}
+
+// The sum of the products of the operands taken two by two, from 0 and in order (dot products
+// and each value of a matrix product).
+void k_dot(const lane_op &op, lane_runner &rr, const unsigned int n) {
+  double *const r = rr.lane(op.r);
+  for (unsigned int j = 0; j < n; ++j) r[j] = 0;
+  for (std::size_t t = 0; t + 1 < op.a.size(); t += 2) {
+    const double *const a = rr.lane(op.a[t]), *const b = rr.lane(op.a[t + 1]);
+    for (unsigned int j = 0; j < n; ++j) r[j] += a[j] * b[j];
+  }
+}
+
 // A vector element at a computed index: the lane arrays of the n elements follow op.a[1].
 void k_vector_off(const lane_op &op, lane_runner &rr, const unsigned int n);
 void k_vector_set_off(const lane_op &op, lane_runner &rr, const unsigned int n);
@@ -155,6 +205,12 @@ void k_i(const lane_op &op, lane_runner &rr, const unsigned int n) {
   }
 }
 
+// The lane array of operand k, or null for an operand the record's form does not have (the
+// coordinates of the current point, which only the relative reads take).
+inline const double *operand(const lane_op &op, lane_runner &rr, const std::size_t k) {
+  return k < op.a.size() ? rr.lane(op.a[k]) : nullptr;
+}
+
 // Reads at (x, y, z, c) plus the current point's coordinates for the relative form.
 template<bool is_relative>
 void k_xyzc(const lane_op &op, lane_runner &rr, const unsigned int n) {
@@ -162,7 +218,7 @@ void k_xyzc(const lane_op &op, lane_runner &rr, const unsigned int n) {
   double *const r = rr.lane(op.r);
   const double *const x = rr.lane(op.a[0]), *const y = rr.lane(op.a[1]), *const z = rr.lane(op.a[2]),
                *const c = rr.lane(op.a[3]), *const interp = rr.lane(op.a[4]), *const bnd = rr.lane(op.a[5]);
-  const double *const cx = rr.lane(op.a[6]), *const cy = rr.lane(op.a[7]);
+  const double *const cx = operand(op, rr, 6), *const cy = operand(op, rr, 7);
   const double *const cz = is_relative ? rr.values(mparser::slot_z) : nullptr,
                *const cc = is_relative ? rr.values(mparser::slot_c) : nullptr;
   // One row for the whole run: whole coordinates inside take the row's values directly.
@@ -214,8 +270,8 @@ void k_off(const lane_op &op, lane_runner &rr, const unsigned int n) {
   const image &img = rr.input();
   double *const r = rr.lane(op.r);
   const double *const off = rr.lane(op.a[0]), *const bnd = rr.lane(op.a[1]);
-  const double *const cx = rr.lane(op.a[2]), *const cy = rr.lane(op.a[3]), *const cz = rr.lane(op.a[4]),
-               *const cc = rr.lane(op.a[5]);
+  const double *const cx = operand(op, rr, 2), *const cy = operand(op, rr, 3), *const cz = operand(op, rr, 4),
+               *const cc = operand(op, rr, 5);
   for (unsigned int j = 0; j < n; ++j) {
     std::int64_t o = to_int64(off[j]);
     if (is_relative)
@@ -234,25 +290,36 @@ enum op_kind {
   kind_unary, kind_binary, kind_ternary, kind_self1, kind_self2, kind_vector_copy, kind_vector_init,
   kind_string_init, kind_vector_off, kind_vector_set_off, kind_map_v, kind_map_vv, kind_map_vs, kind_map_sv,
   kind_map_vss, kind_self_map_s, kind_self_map_v, kind_i, kind_ixyzc, kind_jxyzc, kind_ioff, kind_joff,
-  kind_Ixyz, kind_Jxyz, kind_Ioff, kind_Joff
+  kind_Ixyz, kind_Jxyz, kind_Ioff, kind_Joff, kind_reduce, kind_dot, kind_matrix_mul
 };
 
 struct lane_entry {
   mp_func op;
   op_kind kind;
   kernel_fn kernel;
+  kernel_fn by_value;  // reductions that go one value at a time: their pass per operand
+};
+
+// The pass per operand of a reduction whose type gives first/next/last, else none.
+template<typename F, typename = void>
+struct by_value_kernel {
+  static constexpr kernel_fn value = nullptr;
+};
+template<typename F>
+struct by_value_kernel<F, std::void_t<decltype(&F::first)>> {
+  static constexpr kernel_fn value = &k_reduce_steps<F>;
 };
 
 // The lane table, derived from the opcode table's lanes column: an elementwise opcode takes the
 // kernel of its function, the others the kernel their kind gives in expand().
 #define LUMO_LANE_none(name, f)
 #define LUMO_LANE_branch(name, f)
-#define LUMO_LANE_unary(name, f) {&mparser::mp_##name, kind_unary, &k_unary<&fn::f>},
-#define LUMO_LANE_binary(name, f) {&mparser::mp_##name, kind_binary, &k_binary<&fn::f>},
-#define LUMO_LANE_ternary(name, f) {&mparser::mp_##name, kind_ternary, &k_ternary<&fn::f>},
-#define LUMO_LANE_self1(name, f) {&mparser::mp_##name, kind_self1, &k_unary<&fn::f>},
-#define LUMO_LANE_self2(name, f) {&mparser::mp_##name, kind_self2, &k_binary<&fn::f>},
-#define LUMO_LANE_OWN_(name, kind) {&mparser::mp_##name, kind, nullptr},
+#define LUMO_LANE_unary(name, f) {&mparser::mp_##name, kind_unary, &k_unary<&fn::f>, nullptr},
+#define LUMO_LANE_binary(name, f) {&mparser::mp_##name, kind_binary, &k_binary<&fn::f>, nullptr},
+#define LUMO_LANE_ternary(name, f) {&mparser::mp_##name, kind_ternary, &k_ternary<&fn::f>, nullptr},
+#define LUMO_LANE_self1(name, f) {&mparser::mp_##name, kind_self1, &k_unary<&fn::f>, nullptr},
+#define LUMO_LANE_self2(name, f) {&mparser::mp_##name, kind_self2, &k_binary<&fn::f>, nullptr},
+#define LUMO_LANE_OWN_(name, kind) {&mparser::mp_##name, kind, nullptr, nullptr},
 #define LUMO_LANE_vector_copy(name, f) LUMO_LANE_OWN_(name, kind_vector_copy)
 #define LUMO_LANE_vector_init(name, f) LUMO_LANE_OWN_(name, kind_vector_init)
 #define LUMO_LANE_string_init(name, f) LUMO_LANE_OWN_(name, kind_string_init)
@@ -274,6 +341,10 @@ struct lane_entry {
 #define LUMO_LANE_Jxyz(name, f) LUMO_LANE_OWN_(name, kind_Jxyz)
 #define LUMO_LANE_Ioff(name, f) LUMO_LANE_OWN_(name, kind_Ioff)
 #define LUMO_LANE_Joff(name, f) LUMO_LANE_OWN_(name, kind_Joff)
+#define LUMO_LANE_reduce(name, f) \
+  {&mparser::mp_##name, kind_reduce, &k_reduce<reduce::f##_f>, by_value_kernel<reduce::f##_f>::value},
+#define LUMO_LANE_dot(name, f) {&mparser::mp_##name, kind_dot, &k_dot, nullptr},
+#define LUMO_LANE_matrix_mul(name, f) {&mparser::mp_##name, kind_matrix_mul, &k_dot, nullptr},
 
 const lane_entry lane_entries[] = {
 #define LUMO_MP_OPCODE(name, family, shape, lanes, lane_fn, ...) LUMO_LANE_##lanes(name, lane_fn)
@@ -313,6 +384,9 @@ const lane_entry lane_entries[] = {
 #define LUMO_LANE_SHAPE_Jxyz(name) LUMO_LANE_SHAPE_(name, mp_Ixyz)
 #define LUMO_LANE_SHAPE_Ioff(name) LUMO_LANE_SHAPE_(name, mp_Ioff)
 #define LUMO_LANE_SHAPE_Joff(name) LUMO_LANE_SHAPE_(name, mp_Ioff)
+#define LUMO_LANE_SHAPE_reduce(name)
+#define LUMO_LANE_SHAPE_dot(name) LUMO_LANE_SHAPE_(name, mp_dot)
+#define LUMO_LANE_SHAPE_matrix_mul(name) LUMO_LANE_SHAPE_(name, mp_matrix_mul)
 #define LUMO_MP_OPCODE(name, family, shape, lanes, lane_fn, ...) LUMO_LANE_SHAPE_##lanes(name)
 #include "lumo/math/math_opcodes.inc"
 #undef LUMO_MP_OPCODE
@@ -336,8 +410,7 @@ const lane_entry *lane_entry_of(const mp_func op) {
 struct micro {
   kernel_fn kernel;
   unsigned int r;
-  unsigned int a[8];
-  unsigned int na;
+  std::vector<unsigned int> a;
   bool reads_r;
   unsigned int range, range_n;  // elements range .. range + range_n - 1
   bool range_read, range_write;
@@ -352,7 +425,7 @@ micro simple(const kernel_fn k, const unsigned int r, std::initializer_list<unsi
   micro m = {};
   m.kernel = k;
   m.r = r;
-  for (const unsigned int a : args) m.a[m.na++] = a;
+  m.a.assign(args);
   m.words = w;
   return m;
 }
@@ -450,6 +523,45 @@ bool expand(const unsigned long *const w, const unsigned int height, std::vector
       nan_head(r);
       return true;
     }
+    case kind_reduce: {
+      // {op, r, height[, p], values...}
+      const bool has_literal = e->op == &mparser::mp_normp;
+      const unsigned int first =
+          has_literal ? (unsigned int)words::mp_normp::fixed_words : (unsigned int)words::mp_min::fixed_words;
+      micro m = simple(e->kernel, r, {}, w);
+      for (unsigned long k = first; k < w[words::mp_min::height]; ++k) m.a.push_back((unsigned int)w[k]);
+      if (has_literal) m.count = w[words::mp_normp::p];
+      // The norm of one or two values is not a sum of squares.
+      if (e->by_value && (e->op != &mparser::mp_norm2 || m.a.size() >= 3)) m.kernel = e->by_value;
+      out.push_back(m);
+      return true;
+    }
+    case kind_dot: {
+      typedef words::mp_dot V;
+      micro m = simple(&k_dot, r, {}, w);
+      for (unsigned long t = 1; t <= w[V::n]; ++t) {
+        m.a.push_back((unsigned int)(w[V::a] + t));
+        m.a.push_back((unsigned int)(w[V::b] + t));
+      }
+      out.push_back(m);
+      return true;
+    }
+    case kind_matrix_mul: {
+      // Value (row, column) of the product: row of A (l values) times column of B.
+      typedef words::mp_matrix_mul V;
+      const unsigned long A = w[V::a] + 1, B = w[V::b] + 1, k = w[V::k], l = w[V::l], mc = w[V::m];
+      for (unsigned long row = 0; row < k; ++row)
+        for (unsigned long col = 0; col < mc; ++col) {
+          micro m = simple(&k_dot, r + 1 + (unsigned int)(row * mc + col), {}, w);
+          for (unsigned long t = 0; t < l; ++t) {
+            m.a.push_back((unsigned int)(A + row * l + t));
+            m.a.push_back((unsigned int)(B + t * mc + col));
+          }
+          out.push_back(m);
+        }
+      nan_head(r);
+      return true;
+    }
     case kind_i: {
       micro m = simple(&k_i, r, {mparser::slot_x, mparser::slot_y, mparser::slot_z, mparser::slot_c}, w);
       m.is_image_read = m.is_plain_i = true;
@@ -463,7 +575,7 @@ bool expand(const unsigned long *const w, const unsigned int height, std::vector
                         LUMO_LANE_WORD(mp_ixyzc, c), LUMO_LANE_WORD(mp_ixyzc, interpolation),
                         LUMO_LANE_WORD(mp_ixyzc, boundary), mparser::slot_x, mparser::slot_y},
                        w);
-      if (!is_rel) m.na = 6;
+      if (!is_rel) m.a.resize(6);
       m.is_image_read = true;
       out.push_back(m);
       if (is_rel) {
@@ -480,7 +592,7 @@ bool expand(const unsigned long *const w, const unsigned int height, std::vector
                        {LUMO_LANE_WORD(mp_ioff, offset), LUMO_LANE_WORD(mp_ioff, boundary), mparser::slot_x,
                         mparser::slot_y, mparser::slot_z, mparser::slot_c},
                        w);
-      if (!is_rel) m.na = 2;
+      if (!is_rel) m.a.resize(2);
       m.is_image_read = true;
       out.push_back(m);
       return true;
@@ -496,8 +608,8 @@ bool expand(const unsigned long *const w, const unsigned int height, std::vector
                                 {LUMO_LANE_WORD(mp_Ioff, offset), LUMO_LANE_WORD(mp_Ioff, boundary), mparser::slot_x,
                                  mparser::slot_y, mparser::slot_z},
                                 w);
-      if (e->kind == kind_Ixyz) m.na = 5;
-      if (e->kind == kind_Ioff) m.na = 2;
+      if (e->kind == kind_Ixyz) m.a.resize(5);
+      if (e->kind == kind_Ioff) m.a.resize(2);
       m.count = (unsigned long)e->kind;
       m.range = r + 1;
       m.range_n = is_xyz ? LUMO_LANE_WORD(mp_Ixyz, n) : LUMO_LANE_WORD(mp_Ioff, n);
@@ -587,7 +699,7 @@ lane_program::lane_program(const mparser &mp, const bool is_input_aliased)
   }
   for (const micro &m : micros) {
     auto reads_ok = [&](const unsigned int s) { return in_range(s) && (!ever[s] || written[s]); };
-    for (unsigned int k = 0; k < m.na; ++k)
+    for (std::size_t k = 0; k < m.a.size(); ++k)
       if (!reads_ok(m.a[k])) return;
     if (m.range_read)
       for (unsigned int k = 0; k < m.range_n; ++k)
@@ -609,7 +721,7 @@ lane_program::lane_program(const mparser &mp, const bool is_input_aliased)
     std::vector<std::size_t> owner(nslots);
     std::vector<char> is_owned(nslots, 0);
     auto reads = [&](const micro &m, const std::function<bool(unsigned int)> &f) {
-      for (unsigned int k = 0; k < m.na; ++k)
+      for (std::size_t k = 0; k < m.a.size(); ++k)
         if (!f(m.a[k])) return false;
       if (m.range_read)
         for (unsigned int k = 0; k < m.range_n; ++k)
@@ -646,7 +758,7 @@ lane_program::lane_program(const mparser &mp, const bool is_input_aliased)
       if (std::isfinite(b) && (f == 0.5 || f == -0.5) && e > -1020 && e < 1020) {
         const double inv = 1 / b;
         m.kernel = &k_div_exact;
-        m.na = 1;
+        m.a.resize(1);
         std::memcpy(&m.count, &inv, sizeof(inv));
       }
     }
@@ -697,7 +809,9 @@ lane_program::lane_program(const mparser &mp, const bool is_input_aliased)
     lane_op op = {};
     op.kernel = m.kernel;
     bool is_row = m.kernel != &k_i && !m.keeps_r && !m.range_n && !is_indexed[m.r];
-    for (unsigned int k = 0; k < m.na; ++k) {
+    op.a.resize(m.a.size());
+    op.uniform.resize(m.a.size());
+    for (std::size_t k = 0; k < m.a.size(); ++k) {
       op.a[k] = read_lane(m.a[k]);
       op.uniform[k] = is_row_value[m.a[k]];
       is_row = is_row && op.uniform[k];
@@ -707,14 +821,14 @@ lane_program::lane_program(const mparser &mp, const bool is_input_aliased)
     else if (m.kernel == &k_xyzc<false>) op.is_consecutive = shift[m.a[0]] != unknown;
     else if (m.kernel == &k_xyzc<true>) op.is_consecutive = whole(m.a[0], v);
     int res = unknown;
-    if (m.na >= 1 && shift[m.a[0]] != unknown) {
+    if (!m.a.empty() && shift[m.a[0]] != unknown) {
       const int k = shift[m.a[0]];
       if (m.kernel == &k_unary<&fn::copy>) res = k;
       else if (m.kernel == &k_unary<&fn::increment>) res = k + 1;
       else if (m.kernel == &k_unary<&fn::decrement>) res = k - 1;
       else if (m.kernel == &k_binary<&fn::add> && whole(m.a[1], v)) res = k + v;
       else if (m.kernel == &k_binary<&fn::sub> && whole(m.a[1], v)) res = k - v;
-    } else if (m.na == 2 && m.kernel == &k_binary<&fn::add> && shift[m.a[1]] != unknown && whole(m.a[0], v)) {
+    } else if (m.a.size() == 2 && m.kernel == &k_binary<&fn::add> && shift[m.a[1]] != unknown && whole(m.a[0], v)) {
       res = shift[m.a[1]] + v;
     }
     if (res != unknown && (res > 1000000000 || res < -1000000000)) res = unknown;
@@ -860,17 +974,52 @@ void k_vector_read(const lane_op &op, lane_runner &rr, const unsigned int n) {
   }
   std::vector<double *> lanes_of(size);
   for (unsigned long k = 0; k < size; ++k) lanes_of[k] = rr.element_lane(head + 1 + (unsigned int)k);
+  if (kind == kind_Ioff || kind == kind_Joff) {
+    // Offsets: a point inside reads its channels straight into the lanes (channels the image
+    // lacks keep their values); the others go the general way.
+    const double *const off = rr.lane(op.a[0]), *const bnd = rr.lane(op.a[1]);
+    const double *const cx = operand(op, rr, 2), *const cy = operand(op, rr, 3), *const cz = operand(op, rr, 4);
+    const std::int64_t whd = (std::int64_t)img._width * img._height * img._depth;
+    const unsigned long channels = std::min<unsigned long>(size, img._spectrum);
+    // Relative to the current point with the same offset, y and z over the run: the run's pixels
+    // follow one another (x goes up by one), so each channel is one block.
+    if (kind == kind_Joff && n && op.uniform[0] && op.uniform[3] && op.uniform[4]) {
+      const std::int64_t o =
+          add64(offset_of(img, to_int32(cx[0]), to_int32(cy[0]), to_int32(cz[0]), 0), to_int64(off[0]));
+      if (o >= 0 && o + n <= whd && cx[n - 1] == cx[0] + (n - 1)) {
+        for (unsigned long k = 0; k < channels; ++k) {
+          const float *const p = img._data + o + (std::int64_t)k * whd;
+          double *const l = lanes_of[k];
+          for (unsigned int j = 0; j < n; ++j) l[j] = p[j];
+        }
+        return;
+      }
+    }
+    for (unsigned int j = 0; j < n; ++j) {
+      std::int64_t o = to_int64(off[j]);
+      if (kind == kind_Joff) o = add64(offset_of(img, to_int32(cx[j]), to_int32(cy[j]), to_int32(cz[j]), 0), o);
+      if (o >= 0 && o < whd) {
+        const float *const p = img._data + o;
+        for (unsigned long k = 0; k < channels; ++k) lanes_of[k][j] = p[(std::int64_t)k * whd];
+        continue;
+      }
+      for (unsigned long k = 0; k < size; ++k) values[k] = lanes_of[k][j];
+      read_offset_vector(img, values, size, o, bnd[j]);
+      for (unsigned long k = 0; k < size; ++k) lanes_of[k][j] = values[k];
+    }
+    return;
+  }
   for (unsigned int j = 0; j < n; ++j) {
     for (unsigned long k = 0; k < size; ++k) values[k] = lanes_of[k][j];
     if (kind == kind_Ixyz || kind == kind_Jxyz) {
       const double *const X = rr.lane(op.a[0]), *const Y = rr.lane(op.a[1]), *const Z = rr.lane(op.a[2]),
                    *const interp = rr.lane(op.a[3]), *const bnd = rr.lane(op.a[4]);
-      const double *const cx = rr.lane(op.a[5]), *const cy = rr.lane(op.a[6]), *const cz = rr.lane(op.a[7]);
+      const double *const cx = operand(op, rr, 5), *const cy = operand(op, rr, 6), *const cz = operand(op, rr, 7);
       if (kind == kind_Ixyz) read_vector(img, values, size, X[j], Y[j], Z[j], interp[j], bnd[j]);
       else read_vector(img, values, size, cx[j] + X[j], cy[j] + Y[j], cz[j] + Z[j], interp[j], bnd[j]);
     } else {
       const double *const off = rr.lane(op.a[0]), *const bnd = rr.lane(op.a[1]);
-      const double *const cx = rr.lane(op.a[2]), *const cy = rr.lane(op.a[3]), *const cz = rr.lane(op.a[4]);
+      const double *const cx = operand(op, rr, 2), *const cy = operand(op, rr, 3), *const cz = operand(op, rr, 4);
       std::int64_t o = to_int64(off[j]);
       if (kind == kind_Joff) o = add64(offset_of(img, to_int32(cx[j]), to_int32(cy[j]), to_int32(cz[j]), 0), o);
       read_offset_vector(img, values, size, o, bnd[j]);

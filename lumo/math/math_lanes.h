@@ -25,8 +25,8 @@ extern bool use_lanes;
 struct lane_op {
   void (*kernel)(const lane_op &op, lane_runner &runner, unsigned int n);
   unsigned int r;              // lane array of the result
-  unsigned int a[8];           // lane arrays of the operands
-  bool uniform[8];             // the operand holds one value for the whole run
+  std::vector<unsigned int> a;  // lane arrays of the operands
+  std::vector<char> uniform;    // the operand holds one value for the whole run
   bool is_consecutive;         // the x operand holds consecutive whole numbers (x plus a whole number)
   unsigned long count;         // a literal size, when the opcode has one
   const unsigned long *words;  // the record

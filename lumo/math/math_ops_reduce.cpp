@@ -2,17 +2,16 @@
 // moments, norms), and the statistics of images and list images with their caches.
 #include "lumo/lumo.h"
 
-#include <algorithm>
 #include <mutex>
 
-#include "lumo/math/math_access.h"
+#include "lumo/math/math_reduce.h"
 
 namespace lumo_library {
 
 using math::mparser;
 
 namespace {
-using math::access::nan_value;
+using math::nan_value;
 
 // Every reduction record is {op, r, height, values...}; mp_normp has p before its values.
 typedef math::words::mp_min R;
@@ -29,174 +28,37 @@ inline reduced values_of(const mparser &mp, const unsigned int first) {
   const unsigned long *const w = mp.current_record._data;
   return {mp.slots._data, w + first, w[R::height] - first};
 }
+}  // namespace
 
-// NaN after every number, so that selection sees a strict order.
-inline bool is_before(const double a, const double b) { return a < b || (b != b && a == a); }
-
-// The values of rank `rank` (0-based) of a copy of x[from ...], without sorting them all; also
-// the largest value below that rank when `below` is given.
-class selection {
- public:
-  selection(const reduced &x, const unsigned long from) : _n(x.n - from), _values(_stack) {
-    if (_n > sizeof(_stack) / sizeof(*_stack)) {
-      _heap.resize(_n);
-      _values = _heap.data();
-    }
-    for (unsigned long k = 0; k < _n; ++k) _values[k] = x[from + k];
-  }
-  unsigned long size() const { return _n; }
-  double at(const unsigned long rank, double *const below = nullptr) {
-    std::nth_element(_values, _values + rank, _values + _n, is_before);
-    if (below) *below = *std::max_element(_values, _values + rank, is_before);
-    return _values[rank];
-  }
-
- private:
-  unsigned long _n;
-  double _stack[64];
-  std::vector<double> _heap;
-  double *_values;
-};
-
-// The empty set of kth() and argkth() raises what the library raises for it.
-[[noreturn]] void empty_set() {
+void math::reduce::empty_set() {
   Lumo<double>().kth_smallest(0);
   LUMO_MP_ASSERT(!"kth_smallest() of an empty image throws");
   std::abort();
 }
 
-// kth(): the value of the k-th smallest of x2 ... xn, k = x1 rounded (negative: from the largest).
-double kth_value(const reduced &x) {
-  if (x.n < 2) empty_set();
-  const std::int64_t m = (std::int64_t)x.n - 1;
-  std::int64_t k = math::to_int32(std::floor(x[0] + 0.5));
-  if (k < 0) k += m + 1;
-  k = std::min(k, m);
-  selection set(x, 1);
-  return set.at(k <= 1 ? 0 : (unsigned long)(k - 1));
+#define LUMO_MP_REDUCTION(name) \
+  double mparser::mp_##name(mparser &mp) { return math::reduce::name(values_of(mp, R::fixed_words)); }
+LUMO_MP_REDUCTION(min)
+LUMO_MP_REDUCTION(max)
+LUMO_MP_REDUCTION(argmin)
+LUMO_MP_REDUCTION(argmax)
+LUMO_MP_REDUCTION(sum)
+LUMO_MP_REDUCTION(avg)
+LUMO_MP_REDUCTION(prod)
+LUMO_MP_REDUCTION(var)
+LUMO_MP_REDUCTION(std)
+LUMO_MP_REDUCTION(median)
+LUMO_MP_REDUCTION(kth)
+LUMO_MP_REDUCTION(argkth)
+LUMO_MP_REDUCTION(norm0)
+LUMO_MP_REDUCTION(norm1)
+LUMO_MP_REDUCTION(norm2)
+LUMO_MP_REDUCTION(norminf)
+#undef LUMO_MP_REDUCTION
+
+double mparser::mp_normp(mparser &mp) {
+  return math::reduce::normp(values_of(mp, P::fixed_words), (double)mp.current_record._data[P::p]);
 }
-}  // namespace
-
-#define LUMO_MP_REDUCTION(name, first, ...) \
-  double mparser::mp_##name(mparser &mp) { \
-    const reduced x = values_of(mp, first); \
-    __VA_ARGS__ \
-  }
-
-LUMO_MP_REDUCTION(min, R::fixed_words, {
-  double v = x[0];
-  for (unsigned long k = 1; k < x.n; ++k)
-    if (x[k] < v) v = x[k];
-  return v;
-})
-LUMO_MP_REDUCTION(max, R::fixed_words, {
-  double v = x[0];
-  for (unsigned long k = 1; k < x.n; ++k)
-    if (x[k] > v) v = x[k];
-  return v;
-})
-LUMO_MP_REDUCTION(argmin, R::fixed_words, {
-  double v = x[0];
-  unsigned long at = 0;
-  for (unsigned long k = 1; k < x.n; ++k)
-    if (x[k] < v) v = x[at = k];
-  return (double)at;
-})
-LUMO_MP_REDUCTION(argmax, R::fixed_words, {
-  double v = x[0];
-  unsigned long at = 0;
-  for (unsigned long k = 1; k < x.n; ++k)
-    if (x[k] > v) v = x[at = k];
-  return (double)at;
-})
-LUMO_MP_REDUCTION(sum, R::fixed_words, {
-  double v = x[0];
-  for (unsigned long k = 1; k < x.n; ++k) v += x[k];
-  return v;
-})
-LUMO_MP_REDUCTION(avg, R::fixed_words, {
-  double v = x[0];
-  for (unsigned long k = 1; k < x.n; ++k) v += x[k];
-  return v / (double)x.n;
-})
-LUMO_MP_REDUCTION(prod, R::fixed_words, {
-  double v = x[0];
-  for (unsigned long k = 1; k < x.n; ++k) v *= x[k];
-  return v;
-})
-
-namespace {
-// (Q - S^2 / n) / (n - 1), 0 when it is not positive (rounding) and for one value.
-double variance(const reduced &x) {
-  if (x.n < 2) return 0;
-  double S = 0, Q = 0;
-  for (unsigned long k = 0; k < x.n; ++k) {
-    const double v = x[k];
-    S += v;
-    Q += v * v;
-  }
-  const double n = (double)x.n, r = (Q - S * S / n) / (n - 1);
-  return r > 0 ? r : 0;
-}
-}  // namespace
-
-LUMO_MP_REDUCTION(var, R::fixed_words, { return variance(x); })
-LUMO_MP_REDUCTION(std, R::fixed_words, { return std::sqrt(variance(x)); })
-
-LUMO_MP_REDUCTION(median, R::fixed_words, {
-  if (x.n == 1) return x[0];
-  if (x.n == 2) return (x[0] + x[1]) * 0.5;
-  selection set(x, 0);
-  const unsigned long half = x.n / 2;
-  if (x.n % 2) return set.at(half);
-  double below;
-  const double m = set.at(half, &below);
-  return (below + m) * 0.5;
-})
-LUMO_MP_REDUCTION(kth, R::fixed_words, { return kth_value(x); })
-LUMO_MP_REDUCTION(argkth, R::fixed_words, {
-  const double v = kth_value(x);
-  for (unsigned long k = 1; k < x.n; ++k)
-    if (x[k] == v) return (double)k;
-  return 1;
-})
-
-LUMO_MP_REDUCTION(norm0, R::fixed_words, {
-  double v = 0;
-  for (unsigned long k = 0; k < x.n; ++k) v += x[k] != 0 ? 1 : 0;
-  return v;
-})
-LUMO_MP_REDUCTION(norm1, R::fixed_words, {
-  double v = 0;
-  for (unsigned long k = 0; k < x.n; ++k) v += std::fabs(x[k]);
-  return v;
-})
-LUMO_MP_REDUCTION(norm2, R::fixed_words, {
-  if (x.n == 1) return std::fabs(x[0]);
-  if (x.n == 2) {
-    // Scaled by the larger part, so that values near the largest doubles do not overflow.
-    const double a = std::fabs(x[0]), b = std::fabs(x[1]);
-    const double m = a >= b ? a : b, t = a >= b ? x[1] : x[0];
-    if (m == 0) return 0;
-    const double q = t / m;
-    return m * std::sqrt(q * q + 1);
-  }
-  double v = 0;
-  for (unsigned long k = 0; k < x.n; ++k) v += x[k] * x[k];
-  return std::sqrt(v);
-})
-LUMO_MP_REDUCTION(norminf, R::fixed_words, {
-  double v = 0;
-  for (unsigned long k = 0; k < x.n; ++k) v = std::max(v, std::fabs(x[k]));
-  return v;
-})
-LUMO_MP_REDUCTION(normp, P::fixed_words, {
-  const double p = (double)mp.current_record._data[P::p];
-  double v = 0;
-  for (unsigned long k = 0; k < x.n; ++k) v += std::pow(std::fabs(x[k]), p);
-  const double r = std::pow(v, 1 / p);
-  return r > 0 ? r : 0;
-})
 
 //------------------------------------------------------------------
 // Statistics of images and list images.

@@ -63,6 +63,15 @@ TEST(Lanes, SameValuesAsPointByPoint) {
     // Reads in the current row only (each row is copied before it is written).
     "i(x-3,y,z,c,0,1)+i(x+200,y,z,c,0,2)+i(-x,y,z,c,0,3)+i(x*2,y)", "j(-1,0,0,0,0,1)*j(2)-j(-150,0,0,0,0,3)",
     "i(x+1)-i(x-1)+i", "(i(x-1,y)+i(x+1,y))/2+j(1,0,0,0,0,2)",
+    // Functions of the library: reductions (one and two values, by value and by selection),
+    // products of matrices and vectors, elementwise functions, vector reads from offsets.
+    "norm(I)", "norm(i)", "norm(i,x)", "norm(i,x,y,c)", "norm1(i,-x)", "norm0(i,x-3,0)", "norminf(i,-x)",
+    "norm3(i,x)", "min(i,x,y)", "max(i,j(1),j(-1))", "sum(I)+prod(i,2)", "avg(i,x,y)", "var(i,x,y)", "std(I)",
+    "argmin(i,j(1),j(-1))", "argmax(I)", "med(j(-1,-1),j(0,-1),j(1,-1),j(-1,0),i,j(1,0),j(-1,1),j(0,1),j(1,1))",
+    "med(i,x,y,c)", "kth(x%4,i,j(1),j(-1))", "argkth(2,i,x,y)", "mul([1,0.5,0.25,0,1,0.5,0.25,0,1],I,1)",
+    "mul([1,2,3,4,5,6],[x,y,i],1)", "dot(I,J(1))", "cabs([i,x])", "gauss(i,3)+fact(x%7)+fibo(y)",
+    "gcd(x,y+1)+permut(2,x%9,1)+permut(3,x%9,0)", "cut(i,-5,5)", "lowercase(x+60)+uppercase(x+90)", "J(0)",
+    "J(-1)+J[1]", "I[x]+J[-w]",
   };
   for (const unsigned int mode : {0U, 2U}) {
     lumo::_openmp_mode(mode, true);
@@ -104,6 +113,11 @@ TEST(Lanes, WhichCodeQualifies) {
     {"x||y", true}, {"x>1&&i>2", true}, {"if(x>2,[x,y],[y,x])", true}, {"x>3?(t1=x*2;t1+1):(t2=y;t2*2)", true},
     {"a=0;x>1?(a=1):(a=2);a", false}, {"x>1?u:0", false}, {"x?i(0,0)=1:0", false}, {"k=0;end(i(0,0)=k);x>1?(k=x):0", false},
     {"i(0,0)=1", false}, {"i(#0,x,y)", false}, {"critical(x)", false}, {"for(k=0,k<2,++k,x)", false},
+    // Functions of the library: elementwise ones, reductions and products.
+    {"norm(I)", true}, {"med(j(-1),i,j(1))", true}, {"mul([1,2,3,4,5,6,7,8,9],I,1)", true},
+    {"V=[j(-1),i,j(1)];avg(V)+max(V)-min(V)", true}, {"cabs([i,x])", true}, {"dot(I,I)", true},
+    {"gauss(x,2)+fact(y)+gcd(x,y)+cut(i,1,5)+permut(2,x,1)", true}, {"norm3(x,y)+norminf(x,y)", true},
+    {"kth(x)", true}, {"print(x)", false}, {"sort([x,y])", false}, {"shift([x,y])", false},
   };
   Lumo<float> a = ramp();
   LumoList<float> list;

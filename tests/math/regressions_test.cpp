@@ -17,6 +17,8 @@ TEST(Regressions, FuzzerFindings) {
                           "vector of 300000000 values (exceeds the slot memory)"},
       {"macro_exponential_expansion", "[frov_math_parser] Lumo<float>::fuzz(): When substituting function 'f()': "
                                       "Function 'f()': Macro expansions exceed 16777216 characters"},
+      // A read of one channel over runs of points looked at operands only relative reads have.
+      {"channel_read_in_runs", ""},
   };
   const std::string folder = std::string(LUMO_TEST_DATA_DIR) + "/../math/corpus/regressions";
   DIR *const dir = opendir(folder.c_str());
