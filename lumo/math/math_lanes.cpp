@@ -34,6 +34,14 @@ void k_unary(const lane_op &op, lane_runner &rr, const unsigned int n) {
   for (unsigned int j = 0; j < n; ++j) r[j] = F(a[j]);
 }
 
+// Copies (vector literals, copies of vectors) are block moves.
+template<>
+void k_unary<&fn::copy>(const lane_op &op, lane_runner &rr, const unsigned int n) {
+  double *const r = rr.lane(op.r);
+  const double *const a = rr.lane(op.a[0]);
+  if (r != a) std::memcpy(r, a, sizeof(double) * n);
+}
+
 template<double (*F)(double, double)>
 void k_binary(const lane_op &op, lane_runner &rr, const unsigned int n) {
   double *const r = rr.lane(op.r);
@@ -125,12 +133,36 @@ void k_reduce_steps(const lane_op &op, lane_runner &rr, const unsigned int n) {
   for (unsigned int j = 0; j < n; ++j) r[j] = F::last(r[j], m);
 }
 
+// The median of 3, 5, 7 or 9 operands by the network of math_reduce.h, on copies of their lanes.
+void k_median_network(const lane_op &op, lane_runner &rr, const unsigned int n) {
+  const reduce::network &k = *reduce::median_network(op.a.size());
+  double v[9][lane_program::lanes];
+  for (unsigned int i = 0; i < k.n; ++i) std::memcpy(v[i], rr.lane(op.a[i]), sizeof(double) * n);
+  for (unsigned int p = 0; p < k.count; ++p) {
+    double *const a = v[k.pairs[p][0]], *const b = v[k.pairs[p][1]];
+    for (unsigned int j = 0; j < n; ++j) {
+      const double x = a[j], y = b[j];
+      a[j] = y < x ? y : x;
+      b[j] = y < x ? x : y;
+    }
+  }
+  std::memcpy(rr.lane(op.r), v[k.middle], sizeof(double) * n);
+}
+
 // The sum of the products of the operands taken two by two, from 0 and in order (dot products
 // and each value of a matrix product).
 void k_dot(const lane_op &op, lane_runner &rr, const unsigned int n) {
   double *const r = rr.lane(op.r);
-  for (unsigned int j = 0; j < n; ++j) r[j] = 0;
-  for (std::size_t t = 0; t + 1 < op.a.size(); t += 2) {
+  if (op.a.size() < 2) {
+    for (unsigned int j = 0; j < n; ++j) r[j] = 0;
+    return;
+  }
+  {
+    // 0 + a*b, not a*b: a product of -0 gives +0, as the sum from 0 does.
+    const double *const a = rr.lane(op.a[0]), *const b = rr.lane(op.a[1]);
+    for (unsigned int j = 0; j < n; ++j) r[j] = 0.0 + a[j] * b[j];
+  }
+  for (std::size_t t = 2; t + 1 < op.a.size(); t += 2) {
     const double *const a = rr.lane(op.a[t]), *const b = rr.lane(op.a[t + 1]);
     for (unsigned int j = 0; j < n; ++j) r[j] += a[j] * b[j];
   }
@@ -533,6 +565,7 @@ bool expand(const unsigned long *const w, const unsigned int height, std::vector
       if (has_literal) m.count = w[words::mp_normp::p];
       // The norm of one or two values is not a sum of squares.
       if (e->by_value && (e->op != &mparser::mp_norm2 || m.a.size() >= 3)) m.kernel = e->by_value;
+      if (e->op == &mparser::mp_median && reduce::median_network(m.a.size())) m.kernel = &k_median_network;
       out.push_back(m);
       return true;
     }

@@ -103,9 +103,39 @@ template<typename X> double var(const X &x) {
   return r > 0 ? r : 0;
 }
 template<typename X> double std(const X &x) { return std::sqrt(var(x)); }
+// Fixed networks of compare-exchanges whose middle place ends with the median of 3, 5, 7 or 9
+// values (a pair (i, k) puts the smaller value at i and the larger at k).
+struct network {
+  unsigned int n, middle, count;
+  const unsigned char (*pairs)[2];
+};
+inline const network *median_network(const unsigned long n) {
+  static const unsigned char m3[][2] = {{0, 1}, {1, 2}, {0, 1}};
+  static const unsigned char m5[][2] = {{0, 1}, {3, 4}, {0, 3}, {1, 4}, {1, 2}, {2, 3}, {1, 2}};
+  static const unsigned char m7[][2] = {{0, 5}, {0, 3}, {1, 6}, {2, 4}, {0, 1}, {3, 5}, {2, 6},
+                                        {2, 3}, {3, 6}, {4, 5}, {1, 4}, {1, 3}, {3, 4}};
+  static const unsigned char m9[][2] = {{1, 2}, {4, 5}, {7, 8}, {0, 1}, {3, 4}, {6, 7}, {1, 2},
+                                        {4, 5}, {7, 8}, {0, 3}, {5, 8}, {4, 7}, {3, 6}, {1, 4},
+                                        {2, 5}, {4, 7}, {2, 4}, {4, 6}, {2, 4}};
+  static const network networks[] = {{3, 1, 3, m3}, {5, 2, 7, m5}, {7, 3, 13, m7}, {9, 4, 19, m9}};
+  for (const network &k : networks)
+    if (k.n == n) return &k;
+  return nullptr;
+}
+// One compare-exchange; a NaN stays where it is, the same at every point.
+inline void compare_exchange(double &a, double &b) {
+  if (b < a) std::swap(a, b);
+}
+
 template<typename X> double median(const X &x) {
   if (x.n == 1) return x[0];
   if (x.n == 2) return (x[0] + x[1]) * 0.5;
+  if (const network *const k = median_network(x.n)) {
+    double v[9];
+    for (unsigned int i = 0; i < k->n; ++i) v[i] = x[i];
+    for (unsigned int p = 0; p < k->count; ++p) compare_exchange(v[k->pairs[p][0]], v[k->pairs[p][1]]);
+    return v[k->middle];
+  }
   selection set(x, 0);
   const unsigned long half = x.n / 2;
   if (x.n % 2) return set.at(half);

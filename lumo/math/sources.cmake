@@ -27,5 +27,6 @@ set(lumo_math_units
 )
 target_sources(lumo PRIVATE ${lumo_math_units})
 # A product is rounded before it is added: results must not depend on the compiler contracting
-# a*b+c into one fused operation.
-set_source_files_properties(${lumo_math_units} PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
+# a*b+c into one fused operation. Square roots set no errno (the value is the same), so that the
+# loops over runs of points compute them four at a time.
+set_source_files_properties(${lumo_math_units} PROPERTIES COMPILE_OPTIONS "-ffp-contract=off;-fno-math-errno")

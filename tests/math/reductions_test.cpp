@@ -173,3 +173,29 @@ TEST(Statistics, EmptiedOutputList) {
     list = std::move(saved);
   }
 }
+
+TEST(Reductions, MedianNetworks) {
+  // The medians of 3, 5, 7 and 9 values go through fixed networks: every input of 0s and 1s
+  // (which proves a network of compare-exchanges for all inputs) and random values give the
+  // median, over runs of points as point by point.
+  for (const unsigned int n : {3U, 5U, 7U, 9U}) {
+    const unsigned int patterns = 1U << n, random = 300;
+    Lumo<float> img(patterns + random, 1, 1, n);
+    std::uint64_t state = 12345;
+    for (unsigned int x = 0; x < img._width; ++x)
+      for (unsigned int c = 0; c < n; ++c) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        img(x, 0, 0, c) = x < patterns ? (float)((x >> c) & 1) : (float)(state >> 40) / 1024;
+      }
+    Lumo<float> by_runs(img), by_points(img);
+    by_runs._fill_formula("med(I)", nullptr, nullptr, "fill", nullptr);
+    parser mp("med(I)", "fill", img, &by_points, nullptr, nullptr, true);
+    for (unsigned int x = 0; x < img._width; ++x) {
+      std::vector<float> v(n);
+      for (unsigned int c = 0; c < n; ++c) v[c] = img(x, 0, 0, c);
+      std::nth_element(v.begin(), v.begin() + n / 2, v.end());
+      ASSERT_EQ(by_runs(x, 0, 0, 0), v[n / 2]) << n << " values, point " << x;
+      ASSERT_EQ(mp(x, 0, 0, 0), v[n / 2]) << n << " values, point " << x;
+    }
+  }
+}
