@@ -1,9 +1,11 @@
-// Internal to the GIMP host adapter: the current image, the flat layer list, selection bounds.
+// Internal to the GIMP host adapter: the current image, the flat layer list, selection bounds, pixels.
 #pragma once
 
 #include <vector>
 
 #include <libgimp/gimp.h>
+
+#include "lumo/core/image.h"
 
 #include "frov_qt/host/layer_selection.h"
 
@@ -23,6 +25,10 @@ bool selectionCorner(gint32 image, int &x, int &y);
 bool maskIntersect(gint32 layer, Region &region);
 // babl format of a channel count (1 to 4; more takes RGBA).
 const Babl *floatFormat(int spectrum);
+// The region of the buffer as channel planes of values in [0, 255] (the float format's values
+// times 255), and back; the image has the region's size.
+void readPixels(GeglBuffer *buffer, const Region &region, int spectrum, lumo_library::Lumo<float> &image);
+void writePixels(const lumo_library::Lumo<float> &image, const Region &region, GeglBuffer *buffer);
 
 }  // namespace Gimp
 }  // namespace FrovQt

@@ -136,14 +136,15 @@ FrovQt::InputLayers frov_qt_get_cropped_images(LumoList<float> &images, LumoList
     g_free(layerName);
     Lumo<char>::string(name.toUtf8().constData()).move_to(names[(unsigned int)i]);
 
-    // Channel-interleaved rows as GEGL delivers them, then channel planes.
-    Lumo<float> pixels(spectrum, region.width, region.height, 1);
     GeglBuffer *const buffer = gimp_drawable_get_buffer(layer);
-    const GeglRectangle rect = {region.x, region.y, region.width, region.height};
-    gegl_buffer_get(buffer, &rect, 1.0, floatFormat(spectrum), pixels.data(), GEGL_AUTO_ROWSTRIDE, GEGL_ABYSS_NONE);
+    Lumo<float> pixels;
+    try {
+      readPixels(buffer, region, spectrum, pixels);
+    } catch (...) {
+      g_object_unref(buffer);
+      throw;
+    }
     g_object_unref(buffer);
-    pixels *= 255;
-    pixels.permute_axes("yzcx");
     pixels.move_to(images[(unsigned int)i]);
   }
   return record;

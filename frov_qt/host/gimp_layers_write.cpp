@@ -60,17 +60,19 @@ GimpImageType layerType(int spectrum) {
   }
 }
 
-// One block through the shadow buffer, one merge with undo; the result is freed.
+// An existing layer is written through its shadow buffer, merged with undo; a new layer, whose
+// creation is the undo step, straight into its own buffer. The result is freed.
 void writeResult(Lumo<float> &result, gint32 layer, const FrovQt::Region *into) {
   const FrovQt::Region region = into ? *into : FrovQt::Region{0, 0, result.width(), result.height()};
-  const int spectrum = result.spectrum();
-  result /= 255;
-  result.permute_axes("cxyz");
-  GeglBuffer *const shadow = gimp_drawable_get_shadow_buffer(layer);
-  const GeglRectangle rect = {region.x, region.y, region.width, region.height};
-  gegl_buffer_set(shadow, &rect, 0, floatFormat(spectrum), result.data(), GEGL_AUTO_ROWSTRIDE);
-  g_object_unref(shadow);
-  gimp_drawable_merge_shadow(layer, TRUE);
+  GeglBuffer *const buffer = into ? gimp_drawable_get_shadow_buffer(layer) : gimp_drawable_get_buffer(layer);
+  try {
+    writePixels(result, region, buffer);
+  } catch (...) {
+    g_object_unref(buffer);
+    throw;
+  }
+  g_object_unref(buffer);
+  if (into) gimp_drawable_merge_shadow(layer, TRUE);
   gimp_drawable_update(layer, region.x, region.y, region.width, region.height);
   result.assign();
 }

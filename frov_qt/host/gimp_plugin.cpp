@@ -60,6 +60,11 @@ void frov_qt_run(const gchar *, gint nparams, const GimpParam *param, gint *nret
   // The status and, after a failure, its message as the editor's second return value.
   static GimpParam values[2];
   static QByteArray message;
+  // The plug-in uses GEGL for its buffers only, and converts the common formats itself: not
+  // loading GEGL's operation modules nor rebuilding every conversion of babl's cache saves most
+  // of the start of a run.
+  g_setenv("GEGL_PATH", "", TRUE);
+  g_setenv("BABL_INHIBIT_CACHE", "1", TRUE);
   gegl_init(nullptr, nullptr);
   gimp_plugin_enable_precision();
   *nreturn_vals = 1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ const char *const OneLayerFixture =
 std::string withFixture(const char *fixture, const std::string &body) {
   return std::string("(let* (") + fixture + ") " + body + ")";
 }
+
+// GIMP's precision numbers: 8-bit gamma, 16-bit gamma, float linear, float gamma.
+const int ExchangePrecisions[] = {150, 250, 600, 650};
 
 struct ReadCase {
   const char *name;
@@ -143,6 +147,15 @@ std::vector<GimpCase> allCases() {
        "(let* ((img (frov-image 10 8 RGB))) (frov-roundtrip img 0 1 \"make=4,4,3\" \"\")"
        " (frov-describe-image \"[after]\" img))"},
   };
+  // Layers of several bands (the exchange moves tile rows), in place and as a new layer, at every
+  // kind of precision: 8-bit and 16-bit gamma, float linear and float gamma.
+  for (const int precision : ExchangePrecisions)
+    cases.push_back({"exchange_precision_" + std::to_string(precision),
+                     "(let* ((img (car (gimp-image-new-with-precision 300 260 RGB " + std::to_string(precision) +
+                         ")))"
+                         "       (l (frov-layer img 0 0 \"L\" 300 260 RGB-IMAGE 0 0 '(10 20 30))))"
+                         "  (frov-roundtrip img 1 0 \"invert\" \"\") (frov-roundtrip img 1 1 \"invert\" \"\")"
+                         "  (frov-roundtrip img 2 99 \"\" \"\"))"});
   for (const ReadCase &r : ReadCases)
     cases.push_back({r.name, withFixture(StackFixture, std::string(r.setup) + " (frov-roundtrip img " +
                                                            std::to_string(r.mode) + " 99 \"\" \"\")")});
@@ -160,6 +173,38 @@ class GimpHost : public testing::Test {
   static GimpSession *session;
 };
 GimpSession *GimpHost::session = nullptr;
+
+// The values after "key=" on a line, as numbers.
+std::vector<double> numbersAfter(const std::string &line, const std::string &key) {
+  std::vector<double> values;
+  const std::size_t at = line.find(" " + key + "=");
+  if (at == std::string::npos) return values;
+  std::istringstream in(line.substr(at + key.size() + 2, line.find(' ', at + 1) - at - key.size() - 2));
+  for (std::string v; std::getline(in, v, ',');) values.push_back(std::stod(v));
+  return values;
+}
+
+TEST_F(GimpHost, PixelsCrossEveryBandAtEveryPrecision) {
+  const std::vector<double> colour = {10, 20, 30}, inverse = {245, 235, 225};
+  for (const int precision : ExchangePrecisions) {
+    const std::string name = "exchange_precision_" + std::to_string(precision);
+    std::istringstream lines(out(name.c_str()));
+    std::vector<std::string> reads;
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("[read] ") != std::string::npos && line.find(" size=") != std::string::npos) reads.push_back(line);
+    // The first run reads L; the second the inverted L; the last the new layer on top, then L.
+    ASSERT_EQ(reads.size(), 4u) << name << ":\n" << out(name.c_str());
+    const std::vector<double> *expected[] = {&colour, &inverse, &colour, &inverse};
+    for (std::size_t r = 0; r < reads.size(); ++r) {
+      EXPECT_THAT(reads[r], HasSubstr("size=300,260,3")) << name;
+      for (const char *key : {"pixel", "last", "mean"}) {
+        const std::vector<double> got = numbersAfter(reads[r], key);
+        ASSERT_EQ(got.size(), 3u) << name << " " << key << ": " << reads[r];
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], (*expected[r])[c], 0.02) << name << " " << key << ": " << reads[r];
+      }
+    }
+  }
+}
 
 TEST_F(GimpHost, RegistersTheProcedureWithItsSixParameters) {
   const std::string o = out("registration");

@@ -95,11 +95,18 @@ void roundtrip(const GimpParam *param, GimpPDBStatusType &status) {
   const FrovQt::InputLayers layers = frov_qt_get_cropped_images(images, names, x, y, w, h, input);
   for (unsigned int i = 0; i < images.size(); ++i) {
     const Lumo<float> &img = images[i];
-    QString pixel;
-    for (int c = 0; c < img.spectrum(); ++c) pixel += QString(c ? ",%1" : "%1").arg((double)img(0, 0, 0, c));
+    QString pixel, last, mean;
+    for (int c = 0; c < img.spectrum(); ++c) {
+      pixel += QString(c ? ",%1" : "%1").arg((double)img(0, 0, 0, c));
+      last += QString(c ? ",%1" : "%1").arg((double)img(img.width() - 1, img.height() - 1, 0, c), 0, 'f', 3);
+      double sum = 0;
+      for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) sum += img(x, y, 0, c);
+      mean += QString(c ? ",%1" : "%1").arg(sum / ((double)img.width() * img.height()), 0, 'f', 3);
+    }
     QString name = names[i].is_empty() ? QString("<none>") : QString::fromUtf8(names[i].data());
     name.replace(QChar(21), "{21}").replace(QChar(22), "{22}");
-    report(QString("[read] %1 size=%2,%3,%4 record=%5,%6,%7 pixel=%8 name=%9")
+    report(QString("[read] %1 size=%2,%3,%4 record=%5,%6,%7 pixel=%8 name=%11 last=%9 mean=%10")
                .arg(i)
                .arg(img.width())
                .arg(img.height())
@@ -108,6 +115,8 @@ void roundtrip(const GimpParam *param, GimpPDBStatusType &status) {
                .arg(layers[i].height)
                .arg(layers[i].spectrum)
                .arg(pixel.isEmpty() ? QString("-") : pixel)
+               .arg(last.isEmpty() ? QString("-") : last)
+               .arg(mean.isEmpty() ? QString("-") : mean)
                .arg(name));
   }
   report(QString("[read] count=%1").arg(images.size()));

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The plug-in against GIMP's own filters on one 6000x4000 RGB layer, in one GIMP session:
+# GIMP's start (fresh and warm private profile), then per round the editor's protocol alone
+# (fetch and store of the layer in its own format), GIMP's invert and levels, the plug-in's
+# exchange split into read, pointwise run and write-back, and a whole call of plug-in-frov-qt.
+# Prints medians and ratios to GIMP's invert and levels; the exchange's pixels are checked.
+# Usage: bench/gimp_compare.sh [build folder]   (default build/release)
+#   LUMO_GIMP_BENCH_SIZE=WxH, LUMO_GIMP_BENCH_ROUNDS=N, LUMO_GIMP_BENCH_PRECISIONS="150 600 ..."
+#   (GIMP precision numbers: 150 8-bit gamma, the default; 100 8-bit linear, 250 16-bit gamma,
+#   600 float linear, 650 float gamma),
+#   LUMO_GIMP_BENCH_COMMAND: the pointwise command of the whole call,
+#   LUMO_GIMP_BENCH_OUTPUT=file: keeps what the GIMP session printed.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$(cd "${1:-$root/build/release}" && pwd)
+plugin=$build/frov_qt/frov_qt
+bench=$build/bench/frov_qt_bench_exchange
+for f in "$plugin" "$bench"; do
+  [ -x "$f" ] || { echo "gimp_compare.sh: $f is missing (build the release tree first)" >&2; exit 1; }
+done
+size=${LUMO_GIMP_BENCH_SIZE:-6000x4000}
+width=${size%x*} height=${size#*x}
+rounds=${LUMO_GIMP_BENCH_ROUNDS:-5}
+precisions=${LUMO_GIMP_BENCH_PRECISIONS:-150 600}
+command=${LUMO_GIMP_BENCH_COMMAND:--255 *-1}
+
+home=$(mktemp -d /tmp/gimp_compare_XXXXXX)
+trap 'rm -rf "$home"' EXIT
+mkdir -m 700 "$home/run"
+for f in "$plugin" "$bench"; do
+  name=$(basename "$f")
+  mkdir -p "$home/.config/GIMP/2.10/plug-ins/$name"
+  cp "$f" "$home/.config/GIMP/2.10/plug-ins/$name/$name"
+done
+gimp_batch() {
+  env -u DISPLAY HOME="$home" XDG_RUNTIME_DIR="$home/run" XDG_CONFIG_HOME="$home/.config" FROV_PATH="$home" \
+    QT_QPA_PLATFORM=offscreen gimp -i -d -f --console-messages "$@" -b '(gimp-quit 0)' </dev/null
+}
+since() { awk -v a="$1" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.3f", b - a }'; }
+
+start=$EPOCHREALTIME; gimp_batch > "$home/start1.txt" 2>&1; fresh=$(since "$start")
+start=$EPOCHREALTIME; gimp_batch > "$home/start2.txt" 2>&1; warm=$(since "$start")
+
+batch=()
+for p in $precisions; do
+  batch+=(-b "(let* ((img (car (gimp-image-new-with-precision $width $height RGB $p)))
+    (layer (car (gimp-layer-new img $width $height RGB-IMAGE \"bench\" 100 LAYER-MODE-NORMAL))))
+    (gimp-image-insert-layer img layer 0 0)
+    (plug-in-frov-qt-bench-exchange RUN-NONINTERACTIVE img $rounds \"${command//\"/\\\"}\")
+    (gimp-image-delete img))")
+done
+start=$EPOCHREALTIME; gimp_batch "${batch[@]}" > "$home/bench.txt" 2>&1; session=$(since "$start")
+if [ -n "${LUMO_GIMP_BENCH_OUTPUT:-}" ]; then cp "$home/bench.txt" "$LUMO_GIMP_BENCH_OUTPUT"; fi
+
+/usr/bin/python3 - "$home/bench.txt" "$fresh" "$warm" "$session" "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)" <<'PY'
+import re, statistics, sys
+text = open(sys.argv[1]).read()
+fresh, warm, session = (float(v) for v in sys.argv[2:5])
+print("GIMP start and quit, private profile: fresh %.2f s (plug-ins queried), warm %.2f s; %s cores, load %s"
+      % (fresh, warm, sys.argv[5], sys.argv[6]))
+blocks, current = [], None
+for line in text.splitlines():
+    m = re.search(r"\[bench\] layer=(\S+) precision=(\d+)", line)
+    if m:
+        current = {"layer": m.group(1), "precision": m.group(2), "rounds": []}
+        blocks.append(current)
+        continue
+    if current is not None and "[bench] fetch=" in line:
+        current["rounds"].append(dict((k, float(v)) for k, v in re.findall(r"(\w+)=([-\d.]+)", line)))
+if not blocks or not all(b["rounds"] for b in blocks):
+    sys.exit("gimp_compare.sh: the benchmark plug-in reported nothing; GIMP said:\n" + text)
+for b in blocks:
+    r = b["rounds"]
+    med = lambda k: statistics.median(x[k] for x in r)
+    own = med("read") + med("run") + med("write")
+    print("\nlayer %s, GIMP precision %s, %d rounds (median seconds)" % (b["layer"], b["precision"], len(r)))
+    for k, label in [("fetch", "protocol: fetch in the layer's format"), ("store", "protocol: store via shadow+undo"),
+                     ("invert", "GIMP invert"), ("levels", "GIMP levels"), ("read", "plug-in read"),
+                     ("run", "plug-in pointwise run"), ("write", "plug-in write-back"),
+                     ("call", "whole plug-in-frov-qt call")]:
+        print("  %-40s %8.3f" % (label, med(k)))
+    print("  %-40s %8.3f" % ("plug-in's own part (read+run+write)", own))
+    print("  own part / GIMP invert %.2fx, / GIMP levels %.2fx; whole call / invert %.2fx"
+          % (own / med("invert"), own / med("levels"), med("call") / med("invert")))
+    print("  protocol (fetch+store) is %.0f%% of read+write"
+          % (100 * (med("fetch") + med("store")) / (med("read") + med("write"))))
+    print("  exchange pixels right: %s; plug-in-frov-qt statuses: %s"
+          % ("yes" if all(x["right"] == 1 for x in r) else "NO",
+             sorted(set(int(x["status"]) for x in r))))
+    if not all(x["right"] == 1 for x in r):
+        sys.exit(1)
+PY

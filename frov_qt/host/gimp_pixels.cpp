@@ -1,0 +1,148 @@
+// Pixels between the editor's buffers and channel planes. The buffer's own format crosses the
+// plug-in protocol, band by band on the calling thread, while the other threads convert the
+// bands that have arrived (or are about to leave) into or out of the planes.
+#include <gegl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include <omp.h>
+
+#include "frov_qt/host/gimp_layers.h"
+#include "frov_qt/processing/band_pipeline.h"
+#include "frov_qt/processing/layer_pixels.h"
+#include "lumo/lumo.h"
+
+using lumo_library::Lumo;
+
+namespace {
+
+const Babl *byteFormat(int spectrum) {
+  switch (spectrum) {
+    case 1: return babl_format("Y' u8");
+    case 2: return babl_format("Y'A u8");
+    case 3: return babl_format("R'G'B' u8");
+    default: return babl_format("R'G'B'A u8");
+  }
+}
+
+// Same encoding in the same colour space: the values need no conversion by babl.
+bool sameFormat(const Babl *a, const Babl *b) {
+  return a == b || (babl_format_get_space(a) == babl_format_get_space(b) &&
+                    !std::strcmp(babl_format_get_encoding(a), babl_format_get_encoding(b)));
+}
+
+// How the buffer's values become the plug-in's: as they are (bytes or floats), or through babl.
+enum class Route { Bytes, Floats, Babl };
+
+// Below this many values the exchange stays on the calling thread.
+constexpr std::uint64_t ParallelValues = 1 << 18;
+// Rows per babl call, so that a thread's float rows stay in its cache.
+constexpr unsigned int RowsPerBablCall = 4;
+
+// The bands of one exchange and their reused buffers.
+struct Exchange {
+  FrovQt::RowBands bands;
+  int x = 0, width = 0, bytesPerPixel = 0;
+  std::vector<std::vector<unsigned char>> slots;
+
+  Exchange(const FrovQt::Region &region, const Babl *native)
+      : bands{(unsigned int)region.y, (unsigned int)(region.y + region.height), (unsigned int)gimp_tile_height()},
+        x(region.x),
+        width(region.width),
+        bytesPerPixel(babl_format_get_bytes_per_pixel(native)) {
+    // A few bands in flight keep the converters busy while the protocol moves the next one.
+    slots.resize(std::min(8, std::max(2, 2 * (omp_get_max_threads() - 1))));
+  }
+  unsigned char *slot(unsigned int s) {
+    std::vector<unsigned char> &buffer = slots[s];
+    if (buffer.empty()) buffer.resize((std::size_t)bands.rows * width * bytesPerPixel);
+    return buffer.data();
+  }
+  GeglRectangle rect(unsigned int b) const {
+    unsigned int y0 = 0, y1 = 0;
+    bands.band(b, y0, y1);
+    return {x, (int)y0, width, (int)(y1 - y0)};
+  }
+};
+
+std::vector<float> &threadRows(std::size_t values) {
+  thread_local std::vector<float> rows;
+  if (rows.size() < values) rows.resize(values);
+  return rows;
+}
+
+}  // namespace
+
+namespace FrovQt {
+namespace Gimp {
+
+void readPixels(GeglBuffer *buffer, const Region &region, int spectrum, Lumo<float> &image) {
+  // Plain pages: asking for huge ones stalls the first writes in compaction on some kernels.
+  image.assign(region.width, region.height, 1, spectrum);
+  const Babl *const native = gegl_buffer_get_format(buffer), *const wanted = floatFormat(spectrum);
+  const Route route = sameFormat(native, byteFormat(spectrum)) ? Route::Bytes
+                      : sameFormat(native, wanted)             ? Route::Floats
+                                                               : Route::Babl;
+  const Babl *const fish = route == Route::Babl ? babl_fish(native, wanted) : nullptr;
+  Exchange exchange(region, native);
+  const unsigned int top = (unsigned int)region.y;
+  runBandPipeline(
+      exchange.bands.count(), (unsigned int)exchange.slots.size(), SerialStage::First, image.size() >= ParallelValues,
+      [&](unsigned int b, unsigned int s) {
+        const GeglRectangle rect = exchange.rect(b);
+        gegl_buffer_get(buffer, &rect, 1.0, native, exchange.slot(s), GEGL_AUTO_ROWSTRIDE, GEGL_ABYSS_NONE);
+      },
+      [&](unsigned int b, unsigned int s) {
+        const GeglRectangle rect = exchange.rect(b);
+        const unsigned int y0 = rect.y - top, y1 = y0 + rect.height;
+        const unsigned char *const values = exchange.slot(s);
+        mapPlaneRows(image, y0, y1);
+        if (route == Route::Bytes) return interleavedRowsToPlanes(values, y0, y1, 1.0f, image);
+        if (route == Route::Floats) return interleavedRowsToPlanes((const float *)values, y0, y1, 255.0f, image);
+        std::vector<float> &rows = threadRows((std::size_t)RowsPerBablCall * rect.width * spectrum);
+        for (unsigned int y = y0; y < y1; y += RowsPerBablCall) {
+          const unsigned int e = std::min(y1, y + RowsPerBablCall);
+          babl_process(fish, values + (std::size_t)(y - y0) * rect.width * exchange.bytesPerPixel, rows.data(),
+                       (long)(e - y) * rect.width);
+          interleavedRowsToPlanes(rows.data(), y, e, 255.0f, image);
+        }
+      });
+}
+
+void writePixels(const Lumo<float> &image, const Region &region, GeglBuffer *buffer) {
+  const int spectrum = image.spectrum();
+  const Babl *const native = gegl_buffer_get_format(buffer), *const given = floatFormat(spectrum);
+  const Route route = sameFormat(native, byteFormat(spectrum)) ? Route::Bytes
+                      : sameFormat(native, given)              ? Route::Floats
+                                                               : Route::Babl;
+  const Babl *const fish = route == Route::Babl ? babl_fish(given, native) : nullptr;
+  Exchange exchange(region, native);
+  const unsigned int top = (unsigned int)region.y;
+  runBandPipeline(
+      exchange.bands.count(), (unsigned int)exchange.slots.size(), SerialStage::Last, image.size() >= ParallelValues,
+      [&](unsigned int b, unsigned int s) {
+        const GeglRectangle rect = exchange.rect(b);
+        gegl_buffer_set(buffer, &rect, 0, native, exchange.slot(s), GEGL_AUTO_ROWSTRIDE);
+        // The tiles cross the protocol now, while the next bands are converted.
+        gegl_buffer_flush(buffer);
+      },
+      [&](unsigned int b, unsigned int s) {
+        const GeglRectangle rect = exchange.rect(b);
+        const unsigned int y0 = rect.y - top, y1 = y0 + rect.height;
+        unsigned char *const values = exchange.slot(s);
+        if (route == Route::Bytes) return planesToInterleavedRows(image, y0, y1, values);
+        if (route == Route::Floats) return planesToInterleavedRows(image, y0, y1, 255.0f, (float *)values);
+        std::vector<float> &rows = threadRows((std::size_t)RowsPerBablCall * rect.width * spectrum);
+        for (unsigned int y = y0; y < y1; y += RowsPerBablCall) {
+          const unsigned int e = std::min(y1, y + RowsPerBablCall);
+          planesToInterleavedRows(image, y, e, 255.0f, rows.data());
+          babl_process(fish, rows.data(), values + (std::size_t)(y - y0) * rect.width * exchange.bytesPerPixel,
+                       (long)(e - y) * rect.width);
+        }
+      });
+}
+
+}  // namespace Gimp
+}  // namespace FrovQt
