@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "frov/core/interpreter.h"
+#include "frov/run/shared_views.h"
 
 namespace frov_run {
 
@@ -127,7 +128,8 @@ struct frame {
   //------------------------------------------------------------------
   unsigned int selection_size() const { return selection.is_empty() ? 0U : (unsigned int)selection.size(); }
   // In place: op(image) on each selected image. With `+`: op on a copy, appended with the name
-  // marked as a copy. Either way the images count as changed.
+  // marked as a copy. Either way the images count as changed. An operation that gives an image
+  // a new buffer leaves the views into the old one as owning copies (frov/run/shared_views.h).
   template<typename Op>
   void apply(Op &&op);
   // With `+`: get(image) gives the result, which is appended; in place: inplace(image).
@@ -150,12 +152,16 @@ struct frame {
 template<typename Op>
 void frame::apply(Op &&op) {
   const unsigned int n = selection_size();
+  const bool is_viewed = !is_plus && n && has_views(*this);
   for (unsigned int k = 0; k < n; ++k) {
     const unsigned int ind = selection[k];
     if (is_plus) {
       Lumo<float> copy(images[ind], false);
       op(copy);
       append_copy_result(copy, ind);
+    } else if (is_viewed) {
+      const views_keeper keeper(*this, ind);
+      op(images[ind]);
     } else {
       op(images[ind]);
     }
@@ -166,11 +172,15 @@ void frame::apply(Op &&op) {
 template<typename Inplace, typename Get>
 void frame::apply(Inplace &&inplace, Get &&get) {
   const unsigned int n = selection_size();
+  const bool is_viewed = !is_plus && n && has_views(*this);
   for (unsigned int k = 0; k < n; ++k) {
     const unsigned int ind = selection[k];
     if (is_plus) {
       Lumo<float> res = get(images[ind]);
       append_copy_result(res, ind);
+    } else if (is_viewed) {
+      const views_keeper keeper(*this, ind);
+      inplace(images[ind]);
     } else {
       inplace(images[ind]);
     }

@@ -29,8 +29,32 @@ bool run_continue(frame &f);
 
 // frov/run/commands/messages.cpp
 bool run_echo(frame &f);
+bool run_warn(frame &f);
+bool run_error(frame &f);
 bool run_print(frame &f);
+bool run_debug(frame &f);
 bool run_status(frame &f);
+bool run_progress(frame &f);
 bool run_verbose(frame &f);
+
+// frov/run/commands/image_list.cpp
+bool run_keep(frame &f);
+bool run_remove(frame &f);
+bool run_move(frame &f);
+bool run_reverse(frame &f);
+bool run_name(frame &f);
+bool run_shared(frame &f);
+bool run_serialize(frame &f);
+bool run_unserialize(frame &f);
+bool run_endian(frame &f);
+
+// frov/run/commands/fill.cpp
+bool run_fill(frame &f);
+bool run_rand(frame &f);
+bool run_set(frame &f);
+bool run_srand(frame &f);
+
+// frov/run/commands/input.cpp
+bool run_input(frame &f);
 
 }  // namespace frov_run

@@ -30,4 +30,11 @@ bool assign_variables(frame &f);
 // an item that is no command).
 void input_item(frame &f);
 
+// frov/run/commands/input_files.cpp: the file form of input (a file, a format-prefixed file,
+// standard input or a URL), for the explicit input command or an item that is no command.
+// Fills the new lists and returns true, or adds the definitions of a command file and returns
+// false (nothing to insert). positions_text is the "%s" of "position%s" in its log lines.
+bool input_file(frame &f, const char *argument, bool is_explicit, const char *positions_text,
+                LumoList<float> &new_images, LumoList<char> &new_names);
+
 }  // namespace frov_run

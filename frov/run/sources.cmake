@@ -4,6 +4,8 @@ target_sources(frov PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/run.cpp
   ${CMAKE_CURRENT_LIST_DIR}/item.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shared_views.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/range_bounds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/command_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/results.cpp
   ${CMAKE_CURRENT_LIST_DIR}/special_items.cpp
@@ -14,4 +16,7 @@ target_sources(frov PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/flow/custom_call.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/messages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/input.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/input_files.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/image_list.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/fill.cpp
 )

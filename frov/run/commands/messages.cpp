@@ -1,4 +1,5 @@
-// Messages and verbosity: echo, print, status and verbose.
+// Messages and verbosity: echo, warn, error, print, debug, status, progress and verbose.
+#include <cmath>
 #include <cstring>
 
 #include "frov/run/handlers.h"
@@ -14,15 +15,62 @@ namespace {
 // The call-stack levels an echo[...] names, or null for the whole stack.
 const Lumo<unsigned int> *levels(const frame &f) { return f.is_explicit_selection ? &f.selection : nullptr; }
 
+// The message of echo, warn and error: the text with its backslash sequences decoded.
+Lumo<char> unescaped(const char *text) {
+  Lumo<char> message = Lumo<char>::string(text);
+  lumo::strunescape(message._data);
+  return message;
+}
+
 }  // namespace
 
 bool run_echo(frame &f) {
   if (f.is_plus) return false;
-  if (f.is_verbose) {
-    Lumo<char> message = Lumo<char>::string(f.argument());
-    lumo::strunescape(message._data);
-    f.interpreter.print(f.images, levels(f), "%s", message._data);
+  if (f.is_verbose) f.interpreter.print(f.images, levels(f), "%s", unescaped(f.argument())._data);
+  f.consume_argument();
+  return true;
+}
+
+bool run_warn(frame &f) {
+  if (f.is_plus) return false;
+  const char *text = f.argument();
+  // "1," forces the warning out below level 0; "0," is the default said aloud.
+  bool is_forced = false;
+  if ((text[0] == '0' || text[0] == '1') && text[1] == ',') {
+    is_forced = text[0] == '1';
+    text += 2;
   }
+  const Lumo<char> message = unescaped(text);
+  f.consume_argument();
+  f.interpreter.warn(f.images, levels(f), is_forced, "%s", message._data);
+  return true;
+}
+
+bool run_error(frame &f) {
+  if (f.is_plus) return false;
+  const Lumo<char> message = unescaped(f.argument());
+  f.consume_argument();
+  f.interpreter.error(f.images, levels(f), nullptr, "%s", message._data);
+}
+
+bool run_debug(frame &f) {
+  f.interpreter.debug_mode = true;
+  return true;
+}
+
+bool run_progress(frame &f) {
+  frov &fr = f.interpreter;
+  double value;
+  // NaN compares false both ways and would reach the caller's progress bar as is.
+  if (!read_double(f.argument(), value) || std::isnan(value)) f.invalid_argument("progress");
+  if (value < 0) {
+    value = -1;
+    fr.print(f.images, nullptr, "Disable progress indice.");
+  } else {
+    if (value > 100) value = 100;
+    fr.print(f.images, nullptr, "Set progress indice to %g%%.", value);
+  }
+  *fr.progress_ptr = (float)value;
   f.consume_argument();
   return true;
 }
