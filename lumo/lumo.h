@@ -12,4 +12,6 @@
 #include "lumo/io/file.h"
 #include "lumo/io/fvz.h"
 #include "lumo/io/paths.h"
+#include "lumo/io/programs.h"
+#include "lumo/io/network.h"
 #include "lumo/display/display.h"

@@ -1,9 +1,12 @@
 // The temporary folder, random file names and the paths of outside programs.
 #include "lumo/io/paths.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <fcntl.h>
 #include <initializer_list>
 #include <sys/time.h>
 #include <unistd.h>
@@ -110,6 +113,53 @@ const char *temporary_path(const char *user_path, bool reinit_path) {
   mutex(7, 0);
   if (!found) throw LumoIOException("lumo::temporary_path(): Failed to locate path for writing temporary files.\n");
   return temporary_folder.text;
+}
+
+namespace {
+// Draws names until reserve(name) succeeds or fails for another reason than an existing name.
+// Names come from the millisecond clock: the same name drawn again waits for the next tick.
+template<typename Reserve>
+std::string reserve_temporary_name(const char *function, const char *suffix, Reserve reserve) {
+  const std::string folder = temporary_path();
+  std::string last_drawn;
+  for (unsigned int attempt = 0; attempt < 1000; ++attempt) {
+    const std::string drawn = filenamerand();
+    if (drawn == last_drawn) {
+      const struct timespec tick = {0, 1000000};
+      nanosleep(&tick, nullptr);
+      continue;
+    }
+    last_drawn = drawn;
+    std::string name = folder.empty() ? drawn : folder + '/' + drawn;
+    if (suffix) name += suffix;
+    if (reserve(name.c_str())) return name;
+    if (errno != EEXIST)
+      throw LumoIOException("lumo::%s(): Failed to create temporary file '%s' (%s).", function, name.c_str(),
+                            std::strerror(errno));
+  }
+  throw LumoIOException("lumo::%s(): Failed to find a free temporary file name in '%s'.", function, folder.c_str());
+}
+}  // namespace
+
+std::string temporary_file(const char *suffix) {
+  return reserve_temporary_name("temporary_file", suffix, [](const char *name) {
+    const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+  });
+}
+
+std::string temporary_link(const char *target, const char *suffix) {
+  return reserve_temporary_name("temporary_link", suffix,
+                                [target](const char *name) { return ::symlink(target, name) == 0; });
+}
+
+void scoped_removal::remove_now() {
+  if (_path.empty()) return;
+  if (_is_folder) ::rmdir(_path.c_str());
+  else std::remove(_path.c_str());
+  _path.clear();
 }
 
 #define LUMO_PROGRAM_PATH_(name, fallback, ...) \

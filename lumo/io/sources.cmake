@@ -2,6 +2,8 @@
 target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paths.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/programs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/network.cpp
   ${CMAKE_CURRENT_LIST_DIR}/endian.cpp
   ${CMAKE_CURRENT_LIST_DIR}/native.cpp
   ${CMAKE_CURRENT_LIST_DIR}/native_image.cpp

@@ -35,6 +35,7 @@ class TempDir {
     if (!_path.empty()) std::system(("rm -rf '" + _path + "'").c_str());
   }
   std::string file(const std::string &name) const { return _path + "/" + name; }
+  const std::string &path() const { return _path; }
 
  private:
   std::string _path;

@@ -1,7 +1,9 @@
 // Random file names, the temporary folder and outside-program paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,8 +11,10 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "lumo/lumo.h"
+#include "support/test_helpers.h"
 
 using namespace lumo_library;
 
@@ -31,7 +35,7 @@ static std::string probe_in_child(const char *tmp, const char *temp) {
     close(fds[0]);
     if (tmp) setenv("TMP", tmp, 1); else unsetenv("TMP");
     if (temp) setenv("TEMP", temp, 1); else unsetenv("TEMP");
-    const char *folder = lumo::temporary_path();
+    const char *folder = lumo::temporary_path(nullptr, true);
     const ssize_t written = write(fds[1], folder, std::strlen(folder));
     (void)written;
     _exit(0);
@@ -86,4 +90,108 @@ TEST(ProgramPaths, CandidatesInTheCurrentFolder) {
   EXPECT_STREQ(lumo::imagemagick_path("/opt/im/convert"), "/opt/im/convert");
   ASSERT_EQ(chdir(previous), 0);
   rmdir(folder);
+}
+
+// The name filenamerand draws at the millisecond ms (it reseeds from the process id and the clock).
+static std::string name_drawn_at(std::uint64_t ms) {
+  lumo::_rand((unsigned int)((std::uint64_t)getpid() + ms), true);
+  const auto draw = [] { return (unsigned int)(lumo::_rand() * (65535.0 / 16777215)); };
+  std::string name;
+  for (int k = 0; k < 8; ++k) {
+    const unsigned int kind = draw() % 3, v = draw();
+    name += kind == 0 ? (char)('0' + v % 10) : kind == 1 ? (char)('a' + v % 26) : (char)('A' + v % 26);
+  }
+  return name;
+}
+
+struct temporary_folder_guard {
+  std::string saved = lumo::temporary_path();
+  explicit temporary_folder_guard(const char *folder) { lumo::temporary_path(folder); }
+  ~temporary_folder_guard() { lumo::temporary_path(saved.c_str()); }
+};
+
+TEST(TemporaryFile, CreatedExclusivelyWithPrivateMode) {
+  char folder[] = "/tmp/lumo_reserve_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  temporary_folder_guard use(folder);
+  const std::string a = lumo::temporary_file(".pnm"), b = lumo::temporary_file(""), c = lumo::temporary_file(".pnm");
+  ASSERT_EQ(a.size(), std::strlen(folder) + 1 + 8 + 4);
+  EXPECT_EQ(a.substr(0, std::strlen(folder) + 1), std::string(folder) + "/");
+  EXPECT_EQ(a.substr(a.size() - 4), ".pnm");
+  EXPECT_EQ(b.size(), std::strlen(folder) + 1 + 8);
+  EXPECT_NE(a, c);  // drawn within one millisecond too
+  struct stat st;
+  ASSERT_EQ(lstat(a.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600U);
+  EXPECT_EQ(st.st_size, 0);
+  const std::string link = lumo::temporary_link(a.c_str(), ".lnk");
+  char target[4096] = {};
+  ASSERT_GT(readlink(link.c_str(), target, sizeof(target) - 1), 0);
+  EXPECT_EQ(std::string(target), a);
+  for (const std::string &path : {a, b, c, link}) std::remove(path.c_str());
+  rmdir(folder);
+}
+
+TEST(TemporaryFile, PlantedLinksAndTakenNamesAreNeverUsed) {
+  char folder[] = "/tmp/lumo_planted_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  temporary_folder_guard use(folder);
+  const std::string victim = std::string(folder) + "/victim";
+  { std::FILE *const f = std::fopen(victim.c_str(), "w"); std::fputs("precious", f); std::fclose(f); }
+  // Every name the next 40 ms would draw is taken: links to the victim, or files.
+  const std::uint64_t now = lumo::time();
+  std::vector<std::string> planted;
+  for (std::uint64_t ms = now; ms < now + 40; ++ms) {
+    const std::string name = std::string(folder) + "/" + name_drawn_at(ms);
+    for (const char *suffix : {".pnm", ".lnk"}) {
+      const std::string path = name + suffix;
+      if (ms % 2) ASSERT_EQ(symlink(victim.c_str(), path.c_str()), 0);
+      else std::fclose(std::fopen(path.c_str(), "w"));
+      planted.push_back(path);
+    }
+  }
+  const std::string file = lumo::temporary_file(".pnm"), link = lumo::temporary_link("elsewhere", ".lnk");
+  EXPECT_EQ(std::find(planted.begin(), planted.end(), file), planted.end());
+  EXPECT_EQ(std::find(planted.begin(), planted.end(), link), planted.end());
+  struct stat st;
+  ASSERT_EQ(lstat(file.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_size, 0);
+  ASSERT_EQ(lstat(victim.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 8);
+  for (const std::string &path : planted) std::remove(path.c_str());
+  for (const std::string &path : {file, link, victim}) std::remove(path.c_str());
+  rmdir(folder);
+}
+
+TEST(TemporaryFile, UnwritableFolderIsAnError) {
+  temporary_folder_guard use("/nonexistent/folder");
+  const std::string message = lumo_test::message_of<LumoIOException>([] { lumo::temporary_file(".tmp"); });
+  EXPECT_EQ(message.rfind("lumo::temporary_file(): Failed to create temporary file '/nonexistent/folder/", 0), 0U)
+      << message;
+}
+
+TEST(ScopedRemoval, RemovesOnEveryWayOutUnlessReleased) {
+  char folder[] = "/tmp/lumo_removal_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string a = std::string(folder) + "/a", b = std::string(folder) + "/b";
+  std::fclose(std::fopen(a.c_str(), "w"));
+  std::fclose(std::fopen(b.c_str(), "w"));
+  try {
+    lumo::scoped_removal guard(a);
+    throw 1;
+  } catch (int) {
+  }
+  std::string kept;
+  {
+    lumo::scoped_removal guard(b);
+    kept = guard.release();
+  }
+  struct stat st;
+  EXPECT_NE(stat(a.c_str(), &st), 0);
+  EXPECT_EQ(stat(kept.c_str(), &st), 0);
+  std::remove(b.c_str());
+  { lumo::scoped_removal guard(folder, true); }
+  EXPECT_NE(stat(folder, &st), 0);
 }
