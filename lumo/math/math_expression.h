@@ -15,6 +15,12 @@ namespace lumo {
 typedef bool *(*abort_flag_hook)(bool *flag);
 void set_abort_flag_hook(abort_flag_hook hook);
 bool *abort_flag();
+
+// The interpreter's bridge for ext(): runs command (writable: it may be changed in place) as a
+// command line of the interpreter run whose image list is list, and returns that run's status
+// read as a number, or NaN. Until an interpreter sets the hook, ext() gives NaN.
+typedef double (*ext_hook)(char *command, const void *list);
+void set_ext_hook(ext_hook hook);
 }  // namespace lumo
 
 // The formula evaluations exist for float images.

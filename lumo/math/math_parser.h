@@ -361,6 +361,12 @@ struct Lumo<float>::_lumo_math_parser {
   unsigned int fn_narg(state &st, const function_entry &f);
   // Drawing.
   unsigned int fn_draw(state &st, const function_entry &f);
+  // Files, dates and the interpreter bridge.
+  unsigned int fn_date(state &st, const function_entry &f);
+  unsigned int fn_fsize(state &st, const function_entry &f);
+  unsigned int fn_isdir(state &st, const function_entry &f);
+  unsigned int fn_isfile(state &st, const function_entry &f);
+  unsigned int fn_ext(state &st, const function_entry &f);
 
   //------------------------------------------------------------------
   // Opcodes: one static function each, declared from the one table of opcodes.

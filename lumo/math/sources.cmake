@@ -12,6 +12,7 @@ set(lumo_math_units
   ${CMAKE_CURRENT_LIST_DIR}/math_compile_number.cpp
   ${CMAKE_CURRENT_LIST_DIR}/math_compile_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/math_compile_draw.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/math_compile_files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/math_ops_arith.cpp
   ${CMAKE_CURRENT_LIST_DIR}/math_ops_image.cpp
   ${CMAKE_CURRENT_LIST_DIR}/math_ops_control.cpp
@@ -22,6 +23,7 @@ set(lumo_math_units
   ${CMAKE_CURRENT_LIST_DIR}/math_ops_number.cpp
   ${CMAKE_CURRENT_LIST_DIR}/math_ops_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/math_ops_draw.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/math_ops_files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/math_lanes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/math_fill.cpp
 )

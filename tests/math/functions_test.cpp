@@ -91,10 +91,9 @@ TEST(Functions, RandomDraws) {
 }
 
 TEST(Functions, LaterVersionsSaySo) {
-  // What needs the display window, the drawing subsystem or the interpreter.
-  for (const char *e : {"ext('x')", "display(1)", "display()", "ellipse(1,2,3)",
-                        "polygon(3,0,0,1,0,0,1)", "draw([1,2,3,4],0,0,0,0,2,2,1,1,1,[1,1,1,1])", "isfile('a')",
-                        "fsize('a')", "isdir('a')", "date()"}) {
+  // What needs the display window or the drawing subsystem.
+  for (const char *e : {"display(1)", "display()", "ellipse(1,2,3)", "polygon(3,0,0,1,0,0,1)",
+                        "draw([1,2,3,4],0,0,0,0,2,2,1,1,1,[1,1,1,1])"}) {
     const std::string message = error_of(e);
     EXPECT_NE(message.find("Not available in this version of the library"), std::string::npos) << e << ": " << message;
   }
