@@ -163,14 +163,17 @@ TEST(Ext, FillsCallItOnceAPointInOrderOnOneThread) {
   });
   last_command.clear();
   lumo_test::parallel_guard threads;
-  lumo::_openmp_mode(1, true);
+  lumo::_openmp_mode(2, true);  // wide enough to run in parallel, but for ext()
   LumoList<float> list(1);
-  list[0].assign(3, 2, 1, 1);
+  list[0].assign(400, 2, 1, 1);
   parser mp("ext(x,y)", "fill", list[0], &list[0], &list, &list, true);
   EXPECT_FALSE(mp.may_run_parallel);
-  list[0]._fill_formula("ext(x,y)+x", &list, &list, "fill", nullptr);
-  EXPECT_EQ(last_command, "00 10 20 01 11 21 ");
-  EXPECT_EQ(values_of(list[0]), (std::vector<float>{1, 2, 3, 1, 2, 3}));
+  list[0]._fill_formula("ext(x,',',y)+x", &list, &list, "fill", nullptr);
+  std::string expected;
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 400; ++x) expected += std::to_string(x) + "," + std::to_string(y) + " ";
+  EXPECT_EQ(last_command, expected);
+  EXPECT_EQ(list[0](399, 1), 400);
   // Inside begin(), end() and critical() the evaluation is single anyway: parallel stays allowed.
   parser mp2("begin(ext(1));x", "fill", list[0], &list[0], &list, &list, true);
   EXPECT_TRUE(mp2.may_run_parallel);
