@@ -42,15 +42,19 @@ template<typename F> void split(int threads, F f) {
   }
 }
 
+// A byte other than 0, as the fill writes: on some machines zeros are written faster than any
+// other value (1.7 times here), which no fill of another value can match.
 void BM_memset(benchmark::State &state) {
   const int threads = (int)state.range(0);
   Lumo<float> img(W, H, 1, S, 0.f);
   float *const p = img.data();
   for (auto _ : state) {
-    split(threads, [p](std::uint64_t b, std::uint64_t e) { std::memset(p + b, 0, (e - b) * sizeof(float)); });
+    split(threads, [p](std::uint64_t b, std::uint64_t e) { std::memset(p + b, 0x40, (e - b) * sizeof(float)); });
     benchmark::ClobberMemory();
   }
-  if (p[N - 1] != 0) state.SkipWithError("memset: wrong value");
+  unsigned char last[sizeof(float)];
+  std::memcpy(last, &p[N - 1], sizeof(float));
+  if (last[0] != 0x40 || last[3] != 0x40) state.SkipWithError("memset: wrong value");
   count(state);
 }
 
