@@ -209,9 +209,9 @@ inline Lumo<T> &image_pass(Lumo<T> &img, const Lumo<t> &op, const K &kernel) {
   }
   typedef typename std::conditional<(sizeof(T) > sizeof(t)), T, t>::type widest;
   const std::uint64_t M = op.size();
-  if (M < 1024 && img.size() > M) {
-    // A short operand repeated into a whole number of periods of at least 1024 values, so the
-    // kernel runs on long pieces; operand value i mod M is the same value.
+  if (M < 1024 && img.size() >= 16384) {
+    // A short operand on a large image is repeated into a whole number of periods of at least
+    // 1024 values, so the kernel runs on long pieces; operand value i mod M is the same value.
     Lumo<t> repeated((unsigned int)(M * ((1023 + M) / M)));
     for (std::uint64_t i = 0; i < repeated.size(); ++i) repeated[i] = op._data[i % M];
     return image_pass(img, repeated, kernel);

@@ -53,10 +53,13 @@ template<typename T> Lumo<T> source(unsigned int w = W, unsigned int h = H, unsi
   return img;
 }
 
-// Runs of equal values, for the splits into runs.
+// Runs of equal values along every axis, for the splits into runs.
 Lumo<int> runs_image() {
   Lumo<int> img(W, H, D, S);
-  for (std::uint64_t i = 0; i < img.size(); ++i) img[i] = (int)((i / 7 + i / 131) % 3);
+  for (unsigned int c = 0; c < S; ++c)
+    for (unsigned int z = 0; z < D; ++z)
+      for (unsigned int y = 0; y < H; ++y)
+        for (unsigned int x = 0; x < W; ++x) img(x, y, z, c) = (int)((x / 50 + y / 20 + z + c) % 3);
   return img;
 }
 
