@@ -1,4 +1,5 @@
-// The windowless processor: its two constructors, progress reports and the end of a run.
+// The windowless processor: the layers read, one worker thread, progress reports, the results
+// written back, and what the editor is told.
 #include "frov_qt/processing/headless_processor.h"
 
 #include <QCoreApplication>
@@ -6,8 +7,11 @@
 #include <QFile>
 #include <QSettings>
 
+#include "frov_qt/filters/filter_parameters_widget.h"
+#include "frov_qt/processing/filter_thread.h"
 #include "frov_qt/processing/identity.h"
 #include "frov_qt/processing/parameters_cache.h"
+#include "frov_qt/processing/updater.h"
 #include "lumo/lumo.h"
 
 namespace {
@@ -19,6 +23,7 @@ QString lastExecutionKey(const char *name) {
 HeadlessProcessor::HeadlessProcessor(QObject *parent, const char *command, FrovQt::InputMode inputMode,
                                      FrovQt::OutputMode outputMode)
     : QObject(parent),
+      _filterThread(nullptr),
       _inputImages(new lumo_library::LumoList<float>),
       _filterName("Custom command"),
       _command("skip 0"),
@@ -27,6 +32,7 @@ HeadlessProcessor::HeadlessProcessor(QObject *parent, const char *command, FrovQ
       _outputMessageMode(FrovQt::Quiet),
       _inputMode(inputMode),
       _progressWindowFlag(false),
+      _isRepeat(false),
       _cancelRequested(false) {
   _timer.setInterval(250);
   connect(&_timer, &QTimer::timeout, this, &HeadlessProcessor::onTimeout);
@@ -35,17 +41,24 @@ HeadlessProcessor::HeadlessProcessor(QObject *parent, const char *command, FrovQ
 
 HeadlessProcessor::HeadlessProcessor(QObject *parent)
     : QObject(parent),
+      _filterThread(nullptr),
       _inputImages(new lumo_library::LumoList<float>),
       _progressWindowFlag(false),
+      _isRepeat(true),
       _cancelRequested(false) {
   QSettings settings;
   _filterName = settings.value(lastExecutionKey("FilterName"), QString()).toString();
   _command = settings.value(lastExecutionKey("Command"), QString()).toString();
   _arguments = settings.value(lastExecutionKey("Arguments"), QString()).toString();
+  const QStringList status = settings.value(lastExecutionKey("FrovStatus"), QStringList()).toStringList();
   _frovStatusQuotedParameters = settings.value(lastExecutionKey("QuotedParameters"), QString()).toString();
-  _outputMessageMode = (FrovQt::OutputMessageMode)settings.value("OutputMessageMode", (int)FrovQt::DefaultOutputMessageMode).toInt();
+  if (!status.isEmpty())
+    _arguments = FilterParametersWidget::flattenParameterList(status, _frovStatusQuotedParameters);
+  _outputMessageMode =
+      (FrovQt::OutputMessageMode)settings.value("OutputMessageMode", (int)FrovQt::DefaultOutputMessageMode).toInt();
   _inputMode = (FrovQt::InputMode)settings.value(lastExecutionKey("InputMode"), (int)FrovQt::DefaultInputMode).toInt();
-  _outputMode = (FrovQt::OutputMode)settings.value(lastExecutionKey("OutputMode"), (int)FrovQt::DefaultOutputMode).toInt();
+  _outputMode =
+      (FrovQt::OutputMode)settings.value(lastExecutionKey("OutputMode"), (int)FrovQt::DefaultOutputMode).toInt();
   _environment = settings.value(lastExecutionKey("FrovEnvironment"), QString()).toString();
   _timer.setInterval(250);
   connect(&_timer, &QTimer::timeout, this, &HeadlessProcessor::onTimeout);
@@ -55,7 +68,13 @@ HeadlessProcessor::HeadlessProcessor(QObject *parent)
   ParametersCache::load(true);
 }
 
-HeadlessProcessor::~HeadlessProcessor() { delete _inputImages; }
+HeadlessProcessor::~HeadlessProcessor() {
+  if (_filterThread) {
+    _filterThread->abortFrov();
+    _filterThread->wait();
+  }
+  delete _inputImages;
+}
 
 unsigned long HeadlessProcessor::residentMemory(const QByteArray &status) {
   const int at = status.indexOf("VmRSS:");
@@ -71,19 +90,79 @@ unsigned long HeadlessProcessor::residentMemory(const QByteArray &status) {
 
 void HeadlessProcessor::startProcessing() {
   _singleShotTimer.start();
-  // No command interpreter is linked yet: the run ends at once as a failure, never a success.
-  finish("FROV-Qt cannot run commands in this version: it has no command interpreter yet.", false);
+  if (_cancelRequested) return finish(QString(), true);
+  Updater *const updater = Updater::getInstance();
+  updater->updateSources(false);
+  lumo_library::LumoList<char> names;
+  try {
+    FrovStdLib::Array = updater->buildFullStdlib();
+    _inputImages->assign();
+    _inputLayers = frov_qt_get_cropped_images(*_inputImages, names, -1, -1, -1, -1, _inputMode);
+  } catch (const std::exception &e) {
+    // Layers too large for the memory left, most likely: nothing ran, nothing is written.
+    _inputImages->assign();
+    return finish(QString("Cannot read the input layers: %1").arg(QString::fromUtf8(e.what())), false);
+  }
+  if (!_progressWindowFlag) frov_qt_show_message(QString("FROV: %1").arg(_arguments).toUtf8().constData());
+  _filterThread = new FilterThread(this, _filterName, _command, _arguments, _environment, _outputMessageMode);
+  _filterThread->swapImages(*_inputImages);
+  _filterThread->setImageNames(names);
+  connect(_filterThread, &QThread::finished, this, &HeadlessProcessor::onProcessingFinished);
+  _timer.start();
+  _filterThread->start();
 }
 
 void HeadlessProcessor::onTimeout() {
+  if (!_filterThread) return;
   QFile file("/proc/self/status");
   const unsigned long memory = file.open(QIODevice::ReadOnly) ? residentMemory(file.readAll()) : 0;
-  Q_EMIT progression(-1.0f, 0, memory);
+  Q_EMIT progression(_filterThread->progress(), _filterThread->duration(), memory);
 }
 
-void HeadlessProcessor::onProcessingFinished() { finish(QString(), _cancelRequested); }
+void HeadlessProcessor::recordStatus(const QStringList &status) {
+  QSettings settings;
+  settings.setValue(lastExecutionKey("FrovStatus"), status);
+  settings.setValue(lastExecutionKey("Arguments"),
+                    FilterParametersWidget::flattenParameterList(status, _frovStatusQuotedParameters));
+  const QString hash = settings.value(lastExecutionKey("FilterHash"), QString()).toString();
+  ParametersCache::setValues(hash, status);
+  ParametersCache::save();
+}
 
-void HeadlessProcessor::cancel() { _cancelRequested = true; }
+void HeadlessProcessor::onProcessingFinished() {
+  _timer.stop();
+  FilterThread *const thread = _filterThread;
+  if (!thread) return;
+  QString errorMessage;
+  const bool aborted = thread->aborted() && !thread->failed();
+  if (thread->failed()) {
+    errorMessage = thread->errorMessage();
+  } else if (!aborted) {
+    // Only a run that went to its end has values worth keeping, and only the repeat form keeps them.
+    const QStringList status = thread->frovStatus();
+    if (_isRepeat && !status.isEmpty()) recordStatus(status);
+    lumo_library::LumoList<float> images;
+    thread->swapImages(images);
+    const QByteArray label = QString("[FROV] %1: %2").arg(thread->name()).arg(thread->fullCommand()).toLocal8Bit();
+    try {
+      const bool written =
+          frov_qt_output_images(images, thread->imageNames(), _outputMode,
+                                _outputMessageMode == FrovQt::VerboseLayerName ? label.constData() : nullptr,
+                                _inputLayers);
+      if (!written) errorMessage = "The results were not written: the output mode needs an active layer.";
+    } catch (const std::exception &e) {
+      errorMessage = QString("Cannot write the results: %1").arg(QString::fromUtf8(e.what()));
+    }
+  }
+  thread->deleteLater();
+  _filterThread = nullptr;
+  finish(errorMessage, aborted);
+}
+
+void HeadlessProcessor::cancel() {
+  if (_filterThread) _filterThread->abortFrov();
+  else _cancelRequested = true;
+}
 
 void HeadlessProcessor::finish(const QString &errorMessage, bool aborted) {
   _timer.stop();

@@ -3,12 +3,16 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
+#include "frov_qt/host/host.h"
 #include "frov_qt/host/launchers.h"
 #include "frov_qt/processing/modes.h"
 #include "lumo/core/image.h"
 #include "lumo/core/list.h"
+
+class FilterThread;
 
 class HeadlessProcessor : public QObject {
   Q_OBJECT
@@ -19,6 +23,7 @@ class HeadlessProcessor : public QObject {
                     FrovQt::OutputMode outputMode);
   // The repeat run: the last execution recorded in the settings.
   explicit HeadlessProcessor(QObject *parent = nullptr);
+  // A run still going on is aborted and waited for.
   ~HeadlessProcessor() override;
 
   const QString &command() const { return _command; }
@@ -48,7 +53,10 @@ class HeadlessProcessor : public QObject {
 
  private:
   void finish(const QString &errorMessage, bool aborted);
+  // The status values of a repeat run become the recorded arguments and the filter's cached values.
+  void recordStatus(const QStringList &status);
 
+  FilterThread *_filterThread;
   lumo_library::LumoList<float> *_inputImages;
   QTimer _timer;
   QString _filterName;
@@ -61,6 +69,10 @@ class HeadlessProcessor : public QObject {
   bool _progressWindowFlag;
   QTimer _singleShotTimer;
   QString _frovStatusQuotedParameters;
+  // The repeat form records what its run returns; a command run leaves the records alone.
+  bool _isRepeat;
   bool _cancelRequested;
+  // The layers the run read, where its results go back.
+  FrovQt::InputLayers _inputLayers;
   FrovQt::RunOutcome _outcome;
 };

@@ -38,7 +38,8 @@ void install(const fs::path &home, const std::string &executable) {
 }
 
 // Files the tests read back, copied before the profile goes.
-const char *const KeptFiles[] = {"frov/frov_qt_log", "frov/frov_qt_params.dat", "frov/frov_qt_params.dat.bak"};
+const std::string KeptFiles[] = {"frov/frov_qt_log", "frov/frov_qt_params.dat", "frov/frov_qt_params.dat.bak",
+                                 std::string(".config/") + FROV_QT_ORGANIZATION_NAME + "/frov_qt.conf"};
 
 }  // namespace
 
@@ -112,7 +113,7 @@ GimpSession::GimpSession(const std::vector<GimpCase> &cases, const std::vector<s
     waitpid(pid, &status, 0);
   }
   _all = readFile(log);
-  for (const char *kept : KeptFiles)
+  for (const std::string &kept : KeptFiles)
     if (fs::exists(home / kept)) _files[kept] = readFile(home / kept);
 
   std::istringstream lines(_all);

@@ -79,7 +79,7 @@ std::vector<GimpCase> allCases() {
        "        (let ((arg (gimp-procedural-db-proc-arg \"plug-in-frov-qt\" i)))"
        "          (frov-report \"[reg]\" \"arg\" i \" type=\" (car arg) \" name=\" (cadr arg))"
        "          (loop (+ i 1))))))"},
-      {"status_non_interactive", withFixture(OneLayerFixture, "(frov-call img 1 1 0 \"blur 3\")")},
+      {"status_non_interactive", withFixture(OneLayerFixture, "(frov-call img 1 1 0 \"frov_qt_no_such_command 3\")")},
       {"status_bad_input_mode", withFixture(OneLayerFixture, "(frov-call img 1 12 0 \"blur 3\")")},
       {"status_bad_output_mode", withFixture(OneLayerFixture, "(frov-call img 1 1 7 \"blur 3\")")},
       {"status_bad_run_mode", withFixture(OneLayerFixture, "(frov-call img 5 1 0 \"blur 3\")")},
@@ -87,7 +87,7 @@ std::vector<GimpCase> allCases() {
       {"status_interactive", withFixture(OneLayerFixture, "(frov-call img 0 1 0 \"\")")},
       {"status_seen_by_script_fu",
        withFixture(OneLayerFixture,
-                   "(catch (frov-report \"[sf]\" \"caught\") (plug-in-frov-qt RUN-NONINTERACTIVE img l 1 0 \"x\")"
+                   "(catch (frov-report \"[sf]\" \"caught\") (plug-in-frov-qt RUN-NONINTERACTIVE img l 1 0 \"frov_qt_no_such_command\")"
                    " (frov-report \"[sf]\" \"returned\"))")},
       {"read_selection",
        "(let* ((img (frov-image 20 10 RGB))"
@@ -220,7 +220,7 @@ TEST_F(GimpHost, RunsReportTheirFailureToTheEditor) {
     const char *name, *expected;
   } cases[] = {
       {"status_non_interactive",
-       "status=0 values=2 message=FROV-Qt cannot run commands in this version: it has no command interpreter yet."},
+       "status=0 values=2 message=*** Error in ./ *** Unknown command or filename 'frov_qt_no_such_command'"},
       {"status_bad_input_mode", "status=1 values=2 message=Invalid input layers mode 12 (0 to 9)."},
       {"status_bad_output_mode", "status=1 values=2 message=Invalid output mode 7 (0 to 3)."},
       {"status_bad_run_mode", "status=1 values=2 message=Invalid run mode 5 (0 to 2)."},
@@ -234,7 +234,7 @@ TEST_F(GimpHost, RunsReportTheirFailureToTheEditor) {
 TEST_F(GimpHost, ScriptFuSeesTheFailureAndItsMessage) {
   const std::string o = out("status_seen_by_script_fu");
   EXPECT_THAT(o, HasSubstr("plug-in-frov-qt"));
-  EXPECT_THAT(o, HasSubstr("FROV-Qt cannot run commands in this version"));
+  EXPECT_THAT(o, HasSubstr("*** Error in ./ *** Unknown command or filename 'frov_qt_no_such_command'"));
   EXPECT_THAT(o, HasSubstr("[sf] caught"));
   EXPECT_THAT(o, Not(HasSubstr("[sf] returned")));
 }

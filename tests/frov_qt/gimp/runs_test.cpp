@@ -1,0 +1,112 @@
+// Filter runs of plug-in-frov-qt in a real GIMP: the interpreter's results written back, the repeat
+// run from recorded settings, the parameter cache and the log file it leaves.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "gimp_session.h"
+
+using frov_qt_test::GimpCase;
+using frov_qt_test::GimpSession;
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+// One 10x8 RGB layer "L" of colour (10, 20, 30).
+std::string withLayer(const std::string &body) {
+  return "(let* ((img (frov-image 10 8 RGB)) (l (frov-layer img 0 0 \"L\" 10 8 RGB-IMAGE 0 0 '(10 20 30)))) " + body +
+         ")";
+}
+
+const std::vector<std::string> Settings = {
+    "[General]",
+    // Very verbose into the log file: the worker logs its command line there.
+    "OutputMessageMode=5",
+    "",
+    "[LastExecution]",
+    "host_gimp\\FilterName=Recorded",
+    "host_gimp\\Command=u",
+    "host_gimp\\Arguments=\"\\\"{3}{say \\\\\\\"hi\\\\\\\"}\\\"\"",
+    "host_gimp\\QuotedParameters=01",
+    "host_gimp\\FilterHash=0123abcd",
+    "host_gimp\\InputMode=1",
+    "host_gimp\\OutputMode=1",
+};
+
+class GimpRuns : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    session = new GimpSession(
+        {
+            {"run_in_place", withLayer("(frov-call img 1 1 0 \"\") (frov-describe-image \"[after]\" img)")},
+            {"run_new_layers", withLayer("(frov-call img 1 1 1 \"u \\\"{1}\\\"\") (frov-describe-image \"[after]\" img)")},
+            {"run_fails", withLayer("(frov-call img 1 1 0 \"frov_qt_no_such_command\") (frov-describe-image \"[after]\" img)")},
+            {"repeat", withLayer("(frov-call img 2 1 0 \"\") (frov-describe-image \"[after]\" img)")},
+        },
+        Settings);
+  }
+  static void TearDownTestSuite() {
+    delete session;
+    session = nullptr;
+  }
+  static GimpSession *session;
+};
+GimpSession *GimpRuns::session = nullptr;
+
+TEST_F(GimpRuns, ACommandRunsThroughTheInterpreterAndItsResultsGoBack) {
+  const std::string inPlace = session->output("run_in_place");
+  EXPECT_THAT(inPlace, HasSubstr("[call] status=3 values=1"));
+  EXPECT_THAT(inPlace, HasSubstr("[after] image size=10,8 base=0 layers=1 active=L"));
+  EXPECT_THAT(inPlace, HasSubstr("layer name=L mode=28 opacity=100.0 pos=0,0 size=10,8 bpp=3 pixel=10,20,30"));
+  const std::string newLayers = session->output("run_new_layers");
+  EXPECT_THAT(newLayers, HasSubstr("[call] status=3 values=1"));
+  EXPECT_THAT(newLayers, HasSubstr("layers=2"));
+}
+
+TEST_F(GimpRuns, AFailingCommandChangesNothingAndTellsWhy) {
+  const std::string o = session->output("run_fails");
+  EXPECT_THAT(o, HasSubstr("[call] status=0 values=2 message=*** Error in ./ *** Unknown command or filename "
+                           "'frov_qt_no_such_command'"));
+  EXPECT_THAT(o, HasSubstr("layers=1"));
+}
+
+TEST_F(GimpRuns, TheRepeatRunReplaysTheRecordedFilterAndKeepsWhatItReturned) {
+  const std::string o = session->output("repeat");
+  EXPECT_THAT(o, HasSubstr("[call] status=3 values=1"));
+  // The recorded output mode: a new layer.
+  EXPECT_THAT(o, HasSubstr("layers=2"));
+  const std::string settings = session->file(std::string(".config/") + FROV_QT_ORGANIZATION_NAME + "/frov_qt.conf");
+  EXPECT_THAT(settings, HasSubstr("host_gimp\\FrovStatus=3, say \\\"hi\\\""));
+  EXPECT_THAT(settings, HasSubstr("host_gimp\\Arguments=\"3,\\\"say \\\\\\\"hi\\\\\\\"\\\"\""));
+}
+
+TEST_F(GimpRuns, TheParameterCacheHoldsTheRepeatRunsValues) {
+  const std::string file = session->file("frov/frov_qt_params.dat");
+  ASSERT_FALSE(file.empty());
+  QT_WARNING_PUSH
+  QT_WARNING_DISABLE_DEPRECATED
+  const QJsonDocument document =
+      QJsonDocument::fromBinaryData(qUncompress(QByteArray(file.data(), (int)file.size())), QJsonDocument::Validate);
+  QT_WARNING_POP
+  const QJsonArray values = document.object().value("0123abcd").toObject().value("parameters").toArray();
+  ASSERT_EQ(values.size(), 2);
+  EXPECT_EQ(values[0].toString().toStdString(), "3");
+  EXPECT_EQ(values[1].toString().toStdString(), "say \"hi\"");
+}
+
+TEST_F(GimpRuns, TheLogFileHoldsTheCommandLinesOfTheRuns) {
+  const std::string log = session->file("frov/frov_qt_log");
+  EXPECT_THAT(log, HasSubstr("[frov_gimp_qt] v 0 u \"{3}{say \\\"hi\\\"}\""));
+  // Non-interactive runs are quiet whatever the setting.
+  EXPECT_THAT(log, Not(HasSubstr("frov_qt_no_such_command")));
+}
+
+}  // namespace
