@@ -3,10 +3,15 @@
 // same code. Every function returns false when an invariant of its result does not hold.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frov/frov.h"
@@ -162,6 +167,58 @@ inline bool commands_input(frov &f, const std::uint8_t *data, std::size_t size) 
   unsigned int stored = 0;
   for (unsigned int s = 0; s < 128; ++s) stored += f.command_names[s]._count;
   return tables_are_sound(f) && stored == count_new;
+}
+
+// Expressions whose evaluation may never end (the loops of the expression language) or is slow
+// by design (images resized to any size) are not run; the interpreter's own loops end when the
+// time budget sets the abort flag.
+inline bool is_runnable(const std::string &line) {
+  std::string packed;
+  for (const char ch : line)
+    if ((signed char)ch > ' ') packed += ch;
+  for (const char *heavy : {"do(", "while(", "for(", "resize("})
+    if (packed.find(heavy) != std::string::npos) return false;
+  return true;
+}
+
+// The line run on two small images by a fresh, quiet interpreter, for at most 200 ms.
+inline bool run_input(const std::uint8_t *data, std::size_t size) {
+  static const bool is_set = [] {
+    lumo::output(std::fopen("/dev/null", "w"));
+    return true;
+  }();
+  (void)is_set;
+  const std::string line = text_of(data, size);
+  if (!is_runnable(line)) return true;
+  LumoList<float> images;
+  LumoList<char> names;
+  Lumo<float> a(3, 2, 1, 2), b(1, 1, 1, 1, 7.0f);
+  for (std::uint64_t k = 0; k < a.size(); ++k) a[k] = (float)k;
+  a.move_to(images);
+  b.move_to(images);
+  Lumo<char>::string("a.png").move_to(names);
+
+  bool is_abort = false, is_done = false;
+  std::mutex lock;
+  std::condition_variable done;
+  std::thread budget([&] {
+    std::unique_lock<std::mutex> guard(lock);
+    if (!done.wait_for(guard, std::chrono::milliseconds(200), [&] { return is_done; })) is_abort = true;
+  });
+  try {
+    frov f;
+    f.verbosity_level = -1;
+    f.run(line.c_str(), images, names, nullptr, &is_abort);
+  } catch (const frov_exception &) {
+  } catch (const std::bad_alloc &) {
+  }
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    is_done = true;
+  }
+  done.notify_one();
+  budget.join();
+  return images._count == names._count;
 }
 
 }  // namespace frov_fuzz
