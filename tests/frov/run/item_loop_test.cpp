@@ -229,3 +229,20 @@ TEST(Runs, EndOfRunDisplayOnTheCommandLineHost) {
     EXPECT_EQ(results_shown(c.first, images, names, c.second).find("Display"), std::string::npos) << c.first;
   }
 }
+
+TEST(ItemLoop, DebugTraces) {
+  // An item "debug" anywhere in the line switches the traces on from the first item.
+  const std::string console = run_line("x=$! u debug", {image(1, 1, 1, 1)}).console;
+  const std::string green = "\033[0;32;59m", normal = "\033[0;0;0m";
+  for (const std::string &trace :
+       {std::string("[frov]-1./ Start FROV interpreter (in debug mode).\n"),
+        green + "<frov>-1./ Initial command line: 'x=$! u debug'." + normal,
+        green + "<frov>-1./ \033[1mEnter scope './'." + normal,
+        green + "<frov>-1./ Item 'x=$!' -> 'x=1', selection [].",
+        green + "<frov>-1./ Item 'u', selection [0].",
+        green + "<frov>-1./ Command 'status': arguments = 'debug'.",
+        green + "<frov>-1./ \033[1mExit scope './'." + normal + "\n"})
+    EXPECT_NE(console.find(trace), std::string::npos) << trace << "\nin:\n" << console;
+  // A nested line that is empty returns at once.
+  EXPECT_NE(run_line("u ${\\ } debug").console.find("Return from empty function '*substitute/'."), std::string::npos);
+}

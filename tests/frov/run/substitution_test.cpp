@@ -1,5 +1,6 @@
 // Substitution of items: dollar forms, nested command lines, braces on images, strings, codes,
 // value subsets, expressions and display windows; the image shortcuts made of dots.
+#include <cstring>
 #include <string>
 
 #include "frov/command_lines.h"
@@ -198,4 +199,26 @@ TEST(Substitution, ImageShortcutsAndSubsetSizes) {
   const frov_exception e = exception_of(
       [&] { interpreter.substitute_item("{@0}", huge, huge_names, huge, huge_names, sizes, nullptr, false); });
   EXPECT_STREQ(e.what(), "*** Error in ./ *** Item substitution '{@0}': Image has too many values (4295032832) for a subset.");
+}
+
+TEST(Substitution, CommandSelectionAndWindowTitle) {
+  frov interpreter;
+  LumoList<float> images(3);
+  LumoList<char> names(3);
+  const unsigned int sizes[128] = {0};
+  const Lumo<unsigned int> selection = selection_of({0, 2});
+  EXPECT_STREQ(interpreter.substitute_item("$?", images, names, images, names, sizes, &selection, false)._data,
+               "s [0,2]");
+  // A title is given whole, however long.
+  const std::string title(100, 't');
+  lumo_library::LumoDisplay &window = interpreter.instant_windows[2];
+  window.title = new char[title.size() + 1];
+  std::memcpy(window.title, title.c_str(), title.size() + 1);
+  EXPECT_EQ(std::string(interpreter.substitute_item("{*2,t}", images, names, images, names, sizes, nullptr, false)._data),
+            title);
+  // A window with a size that is not closed is visible.
+  window.width = window.height = 8;
+  window.is_closed = false;
+  EXPECT_STREQ(interpreter.substitute_item("{*2},{*2,wh},{*}", images, names, images, names, sizes, nullptr, false)._data,
+               "1,64,0");
 }
