@@ -258,6 +258,10 @@ struct frov {
   template<typename T>
   frov &_frov(const char *commands_line, lumo_library::LumoList<T> &images, lumo_library::LumoList<char> &images_names,
               const char *custom_commands, bool include_stdlib, float *p_progress, bool *p_is_abort);
+  // Allocates, initialises and runs the constructor's line; on failure undoes it all.
+  void _initialise(const char *commands_line, lumo_library::LumoList<float> &images,
+                   lumo_library::LumoList<char> &images_names, const char *custom_commands, bool include_stdlib,
+                   float *p_progress, bool *p_is_abort);
   void _allocate_members();
   void _release_members();
   // What an instance leaves in the process: its share of the exception mode, its abort flags.

@@ -99,11 +99,16 @@ void frov::_release_members() {
 }
 
 frov::frov() {
-  _allocate_members();
   LumoList<float> images;
   LumoList<char> images_names;
+  _initialise(nullptr, images, images_names, nullptr, true, nullptr, nullptr);
+}
+
+void frov::_initialise(const char *commands_line, LumoList<float> &images, LumoList<char> &images_names,
+                       const char *custom_commands, bool include_stdlib, float *p_progress, bool *p_is_abort) {
+  _allocate_members();
   try {
-    _frov(nullptr, images, images_names, nullptr, true, nullptr, nullptr);
+    _frov(commands_line, images, images_names, custom_commands, include_stdlib, p_progress, p_is_abort);
   } catch (...) {
     // A failed construction leaves neither its registration nor the exception mode behind.
     _restore_process_state();

@@ -34,29 +34,15 @@ namespace {
 //----------------------------------------------------------------------
 frov::frov(const char *commands_line, const char *custom_commands, bool include_stdlib, float *p_progress,
            bool *p_is_abort) {
-  _allocate_members();
   LumoList<float> images;
   LumoList<char> images_names;
-  try {
-    _frov(commands_line, images, images_names, custom_commands, include_stdlib, p_progress, p_is_abort);
-  } catch (...) {
-    _restore_process_state();
-    _release_members();
-    throw;
-  }
+  _initialise(commands_line, images, images_names, custom_commands, include_stdlib, p_progress, p_is_abort);
 }
 
 template<>
 frov::frov(const char *commands_line, LumoList<float> &images, LumoList<char> &images_names,
            const char *custom_commands, bool include_stdlib, float *p_progress, bool *p_is_abort) {
-  _allocate_members();
-  try {
-    _frov(commands_line, images, images_names, custom_commands, include_stdlib, p_progress, p_is_abort);
-  } catch (...) {
-    _restore_process_state();
-    _release_members();
-    throw;
-  }
+  _initialise(commands_line, images, images_names, custom_commands, include_stdlib, p_progress, p_is_abort);
 }
 
 //----------------------------------------------------------------------

@@ -16,25 +16,18 @@ enum class stop { on_closer, after_else, on_elif };
 // on (an `else` branch, an `elif` to test, the closing `endif`, or the end of the list).
 unsigned int skip_branch(frame &f, unsigned int from, bool is_else_or_elif_taken) {
   unsigned int level = 1;
-  for (unsigned int p = from; p < f.items._count; ++p) {
-    const Lumo<char> &item = f.items[p];
-    if (item._data && *item._data == 1) {
-      flow::note_line_information(f, item._data);
-      continue;
-    }
+  bool is_after = false;
+  const unsigned int p = flow::scan_items(f, from, [&](unsigned int, const Lumo<char> &item) {
     const char *const name = flow::scanned_name(item);
     if (!std::strcmp(name, "if")) ++level;
-    else if (!std::strcmp(name, "endif") || !std::strcmp(name, "fi")) {
-      if (!--level) return p;
-    } else if (level == 1 && is_else_or_elif_taken) {
-      if (!std::strcmp(name, "else")) return p + 1;
-      if (!std::strcmp(name, "elif")) {
-        f.interpreter.elif_enabled = true;
-        return p;
-      }
+    else if (!std::strcmp(name, "endif") || !std::strcmp(name, "fi")) return !--level;
+    else if (level == 1 && is_else_or_elif_taken) {
+      if (!std::strcmp(name, "else")) return is_after = true;
+      if (!std::strcmp(name, "elif")) return f.interpreter.elif_enabled = true;
     }
-  }
-  return f.items._count;
+    return false;
+  });
+  return is_after ? p + 1 : p;
 }
 
 // `if`, and `elif` when a skipped branch stopped on it.

@@ -40,5 +40,17 @@ bool is_local_closer(const char *item);
 // Records line information met by a scan as the pending line information.
 void note_line_information(frame &f, const char *item);
 
+// Visits the items from `from` on, line information noted as pending; visit(p, item) returns
+// true to stop on item p. Returns where it stopped, or the list size.
+template<typename Visit>
+unsigned int scan_items(frame &f, unsigned int from, Visit &&visit) {
+  for (unsigned int p = from; p < f.items._count; ++p) {
+    const lumo_library::Lumo<char> &item = f.items[p];
+    if (item._data && *item._data == 1) note_line_information(f, item._data);
+    else if (visit(p, item)) return p;
+  }
+  return f.items._count;
+}
+
 }  // namespace flow
 }  // namespace frov_run

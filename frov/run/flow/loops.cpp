@@ -19,20 +19,13 @@ namespace {
 template<typename Opener, typename Closer>
 bool after_closer(frame &f, unsigned int from, Opener &&is_opener, Closer &&is_closer, unsigned int &res) {
   unsigned int level = 1;
-  for (unsigned int p = from; p < f.items._count; ++p) {
-    const Lumo<char> &item = f.items[p];
-    if (item._data && *item._data == 1) {
-      flow::note_line_information(f, item._data);
-      continue;
-    }
+  const unsigned int p = flow::scan_items(f, from, [&](unsigned int, const Lumo<char> &item) {
     if (is_opener(item)) ++level;
-    else if (is_closer(item) && !--level) {
-      res = p + 1;
-      return true;
-    }
-  }
-  res = f.items._count;
-  return false;
+    else if (is_closer(item)) return !--level;
+    return false;
+  });
+  res = p < f.items._count ? p + 1 : p;
+  return p < f.items._count;
 }
 
 bool is_repeat_or_for(const Lumo<char> &item) {
