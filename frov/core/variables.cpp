@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "frov/core/interpreter.h"
@@ -12,10 +13,23 @@ using namespace lumo_library;
 
 namespace {
 
-// A text counts as a number when it reads as exactly one value and nothing after it.
+// A text counts as a number when it reads as exactly one value and nothing after it (strtod
+// reads what "%lf" reads, blanks first skipped).
 bool read_number(const char *text, double &value) {
-  char end;
-  return std::sscanf(text, "%lf%c", &value, &end) == 1;
+  char *end;
+  const double v = std::strtod(text, &end);
+  if (end == text || *end) return false;
+  value = v;
+  return true;
+}
+
+// "%.17g" of a value; integers below 2^53 are written directly, as "%.17g" writes them.
+void write_number(double value, char *text, std::size_t size) {
+  if (value == std::floor(value) && std::fabs(value) < 9007199254740992.0 && !(value == 0 && std::signbit(value))) {
+    std::snprintf(text, size, "%lld", (long long)value);
+    return;
+  }
+  std::snprintf(text, size, "%.17g", value);
 }
 
 const char *operator_text(char operation) {
@@ -109,7 +123,7 @@ const char *frov::set_variable(const char *name, const char *value, char operati
                         operator_text(operation), name, value);
         else {
           char text[64];
-          std::snprintf(text, sizeof(text), "%.17g", numeric_update(operation, a, b));
+          write_number(numeric_update(operation, a, b), text, sizeof(text));
           current = Lumo<char>::string(text);
         }
       }

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "lumo/core/utilities.h"
@@ -53,14 +54,21 @@ bool nearest_int64(double value, std::int64_t &res) {
 //----------------------------------------------------------------------
 // Argument forms.
 //----------------------------------------------------------------------
+// strtod reads what "%lf" reads (blanks first skipped): the text is one number when it ends there.
 bool read_float(const char *text, float &value) {
-  char end;
-  return std::sscanf(text, "%f%c", &value, &end) == 1;
+  char *end;
+  const float v = std::strtof(text, &end);
+  if (end == text || *end) return false;
+  value = v;
+  return true;
 }
 
 bool read_double(const char *text, double &value) {
-  char end;
-  return std::sscanf(text, "%lf%c", &value, &end) == 1;
+  char *end;
+  const double v = std::strtod(text, &end);
+  if (end == text || *end) return false;
+  value = v;
+  return true;
 }
 
 bool read_percent(const char *text, double &value) {

@@ -16,6 +16,12 @@ namespace {
 
 bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
 
+bool is_name_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool is_selection_char(char c) { return is_name_char(c) || (c && std::strchr(".%^,:+-", c)); }
+
 // A dot that ends the text, or two dots.
 bool is_dot_suffix(const char *p) { return p[0] == '.' && (!p[1] || p[1] == '.'); }
 
@@ -77,10 +83,13 @@ bool is_command_form(frame &f, const char *t) {
   if (c0 == '%' || c0 == '&' || c0 == '^' || c0 == '|') return ends_name(t + 1);
   if (c0 == '!' && t[1] == '=' && ends_name(t + 2)) return true;
 
-  char name[256], c1 = 0, c2 = 0;
-  const int r = std::sscanf(t, "%255[a-zA-Z_0-9]%c%c", name, &c1, &c2);
-  if (r < 1 || (*name >= '0' && *name <= '9')) return false;
-  if (!(r == 1 || c1 == '[' || (r == 2 && c1 == '.') || (r == 3 && c1 == '.' && c2 == '.'))) return false;
+  // A name of at most 255 characters, then the end, '[' or a dot suffix.
+  std::size_t l = 0;
+  while (l <= 255 && is_name_char(t[l])) ++l;
+  if (!l || l > 255 || (c0 >= '0' && c0 <= '9') || !ends_name(t + l)) return false;
+  char name[256];
+  std::memcpy(name, t, l);
+  name[l] = 0;
   if (find_command(name)) return true;
   const unsigned char first = (unsigned char)*name;
   if (first < 128 && frov::builtin_commands_inds(first, 0) < 0) return true;
@@ -122,8 +131,27 @@ void split_name(frame &f, const char *t) {
   Lumo<char> text = Lumo<char>::string(t);
   frov::strreplace_fw(text._data);
   const std::size_t length = std::strlen(text._data);
-  char name[256] = {0}, selection[256] = {0}, c1 = 0, c2 = 0, c3 = 0;
-  const int r = std::sscanf(text._data, "%255[^[]%c%255[a-zA-Z_0-9.eE%^,:+-]%c%c", name, &c1, selection, &c2, &c3);
+  // The text read as "%255[^[]%c%255[a-zA-Z_0-9.eE%^,:+-]%c%c": r is the number of fields read.
+  const char *const s = text._data;
+  char name[256] = {0}, selection[256] = {0}, c1 = 0, c2 = 0;
+  int r = 0;
+  std::size_t n1 = 0;
+  while (n1 < 255 && s[n1] && s[n1] != '[') ++n1;
+  if (n1) {
+    std::memcpy(name, s, n1);
+    r = 1;
+    if (s[n1]) {
+      c1 = s[n1];
+      r = 2;
+      std::size_t n2 = 0;
+      while (n2 < 255 && is_selection_char(s[n1 + 1 + n2])) ++n2;
+      if (n2) {
+        std::memcpy(selection, s + n1 + 1, n2);
+        r = 3;
+        if ((c2 = s[n1 + 1 + n2])) r = s[n1 + 2 + n2] ? 5 : 4;
+      }
+    }
+  }
   const auto whole_name = [&] {
     // A name longer than the buffer matches nothing: it keeps a character no name has.
     if (length > 255) std::snprintf(f.typed_command, sizeof(f.typed_command), "%.254s[", text._data);
