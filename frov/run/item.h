@@ -2,6 +2,8 @@
 // readings that other units give (custom-command calls, assignments, input of items).
 #pragma once
 
+#include <string>
+
 #include "frov/run/frame.h"
 
 namespace frov_run {
@@ -14,6 +16,9 @@ bool is_quiet_item(const frame &f);
 // Shortcut expansion, then the built-in handler, the custom command, the assignment or the input
 // of the item, in that order.
 void dispatch_item(frame &f);
+
+// frov/run/run.cpp: a library error's message as the item loop reports it.
+std::string library_message(const char *what);
 
 // frov/run/commands/messages.cpp: the change of level of a `verbose` item, made before the
 // item's flags are worked out.

@@ -61,19 +61,6 @@ bool read_line_information(const char *text, unsigned int &line, unsigned int &f
   return std::sscanf(text + 1, "%x,%x", &line, &file) >= 1;
 }
 
-// The library's message as the interpreter shows it: without the expression engine's tag, and
-// with the library's own class names in the interpreter's words.
-std::string library_message(const char *what) {
-  std::string message(what ? what : "");
-  if (!message.compare(0, 19, "[frov_math_parser] ")) message.erase(0, 19);
-  for (std::size_t p = 0; (p = message.find("Lumo", p)) != std::string::npos; p += 4) {
-    const bool is_class = !message.compare(p, 5, "Lumo<") || !message.compare(p, 9, "LumoList<");
-    if (is_class) message.replace(p, 4, "frov");
-  }
-  for (std::size_t p = 0; (p = message.find("lumo:", p)) != std::string::npos; p += 4) message.replace(p, 4, "frov");
-  return message;
-}
-
 // The closer a block marker still waits for, or null when the entry is no such marker.
 const char *missing_closer(const char *entry) {
   if (!entry || entry[0] != '*') return nullptr;
@@ -192,6 +179,19 @@ void end_run(frame &f) {
 
 }  // namespace
 
+// The library's message as the interpreter shows it: without the expression engine's tag, and
+// with the library's own class names in the interpreter's words.
+std::string frov_run::library_message(const char *what) {
+  std::string message(what ? what : "");
+  if (!message.compare(0, 19, "[frov_math_parser] ")) message.erase(0, 19);
+  for (std::size_t p = 0; (p = message.find("Lumo", p)) != std::string::npos; p += 4) {
+    const bool is_class = !message.compare(p, 5, "Lumo<") || !message.compare(p, 9, "LumoList<");
+    if (is_class) message.replace(p, 4, "frov");
+  }
+  for (std::size_t p = 0; (p = message.find("lumo:", p)) != std::string::npos; p += 4) message.replace(p, 4, "frov");
+  return message;
+}
+
 template<>
 frov &frov::_run(const LumoList<char> &commands_line, unsigned int &position, LumoList<float> &images,
                  LumoList<char> &images_names, LumoList<float> &parent_images, LumoList<char> &parent_images_names,
@@ -248,7 +248,7 @@ frov &frov::_run(const LumoList<char> &commands_line, unsigned int &position, Lu
     quit_requested = images_shown = true;
     is_aborted = true;
   } catch (const LumoException &e) {
-    const std::string message = library_message(e.what());
+    const std::string message = frov_run::library_message(e.what());
     if (std::strlen(f.typed_command) >= 2) {
       const char *command = f.typed_command;
       while (*command == '+' || *command == '-') ++command;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "frov/command_lines.h"
+#include "frov/run/item.h"
 
 using namespace frov_test;
 
@@ -245,4 +246,17 @@ TEST(ItemLoop, DebugTraces) {
     EXPECT_NE(console.find(trace), std::string::npos) << trace << "\nin:\n" << console;
   // A nested line that is empty returns at once.
   EXPECT_NE(run_line("u ${\\ } debug").console.find("Return from empty function '*substitute/'."), std::string::npos);
+}
+
+TEST(ItemLoop, LibraryMessagesInTheInterpretersWords) {
+  const struct {
+    const char *what, *shown;
+  } cases[] = {
+      {"[frov_math_parser] Lumo<float>::fill(): Bad.", "frov<float>::fill(): Bad."},
+      {"[instance(1,2,3,4,0x0,shared)] Lumo<float>::blur(): x", "[instance(1,2,3,4,0x0,shared)] frov<float>::blur(): x"},
+      {"[instance(2,16,0x0)] LumoList<char>::remove(): y", "[instance(2,16,0x0)] frovList<char>::remove(): y"},
+      {"lumo::fopen(): Failed. Lumo3d stays, lumo_x too", "frov::fopen(): Failed. Lumo3d stays, lumo_x too"},
+      {"[frov_math_parser]no blank", "[frov_math_parser]no blank"},
+  };
+  for (const auto &c : cases) EXPECT_EQ(frov_run::library_message(c.what), c.shown) << c.what;
 }
