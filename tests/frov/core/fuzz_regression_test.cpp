@@ -42,7 +42,8 @@ TEST(FuzzRegressions, InterpreterInputsKeepTheirInvariants) {
     bool (*run)(frov &, const std::uint8_t *, std::size_t);
   } targets[] = {{"split", frov_fuzz::split_input},
                  {"selection", frov_fuzz::selection_input},
-                 {"commands", frov_fuzz::commands_input}};
+                 {"commands", frov_fuzz::commands_input},
+                 {"run", [](frov &, const std::uint8_t *data, std::size_t size) { return frov_fuzz::run_input(data, size); }}};
   frov interpreter;
   interpreter.verbosity_level = -1;
   for (const auto &t : targets) {
