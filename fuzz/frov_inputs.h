@@ -197,6 +197,7 @@ inline bool run_input(const std::uint8_t *data, std::size_t size) {
   a.move_to(images);
   b.move_to(images);
   Lumo<char>::string("a.png").move_to(names);
+  Lumo<char>::string("[unnamed]").move_to(names);
 
   bool is_abort = false, is_done = false;
   std::mutex lock;
