@@ -80,7 +80,9 @@ template<>
 frov &frov::_run(const LumoList<char> &commands_line, LumoList<float> &images, LumoList<char> &images_names,
                  float *p_progress, bool *p_is_abort) {
   unsigned int variables_sizes[128] = {0};
-  std::setlocale(LC_NUMERIC, "C");
+  // Set only when it differs: other threads may be reading numbers meanwhile.
+  const char *const numeric = std::setlocale(LC_NUMERIC, nullptr);
+  if (!numeric || std::strcmp(numeric, "C")) std::setlocale(LC_NUMERIC, "C");
   call_stack.assign();
   Lumo<char>::string(".").move_to(call_stack);
   do_stack.assign();
