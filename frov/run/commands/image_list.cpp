@@ -423,7 +423,7 @@ bool run_unserialize(frame &f) {
       for (std::uint64_t start = 4, i = 4; start < length; ++i) {
         if (i < length && last[i] != 0) continue;
         Lumo<char> name((unsigned int)(i - start + 1));
-        for (std::uint64_t j = start; j < i; ++j) name[j - start] = (char)last[j];
+        for (std::uint64_t j = start; j < i; ++j) name[j - start] = lumo::value_cast<char>(last[j]);
         name[i - start] = 0;
         name.move_to(names);
         start = i + 1;

@@ -150,6 +150,8 @@ TEST(ImageList, SerializeUnserialize) {
       // Empty names stay names: the names that follow keep their images.
       {"v - nm[0] \"\" serialize unserialize", {a, b}, {named("", image(2, 1, 1, 1, {1, 2})), b}},
       {"v - serialize[] u ok", {a, b}, {a, b}, "ok"},
+      // Bytes of a UTF-8 name survive a datatype without negative values.
+      {"v - nm[0] \xc3\xa9 serialize uchar unserialize", {a}, {named("\xc3\xa9", image(2, 1, 1, 1, {1, 2}))}},
       {"serialize", {a, b}, {}, nullptr,
        "[frov]-2./ Serialize named images [0,1] as compressed buffers, with datatype 'auto'.", no_error},
       {"serialize[0] float,0,0", {a}, {}, nullptr,
