@@ -22,14 +22,24 @@ void check(bool is_right, const char *what) {
   }
 }
 
-// Runs the line on a quiet interpreter; the status must be `expected`.
-void run_line(benchmark::State &state, const char *line, const char *expected, std::int64_t items_per_run) {
-  omp_set_num_threads(1);
+// A quiet interpreter on one thread with one image of the given size.
+struct quiet_run {
   frov interpreter;
-  interpreter.verbosity_level = -1;
   LumoList<float> images;
-  Lumo<float>(4, 4, 1, 1, 0.0f).move_to(images);
   LumoList<char> names;
+  quiet_run(unsigned int width, unsigned int height, unsigned int channels) {
+    omp_set_num_threads(1);
+    interpreter.verbosity_level = -1;
+    Lumo<float>(width, height, 1, channels, 0.0f).move_to(images);
+  }
+};
+
+// Runs the line; the status must be `expected`.
+void run_line(benchmark::State &state, const char *line, const char *expected, std::int64_t items_per_run) {
+  quiet_run setup(4, 4, 1);
+  frov &interpreter = setup.interpreter;
+  LumoList<float> &images = setup.images;
+  LumoList<char> &names = setup.names;
   for (auto _ : state) {
     interpreter.run(line, images, names);
     benchmark::DoNotOptimize(interpreter.status_text._data);
@@ -51,12 +61,10 @@ void BM_LoopOfConditions(benchmark::State &state) {
 
 // One substitution of an item, as the loop makes for every item and argument.
 void substitute(benchmark::State &state, const char *item, const char *expected) {
-  omp_set_num_threads(1);
-  frov interpreter;
-  interpreter.verbosity_level = -1;
-  LumoList<float> images;
-  Lumo<float>(640, 480, 1, 3, 0.0f).move_to(images);
-  LumoList<char> names;
+  quiet_run setup(640, 480, 3);
+  frov &interpreter = setup.interpreter;
+  LumoList<float> &images = setup.images;
+  LumoList<char> &names = setup.names;
   Lumo<char>::string("img").move_to(names);
   interpreter.set_variable("x", "12345", '=');
   const unsigned int sizes[128] = {0};
