@@ -48,6 +48,12 @@ class GimpRuns : public testing::Test {
         {
             {"run_in_place", withLayer("(frov-call img 1 1 0 \"\") (frov-describe-image \"[after]\" img)")},
             {"run_new_layers", withLayer("(frov-call img 1 1 1 \"u \\\"{1}\\\"\") (frov-describe-image \"[after]\" img)")},
+            // A filter whose values depend on the position: a swapped axis or a lost scale shows.
+            {"run_filter",
+             withLayer("(frov-call img 1 1 0 \"fill x*20+y+c\") (frov-describe-image \"[after]\" img) "
+                       "(frov-report \"[pixel]\" (frov-pixel l 3 2) \" \" (frov-pixel l 9 7))")},
+            {"run_filter_new_layer",
+             withLayer("(frov-call img 1 1 1 \"fill 255-i\") (frov-describe-image \"[after]\" img)")},
             {"run_fails", withLayer("(frov-call img 1 1 0 \"frov_qt_no_such_command\") (frov-describe-image \"[after]\" img)")},
             {"repeat", withLayer("(frov-call img 2 1 0 \"\") (frov-describe-image \"[after]\" img)")},
         },
@@ -69,6 +75,19 @@ TEST_F(GimpRuns, ACommandRunsThroughTheInterpreterAndItsResultsGoBack) {
   const std::string newLayers = session->output("run_new_layers");
   EXPECT_THAT(newLayers, HasSubstr("[call] status=3 values=1"));
   EXPECT_THAT(newLayers, HasSubstr("layers=2"));
+}
+
+TEST_F(GimpRuns, AFiltersPixelsReachTheLayer) {
+  const std::string inPlace = session->output("run_filter");
+  EXPECT_THAT(inPlace, HasSubstr("[call] status=3 values=1"));
+  EXPECT_THAT(inPlace, HasSubstr("layer name=L mode=28 opacity=100.0 pos=0,0 size=10,8 bpp=3 pixel=0,1,2"));
+  EXPECT_THAT(inPlace, HasSubstr("[pixel] 62,63,64 187,188,189"));
+  const std::string newLayer = session->output("run_filter_new_layer");
+  EXPECT_THAT(newLayer, HasSubstr("[call] status=3 values=1"));
+  // The new layer on top holds the result, the input keeps its colour.
+  EXPECT_THAT(newLayer, HasSubstr("layers=2"));
+  EXPECT_THAT(newLayer, HasSubstr("size=10,8 bpp=3 pixel=245,235,225"));
+  EXPECT_THAT(newLayer, HasSubstr("layer name=L mode=28 opacity=100.0 pos=0,0 size=10,8 bpp=3 pixel=10,20,30"));
 }
 
 TEST_F(GimpRuns, AFailingCommandChangesNothingAndTellsWhy) {
