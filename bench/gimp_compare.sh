@@ -2,13 +2,14 @@
 # The plug-in against GIMP's own filters on one 6000x4000 RGB layer, in one GIMP session:
 # GIMP's start (fresh and warm private profile), then per round the editor's protocol alone
 # (fetch and store of the layer in its own format), GIMP's invert and levels, the plug-in's
-# exchange split into read, pointwise run and write-back, and a whole call of plug-in-frov-qt.
+# exchange split into read, the interpreter's run of a pointwise command and write-back, and a
+# whole call of plug-in-frov-qt.
 # Prints medians and ratios to GIMP's invert and levels; the exchange's pixels are checked.
 # Usage: bench/gimp_compare.sh [build folder]   (default build/release)
 #   LUMO_GIMP_BENCH_SIZE=WxH, LUMO_GIMP_BENCH_ROUNDS=N, LUMO_GIMP_BENCH_PRECISIONS="150 600 ..."
 #   (GIMP precision numbers: 150 8-bit gamma, the default; 100 8-bit linear, 250 16-bit gamma,
 #   600 float linear, 650 float gamma),
-#   LUMO_GIMP_BENCH_COMMAND: the pointwise command of the whole call,
+#   LUMO_GIMP_BENCH_COMMAND: the command run (it must invert: the pixels are checked),
 #   LUMO_GIMP_BENCH_OUTPUT=file: keeps what the GIMP session printed.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -22,7 +23,7 @@ size=${LUMO_GIMP_BENCH_SIZE:-6000x4000}
 width=${size%x*} height=${size#*x}
 rounds=${LUMO_GIMP_BENCH_ROUNDS:-5}
 precisions=${LUMO_GIMP_BENCH_PRECISIONS:-150 600}
-command=${LUMO_GIMP_BENCH_COMMAND:--255 *-1}
+command=${LUMO_GIMP_BENCH_COMMAND:-fill 255-i}
 
 home=$(mktemp -d /tmp/gimp_compare_XXXXXX)
 trap 'rm -rf "$home"' EXIT
@@ -76,7 +77,7 @@ for b in blocks:
     print("\nlayer %s, GIMP precision %s, %d rounds (median seconds)" % (b["layer"], b["precision"], len(r)))
     for k, label in [("fetch", "protocol: fetch in the layer's format"), ("store", "protocol: store via shadow+undo"),
                      ("invert", "GIMP invert"), ("levels", "GIMP levels"), ("read", "plug-in read"),
-                     ("run", "plug-in pointwise run"), ("write", "plug-in write-back"),
+                     ("run", "plug-in interpreter run"), ("write", "plug-in write-back"),
                      ("call", "whole plug-in-frov-qt call")]:
         print("  %-40s %8.3f" % (label, med(k)))
     print("  %-40s %8.3f" % ("plug-in's own part (read+run+write)", own))

@@ -1,5 +1,5 @@
-// A benchmark-only GIMP plug-in: times the plug-in's layer exchange (read, pointwise run,
-// write-back), the editor's protocol alone, the editor's own invert and levels, and a whole
+// A benchmark-only GIMP plug-in: times the plug-in's layer exchange (read, the interpreter's run
+// of the command, write-back), the editor's protocol alone, the editor's own invert and levels, and a whole
 // call of plug-in-frov-qt, all on the same layer in one session; checks the exchange's pixels.
 #include <gegl.h>
 #include <libgimp/gimp.h>
@@ -13,6 +13,8 @@
 
 #include "frov_qt/host/gimp_layers.h"
 #include "frov_qt/host/host.h"
+#include "frov_qt/processing/filter_sync_runner.h"
+#include "frov_qt/processing/updater.h"
 #include "lumo/lumo.h"
 
 using lumo_library::Lumo;
@@ -36,7 +38,7 @@ void query() {
       {GIMP_PDB_INT32, (gchar *)"run_mode", (gchar *)"Run mode"},
       {GIMP_PDB_IMAGE, (gchar *)"image", (gchar *)"Image, its active layer timed"},
       {GIMP_PDB_INT32, (gchar *)"repeats", (gchar *)"Number of timed rounds"},
-      {GIMP_PDB_STRING, (gchar *)"command", (gchar *)"Pointwise command given to plug-in-frov-qt"},
+      {GIMP_PDB_STRING, (gchar *)"command", (gchar *)"Command that inverts the layer, run by the interpreter"},
   };
   gimp_install_procedure("plug-in-frov-qt-bench-exchange", "Times the layer exchange", "Benchmark only", "bench",
                          "bench", "2024", nullptr, "RGB*, GRAY*", GIMP_PLUGIN, G_N_ELEMENTS(args), 0, args, nullptr);
@@ -122,6 +124,7 @@ void bench(const GimpParam *param) {
   std::printf("[bench] layer=%dx%dx%d precision=%d\n", gimp_drawable_width(layer), gimp_drawable_height(layer),
               (int)gimp_drawable_bpp(layer), (int)gimp_image_get_precision(image));
   fillPattern(layer);
+  if (FrovStdLib::Array.isEmpty()) FrovStdLib::Array = FrovStdLib::builtinText();
   for (int r = 0; r < repeats; ++r) {
     double fetch = 0, ignored = 0;
     const std::vector<std::uint8_t> before = fetchNative(layer, fetch);
@@ -136,9 +139,18 @@ void bench(const GimpParam *param) {
     LumoList<char> names;
     FrovQt::InputLayers inputs;
     const double read = timed([&] { inputs = frov_qt_get_cropped_images(images, names, -1, -1, -1, -1, FrovQt::Active); });
+    // As a windowless run does it: a new interpreter with the library text, then the command.
+    QString error;
     const double run = timed([&] {
-      for (unsigned int i = 0; i < images.size(); ++i) (images[i] -= 255) *= -1;
+      FilterSyncRunner runner(nullptr, "bench", "skip 0", QString::fromUtf8(command), QString(), FrovQt::Quiet);
+      runner.swapImages(images);
+      runner.setImageNames(names);
+      runner.run();
+      runner.swapImages(images);
+      names = runner.imageNames();
+      error = runner.errorMessage();
     });
+    if (!error.isEmpty()) std::printf("[bench] the command failed: %s\n", error.toUtf8().constData());
     const double write = timed([&] { frov_qt_output_images(images, names, FrovQt::InPlace, nullptr, inputs); });
     const bool right = inverted(layer, bytesBefore, floatsBefore);
 
