@@ -96,6 +96,10 @@ struct frov {
              const unsigned int *variables_sizes, bool *is_noarg, const char *parent_arguments,
              const lumo_library::Lumo<unsigned int> *command_selection) = delete;
 
+  // Removes the call-stack entries from position `size` on, and the loop records of the markers
+  // among them: no record outlives its marker, whichever way a scope ends (frov/run/flow/flow.cpp).
+  void cut_call_stack(unsigned int size);
+
   //------------------------------------------------------------------
   // Substitution of the $ and {} forms of an item.
   //------------------------------------------------------------------
@@ -111,6 +115,11 @@ struct frov {
   template<typename T>
   void _frov_substitute_args(const char *argument, const char *argument0, const char *command, const char *item,
                              const lumo_library::LumoList<T> &images) = delete;
+
+  // The expression hook of ext(): runs command (changed in place) on the newest run whose image
+  // list is `list`, in that run's scope, and returns its status read as one number, else NaN.
+  // Calls are serialised process-wide; a nested call from the same thread goes through.
+  static double mp_ext(char *command, const void *list);
 
   // With a flag: registers it as the calling thread's abort flag and returns it. With null: the
   // calling thread's flag, or &no_abort_flag. The library's long operations poll it.

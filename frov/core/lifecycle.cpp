@@ -165,6 +165,8 @@ frov &frov::_frov(const char *commands_line, LumoList<T> &images, LumoList<char>
     lumo::_rand((unsigned int)t + (unsigned int)getpid(), true);
     // The library's long operations find the abort flag of their thread here.
     lumo::set_abort_flag_hook(&frov::abort_ptr);
+    // Expressions reach the run that works on their image list through ext().
+    lumo::set_ext_hook(&frov::mp_ext);
   });
   std::setlocale(LC_NUMERIC, "C");
   saved_exception_mode = enter_instance();

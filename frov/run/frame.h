@@ -65,6 +65,8 @@ struct frame {
   unsigned int pending_line = ~0U, pending_file = ~0U;
   // Where the current loop turn started (line information included).
   unsigned int turn_position = 0;
+  // Set by `endlocal`: this run ends after the item, leaving its local marker to the block.
+  bool is_ended = false;
 
   //------------------------------------------------------------------
   // The item (rebuilt for every item by the loop and the lookup).

@@ -57,4 +57,20 @@ bool run_srand(frame &f);
 // frov/run/commands/input.cpp
 bool run_input(frame &f);
 
+// frov/run/flow/local.cpp
+bool run_local(frame &f);
+bool run_endlocal(frame &f);  // also `endl`
+bool run_onfail(frame &f);
+bool run_return(frame &f);
+bool run_quit(frame &f);
+
+// frov/run/flow/definitions.cpp
+bool run_command(frame &f);
+bool run_uncommand(frame &f);
+bool run_noarg(frame &f);
+bool run_pass(frame &f);
+
+// frov/run/commands/external.cpp
+bool run_exec(frame &f);
+
 }  // namespace frov_run

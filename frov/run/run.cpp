@@ -79,7 +79,7 @@ void run_items(frame &f) {
   const LumoList<char> &items = f.items;
   unsigned int &position = f.position;
 
-  while (position < items._count && !fr.quit_requested && !fr.return_requested) {
+  while (position < items._count && !fr.quit_requested && !fr.return_requested && !f.is_ended) {
     f.reset_item();
     f.turn_position = position;
     // Line information read between the last item and its argument applies from now on.
@@ -158,9 +158,8 @@ void end_run(frame &f) {
              f.images._count, f.names._count);
   if (!fr.call_stack._count) fr.error("Internal error: Empty call stack at return point.");
   if (fr.quit_requested || fr.return_requested) {
-    if (fr.call_stack._count > f.callstack_size0)
-      fr.call_stack.remove(f.callstack_size0, fr.call_stack._count - 1);
-  } else if (const char *const closer = missing_closer(fr.call_stack.back()._data)) {
+    fr.cut_call_stack(f.callstack_size0);
+  } else if (const char *const closer = f.is_ended ? nullptr : missing_closer(fr.call_stack.back()._data)) {
     char opener[256] = {0};
     unsigned int line = 0;
     const char *const entry = fr.call_stack.back()._data;

@@ -14,6 +14,11 @@ target_sources(frov PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/flow/loops.cpp
   ${CMAKE_CURRENT_LIST_DIR}/flow/assignment.cpp
   ${CMAKE_CURRENT_LIST_DIR}/flow/custom_call.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/flow/nested.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/flow/local.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/flow/definitions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/flow/expression_hook.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/external.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/messages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/input.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/input_files.cpp

@@ -110,7 +110,7 @@ void run_nested_line(context &c, Lumo<char> &content) {
           if (names._count > sizes[s]) names.remove(sizes[s], names._count - 1);
           if (values._count > sizes[s]) values.remove(sizes[s], values._count - 1);
         }
-        if (fr.call_stack._count >= stack_size) fr.call_stack.remove(stack_size - 1, fr.call_stack._count - 1);
+        fr.cut_call_stack(stack_size - 1);
         fr.return_requested = false;
       }
     } end{fr, sizes, stack_size};

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "frov/run/flow/nested.h"
 #include "frov/run/handlers.h"
 #include "frov/run/range_bounds.h"
 #include "lumo/core/utilities.h"
@@ -38,7 +39,13 @@ bool run_fill(frame &f) {
     // The expression reads and may write every image of the list.
     LumoList<float> &images = f.images;
     const char *const e = expression._data;
-    f.apply([&images, e](Lumo<float> &img) { img._fill(e, true, true, &images, &images, "fill", nullptr); });
+    if (!f.is_plus && calls_ext(e)) {
+      // The command lines of ext() run on this list: the image being filled must stay out of their reach.
+      for (unsigned int k = 0; k < f.selection_size(); ++k) fill_apart(images, f.selection[k], e);
+      f.images_changed();
+    } else {
+      f.apply([&images, e](Lumo<float> &img) { img._fill(e, true, true, &images, &images, "fill", nullptr); });
+    }
   }
   f.consume_argument();
   return true;

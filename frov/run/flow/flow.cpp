@@ -56,6 +56,12 @@ unsigned int *push_record(Lumo<unsigned int> &stack, unsigned int &depth, unsign
   return stack.data(0, (int)depth++);
 }
 
+unsigned int *push_loop_record(frame &f, Lumo<unsigned int> &stack, unsigned int &depth, unsigned int width) {
+  unsigned int *const record = push_record(stack, depth, width);
+  record[width - 1] = f.interpreter.call_stack._count - 1;
+  return record;
+}
+
 const char *scanned_name(const Lumo<char> &item) {
   const char *s = item._data ? item._data : "";
   return *s == '-' ? s + 1 : s;
@@ -94,3 +100,18 @@ void note_line_information(frame &f, const char *item) {
 
 }  // namespace flow
 }  // namespace frov_run
+
+namespace {
+// Pops the records whose marker stands at position `size` or above.
+void pop_records_from(Lumo<unsigned int> &stack, unsigned int &depth, unsigned int width, unsigned int size) {
+  while (depth && stack(width - 1, depth - 1) >= size) --depth;
+}
+}  // namespace
+
+void frov::cut_call_stack(unsigned int size) {
+  if (call_stack._count > size) call_stack.remove(size, call_stack._count - 1);
+  using namespace frov_run::flow;
+  pop_records_from(do_stack, do_depth, do_record_width, size);
+  pop_records_from(repeat_stack, repeat_depth, repeat_record_width, size);
+  pop_records_from(for_stack, for_depth, for_record_width, size);
+}

@@ -29,7 +29,12 @@ unsigned int *push_record(lumo_library::Lumo<unsigned int> &stack, unsigned int 
 inline unsigned int *top_record(lumo_library::Lumo<unsigned int> &stack, unsigned int depth) {
   return stack.data(0, (int)depth - 1);
 }
-constexpr unsigned int repeat_record_width = 5, do_record_width = 1, for_record_width = 1;
+// The last word of every loop record is the call-stack position of its marker, so that cutting
+// the call stack back also pops the records of the loops it closes (frov::cut_call_stack).
+constexpr unsigned int repeat_record_width = 6, do_record_width = 2, for_record_width = 2;
+// A record of a loop whose marker is the top call-stack entry.
+unsigned int *push_loop_record(frame &f, lumo_library::Lumo<unsigned int> &stack, unsigned int &depth,
+                               unsigned int width);
 
 // An item of the list as the scans compare it: as written, one leading '-' dropped.
 const char *scanned_name(const lumo_library::Lumo<char> &item);

@@ -139,7 +139,7 @@ bool run_do(frame &f) {
   frov &fr = f.interpreter;
   flow::push_marker(f, "do");
   if (f.is_very_verbose) fr.print(f.images, nullptr, "Start 'do...while' block.");
-  *flow::push_record(fr.do_stack, fr.do_depth, flow::do_record_width) = f.position;
+  *flow::push_loop_record(f, fr.do_stack, fr.do_depth, flow::do_record_width) = f.position;
   return true;
 }
 
@@ -196,7 +196,7 @@ bool run_repeat(frame &f) {
     else
       fr.print(f.images, nullptr, "Start 'repeat...done' block (%u iteration%s).", iterations, iterations > 1 ? "s" : "");
   }
-  unsigned int *const record = flow::push_record(fr.repeat_stack, fr.repeat_depth, flow::repeat_record_width);
+  unsigned int *const record = flow::push_loop_record(f, fr.repeat_stack, fr.repeat_depth, flow::repeat_record_width);
   record[0] = f.argument_position;
   record[1] = iterations;
   record[2] = 0;
@@ -227,7 +227,7 @@ bool run_for(frame &f) {
   if (c.holds) {
     if (!is_back) {
       flow::push_marker(f, "for");
-      *flow::push_record(fr.for_stack, fr.for_depth, flow::for_record_width) = f.argument_position;
+      *flow::push_loop_record(f, fr.for_stack, fr.for_depth, flow::for_record_width) = f.argument_position;
     }
     f.consume_argument();
     return true;
