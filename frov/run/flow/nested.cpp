@@ -16,6 +16,17 @@ namespace frov_run {
 namespace {
 // What an in-use mark holds for an image that has no buffer: an address that no buffer has.
 const float no_buffer_token = 0;
+
+// Images and names inserted at pos, one by one, so that only shared images are copied.
+void move_images(LumoList<float> &images, LumoList<char> &names, LumoList<float> &to_images, LumoList<char> &to_names,
+                 unsigned int pos) {
+  for (unsigned int k = 0; k < images._count; ++k) {
+    images[k].move_to(to_images, pos + k);
+    names[k].move_to(to_names, pos + k);
+  }
+  images.assign();
+  names.assign();
+}
 }  // namespace
 
 //----------------------------------------------------------------------
@@ -182,8 +193,7 @@ void working_lists::put_back() {
         for (unsigned int k = 0; k < n; ++k)
           if (places[k] != ~0U && places[k] + 1 > pos) pos = places[k] + 1;
       }
-      images.move_to(_caller_images, pos);
-      names.move_to(_caller_names, pos);
+      move_images(images, names, _caller_images, _caller_names, pos);
     }
   } catch (...) {
     keep_first_error();
@@ -199,8 +209,7 @@ void working_lists::append_results(bool is_marked) {
   _is_out = false;
   if (is_marked)
     for (Lumo<char> &name : names) name.copymark();
-  images.move_to(_caller_images, ~0U);
-  names.move_to(_caller_names, ~0U);
+  move_images(images, names, _caller_images, _caller_names, _caller_images._count);
 }
 
 //----------------------------------------------------------------------
