@@ -36,6 +36,9 @@ HeadlessProcessor::HeadlessProcessor(QObject *parent, const char *command, FrovQ
       _cancelRequested(false) {
   _timer.setInterval(250);
   connect(&_timer, &QTimer::timeout, this, &HeadlessProcessor::onTimeout);
+  // Nothing listens to it here; left repeating with its interval 0 it would spin the GUI
+  // thread for the whole run.
+  _singleShotTimer.setSingleShot(true);
   ParametersCache::load(true);
 }
 

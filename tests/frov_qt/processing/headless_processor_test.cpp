@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QSettings>
 #include <QThread>
 #include <QTimer>
@@ -175,6 +176,32 @@ TEST(HeadlessProcessor, ARepeatRunThatFailsOrIsCancelledRecordsNothing) {
     EXPECT_EQ(StandInHost::writes, 0);
   }
   QSettings().clear();
+}
+
+// Counts the timer events of the whole application.
+class TimerEvents : public QObject {
+ public:
+  int count = 0;
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::Timer) ++count;
+    return false;
+  }
+};
+
+TEST(HeadlessProcessor, ACancelledCommandRunEndsAsCancelledWithoutSpinningTheEventLoop) {
+  StandInHost::reset(2, 2, 1, 1.f, "name(L)");
+  HeadlessProcessor processor(nullptr, "repeat inf done", FrovQt::Active, FrovQt::InPlace);
+  TimerEvents timers;
+  QCoreApplication::instance()->installEventFilter(&timers);
+  QTimer::singleShot(400, &processor, &HeadlessProcessor::cancel);
+  const RunResult run = runToEnd(processor);
+  QCoreApplication::instance()->removeEventFilter(&timers);
+  EXPECT_EQ(processor.outcome().status, FrovQt::RunOutcome::Cancelled);
+  EXPECT_EQ(run.message, "");
+  EXPECT_EQ(run.doneCount, 1);
+  EXPECT_EQ(StandInHost::writes, 0);
+  // The progress timer and the two single shots: a handful, not one per turn of the loop.
+  EXPECT_LT(timers.count, 40);
 }
 
 TEST(HeadlessProcessor, DestroyingAProcessorWithARunningWorkerWaitsForIt) {
