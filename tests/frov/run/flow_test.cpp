@@ -124,6 +124,15 @@ TEST(Loops, ForOfANestedRunIsItsOwnLoop) {
     interpreter.run("i=0 for {$i<2} u ${$c} i+=1 done u $i", images, names);
     EXPECT_STREQ(interpreter.status_text._data, "2") << body;
   }
+  // A custom command's `for` at the caller's index is a loop of the callee.
+  line_options options;
+  options.verbosity = -1;
+  for (const char *commands : {"bar : print for 0 done", "bar : print for 1 u x break done"}) {
+    options.custom_commands = commands;
+    const line_result res = run_line("i=0 for {$i<2} bar i+=1 done u $i", {}, options);
+    EXPECT_FALSE(res.is_error) << commands << ": " << res.error;
+    EXPECT_EQ(res.status, "2") << commands;
+  }
 }
 
 TEST(Loops, LogLines) {
