@@ -61,6 +61,14 @@ struct line_options {
   int verbosity = 0;
 };
 
+// The options of a row that defines custom commands, quiet unless a verbosity is given.
+inline line_options with_commands(const char *commands, int verbosity = -1) {
+  line_options options;
+  options.custom_commands = commands;
+  options.verbosity = verbosity;
+  return options;
+}
+
 // Runs the line on a fresh interpreter with the images of `before`.
 inline line_result run_line(const char *line, const std::vector<image_spec> &before = {},
                             const line_options &options = {}) {

@@ -9,16 +9,9 @@ using namespace frov_test;
 
 namespace {
 
-line_options with(const char *commands) {
-  line_options options;
-  options.custom_commands = commands;
-  options.verbosity = -1;
-  return options;
-}
-
 // The status after the line, with the commands defined.
 void expect_status(const char *commands, const char *line, const char *status) {
-  const line_result res = run_line(line, {}, with(commands));
+  const line_result res = run_line(line, {}, with_commands(commands));
   EXPECT_FALSE(res.is_error) << line << ": " << res.error;
   EXPECT_EQ(res.status, status) << line;
 }
@@ -28,7 +21,7 @@ void expect_status(const char *commands, const char *line, const char *status) {
 // The body as the call expands it, read from the debug trace.
 std::string expanded(const char *body, const char *call) {
   const std::string commands = std::string("foo : ") + body;
-  line_options options = with(commands.c_str());
+  line_options options = with_commands(commands.c_str());
   options.verbosity = 0;
   const line_result res = run_line((std::string("debug ") + call).c_str(),
                                    {image(1, 1, 1, 1), image(1, 1, 1, 1), image(1, 1, 1, 1)}, options);
@@ -102,7 +95,7 @@ TEST(CustomCalls, UndefinedArguments) {
   };
   for (const auto &c : cases) {
     const std::string commands = std::string("foo : ") + c.body;
-    const line_result res = run_line((std::string("v - ") + c.line).c_str(), {}, with(commands.c_str()));
+    const line_result res = run_line((std::string("v - ") + c.line).c_str(), {}, with_commands(commands.c_str()));
     EXPECT_TRUE(res.is_error) << c.body;
     EXPECT_EQ(res.error, std::string("*** Error in ./ *** ") + c.error) << c.body;
     EXPECT_EQ(res.error_command, "foo") << c.body;
@@ -114,17 +107,17 @@ TEST(CustomCalls, UndefinedArguments) {
 TEST(CustomCalls, TheArgumentItemIsConsumedOnlyWhenUsed) {
   const line_case cases[] = {
       // $0, $[] and variables do not use the argument item: it runs as the next item.
-      {"v - foo u1", {}, {}, "u1", nullptr, no_error, nullptr, false, with("foo : u $0\nu1 : u $0")},
-      {"v - foo[] u1", {}, {}, "u1", nullptr, no_error, nullptr, false, with("foo : u $[]\nu1 : u $0")},
+      {"v - foo u1", {}, {}, "u1", nullptr, no_error, nullptr, false, with_commands("foo : u $0\nu1 : u $0")},
+      {"v - foo[] u1", {}, {}, "u1", nullptr, no_error, nullptr, false, with_commands("foo : u $[]\nu1 : u $0")},
       // The next item is the argument whatever it is: `blur` is argument 1, 3 runs after.
-      {"v - foo blur 3", {}, {image(3, 1, 1, 1)}, "blur", nullptr, no_error, nullptr, false, with("foo : u ${1=5}")},
-      {"v - foo blur u 2", {}, {}, "2", nullptr, no_error, nullptr, false, with("foo : u ${1=5}")},
+      {"v - foo blur 3", {}, {image(3, 1, 1, 1)}, "blur", nullptr, no_error, nullptr, false, with_commands("foo : u ${1=5}")},
+      {"v - foo blur u 2", {}, {}, "2", nullptr, no_error, nullptr, false, with_commands("foo : u ${1=5}")},
       // At the end of the line there is no argument to consume.
-      {"v - foo", {}, {}, "5", nullptr, no_error, nullptr, false, with("foo : u ${1=5}")},
+      {"v - foo", {}, {}, "5", nullptr, no_error, nullptr, false, with_commands("foo : u ${1=5}")},
       // noarg keeps the argument item even after $1.
-      {"v - foo bar", {}, {}, "bar", nullptr, no_error, nullptr, false, with("foo : noarg u $1\nbar : u bar")},
+      {"v - foo bar", {}, {}, "bar", nullptr, no_error, nullptr, false, with_commands("foo : noarg u $1\nbar : u bar")},
       // A body without `$` forms takes no arguments: the raw item is its $* all the same.
-      {"v - foo u2", {}, {}, "u2", nullptr, no_error, nullptr, false, with("foo : u 1\nu2 : u u2")},
+      {"v - foo u2", {}, {}, "u2", nullptr, no_error, nullptr, false, with_commands("foo : u 1\nu2 : u u2")},
   };
   for (const line_case &c : cases) expect_line(c);
 }
@@ -133,42 +126,42 @@ TEST(CustomCalls, ImagesComeBackInPlace) {
   const auto one = [](float v, const char *name = nullptr) { return image(1, 1, 1, 1, {v}, name); };
   const line_case cases[] = {
       {"v - foo[1]", {one(1), one(2), one(3)}, {one(1), one(9), one(3)}, nullptr, nullptr, no_error, nullptr, false,
-       with("foo : fill 9")},
+       with_commands("foo : fill 9")},
       // Fewer results: the surplus selected images go; more: the extra ones follow the last selected.
       {"v - foo[0,2]", {one(1), one(2), one(3)}, {one(1), one(2)}, nullptr, nullptr, no_error, nullptr, false,
-       with("foo : rm[1]")},
+       with_commands("foo : rm[1]")},
       {"v - foo[0,1]", {one(1), one(2), one(3)}, {one(1), one(2), one(7, "(7)"), one(3)}, nullptr, nullptr, no_error,
-       nullptr, false, with("foo : (7)")},
-      {"v - foo[]", {one(1)}, {one(1), one(7, "(7)")}, nullptr, nullptr, no_error, nullptr, false, with("foo : (7)")},
+       nullptr, false, with_commands("foo : (7)")},
+      {"v - foo[]", {one(1)}, {one(1), one(7, "(7)")}, nullptr, nullptr, no_error, nullptr, false, with_commands("foo : (7)")},
       // Names come back too; `+` appends the results with copy-marked names.
       {"v - foo[0]", {one(1, "a"), one(2, "b")}, {one(1, "z"), one(2, "b")}, nullptr, nullptr, no_error, nullptr, false,
-       with("foo : name z")},
+       with_commands("foo : name z")},
       {"v - +foo[0]", {one(1, "a"), one(2, "b")}, {one(1, "a"), one(2, "b"), one(5, "a~")}, nullptr, nullptr,
-       no_error, nullptr, false, with("foo : fill 5")},
+       no_error, nullptr, false, with_commands("foo : fill 5")},
       // An empty body leaves the selection as it was.
-      {"v - foo", {one(1), one(2)}, {one(1), one(2)}, nullptr, nullptr, no_error, nullptr, false, with("foo : ")},
+      {"v - foo", {one(1), one(2)}, {one(1), one(2)}, nullptr, nullptr, no_error, nullptr, false, with_commands("foo : ")},
       // The body sees only its selection.
-      {"v - foo[1]", {one(1), one(2)}, {}, "1", nullptr, no_error, nullptr, false, with("foo : u $!")},
-      {"v - foo[1] u $!", {one(1), one(2)}, {}, "4", nullptr, no_error, nullptr, false, with("foo : (4) (5)")},
+      {"v - foo[1]", {one(1), one(2)}, {}, "1", nullptr, no_error, nullptr, false, with_commands("foo : u $!")},
+      {"v - foo[1] u $!", {one(1), one(2)}, {}, "4", nullptr, no_error, nullptr, false, with_commands("foo : (4) (5)")},
   };
   for (const line_case &c : cases) expect_line(c);
   // An error inside the body still brings its images back, as far as it got.
   const line_result res =
-      run_line("v - foo[1]", {one(1), one(2), one(3)}, with("foo : fill 8 error stop"));
+      run_line("v - foo[1]", {one(1), one(2), one(3)}, with_commands("foo : fill 8 error stop"));
   EXPECT_TRUE(res.is_error);
   expect_images(res, {one(1), one(8), one(3)}, "foo : fill 8 error stop");
 }
 
 TEST(CustomCalls, SharedTargetsGetTheirValuesAssigned) {
   // A shared image is copied in and its values assigned back.
-  const line_result same = run_line("v - shared[0] foo[1]", {image(2, 1, 1, 1, {1, 2})}, with("foo : fill 6"));
+  const line_result same = run_line("v - shared[0] foo[1]", {image(2, 1, 1, 1, {1, 2})}, with_commands("foo : fill 6"));
   EXPECT_FALSE(same.is_error) << same.error;
   expect_images(same, {image(2, 1, 1, 1, {6, 6}), named("[unnamed~]", image(2, 1, 1, 1, {6, 6}))}, "shared");
   EXPECT_TRUE(same.images[1].is_shared());
   // A result of another size cannot be assigned: the other images still come back (no
   // placeholder stays), then the error is raised.
   const line_result other =
-      run_line("v - shared[0] (9) foo[1,2]", {image(2, 1, 1, 1, {1, 2})}, with("foo : rm (1,2,3) (8)"));
+      run_line("v - shared[0] (9) foo[1,2]", {image(2, 1, 1, 1, {1, 2})}, with_commands("foo : rm (1,2,3) (8)"));
   EXPECT_TRUE(other.is_error);
   EXPECT_NE(other.error.find("Invalid assignement request of shared instance"), std::string::npos) << other.error;
   EXPECT_EQ(other.error_command, "foo");
@@ -178,21 +171,21 @@ TEST(CustomCalls, SharedTargetsGetTheirValuesAssigned) {
 
 TEST(CustomCalls, ScopesOfVariablesAndLoops) {
   const line_case cases[] = {
-      {"v - foo u $x$_y$__z", {}, {}, "23", nullptr, no_error, nullptr, false, with("foo : x=1 _y=2 __z=3")},
-      {"v - x=0 foo u $x", {}, {}, "0", nullptr, no_error, nullptr, false, with("foo : x=1 u $x")},
-      {"v - x=0 foo", {}, {}, "", nullptr, no_error, nullptr, false, with("foo : u $x")},
+      {"v - foo u $x$_y$__z", {}, {}, "23", nullptr, no_error, nullptr, false, with_commands("foo : x=1 _y=2 __z=3")},
+      {"v - x=0 foo u $x", {}, {}, "0", nullptr, no_error, nullptr, false, with_commands("foo : x=1 u $x")},
+      {"v - x=0 foo", {}, {}, "", nullptr, no_error, nullptr, false, with_commands("foo : u $x")},
       // A loop left open by a failing body is closed with its scope: the caller's $> and done
       // are its own again.
       {"v - repeat 2 local foo onfail endlocal u $> done", {}, {}, "1", nullptr, no_error, nullptr, false,
-       with("foo : repeat 5 error x done")},
+       with_commands("foo : repeat 5 error x done")},
       {"v - repeat 3 if {$>==1} foo fi u $> done", {}, {}, "2", nullptr, no_error, nullptr, false,
-       with("foo : repeat 5 return done")},
+       with_commands("foo : repeat 5 return done")},
       // The return flag ends the callee only.
-      {"v - foo u after", {}, {}, "after", nullptr, no_error, nullptr, false, with("foo : return u never")},
+      {"v - foo u after", {}, {}, "after", nullptr, no_error, nullptr, false, with_commands("foo : return u never")},
   };
   for (const line_case &c : cases) expect_line(c);
   // Deep recursion stops at the call-stack limit.
-  const line_result res = run_line("v - foo", {}, with("foo : foo"));
+  const line_result res = run_line("v - foo", {}, with_commands("foo : foo"));
   const std::string tail = "*** Call stack overflow (infinite recursion?).";
   EXPECT_EQ(res.error.substr(res.error.size() - tail.size()), tail) << res.error;
 }
@@ -202,7 +195,7 @@ TEST(CustomCalls, TheImageBeingFilledIsOutOfReachOfExt) {
   // filled from under it.
   const line_case cases[] = {
       {"v - fill[0] \"ext('foo[0]')\"", {image(2, 1, 1, 1, {1})}, {}, nullptr, nullptr, no_error, nullptr, false,
-       with("foo : fill 2")},
+       with_commands("foo : fill 2")},
       {"v - fill[0] \"ext('rm[0]')\"", {image(1, 1, 1, 1, {1}), image(1, 1, 1, 1, {3})}, {image(1, 1, 1, 1, {3})},
        nullptr, nullptr, no_error},
       {"v - fill[1] \"x+ext('(7) u 4')\"", {image(1, 1, 1, 1, {1}), image(3, 1, 1, 1, {1})},
@@ -211,14 +204,14 @@ TEST(CustomCalls, TheImageBeingFilledIsOutOfReachOfExt) {
        nullptr, nullptr, no_error},
   };
   for (const line_case &c : cases) expect_line(c);
-  const line_result res = run_line("v - fill[0] \"ext('foo[0]')\"", {image(2, 1, 1, 1, {1})}, with("foo : fill 2"));
+  const line_result res = run_line("v - fill[0] \"ext('foo[0]')\"", {image(2, 1, 1, 1, {1})}, with_commands("foo : fill 2"));
   EXPECT_TRUE(std::isnan(res.images[0][0]));
   EXPECT_EQ(res.status, "*** Error in ./*ext/ *** Command 'foo': Invalid selection [0] (image [0] is already used in "
                         "another thread).");
 }
 
 TEST(CustomCalls, DebugTraces) {
-  line_options options = with("foo : u $1,$#");
+  line_options options = with_commands("foo : u $1,$#");
   options.verbosity = 0;
   const line_result res = run_line("debug foo a,,b", {}, options);
   EXPECT_FALSE(res.is_error) << res.error;

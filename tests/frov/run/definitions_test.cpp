@@ -13,13 +13,6 @@ using namespace frov_test;
 
 namespace {
 
-line_options with(const char *commands, int verbosity = -1) {
-  line_options options;
-  options.custom_commands = commands;
-  options.verbosity = verbosity;
-  return options;
-}
-
 image_spec one(float v, const char *name = nullptr) { return image(1, 1, 1, 1, {v}, name); }
 
 struct scratch_folder {
@@ -69,7 +62,7 @@ TEST(Definitions, FromTextAndFiles) {
 
 TEST(Definitions, CountsInTheLog) {
   const line_result res =
-      run_line("command \"foo : fill 1\" command \"foo : fill 2\nbaz : fill 3\" command \"foo : u 1\"", {}, with(nullptr, 0));
+      run_line("command \"foo : fill 1\" command \"foo : fill 2\nbaz : fill 3\" command \"foo : u 1\"", {}, with_commands(nullptr, 0));
   EXPECT_FALSE(res.is_error) << res.error;
   const std::string log = log_of(res.console);
   EXPECT_NE(log.find("Import custom commands from expression 'foo : fill 1' (1 new, total: "), std::string::npos) << log;
@@ -79,23 +72,23 @@ TEST(Definitions, CountsInTheLog) {
 }
 
 TEST(Definitions, Uncommand) {
-  const line_result one_found = run_line("uncommand foo,bar", {}, with("foo : u 1", 0));
+  const line_result one_found = run_line("uncommand foo,bar", {}, with_commands("foo : u 1", 0));
   EXPECT_NE(log_of(one_found.console).find("Discard definitions of custom commands 'foo,bar' (1 found, "),
             std::string::npos)
       << one_found.console;
   const line_case cases[] = {
-      {"v - uncommand , foo", {}, {}, "1", nullptr, no_error, nullptr, false, with("foo : u 1")},
+      {"v - uncommand , foo", {}, {}, "1", nullptr, no_error, nullptr, false, with_commands("foo : u 1")},
       // A command that removes itself while it runs finishes its body.
-      {"v - foo u $_x", {}, {}, "done", nullptr, no_error, nullptr, false, with("foo : uncommand foo _x=done")},
+      {"v - foo u $_x", {}, {}, "done", nullptr, no_error, nullptr, false, with_commands("foo : uncommand foo _x=done")},
   };
   for (const line_case &c : cases) expect_line(c);
   // Removed definitions are unknown names; `*` removes the standard library's too.
   for (const char *line : {"v - uncommand foo foo", "v - uncommand * flip"}) {
-    const line_result res = run_line(line, {}, with("foo : u 1"));
+    const line_result res = run_line(line, {}, with_commands("foo : u 1"));
     const std::string name = std::string(line).substr(std::string(line).rfind(' ') + 1);
     EXPECT_EQ(res.error.rfind("*** Error in ./ *** Unknown command or filename '" + name + "'", 0), 0U) << res.error;
   }
-  const line_result all = run_line("uncommand *", {}, with("foo : u 1", 0));
+  const line_result all = run_line("uncommand *", {}, with_commands("foo : u 1", 0));
   EXPECT_NE(log_of(all.console).find("Discard definitions of all custom commands ("), std::string::npos);
 }
 
@@ -137,15 +130,15 @@ TEST(Pass, ImagesOfTheParentContext) {
       {"v - local[0] pass[0] 0 endl", {one(1, "a")}, {one(1, "a"), one(1, "a~")}},
       // Inside a command called on image 0, the caller's image 1 as a view.
       {"v - foo[0]", {one(1), one(2)}, {one(5), one(2, "[unnamed~]"), one(2)}, nullptr, nullptr, no_error, nullptr,
-       false, with("foo : pass[1] check r fill[0] 5")},
+       false, with_commands("foo : pass[1] check r fill[0] 5")},
       // Without a selection: never more parent images than the parent has.
       {"v - foo[0]", {one(1), one(2)}, {one(1), one(6, "(6)"), one(7, "(7)"), one(1, "[unnamed~]"), one(2, "[unnamed~]"), one(2)},
-       nullptr, nullptr, no_error, nullptr, false, with("foo : (6) (7) pass")},
+       nullptr, nullptr, no_error, nullptr, false, with_commands("foo : (6) (7) pass")},
       // Not a state: the next item runs on its own.
       {"v - local[0] pass[0] u x endl", {one(1)}, {one(1), one(1, "[unnamed~]")}, "x"},
   };
   for (const line_case &c : cases) expect_line(c);
-  const line_result lost = run_line("v - foo[0]", {one(1)}, with("foo : rm (5) pass[0]"));
+  const line_result lost = run_line("v - foo[0]", {one(1)}, with_commands("foo : rm (5) pass[0]"));
   EXPECT_EQ(lost.error,
             "*** Error in ./foo/ *** Command 'pass': Unreferenced image [0] from parent context (has been re-allocated in "
             "current context or reserved by another thread).");
@@ -170,7 +163,7 @@ TEST(Exec, RunsTheUsersShellLine) {
   EXPECT_EQ(std::fread(text, 1, sizeof(text) - 1, f), 8U);
   std::fclose(f);
   EXPECT_STREQ(text, "one\ntwo\n");
-  const line_result logged = run_line("x 0,false", {}, with(nullptr, 0));
+  const line_result logged = run_line("x 0,false", {}, with_commands(nullptr, 0));
   const std::string log = log_of(logged.console);
   EXPECT_NE(log.find("Execute external command 'false' ."), std::string::npos) << log;
   EXPECT_NE(log.find("Command 'exec' returned error code '256'."), std::string::npos) << log;

@@ -11,17 +11,6 @@
 
 using namespace frov_test;
 
-namespace {
-
-line_options with(const char *commands, int verbosity = -1) {
-  line_options options;
-  options.custom_commands = commands;
-  options.verbosity = verbosity;
-  return options;
-}
-
-}  // namespace
-
 TEST(ExpressionHook, StatusesAsValues) {
   const line_case cases[] = {
       {"v - eval \"ext('u 3')\"", {}, {}, "3"},
@@ -32,13 +21,13 @@ TEST(ExpressionHook, StatusesAsValues) {
       {"v - eval \"ext('nosuchcommand')+1\" u $x{isnan(${})}", {}, {}, "1"},
       // The line runs in the caller's scope: its variables stay.
       {"v - eval \"ext('x=5 u 0')\" u $x", {}, {}, "5"},
-      {"v - foo u $x", {}, {}, "", nullptr, no_error, nullptr, false, with("foo : eval \"ext('x=6 u 0')\" u $x")},
+      {"v - foo u $x", {}, {}, "", nullptr, no_error, nullptr, false, with_commands("foo : eval \"ext('x=6 u 0')\" u $x")},
       // It works on the expression's own list.
       {"v - eval \"ext('(4) u $!')\"", {image(1, 1, 1, 1)}, {image(1, 1, 1, 1), named("(4)", image(1, 1, 1, 1, {4}))},
        "2"},
       // An ext() line that evaluates ext() itself goes through on the same thread.
       {"v - eval \"ext('inner')\"", {}, {}, "4", nullptr, no_error, nullptr, false,
-       with("inner : eval \"ext('u 4')\"")},
+       with_commands("inner : eval \"ext('u 4')\"")},
   };
   for (const line_case &c : cases) expect_line(c);
 }
@@ -60,7 +49,7 @@ TEST(ExpressionHook, FillsCallItPerPixel) {
       // being filled is out of its reach: selecting it would be the "already used" error).
       {"v - _n=0 fill \"x?0:ext('row[]')\" u $_n", {image(4, 3, 1, 1)},
        {image(4, 3, 1, 1, {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0})}, "3", nullptr, no_error, nullptr, false,
-       with("row : _n+=1 u $_n")},
+       with_commands("row : _n+=1 u $_n")},
   };
   for (const line_case &c : cases) expect_line(c);
 }

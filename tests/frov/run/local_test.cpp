@@ -7,13 +7,6 @@ using namespace frov_test;
 
 namespace {
 
-line_options with(const char *commands, int verbosity = -1) {
-  line_options options;
-  options.custom_commands = commands;
-  options.verbosity = verbosity;
-  return options;
-}
-
 image_spec one(float v, const char *name = nullptr) { return image(1, 1, 1, 1, {v}, name); }
 
 }  // namespace
@@ -39,7 +32,7 @@ TEST(LocalBlocks, WorkOnTheirSelection) {
 
 TEST(LocalBlocks, FailureHandlers) {
   const line_case cases[] = {
-      {"local error oops onfail u caught endl u $!", {one(1)}, {}, "1", nullptr, no_error, nullptr, false, with(nullptr, -1)},
+      {"local error oops onfail u caught endl u $!", {one(1)}, {}, "1", nullptr, no_error, nullptr, false, with_commands(nullptr, -1)},
       // The handler sees the status of the error; what the block had done comes back.
       {"v - local[0] fill 2 error oops onfail u ${} endl", {one(1)}, {one(2)},
        "*** Error in ./*local/ *** oops", nullptr, no_error},
@@ -55,7 +48,7 @@ TEST(LocalBlocks, FailureHandlers) {
       {"v - local local u a onfail u b endl onfail u c endl", {}, {}, "a", nullptr, no_error},
       // A failing custom command inside the block: its images come back, then the handler runs.
       {"v - local[0] foo onfail endl", {one(1)}, {one(8)}, nullptr, nullptr, no_error, nullptr, false,
-       with("foo : fill 8 error x")},
+       with_commands("foo : fill 8 error x")},
   };
   for (const line_case &c : cases) expect_line(c);
 }
@@ -91,14 +84,14 @@ TEST(ReturnAndQuit, EndTheirScopes) {
   const line_case cases[] = {
       // return ends the custom command, with the loops and conditions open in it.
       {"v - foo u $x", {}, {}, "", nullptr, no_error, nullptr, false,
-       with("foo : repeat 3 if 1 do return while 1 fi done")},
+       with_commands("foo : repeat 3 if 1 do return while 1 fi done")},
       {"v - repeat 2 foo u $> done", {}, {}, "1", nullptr, no_error, nullptr, false,
-       with("foo : repeat 5 if 1 return fi done")},
+       with_commands("foo : repeat 5 if 1 return fi done")},
       // return inside a local block of a command: the block brings its images back first.
       {"v - foo[0] u $!", {one(1), one(2)}, {one(5), one(2)}, "2", nullptr, no_error, nullptr, false,
-       with("foo : local fill 5 return endl fill 6")},
+       with_commands("foo : local fill 5 return endl fill 6")},
       // quit ends the whole line, from any depth, and sets the abort flag.
-      {"v - foo u never", {}, {}, "", nullptr, no_error, nullptr, false, with("foo : repeat 2 local quit endl done")},
+      {"v - foo u never", {}, {}, "", nullptr, no_error, nullptr, false, with_commands("foo : repeat 2 local quit endl done")},
       {"v - q u never", {}, {}, "", nullptr, no_error},
   };
   for (const line_case &c : cases) expect_line(c);
@@ -118,11 +111,11 @@ TEST(ReturnAndQuit, LoopRecordsGoWithTheirMarkers) {
   // The failing body leaves its repeat open; the caller's loop goes on with its own record.
   const line_case cases[] = {
       {"v - repeat 2 local foo onfail endlocal u $> done", {}, {}, "1", nullptr, no_error, nullptr, false,
-       with("foo : repeat 5 error x done")},
+       with_commands("foo : repeat 5 error x done")},
       {"v - repeat 3 local bar onfail endl done u $x", {}, {}, "", nullptr, no_error, nullptr, false,
-       with("bar : do for 1 error y done while 1")},
+       with_commands("bar : do for 1 error y done while 1")},
       {"v - i=0 repeat 2 local foo onfail endl i+=1 done u $i", {}, {}, "2", nullptr, no_error, nullptr, false,
-       with("foo : repeat 3 local error z endl done")},
+       with_commands("foo : repeat 3 local error z endl done")},
   };
   for (const line_case &c : cases) expect_line(c);
 }
