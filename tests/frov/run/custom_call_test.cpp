@@ -219,4 +219,9 @@ TEST(CustomCalls, DebugTraces) {
                            "Found 3 given arguments for command 'foo':", "  $1 = 'a'", "  $2 = (undefined)",
                            "  $3 = 'b'", "Expand command line for command 'foo' to: 'u a,3'."})
     EXPECT_NE(res.console.find(line), std::string::npos) << line;
+  // A body with no item returns at once.
+  line_options empty = with_commands("foo : ", 0);
+  const line_result none = run_line("debug foo", {image(1, 1, 1, 1, {3})}, empty);
+  EXPECT_NE(none.console.find("Return from empty function 'foo/'."), std::string::npos) << none.console;
+  expect_images(none, {image(1, 1, 1, 1, {3})}, "foo : ");
 }

@@ -128,6 +128,9 @@ TEST(Pass, ImagesOfTheParentContext) {
       {"v - local[0] pass[0] check !r endl", {one(1, "a"), one(2)}, {one(1, "a"), one(1, "a~"), one(2)}},
       {"v - local[0] pass[0] 1 check r endl", {one(1, "a")}, {one(1, "a"), one(1, "a~")}},
       {"v - local[0] pass[0] 0 endl", {one(1, "a")}, {one(1, "a"), one(1, "a~")}},
+      // The state may be an expression: the item is substituted to be tested.
+      {"v - local[0] pass[0] {0+1} check r endl", {one(1, "a")}, {one(1, "a"), one(1, "a~")}},
+      {"v - local[0] pass[0] {2-2} check !r endl", {one(1, "a")}, {one(1, "a"), one(1, "a~")}},
       // Inside a command called on image 0, the caller's image 1 as a view.
       {"v - foo[0]", {one(1), one(2)}, {one(5), one(2, "[unnamed~]"), one(2)}, nullptr, nullptr, no_error, nullptr,
        false, with_commands("foo : pass[1] check r fill[0] 5")},
