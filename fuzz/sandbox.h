@@ -1,9 +1,8 @@
 // A fuzzer that runs whole command lines reaches `exec` (shell code), outside programs and
 // downloads: random input must never start a program or open a network socket. A seccomp
 // filter on every thread of the process makes execve and non-local sockets fail with EPERM, so
-// those commands fail as they do on a machine without the program or the network. Crash reports
-// then carry no symbols (the symbolizer is a program too): a finding put in the corpus's
-// regressions folder is replayed, symbolized, by the regression test.
+// those commands fail as they do on a machine without the program or the network. The
+// sanitizers' symbolizer is a program too: start it before the filter.
 #pragma once
 
 #include <cerrno>
