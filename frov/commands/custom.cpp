@@ -85,6 +85,7 @@ frov &frov::add_commands(const char *commands, const char *commands_file, unsign
                          unsigned int *count_replaced) {
   if (!commands || !*commands) return *this;
   lumo::mutex(23, 1);
+  own_command_tables();
   if (commands_file) Lumo<char>::string(commands_file).move_to(command_files);
   if (count_new) *count_new = 0;
   if (count_replaced) *count_replaced = 0;
@@ -174,8 +175,13 @@ frov &frov::add_commands(const char *commands, const char *commands_file, unsign
         command_bodies[slot].insert(1, (unsigned int)position);
         command_arg_flags[slot].insert(1, (unsigned int)position);
         if (count_new) ++*count_new;
-      } else if (count_replaced) ++*count_replaced;
-      command_names[slot][(unsigned int)position] = Lumo<char>::string(name.c_str());
+        command_names[slot][(unsigned int)position] = Lumo<char>::string(name.c_str());
+      } else {
+        if (count_replaced) ++*count_replaced;
+        // Threads started by this instance may be reading the old body: it is written anew
+        // into fresh buffers, never over the old ones.
+        if (is_keeping_definitions()) retire_definition(slot, (unsigned int)position, false);
+      }
       command_arg_flags[slot][(unsigned int)position].assign(1, 1, 1, 1, 0);
       current.is_defined = true;
       current.slot = slot;
@@ -248,4 +254,28 @@ frov &frov::add_commands(std::FILE *file, const char *filename, unsigned int *co
     text._data[got] = 0;
   }
   return add_commands(text._data, filename, count_new, count_replaced);
+}
+
+//----------------------------------------------------------------------
+// Definitions shared with the threads of `parallel`.
+//----------------------------------------------------------------------
+void frov::own_command_tables() {
+  if (!command_tables_viewed) return;
+  // Copies first, then the swap: a failed copy leaves the views as they were.
+  for (LumoList<char> *table : {command_names, command_bodies, command_arg_flags})
+    for (unsigned int s = 0; s < 128; ++s) {
+      LumoList<char> copies(table[s]._count);
+      for (unsigned int k = 0; k < table[s]._count; ++k) copies[k].assign(table[s][k], false);
+      copies.swap(table[s]);
+    }
+  LumoList<char> files(command_files._count);
+  for (unsigned int k = 0; k < command_files._count; ++k) files[k].assign(command_files[k], false);
+  files.swap(command_files);
+  command_tables_viewed = false;
+}
+
+void frov::retire_definition(unsigned int slot, unsigned int position, bool is_removed) {
+  command_bodies[slot][position].move_to(retired_definitions);
+  command_arg_flags[slot][position].move_to(retired_definitions);
+  if (is_removed) command_names[slot][position].move_to(retired_definitions);
 }

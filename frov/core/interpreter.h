@@ -34,9 +34,24 @@ struct frov {
   int verbosity_level, render_mode3d, dynamic_render_mode3d;
   bool images_shown, debug_mode, running, start_pending, return_requested, quit_requested, double_sided3d,
       debug_info_known, elif_enabled, own_abort;
+  // The run's abort flag and the stop flag a failing sibling thread raises: read and written
+  // through lumo::load_flag and lumo::store_flag, since other threads raise them.
   bool *abort_flag;
   bool thread_abort;
   const char *start_command_line;
+
+  // Threads of `parallel` (frov/core/parallel.cpp, frov/run/flow/threads.cpp).
+  // In a thread's interpreter: the image list it shares with the starting run and its siblings
+  // (null elsewhere), and whether its custom-command tables are still views of the starting
+  // interpreter's (they become copies of their own before the thread changes a definition).
+  const void *thread_shared_images;
+  bool command_tables_viewed;
+  // Groups of threads this instance started and has not joined yet; while there are any, the
+  // definitions it replaces or removes are kept here, since those threads may still read them.
+  unsigned int live_thread_groups;
+  lumo_library::LumoList<char> retired_definitions;
+  // The mutexes of the bank (command `mutex`) this instance holds, one bit per index.
+  std::uint64_t held_mutexes[4];
 
   //------------------------------------------------------------------
   // Process-wide state.
@@ -124,6 +139,17 @@ struct frov {
   // With a flag: registers it as the calling thread's abort flag and returns it. With null: the
   // calling thread's flag, or &no_abort_flag. The library's long operations poll it.
   static bool *abort_ptr(bool *p_is_abort);
+  // Removes the calling thread's registration (a thread of `parallel` that ends: a later thread
+  // with the same kernel id must not find its entry).
+  static void abort_unregister();
+
+  // Before a custom-command table changes: a thread's views become copies of its own.
+  void own_command_tables();
+  // Whether the definitions an instance replaces or removes must be kept alive (its threads run).
+  bool is_keeping_definitions() const { return live_thread_groups != 0; }
+  // Moves the body and argument flag (and with is_removed the name) of a definition into
+  // retired_definitions, leaving empty entries in their places.
+  void retire_definition(unsigned int slot, unsigned int position, bool is_removed);
 
   //------------------------------------------------------------------
   // Protected characters: $ { } , and the double quote as the codes 23 24 25 26 28, in place.

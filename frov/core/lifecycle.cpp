@@ -81,6 +81,10 @@ void frov::_allocate_members() {
   debug_mode = return_requested = quit_requested = debug_info_known = elif_enabled = false;
   running = false;
   start_command_line = nullptr;
+  thread_shared_images = nullptr;
+  command_tables_viewed = false;
+  live_thread_groups = 0;
+  held_mutexes[0] = held_mutexes[1] = held_mutexes[2] = held_mutexes[3] = 0;
   saved_exception_mode = 0;
 }
 
@@ -126,16 +130,18 @@ void frov::_restore_process_state() {
   if (_is_counted) leave_instance();
   _is_counted = false;
   {
-    // The calling thread's registration goes when it holds a flag of this instance (the Part of
-    // the registry that a run of this instance wrote); a registration of its own flag by any
-    // thread goes too, since it would point into freed memory.
+    // A registration of this instance's own flag goes, by any thread, since it would point into
+    // freed memory; so does the calling thread's registration of the flag a run of this instance
+    // was given. A thread's interpreter borrows the flag of the run that started it, which
+    // stays registered for that run's thread: its records are destroyed by that very thread.
     const long tid = kernel_thread_id();
+    const bool is_borrowed = thread_shared_images != nullptr;
     lumo::mutex_guard lock(21);
     for (unsigned int l = 0; l < list_p_is_abort._count;) {
       const Lumo<void *> &entry = list_p_is_abort[l];
       const bool is_this_thread = (long)(std::intptr_t)entry[0] == tid;
       const bool *const flag = (const bool *)entry[1];
-      if (flag == &own_abort || (is_this_thread && flag == abort_flag)) list_p_is_abort.remove(l);
+      if (flag == &own_abort || (is_this_thread && !is_borrowed && flag == abort_flag)) list_p_is_abort.remove(l);
       else ++l;
     }
   }
@@ -252,4 +258,14 @@ bool *frov::abort_ptr(bool *p_is_abort) {
   entry[1] = p_is_abort;
   entry.move_to(list_p_is_abort);
   return p_is_abort;
+}
+
+void frov::abort_unregister() {
+  const long tid = kernel_thread_id();
+  lumo::mutex_guard lock(21);
+  for (unsigned int l = 0; l < list_p_is_abort._count; ++l)
+    if ((long)(std::intptr_t)list_p_is_abort[l][0] == tid) {
+      list_p_is_abort.remove(l);
+      return;
+    }
 }

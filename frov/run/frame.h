@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "frov/core/interpreter.h"
+#include "frov/core/parallel.h"
 #include "frov/run/shared_views.h"
 
 namespace frov_run {
@@ -67,6 +68,8 @@ struct frame {
   unsigned int turn_position = 0;
   // Set by `endlocal`: this run ends after the item, leaving its local marker to the block.
   bool is_ended = false;
+  // The groups of threads that `parallel` items of this run started and that are not joined yet.
+  LumoList<_frov_parallel<float> > thread_groups;
 
   //------------------------------------------------------------------
   // The item (rebuilt for every item by the loop and the lookup).

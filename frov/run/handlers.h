@@ -73,4 +73,8 @@ bool run_pass(frame &f);
 // frov/run/commands/external.cpp
 bool run_exec(frame &f);
 
+// frov/run/flow/threads.cpp
+bool run_parallel(frame &f);
+bool run_mutex(frame &f);
+
 }  // namespace frov_run

@@ -7,6 +7,7 @@
 
 #include "frov/run/frame.h"
 #include "frov/run/item.h"
+#include "frov/run/flow/threads.h"
 #include "frov/run/results.h"
 #include "lumo/core/exception.h"
 #include "lumo/core/utilities.h"
@@ -74,6 +75,12 @@ const char *missing_closer(const char *entry) {
   }
 }
 
+// Whether other threads work on the run's lists: those of a thread of `parallel`, or those of a
+// run whose threads still go.
+bool is_shared_with_threads(const frame &f) {
+  return f.interpreter.thread_shared_images == &f.images || f.interpreter.live_thread_groups;
+}
+
 void run_items(frame &f) {
   frov &fr = f.interpreter;
   const LumoList<char> &items = f.items;
@@ -96,10 +103,20 @@ void run_items(frame &f) {
     }
     if (position >= items._count) break;
 
-    if (f.images._count != f.names._count)
+    unsigned int image_count, name_count;
+    if (is_shared_with_threads(f)) {
+      // Sibling threads may be changing the lists: their sizes are read under their lock.
+      lumo::mutex_guard lock(27);
+      image_count = f.images._count;
+      name_count = f.names._count;
+    } else {
+      image_count = f.images._count;
+      name_count = f.names._count;
+    }
+    if (image_count != name_count)
       fr.error("FROV encountered a fatal error (images (%u) and images names (%u) have different size). "
                "Please submit a bug report, at: " FROV_BUG_REPORT_URL,
-               f.images._count, f.names._count);
+               image_count, name_count);
     if (!fr.call_stack._count)
       fr.error("FROV encountered a fatal error (empty call stack). Please submit a bug report, at: " FROV_BUG_REPORT_URL);
     if (fr.call_stack._count >= 64) fr.error("Call stack overflow (infinite recursion?).");
@@ -145,7 +162,7 @@ void run_items(frame &f) {
       fr.print(f.images, nullptr, "Start FROV interpreter.");
       fr.start_pending = false;
     }
-    if (*fr.abort_flag || fr.thread_abort) throw LumoAbortException();
+    if (lumo::load_flag(fr.abort_flag) || lumo::load_flag(&fr.thread_abort)) throw LumoAbortException();
     frov_run::dispatch_item(f);
   }
 }
@@ -209,8 +226,19 @@ frov &frov::_run(const LumoList<char> &commands_line, unsigned int &position, Lu
   f.callstack_size0 = call_stack._count;
   f.line0 = debug_line_number;
 
-  if (images_names._count > images._count) images_names.remove(images._count, images_names._count - 1);
-  while (images_names._count < images._count) Lumo<char>::string("[unnamed]").move_to(images_names);
+  // The lists a thread shares with its siblings are theirs too: only the run that owns them
+  // puts their names right.
+  if (thread_shared_images != &images) {
+    if (images_names._count > images._count) images_names.remove(images._count, images_names._count - 1);
+    while (images_names._count < images._count) Lumo<char>::string("[unnamed]").move_to(images_names);
+  }
+  // Threads still running when the run is left by an error are stopped and joined first.
+  struct thread_groups_end {
+    frame &f;
+    ~thread_groups_end() {
+      if (f.thread_groups._count) frov_run::finish_thread_groups(f, false);
+    }
+  } groups_end{f};
 
   if (debug_mode) {
     if (start_pending) {
@@ -246,6 +274,7 @@ frov &frov::_run(const LumoList<char> &commands_line, unsigned int &position, Lu
     position = commands_line._count;
     quit_requested = images_shown = true;
     is_aborted = true;
+    frov_run::finish_thread_groups(f, false);
   } catch (const LumoException &e) {
     const std::string message = frov_run::library_message(e.what());
     if (std::strlen(f.typed_command) >= 2) {
@@ -257,6 +286,7 @@ frov &frov::_run(const LumoList<char> &commands_line, unsigned int &position, Lu
   }
   if (is_aborted) return *this;
 
+  frov_run::finish_thread_groups(f, true);
   end_run(f);
   if (debug_mode)
     debug(images, "%sExit scope '%s/'.%s\n", bold, call_stack._count ? call_stack.back()._data : "", normal);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frov/core/interpreter.h"
+#include "frov/core/parallel.h"
 #include "lumo/core/utilities.h"
 
 using namespace lumo_library;
@@ -66,6 +67,8 @@ frov &frov::run(const char *commands_line, LumoList<float> &images, LumoList<cha
   struct running_end {
     frov &fr;
     ~running_end() {
+      // A lock of the bank taken by the run and never given back would block every later taker.
+      frov_mutex_release_all(fr);
       lumo::mutex_guard lock(26);
       fr.running = false;
     }
@@ -109,7 +112,7 @@ frov &frov::_run(const LumoList<char> &commands_line, LumoList<float> &images, L
     own_abort = false;
     abort_flag = &own_abort;
   }
-  thread_abort = false;
+  lumo::store_flag(&thread_abort, false);
   abort_ptr(abort_flag);
   *progress_ptr = -1;
   for (const Lumo<char> &item : commands_line) {

@@ -19,6 +19,7 @@ target_sources(frov PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/flow/definitions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/flow/expression_hook.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/external.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/flow/threads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/messages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/input.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/input_files.cpp

@@ -122,7 +122,7 @@ Lumo<T> &Lumo<T>::_fill(const char *const expression, const bool repeat_values, 
     }
   }
   _fill_values(expression, repeat_values, calling_function, error_text.c_str());
-  if (*abort_flag) throw LumoAbortException();
+  if (lumo::load_flag(abort_flag)) throw LumoAbortException();
   return *this;
 }
 

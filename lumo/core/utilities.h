@@ -21,6 +21,11 @@ class mutex_guard {
   unsigned int _index;
 };
 
+// Flags that one thread raises and others poll (abort and stop requests) stay plain bools for their
+// callers, but every access goes through these atomic forms so that a raised flag is seen.
+inline bool load_flag(const bool *flag) { return __atomic_load_n(flag, __ATOMIC_ACQUIRE); }
+inline void store_flag(bool *flag, bool value) { __atomic_store_n(flag, value, __ATOMIC_RELEASE); }
+
 // The parallel mode: 0 never parallel, 1 always, anything else when the operation's own condition holds.
 unsigned int _openmp_mode();
 unsigned int _openmp_mode(unsigned int value, bool is_set);

@@ -49,7 +49,7 @@ bool exists(const char *path) {
 
 int on_progress(void *, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   const bool *const flag = abort_flag();
-  return flag && *flag ? 1 : 0;
+  return flag && lumo::load_flag(flag) ? 1 : 0;
 }
 
 // One libcurl transfer into local_name. Returns true on a complete, non-empty download; sets

@@ -136,7 +136,7 @@ Lumo<float> &Lumo<float>::_fill_formula(const char *const expression, const Lumo
     unsigned int last = 0;
     for (std::uint64_t r = begin; r < end; ++r) {
       if (is_parallel_run ? !is_going.load(std::memory_order_relaxed) : false) break;
-      if (*abort_flag) {
+      if (lumo::load_flag(abort_flag)) {
         if (!is_parallel_run) throw LumoAbortException();
         is_going = false;
         break;
@@ -178,12 +178,12 @@ Lumo<float> &Lumo<float>::_fill_formula(const char *const expression, const Lumo
   } else if (!is_parallel) {
     if (mode == '<') {
       for (std::uint64_t r = rows; r-- > 0;) {
-        if (*abort_flag) throw LumoAbortException();
+        if (lumo::load_flag(abort_flag)) throw LumoAbortException();
         eval_row(mp, r, true);
       }
     } else {
       for (std::uint64_t r = 0; r < rows; ++r) {
-        if (*abort_flag) throw LumoAbortException();
+        if (lumo::load_flag(abort_flag)) throw LumoAbortException();
         eval_row(mp, r, false);
       }
     }
@@ -194,7 +194,7 @@ Lumo<float> &Lumo<float>::_fill_formula(const char *const expression, const Lumo
       try {
         for (std::uint64_t r = begin; r < end; ++r) {
           if (!is_going.load(std::memory_order_relaxed)) break;
-          if (*abort_flag) {
+          if (lumo::load_flag(abort_flag)) {
             is_going = false;
             break;
           }
@@ -209,7 +209,7 @@ Lumo<float> &Lumo<float>::_fill_formula(const char *const expression, const Lumo
     });
   }
   mp.end();
-  if (*abort_flag) throw LumoAbortException();
+  if (lumo::load_flag(abort_flag)) throw LumoAbortException();
   return *this;
 }
 

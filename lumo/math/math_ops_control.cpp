@@ -169,7 +169,7 @@ double mparser::mp_critical(mparser &mp) {
 }
 
 double mparser::mp_breakpoint(mparser &) {
-  if (*lumo::abort_flag()) throw LumoAbortException();
+  if (lumo::load_flag(lumo::abort_flag())) throw LumoAbortException();
   return nan_value;
 }
 
