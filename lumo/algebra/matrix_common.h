@@ -7,7 +7,8 @@
 // Hot matrix loops are also compiled for AVX2 and AVX-512 where the processor has them. Their
 // operations are the same IEEE ones in the same order (the units are built without fused
 // multiply-adds), so every processor gives the same bits.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// Not under ThreadSanitizer: it instruments the clones' resolvers, which run before its runtime.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 #define LUMO_MATRIX_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define LUMO_MATRIX_CLONES

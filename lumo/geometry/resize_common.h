@@ -26,7 +26,8 @@ template<> struct average_accumulator<unsigned long> { typedef double type; };
 
 // Runs the hot loops of the family compiled for AVX2 where the processor has it. The operations
 // are the same IEEE ones (no fused multiply-add), so the results do not change.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// Not under ThreadSanitizer: it instruments the clones' resolvers, which run before its runtime.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 #define LUMO_RESIZE_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define LUMO_RESIZE_CLONES
