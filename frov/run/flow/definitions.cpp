@@ -117,6 +117,10 @@ bool run_uncommand(frame &f) {
   if (!std::strcmp(argument, "*")) {
     lumo::mutex_guard lock(23);
     const unsigned int removed = custom_command_count(fr);
+    // Threads this instance started may still read the definitions.
+    if (fr.is_keeping_definitions())
+      for (unsigned int s = 0; s < 128; ++s)
+        for (unsigned int k = 0; k < fr.command_names[s]._count; ++k) fr.retire_definition(s, k, true);
     for (unsigned int s = 0; s < 128; ++s) {
       fr.command_names[s].assign();
       fr.command_bodies[s].assign();
@@ -146,6 +150,7 @@ bool run_uncommand(frame &f) {
     int ind = 0;
     LumoList<char> &slot_names = fr.command_names[slot];
     if (!slot_names._count || !frov::find_in_sorted_names(name._data, slot_names, slot_names._count, ind)) continue;
+    if (fr.is_keeping_definitions()) fr.retire_definition(slot, (unsigned int)ind, true);
     slot_names.remove((unsigned int)ind);
     fr.command_bodies[slot].remove((unsigned int)ind);
     fr.command_arg_flags[slot].remove((unsigned int)ind);

@@ -136,7 +136,8 @@ bool run_quit(frame &f) {
   fr.repeat_stack.assign();
   f.position = f.items._count;
   fr.quit_requested = fr.images_shown = true;
-  if (fr.abort_flag) *fr.abort_flag = true;
+  // Shared with the threads of `parallel`, which stop at their next item.
+  if (fr.abort_flag) lumo::store_flag(fr.abort_flag, true);
   return true;
 }
 

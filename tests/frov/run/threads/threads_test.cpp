@@ -24,7 +24,8 @@ struct timed_run {
 };
 
 timed_run run_timed(const char *line, const std::vector<image_spec> &before = {},
-                    std::chrono::milliseconds abort_after = 0ms, std::chrono::seconds deadline = 30s) {
+                    std::chrono::milliseconds abort_after = 0ms, std::chrono::seconds deadline = 30s,
+                    const char *custom_commands = nullptr) {
   timed_run run;
   for (const image_spec &spec : before) {
     image_of(spec).move_to(run.res.images);
@@ -35,7 +36,7 @@ timed_run run_timed(const char *line, const std::vector<image_spec> &before = {}
   std::condition_variable done_signal;
   bool is_done = false;
   std::thread worker([&] {
-    frov interpreter;
+    frov interpreter(nullptr, custom_commands);
     lumo_test::ConsoleCapture capture;
     try {
       interpreter.run(line, run.res.images, run.res.names, nullptr, &abort_flag);
@@ -69,10 +70,11 @@ struct thread_case {
   std::vector<image_spec> before, after;
   const char *status = nullptr;
   const char *error = nullptr;
+  const char *custom_commands = nullptr;
 };
 
 void expect_timed(const thread_case &c) {
-  const timed_run run = run_timed(c.line, c.before);
+  const timed_run run = run_timed(c.line, c.before, 0ms, 30s, c.custom_commands);
   ASSERT_FALSE(run.is_hung) << c.line << ": did not end";
   if (c.error) EXPECT_EQ(run.res.error, c.error) << c.line;
   if (c.status) EXPECT_EQ(run.res.status, c.status) << c.line;
@@ -248,4 +250,55 @@ TEST(Mutex, ARunReleasesWhatItHolds) {
     EXPECT_FALSE(second.is_hung) << first;
     EXPECT_EQ(second.res.status, "free") << first;
   }
+}
+
+TEST(Parallel, CustomCommandsAndLocalBlocks) {
+  const image_spec zero = image(2, 1, 1, 1);
+  const thread_case cases[] = {
+      // Two groups that do not wait are both joined, in order, when the custom command ends.
+      {"v - two u {0,i}{1,i}", {zero, zero}, {image(2, 1, 1, 1, {1}), image(2, 1, 1, 1, {2})}, "12", no_error,
+       "two : parallel 0,\"fill[0] 1\" parallel 0,\"fill[1] 2\""},
+      {"v - bad u no", {}, {}, nullptr, "*** Error in ./bad/*thread0/ *** E", "bad : parallel 0,\"error E\""},
+      // Threads call the starter's custom commands.
+      {"v - parallel \"one[0]\",\"one[1]\"", {zero, zero}, {image(2, 1, 1, 1, {1}), image(2, 1, 1, 1, {1})},
+       nullptr, no_error, "one : fill 1"},
+      // `quit` in a thread stops its siblings and the starter at their next item, without error.
+      {"v - u before parallel \"quit\",\"do x=1 while 1\" u after", {}, {}, "before", no_error},
+  };
+  for (const thread_case &c : cases) expect_timed(c);
+
+  // Two threads take image 0 into a local block: the second one fails (the first waits on a
+  // lock the starter holds, so both are in their blocks at once), which stops the first.
+  const timed_run taken = run_timed("v - mutex 3 parallel \"local[0] mutex 3 mutex 3,0 endlocal\","
+                                    "\"local[0] mutex 3 mutex 3,0 endlocal\"",
+                                    {zero});
+  ASSERT_FALSE(taken.is_hung);
+  const std::string tail = " *** Command 'local': Invalid selection [0] (image [0] is already used in another thread).";
+  EXPECT_TRUE(taken.res.error.size() > tail.size() &&
+              !taken.res.error.compare(taken.res.error.size() - tail.size(), tail.size(), tail))
+      << taken.res.error;
+  ASSERT_EQ(taken.res.images._count, 1U);
+  EXPECT_EQ(taken.res.images[0]._width, 2U) << "the image comes back from the stopped block";
+}
+
+TEST(Parallel, DefinitionsChangedWhileThreadsRun) {
+  // The thread waits on a lock until the starter has replaced or removed `foo`, then runs it: it
+  // still sees the definition as it was when it was set up (and reads no freed buffer).
+  const thread_case cases[] = {
+      {"v - go u $__r", {}, {}, "old", no_error,
+       "foo : u old\n"
+       "go : mutex 6 parallel 0,\"mutex 6 __r=\\${-foo} mutex 6,0\" command \"foo : u brand-new\" mutex 6,0"},
+      {"v - go u $__r", {}, {}, "old", no_error,
+       "foo : u old\n"
+       "go : mutex 6 parallel 0,\"mutex 6 __r=\\${-foo} mutex 6,0\" uncommand foo mutex 6,0"},
+      {"v - go u $__r", {}, {}, "old", no_error,
+       "foo : u old\n"
+       "go : mutex 6 parallel 0,\"mutex 6 __r=\\${-foo} mutex 6,0\" uncommand * mutex 6,0"},
+      // A thread's own definitions are copies of its own: the starter's stay as they were.
+      {"v - parallel \"command \\\"bar : u thread\\\" __t=\\${-bar}\" u $__t${-bar}", {}, {}, "threadstarter",
+       no_error, "bar : u starter"},
+      {"v - parallel \"command \\\"bar : u abcdefg\\\" __t=\\${-bar}\" u $__t${-bar}", {}, {}, "abcdefgstarter",
+       no_error, "bar : u starter"},
+  };
+  for (const thread_case &c : cases) expect_timed(c);
 }
