@@ -86,9 +86,11 @@ TEST(Access, InterpolationAgreesWithThePlainReferenceAcrossTheEdges) {
       const float f2[2] = {fx, fy};
       const struct { const char *name; double got, expected; } cases[] = {
           {"_linear_atX", img._linear_atX(fx, 1, 2, 1), reference(img, 1, f2, k, true, false, 0)},
+          {"linear_atX", img.linear_atX(fx, 1, 2, 1, out), reference(img, 1, f2, k, false, false, out)},
           {"_linear_atXY", img._linear_atXY(fx, fy, 2, 1), reference(img, 2, f2, k, true, false, 0)},
           {"linear_atXY", img.linear_atXY(fx, fy, 2, 1, out), reference(img, 2, f2, k, false, false, out)},
           {"_cubic_atX", img._cubic_atX(fx, 1, 2, 1), reference(img, 1, f2, k, true, true, 0)},
+          {"cubic_atX", img.cubic_atX(fx, 1, 2, 1, out), reference(img, 1, f2, k, false, true, out)},
           {"_cubic_atXY", img._cubic_atXY(fx, fy, 2, 1), reference(img, 2, f2, k, true, true, 0)},
           {"cubic_atXY", img.cubic_atXY(fx, fy, 2, 1, out), reference(img, 2, f2, k, false, true, out)},
       };
@@ -135,6 +137,8 @@ TEST(Access, OutsideValueBlendsPerNeighbour) {
   EXPECT_EQ(img.linear_atXY(2.f, 0, 0, 0, 2), 40);
   // Coordinates beyond any index, and non-finite ones, read the outside value exactly.
   for (float f : {1e10f, -1e10f, 3e38f, inf, -inf, nan_value}) {
+    EXPECT_EQ(img.linear_atX(f, 0, 0, 0, 2), 2) << f;
+    EXPECT_EQ(img.cubic_atX(f, 0, 0, 0, 2), 2) << f;
     EXPECT_EQ(img.linear_atXY(f, 0, 0, 0, 2), 2) << f;
     EXPECT_EQ(img.linear_atXYZ(0, 0, f, 0, 2), 2) << f;
     EXPECT_EQ(img.linear_atXYZC(0, 0, 0, f, 2), 2) << f;
