@@ -1,5 +1,7 @@
 // Rotations in the plane (grown frame, exact right angles, or about a point) and in space.
+#include "lumo/core/huge_pages.h"
 #include "lumo/geometry/transform_common.h"
+#include "lumo/geometry/transform_sampling.h"
 #include "lumo/lumo.h"
 
 namespace lumo_library {
@@ -64,10 +66,70 @@ inline std::int64_t nearest_offset(std::int64_t x, std::int64_t y, std::int64_t 
   }
 }
 
+// The float loops go tile by tile (rows of a tile are runs of pixels: positions first, then one
+// run of reads per channel), so the source lines a tile reads stay in cache.
+constexpr unsigned int rotate_run = 256, rotate_tile_rows = 32;
+
+// The run reads of float planes, the same values as the pixel reads.
+template<unsigned int I, unsigned int B>
+inline void sample_run(const float_plane &plane, const float *X, const float *Y, const unsigned int n, float *out) {
+  if constexpr (I == interpolation_linear && B == boundary_zero) sample_linear_zero(plane, X, Y, n, out);
+  else if constexpr (I == interpolation_linear) sample_linear_clamped(plane, X, Y, n, out);
+  else if constexpr (B == boundary_zero) sample_cubic_zero(plane, X, Y, n, out);
+  else sample_cubic_clamped(plane, X, Y, n, out);
+}
+
+template<unsigned int I, unsigned int B>
+void rotate_plane_runs(const Lumo<float> &src, Lumo<float> &res, const float c, const float s, const float w2,
+                       const float h2, const float rw2, const float rh2) {
+  const std::int64_t W = src._width, H = src._height;
+  const std::uint64_t RW = res._width, RH = res._height, S = res._spectrum;
+  const std::uint64_t rplane = RW * RH * res._depth, plane = (std::uint64_t)W * H * src._depth;
+  const std::uint64_t tiles_x = (RW + rotate_run - 1) / rotate_run, tiles_y = (RH + rotate_tile_rows - 1) / rotate_tile_rows;
+  const bool parallel = lumo::is_parallel(res.size() >= rotate_parallel_values);
+  lumo::parallel_ranges(tiles_x * tiles_y * res._depth, parallel, [&](const std::uint64_t begin, const std::uint64_t end) {
+    float X[rotate_run], Y[rotate_run];
+    std::int32_t offsets[rotate_run];
+    for (std::uint64_t tile = begin; tile < end; ++tile) {
+      const std::uint64_t x0 = tile % tiles_x * rotate_run, y0 = tile / tiles_x % tiles_y * rotate_tile_rows,
+                          z = tile / (tiles_x * tiles_y);
+      const unsigned int n = (unsigned int)std::min<std::uint64_t>(rotate_run, RW - x0);
+      const float *const slice = src._data + z * (std::uint64_t)W * H;
+      for (std::uint64_t y = y0; y < std::min<std::uint64_t>(y0 + rotate_tile_rows, RH); ++y) {
+        const float yc = (float)y - rh2;
+        const rotation_row r = {rw2, c, s, yc * s, yc * c, w2, h2};
+        if constexpr (I == interpolation_nearest) {
+          if constexpr (B == boundary_zero || B == boundary_neumann) {
+            rotation_offsets(r, x0, n, (std::int32_t)W, (std::int32_t)H, B == boundary_neumann, offsets);
+          } else {
+            for (unsigned int k = 0; k < n; ++k) {
+              const float xc = (float)(x0 + k) - rw2;
+              offsets[k] = (std::int32_t)nearest_offset<B>(floor_index(xc * c + r.ycs + (w2 + 0.5f)),
+                                                           floor_index(r.ycc - xc * s + (h2 + 0.5f)), 0, W, H, 1);
+            }
+          }
+        } else {
+          rotation_positions(r, x0, n, X, Y);
+          if constexpr (B == boundary_periodic || B == boundary_mirror)
+            for (unsigned int k = 0; k < n; ++k) X[k] = bounded_real<B>(X[k], W), Y[k] = bounded_real<B>(Y[k], H);
+        }
+        float *const out = res._data + (z * RH + y) * RW + x0;
+        const float_plane planes = {slice, (std::int32_t)W, (std::int32_t)H, plane, rplane, (unsigned int)S};
+        if constexpr (I == interpolation_nearest) sample_offsets(planes, offsets, n, out);
+        else sample_run<I, B>(planes, X, Y, n, out);
+      }
+    }
+  });
+}
+
 // Result rows (y, z) of the plane rotation; the source position of a pixel serves every channel.
 template<unsigned int I, unsigned int B, typename T>
 void rotate_plane(const Lumo<T> &src, Lumo<T> &res, const float c, const float s, const float w2, const float h2,
                   const float rw2, const float rh2) {
+  if constexpr (std::is_same<T, float>::value) {
+    if (fits_sampling(src._width, src._height) && res._width < (1u << 24))
+      return rotate_plane_runs<I, B>(src, res, c, s, w2, h2, rw2, rh2);
+  }
   const std::int64_t W = src._width, H = src._height;
   const std::uint64_t RW = res._width, RH = res._height, S = res._spectrum;
   const std::uint64_t rplane = RW * RH * res._depth, plane = (std::uint64_t)W * H * src._depth;
@@ -177,7 +239,7 @@ Lumo<T> Lumo<T>::get_rotate(const float angle, const unsigned int interpolation,
   const float w1 = (float)(_width - 1), h1 = (float)(_height - 1);
   const unsigned int W = (unsigned int)(std::fabs(h1 * s) + std::fabs(w1 * c) + 1.5f),
                      H = (unsigned int)(std::fabs(h1 * c) + std::fabs(w1 * s) + 1.5f);
-  Lumo<T> res(W, H, _depth, _spectrum);
+  Lumo<T> res = lumo::memory::new_image<T>(W, H, _depth, _spectrum);
   _rotate(res, nangle, interpolation, boundary_conditions, 0.5f * w1, 0.5f * h1, 0.5f * (float)(W - 1),
           0.5f * (float)(H - 1));
   return res;
@@ -195,7 +257,7 @@ template<typename T>
 Lumo<T> Lumo<T>::get_rotate(const float angle, const float cx, const float cy, const unsigned int interpolation,
                             const unsigned int boundary_conditions) const {
   if (is_empty() || !std::isfinite(angle)) return Lumo<T>(*this);
-  Lumo<T> res(_width, _height, _depth, _spectrum);
+  Lumo<T> res = lumo::memory::new_image<T>(_width, _height, _depth, _spectrum);
   _rotate(res, angle, interpolation, boundary_conditions, cx, cy, cx, cy);
   return res;
 }
@@ -231,7 +293,7 @@ Lumo<T> Lumo<T>::get_rotate(const float u, const float v, const float w, const f
                      iY = (unsigned int)std::floor((0.5f - lo[1]) + hi[1]),
                      iZ = (unsigned int)std::floor((0.5f - lo[2]) + hi[2]);
   R = R._permute_axes("yxzc", 0.f);
-  Lumo<T> res(iX + 1, iY + 1, iZ + 1, _spectrum);
+  Lumo<T> res = lumo::memory::new_image<T>(iX + 1, iY + 1, iZ + 1, _spectrum);
   _rotate(res, R, interpolation, boundary_conditions, 0.5f * W1, 0.5f * H1, 0.5f * D1, 0.5f * (float)iX,
           0.5f * (float)iY, 0.5f * (float)iZ);
   return res;
@@ -251,7 +313,7 @@ Lumo<T> Lumo<T>::get_rotate(const float u, const float v, const float w, const f
                             const float cy, const float cz, const unsigned int interpolation,
                             const unsigned int boundary_conditions) const {
   if (is_empty() || !std::isfinite(angle)) return Lumo<T>(*this);
-  Lumo<T> res(_width, _height, _depth, _spectrum);
+  Lumo<T> res = lumo::memory::new_image<T>(_width, _height, _depth, _spectrum);
   _rotate(res, Lumo<float>::rotation_matrix(u, v, w, -angle), interpolation, boundary_conditions, cx, cy, cz, cx, cy,
           cz);
   return res;

@@ -14,6 +14,7 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/warp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rotate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shift.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/transform_sampling.cpp
 )
 # Resized and transformed values are fixed to the operation order written in the code: no fused multiply-adds.
 set_source_files_properties(
@@ -23,4 +24,5 @@ set_source_files_properties(
   ${CMAKE_CURRENT_LIST_DIR}/warp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rotate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shift.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/transform_sampling.cpp
   PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")

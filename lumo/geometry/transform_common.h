@@ -38,12 +38,12 @@ template<typename F> void dispatch(const unsigned int interpolation, const unsig
   }
 }
 
-// Integer positions made from floats saturate far outside any image (a position that is not a
-// number goes below 0), so sums and differences of them never overflow.
-constexpr std::int64_t index_limit = (std::int64_t)1 << 40;
+// Integer positions made from floats saturate at +-2^30 (a position that is not a number goes
+// to -2^30), so sums and differences of them fit 32 bits, as in the vector loops.
+constexpr std::int64_t index_limit = (std::int64_t)1 << 30;
 inline std::int64_t saturated_index(const float integral) {
-  if (!(integral > -1e12f)) return -index_limit;
-  if (integral > 1e12f) return index_limit;
+  if (!(integral > -1073741824.f)) return -index_limit;
+  if (integral > 1073741824.f) return index_limit;
   return (std::int64_t)integral;
 }
 inline std::int64_t trunc_index(const float f) { return saturated_index(std::trunc(f)); }

@@ -1,6 +1,8 @@
 // Warping by a displacement field: backward reads with interpolation and boundaries, forward
 // moves onto the nearest pixel or by a linear splat.
+#include "lumo/core/huge_pages.h"
 #include "lumo/geometry/transform_common.h"
+#include "lumo/geometry/transform_sampling.h"
 #include "lumo/lumo.h"
 
 namespace lumo_library {
@@ -11,6 +13,17 @@ using namespace transform_internal;
 
 // Results of at least this many values are computed on all threads (in parallel mode 2).
 constexpr std::uint64_t warp_parallel_values = 4096;
+// Pixels of a row handled together by the float loops with two field components: positions
+// first, then one run of reads for every channel.
+constexpr unsigned int warp_run = 256;
+
+template<unsigned int I, unsigned int B>
+inline void sample_run(const float_plane &planes, const float *X, const float *Y, const unsigned int n, float *out) {
+  if constexpr (I == interpolation_linear && B == boundary_zero) sample_linear_zero(planes, X, Y, n, out);
+  else if constexpr (I == interpolation_linear) sample_linear_clamped(planes, X, Y, n, out);
+  else if constexpr (B == boundary_zero) sample_cubic_zero(planes, X, Y, n, out);
+  else sample_cubic_clamped(planes, X, Y, n, out);
+}
 
 // Backward warp: every result pixel (x, y, z) reads the instance at a position the field gives
 // for it, the same position for every channel. K field components, relative or absolute.
@@ -39,13 +52,49 @@ void warp_backward(const Lumo<T> &src, const Lumo<float> &field, Lumo<T> &res) {
 
   const std::uint64_t rows = RH * res._depth;
   const bool parallel = lumo::is_parallel(res.size() >= warp_parallel_values);
+  bool is_run = false;
+  if constexpr (std::is_same<T, float>::value && K == 2)
+    is_run = fits_sampling((std::uint64_t)W, (std::uint64_t)H) && RW < (1u << 28);
   lumo::parallel_ranges(rows, parallel, [&](const std::uint64_t begin, const std::uint64_t end) {
+    float X[warp_run], Y[warp_run];
+    std::int32_t offsets[warp_run];
     for (std::uint64_t row = begin; row < end; ++row) {
       const std::int64_t y = (std::int64_t)(row % RH), z = (std::int64_t)(row / RH);
       // The integer coordinates the table fixes: the pixel's own (relative) or 0 (absolute).
       const int fixed_y = is_relative ? (int)y : 0, fixed_z = is_relative ? (int)z : 0;
       const float *const f0 = f + row * RW, *const f1 = f0 + rplane, *const f2 = f1 + rplane;
       T *const out = r + row * RW;
+      if constexpr (std::is_same<T, float>::value && K == 2) {
+        if (is_run) {
+          const float_plane planes = {p + (std::uint64_t)fixed_z * W * H, (std::int32_t)W, (std::int32_t)H, plane,
+                                      rplane, (unsigned int)S};
+          for (std::uint64_t x0 = 0; x0 < RW; x0 += warp_run) {
+            const unsigned int n = (unsigned int)std::min<std::uint64_t>(warp_run, RW - x0);
+            if constexpr (I == interpolation_nearest) {
+              if constexpr (B == boundary_zero || B == boundary_neumann) {
+                warp_offsets(f0 + x0, f1 + x0, x0, n, (std::int32_t)y, is_relative, (std::int32_t)W, (std::int32_t)H,
+                             B == boundary_neumann, offsets);
+              } else {
+                for (unsigned int k = 0; k < n; ++k) {
+                  const std::uint64_t x = x0 + k;
+                  const std::int64_t xi = is_relative ? (std::int64_t)x - integer(f0[x]) : integer(f0[x]),
+                                     yi = is_relative ? y - integer(f1[x]) : integer(f1[x]);
+                  offsets[k] = (std::int32_t)(bounded_index<B>(xi, W) + W * bounded_index<B>(yi, H));
+                }
+              }
+              sample_offsets(planes, offsets, n, out + x0);
+            } else {
+              for (unsigned int k = 0; k < n; ++k) {
+                const std::uint64_t x = x0 + k;
+                X[k] = wrap(is_relative ? (float)x - f0[x] : f0[x], wrap_w, inv_w, mirror_w, fw);
+                Y[k] = wrap(is_relative ? (float)y - f1[x] : f1[x], wrap_h, inv_h, mirror_h, fh);
+              }
+              sample_run<I, B>(planes, X, Y, n, out + x0);
+            }
+          }
+          continue;
+        }
+      }
       for (std::uint64_t x = 0; x < RW; ++x) {
         if constexpr (I == interpolation_nearest) {
           std::int64_t xi = integer(f0[x]), yi = fixed_y, zi = fixed_z;
@@ -198,9 +247,8 @@ Lumo<T> Lumo<T>::get_warp(const Lumo<t> &field, const unsigned int mode, const u
 template<typename T>
 Lumo<T> Lumo<T>::_warp(const Lumo<float> &field, const unsigned int mode, const unsigned int interpolation,
                        const unsigned int boundary_conditions) const {
-  Lumo<T> res;
-  if (!mode) res.assign(field._width, field._height, field._depth, _spectrum);
-  else res.assign(_width, _height, _depth, _spectrum);
+  Lumo<T> res = !mode ? lumo::memory::new_image<T>(field._width, field._height, field._depth, _spectrum)
+                      : lumo::memory::new_image<T>(_width, _height, _depth, _spectrum);
   const unsigned int m = mode > 3 ? 3 : mode;
   switch (field._spectrum) {
     case 1: warp_with_components<1>(*this, field, res, m, interpolation, boundary_conditions); break;

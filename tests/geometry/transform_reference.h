@@ -29,8 +29,8 @@ inline long long bounded(long long i, long long n, unsigned int b) {
   }
 }
 inline long long to_int(float f) {
-  if (!(f > -1e12f)) return -(1LL << 40);
-  if (f > 1e12f) return 1LL << 40;
+  if (!(f > -1073741824.f)) return -(1LL << 30);
+  if (f > 1073741824.f) return 1LL << 30;
   return (long long)f;
 }
 inline float real_wrap(float v, double m) { return (float)((double)v - m * std::floor((double)v / m)); }

@@ -1,0 +1,473 @@
+// Runs of interpolated reads of one float plane: the pixel reads' rules, eight lanes at a time.
+#include "lumo/geometry/transform_sampling.h"
+
+#include "lumo/geometry/transform_common.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define LUMO_SAMPLING_AVX2 1
+#endif
+
+#include "lumo/lumo.h"
+
+namespace lumo_library {
+namespace transform_internal {
+
+namespace {
+
+// The reads themselves, for the lanes that do not fill a vector and for processors without AVX2.
+struct plane_reads {
+  const Lumo<float> img;
+  plane_reads(const float_plane &p, unsigned int q)
+      : img(p.data + q * p.stride, (unsigned int)p.W, (unsigned int)p.H, 1, 1, true) {}
+};
+
+#ifdef LUMO_SAMPLING_AVX2
+bool has_avx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+#define LUMO_AVX2 __attribute__((target("avx2")))
+
+struct lanes {
+  __m256i i;
+  __m256 d;
+};
+
+LUMO_AVX2 inline __m256 blend(const __m256 if_false, const __m256 if_true, const __m256 mask) {
+  return _mm256_blendv_ps(if_false, if_true, mask);
+}
+LUMO_AVX2 inline __m256i blend(const __m256i if_false, const __m256i if_true, const __m256i mask) {
+  return _mm256_castps_si256(
+      _mm256_blendv_ps(_mm256_castsi256_ps(if_false), _mm256_castsi256_ps(if_true), _mm256_castsi256_ps(mask)));
+}
+// 0 <= i < n, lane by lane.
+LUMO_AVX2 inline __m256i inside(const __m256i i, const __m256i n) {
+  return _mm256_and_si256(_mm256_cmpgt_epi32(i, _mm256_set1_epi32(-1)), _mm256_cmpgt_epi32(n, i));
+}
+// Lanes outside the mask read 0. They are gathered from a valid place and cleared after: masked
+// gathers are much slower on some processors.
+LUMO_AVX2 inline __m256 gather(const float *const data, const __m256i index, const __m256i mask) {
+  const __m256i safe = _mm256_and_si256(index, mask);
+  return _mm256_and_ps(_mm256_i32gather_ps(data, safe, 4), _mm256_castsi256_ps(mask));
+}
+LUMO_AVX2 inline __m256 gather(const float *const data, const __m256i index) {
+  return _mm256_i32gather_ps(data, index, 4);
+}
+
+// Pairs of neighbours in one row, read together: lo[k] = data[s[k]] and hi[k] = data[s[k] + 1]
+// for the eight lanes, the pairs read as 64-bit elements (half the reads of single values).
+struct pair_lanes {
+  __m256 lo, hi;
+};
+LUMO_AVX2 inline pair_lanes gather_pairs(const float *const data, const __m256i s) {
+  const double *const base = (const double *)(const void *)data;
+  const __m256 v0 = _mm256_castpd_ps(_mm256_i32gather_pd(base, _mm256_castsi256_si128(s), 4)),
+               v1 = _mm256_castpd_ps(_mm256_i32gather_pd(base, _mm256_extracti128_si256(s, 1), 4));
+  const __m256 lo = _mm256_shuffle_ps(v0, v1, _MM_SHUFFLE(2, 0, 2, 0)), hi = _mm256_shuffle_ps(v0, v1, _MM_SHUFFLE(3, 1, 3, 1));
+  return {_mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(lo), _MM_SHUFFLE(3, 1, 2, 0))),
+          _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(hi), _MM_SHUFFLE(3, 1, 2, 0)))};
+}
+// The value at index t of a pair read at s (t is s or s + 1).
+LUMO_AVX2 inline __m256 pick(const pair_lanes &pair, const __m256i t, const __m256i s) {
+  return blend(pair.hi, pair.lo, _mm256_castsi256_ps(_mm256_cmpeq_epi32(t, s)));
+}
+LUMO_AVX2 inline __m256i clamp_lanes(const __m256i i, const std::int32_t lo, const std::int32_t hi) {
+  return _mm256_min_epi32(_mm256_max_epi32(i, _mm256_set1_epi32(lo)), _mm256_set1_epi32(hi));
+}
+
+// The outside rule: floor-like integer part and fraction; positions too far out for a
+// neighbour to be inside go to -16 with fraction 0.
+LUMO_AVX2 inline lanes outside_coordinate(const __m256 f, const std::int32_t N) {
+  const __m256 valid = _mm256_and_ps(_mm256_cmp_ps(f, _mm256_set1_ps(-1e9f), _CMP_GT_OQ),
+                                     _mm256_cmp_ps(f, _mm256_set1_ps(1e9f), _CMP_LT_OQ));
+  const __m256 fs = blend(_mm256_set1_ps(-16.f), f, valid);
+  const __m256i negative = _mm256_castps_si256(_mm256_cmp_ps(fs, _mm256_setzero_ps(), _CMP_LT_OQ));
+  __m256i i = _mm256_add_epi32(_mm256_cvttps_epi32(fs), negative);
+  const __m256i in_range = _mm256_and_si256(
+      _mm256_castps_si256(valid), _mm256_and_si256(_mm256_cmpgt_epi32(i, _mm256_set1_epi32(-5)),
+                                                   _mm256_cmpgt_epi32(_mm256_set1_epi32(N + 5), i)));
+  i = blend(_mm256_set1_epi32(-16), i, in_range);
+  const __m256 d = blend(_mm256_setzero_ps(), _mm256_sub_ps(fs, _mm256_cvtepi32_ps(i)), _mm256_castsi256_ps(in_range));
+  return {i, d};
+}
+
+// The position brought into [0, N - 1], a position that is not a number reading as 0.
+LUMO_AVX2 inline __m256 clamped_position(const __m256 f, const std::int32_t N) {
+  const __m256 last = _mm256_set1_ps((float)(N - 1));
+  const __m256 m = blend(last, f, _mm256_cmp_ps(f, last, _CMP_LT_OQ));
+  return blend(_mm256_setzero_ps(), m, _mm256_cmp_ps(f, _mm256_setzero_ps(), _CMP_GT_OQ));
+}
+
+// The clamped linear rule: lower index, upper index (the lower one when the fraction is 0).
+struct clamped_lanes {
+  __m256i i, n;
+  __m256 d;
+};
+LUMO_AVX2 inline clamped_lanes clamped_coordinate(const __m256 f, const std::int32_t N) {
+  const __m256 g = clamped_position(f, N);
+  const __m256i L = _mm256_set1_epi32(N - 1);
+  __m256i i = _mm256_cvttps_epi32(g);
+  const __m256i at_end = _mm256_cmpgt_epi32(i, _mm256_set1_epi32(N - 2));
+  const __m256 d = blend(_mm256_sub_ps(g, _mm256_cvtepi32_ps(i)), _mm256_setzero_ps(), _mm256_castsi256_ps(at_end));
+  i = blend(i, L, at_end);
+  const __m256i up = _mm256_castps_si256(_mm256_cmp_ps(d, _mm256_setzero_ps(), _CMP_GT_OQ));
+  return {i, blend(i, _mm256_add_epi32(i, _mm256_set1_epi32(1)), up), d};
+}
+
+// The clamped cubic rule: four taps and the fraction.
+struct tap_lanes {
+  __m256i t[4];
+  __m256 d;
+};
+LUMO_AVX2 inline tap_lanes cubic_taps(const __m256 f, const std::int32_t N) {
+  const __m256 g = clamped_position(f, N);
+  const __m256i L = _mm256_set1_epi32(N - 1), one = _mm256_set1_epi32(1), zero = _mm256_setzero_si256();
+  __m256i i = _mm256_cvttps_epi32(g);
+  __m256 d = _mm256_sub_ps(g, _mm256_cvtepi32_ps(i));
+  const __m256i at_end = _mm256_cmpgt_epi32(i, _mm256_set1_epi32(N - 2));
+  i = blend(i, L, at_end);
+  d = blend(d, _mm256_setzero_ps(), _mm256_castsi256_ps(at_end));
+  const __m256i before = blend(zero, _mm256_sub_epi32(i, one), _mm256_cmpgt_epi32(i, zero));
+  const __m256i after = blend(i, _mm256_add_epi32(i, one), _mm256_castps_si256(_mm256_cmp_ps(d, _mm256_setzero_ps(), _CMP_GT_OQ)));
+  const __m256i two = _mm256_add_epi32(i, _mm256_set1_epi32(2));
+  const __m256i last = blend(two, L, _mm256_cmpgt_epi32(two, L));
+  return {{before, i, after, last}, d};
+}
+
+LUMO_AVX2 inline __m256 bilinear(const __m256 Icc, const __m256 Inc, const __m256 Icn, const __m256 Inn, const __m256 dx,
+                                 const __m256 dy) {
+  const __m256 cross = _mm256_sub_ps(_mm256_sub_ps(_mm256_add_ps(Icc, Inn), Icn), Inc);
+  const __m256 inner = _mm256_add_ps(_mm256_sub_ps(Inc, Icc), _mm256_mul_ps(dy, cross));
+  return _mm256_add_ps(_mm256_add_ps(Icc, _mm256_mul_ps(dx, inner)), _mm256_mul_ps(dy, _mm256_sub_ps(Icn, Icc)));
+}
+
+// I1 + 0.5*(d*(I2 - I0) + d^2*(2*I0 - 5*I1 + 4*I2 - I3) + d^3*(-I0 + 3*I1 - 3*I2 + I3)), in that order.
+LUMO_AVX2 inline __m256 catmull_rom(const __m256 I0, const __m256 I1, const __m256 I2, const __m256 I3, const __m256 d) {
+  const __m256 d2 = _mm256_mul_ps(d, d), d3 = _mm256_mul_ps(d2, d);
+  const __m256 two = _mm256_set1_ps(2), three = _mm256_set1_ps(3), four = _mm256_set1_ps(4), five = _mm256_set1_ps(5);
+  const __m256 a = _mm256_sub_ps(I2, I0);
+  const __m256 b = _mm256_sub_ps(
+      _mm256_add_ps(_mm256_sub_ps(_mm256_mul_ps(two, I0), _mm256_mul_ps(five, I1)), _mm256_mul_ps(four, I2)), I3);
+  const __m256 minus_I0 = _mm256_xor_ps(I0, _mm256_set1_ps(-0.f));
+  const __m256 c = _mm256_add_ps(
+      _mm256_sub_ps(_mm256_add_ps(minus_I0, _mm256_mul_ps(three, I1)), _mm256_mul_ps(three, I2)), I3);
+  const __m256 sum = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(d, a), _mm256_mul_ps(d2, b)), _mm256_mul_ps(d3, c));
+  return _mm256_add_ps(I1, _mm256_mul_ps(_mm256_set1_ps(0.5f), sum));
+}
+
+// Bilinear reads with the pairs of each row read together; the pair of a lane starts at its lower
+// neighbour brought into [0, W - 2], so it never reads outside the plane (W >= 2).
+LUMO_AVX2 unsigned int linear_zero_avx2(const float_plane &p, const float *X, const float *Y, const unsigned int n,
+                                        float *out) {
+  if (p.W < 2) return 0;
+  const __m256i W = _mm256_set1_epi32(p.W), H = _mm256_set1_epi32(p.H), one = _mm256_set1_epi32(1);
+  unsigned int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    const lanes x = outside_coordinate(_mm256_loadu_ps(X + k), p.W), y = outside_coordinate(_mm256_loadu_ps(Y + k), p.H);
+    const __m256i x1 = _mm256_add_epi32(x.i, one), y1 = _mm256_add_epi32(y.i, one);
+    const __m256i xc = inside(x.i, W), xn = inside(x1, W), yc = inside(y.i, H), yn = inside(y1, H);
+    const __m256i mcc = _mm256_and_si256(xc, yc), mnc = _mm256_and_si256(xn, yc), mcn = _mm256_and_si256(xc, yn),
+                  mnn = _mm256_and_si256(xn, yn);
+    const __m256i sx = clamp_lanes(x.i, 0, p.W - 2);
+    const __m256i top = _mm256_add_epi32(sx, _mm256_mullo_epi32(clamp_lanes(y.i, 0, p.H - 1), W)),
+                  bottom = _mm256_add_epi32(sx, _mm256_mullo_epi32(clamp_lanes(y1, 0, p.H - 1), W));
+    for (unsigned int q = 0; q < p.planes; ++q) {
+      const float *const data = p.data + q * p.stride;
+      const pair_lanes a = gather_pairs(data, top), b = gather_pairs(data, bottom);
+      const __m256 Icc = _mm256_and_ps(pick(a, x.i, sx), _mm256_castsi256_ps(mcc)),
+                   Inc = _mm256_and_ps(pick(a, x1, sx), _mm256_castsi256_ps(mnc)),
+                   Icn = _mm256_and_ps(pick(b, x.i, sx), _mm256_castsi256_ps(mcn)),
+                   Inn = _mm256_and_ps(pick(b, x1, sx), _mm256_castsi256_ps(mnn));
+      _mm256_storeu_ps(out + q * p.out_stride + k, bilinear(Icc, Inc, Icn, Inn, x.d, y.d));
+    }
+  }
+  return k;
+}
+
+LUMO_AVX2 unsigned int linear_clamped_avx2(const float_plane &p, const float *X, const float *Y, const unsigned int n,
+                                           float *out) {
+  if (p.W < 2) return 0;
+  const __m256i W = _mm256_set1_epi32(p.W);
+  unsigned int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    const clamped_lanes x = clamped_coordinate(_mm256_loadu_ps(X + k), p.W),
+                        y = clamped_coordinate(_mm256_loadu_ps(Y + k), p.H);
+    const __m256i sx = clamp_lanes(x.i, 0, p.W - 2);
+    const __m256i top = _mm256_add_epi32(sx, _mm256_mullo_epi32(y.i, W)),
+                  bottom = _mm256_add_epi32(sx, _mm256_mullo_epi32(y.n, W));
+    for (unsigned int q = 0; q < p.planes; ++q) {
+      const float *const data = p.data + q * p.stride;
+      const pair_lanes a = gather_pairs(data, top), b = gather_pairs(data, bottom);
+      _mm256_storeu_ps(out + q * p.out_stride + k,
+                       bilinear(pick(a, x.i, sx), pick(a, x.n, sx), pick(b, x.i, sx), pick(b, x.n, sx), x.d, y.d));
+    }
+  }
+  return k;
+}
+
+LUMO_AVX2 unsigned int cubic_zero_avx2(const float_plane &p, const float *X, const float *Y, const unsigned int n,
+                                       float *out) {
+  const __m256i W = _mm256_set1_epi32(p.W), H = _mm256_set1_epi32(p.H);
+  unsigned int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    const lanes x = outside_coordinate(_mm256_loadu_ps(X + k), p.W), y = outside_coordinate(_mm256_loadu_ps(Y + k), p.H);
+    __m256i xi[4], xin[4];
+    for (int q = 0; q < 4; ++q) {
+      xi[q] = _mm256_add_epi32(x.i, _mm256_set1_epi32(q - 1));
+      xin[q] = inside(xi[q], W);
+    }
+    __m256i index[4][4], mask[4][4];
+    for (int j = 0; j < 4; ++j) {
+      const __m256i yj = _mm256_add_epi32(y.i, _mm256_set1_epi32(j - 1)), yin = inside(yj, H);
+      const __m256i row = _mm256_mullo_epi32(yj, W);
+      for (int q = 0; q < 4; ++q) {
+        index[j][q] = _mm256_add_epi32(row, xi[q]);
+        mask[j][q] = _mm256_and_si256(xin[q], yin);
+      }
+    }
+    for (unsigned int q = 0; q < p.planes; ++q) {
+      const float *const data = p.data + q * p.stride;
+      __m256 r[4];
+      for (int j = 0; j < 4; ++j)
+        r[j] = catmull_rom(gather(data, index[j][0], mask[j][0]), gather(data, index[j][1], mask[j][1]),
+                           gather(data, index[j][2], mask[j][2]), gather(data, index[j][3], mask[j][3]), x.d);
+      _mm256_storeu_ps(out + q * p.out_stride + k, catmull_rom(r[0], r[1], r[2], r[3], y.d));
+    }
+  }
+  return k;
+}
+
+LUMO_AVX2 unsigned int cubic_clamped_avx2(const float_plane &p, const float *X, const float *Y, const unsigned int n,
+                                          float *out) {
+  const __m256i W = _mm256_set1_epi32(p.W);
+  unsigned int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    const tap_lanes x = cubic_taps(_mm256_loadu_ps(X + k), p.W), y = cubic_taps(_mm256_loadu_ps(Y + k), p.H);
+    __m256i index[4][4];
+    for (int j = 0; j < 4; ++j) {
+      const __m256i row = _mm256_mullo_epi32(y.t[j], W);
+      for (int q = 0; q < 4; ++q) index[j][q] = _mm256_add_epi32(row, x.t[q]);
+    }
+    for (unsigned int q = 0; q < p.planes; ++q) {
+      const float *const data = p.data + q * p.stride;
+      __m256 r[4];
+      for (int j = 0; j < 4; ++j)
+        r[j] = catmull_rom(gather(data, index[j][0]), gather(data, index[j][1]), gather(data, index[j][2]),
+                           gather(data, index[j][3]), x.d);
+      _mm256_storeu_ps(out + q * p.out_stride + k, catmull_rom(r[0], r[1], r[2], r[3], y.d));
+    }
+  }
+  return k;
+}
+
+LUMO_AVX2 unsigned int rotation_positions_avx2(const rotation_row &r, const std::uint64_t x0, const unsigned int n,
+                                               float *const X, float *const Y) {
+  const __m256 rw2 = _mm256_set1_ps(r.rw2), c = _mm256_set1_ps(r.c), s = _mm256_set1_ps(r.s),
+               ycs = _mm256_set1_ps(r.ycs), ycc = _mm256_set1_ps(r.ycc), w2 = _mm256_set1_ps(r.w2),
+               h2 = _mm256_set1_ps(r.h2);
+  const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  unsigned int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    const __m256 xc = _mm256_sub_ps(
+        _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32((std::int32_t)(x0 + k)), step)), rw2);
+    _mm256_storeu_ps(X + k, _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(xc, c), ycs), w2));
+    _mm256_storeu_ps(Y + k, _mm256_add_ps(_mm256_sub_ps(ycc, _mm256_mul_ps(xc, s)), h2));
+  }
+  return k;
+}
+
+// floor, saturated at +-2^30 (a value that is not a number at -2^30), as a 32-bit integer.
+LUMO_AVX2 inline __m256i floor_lanes(const __m256 f) {
+  const __m256 lo = _mm256_set1_ps(-1073741824.f), hi = _mm256_set1_ps(1073741824.f);
+  return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_floor_ps(f), lo), hi));
+}
+
+LUMO_AVX2 unsigned int rotation_offsets_avx2(const rotation_row &r, const std::uint64_t x0, const unsigned int n,
+                                             const std::int32_t W, const std::int32_t H, const bool is_clamped,
+                                             std::int32_t *const offsets) {
+  const __m256 rw2 = _mm256_set1_ps(r.rw2), c = _mm256_set1_ps(r.c), s = _mm256_set1_ps(r.s),
+               ycs = _mm256_set1_ps(r.ycs), ycc = _mm256_set1_ps(r.ycc), w2 = _mm256_set1_ps(r.w2 + 0.5f),
+               h2 = _mm256_set1_ps(r.h2 + 0.5f);
+  const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), Wv = _mm256_set1_epi32(W),
+                Hv = _mm256_set1_epi32(H), zero = _mm256_setzero_si256();
+  unsigned int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    const __m256 xc = _mm256_sub_ps(
+        _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32((std::int32_t)(x0 + k)), step)), rw2);
+    __m256i xi = floor_lanes(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(xc, c), ycs), w2)),
+            yi = floor_lanes(_mm256_add_ps(_mm256_sub_ps(ycc, _mm256_mul_ps(xc, s)), h2));
+    __m256i off;
+    if (is_clamped) {
+      xi = _mm256_min_epi32(_mm256_max_epi32(xi, zero), _mm256_set1_epi32(W - 1));
+      yi = _mm256_min_epi32(_mm256_max_epi32(yi, zero), _mm256_set1_epi32(H - 1));
+      off = _mm256_add_epi32(xi, _mm256_mullo_epi32(yi, Wv));
+    } else {
+      const __m256i in = _mm256_and_si256(inside(xi, Wv), inside(yi, Hv));
+      off = blend(_mm256_set1_epi32(-1), _mm256_add_epi32(xi, _mm256_mullo_epi32(yi, Wv)), in);
+    }
+    _mm256_storeu_si256((__m256i *)(offsets + k), off);
+  }
+  return k;
+}
+
+// trunc, saturated at +-2^30 (a value that is not a number at -2^30), as a 32-bit integer.
+LUMO_AVX2 inline __m256i trunc_lanes(const __m256 f) {
+  const __m256 lo = _mm256_set1_ps(-1073741824.f), hi = _mm256_set1_ps(1073741824.f);
+  return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_round_ps(f, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), lo), hi));
+}
+
+LUMO_AVX2 unsigned int warp_offsets_avx2(const float *f0, const float *f1, const std::uint64_t x0, const unsigned int n,
+                                         const std::int32_t y, const bool is_relative, const std::int32_t W,
+                                         const std::int32_t H, const bool is_clamped, std::int32_t *const offsets) {
+  const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), Wv = _mm256_set1_epi32(W), Hv = _mm256_set1_epi32(H),
+                yv = _mm256_set1_epi32(y), zero = _mm256_setzero_si256();
+  unsigned int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    __m256i xi = trunc_lanes(_mm256_loadu_ps(f0 + k)), yi = trunc_lanes(_mm256_loadu_ps(f1 + k));
+    if (is_relative) {
+      xi = _mm256_sub_epi32(_mm256_add_epi32(_mm256_set1_epi32((std::int32_t)(x0 + k)), step), xi);
+      yi = _mm256_sub_epi32(yv, yi);
+    }
+    __m256i off;
+    if (is_clamped) {
+      xi = _mm256_min_epi32(_mm256_max_epi32(xi, zero), _mm256_set1_epi32(W - 1));
+      yi = _mm256_min_epi32(_mm256_max_epi32(yi, zero), _mm256_set1_epi32(H - 1));
+      off = _mm256_add_epi32(xi, _mm256_mullo_epi32(yi, Wv));
+    } else {
+      const __m256i in = _mm256_and_si256(inside(xi, Wv), inside(yi, Hv));
+      off = blend(_mm256_set1_epi32(-1), _mm256_add_epi32(xi, _mm256_mullo_epi32(yi, Wv)), in);
+    }
+    _mm256_storeu_si256((__m256i *)(offsets + k), off);
+  }
+  return k;
+}
+
+LUMO_AVX2 unsigned int offsets_avx2(const float_plane &p, const std::int32_t *const offsets, const unsigned int n,
+                                    float *const out) {
+  unsigned int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    const __m256i o = _mm256_loadu_si256((const __m256i *)(offsets + k)),
+                  mask = _mm256_cmpgt_epi32(o, _mm256_set1_epi32(-1));
+    for (unsigned int q = 0; q < p.planes; ++q)
+      _mm256_storeu_ps(out + q * p.out_stride + k, gather(p.data + q * p.stride, o, mask));
+  }
+  return k;
+}
+#endif
+
+}  // namespace
+
+bool fits_sampling(const std::uint64_t W, const std::uint64_t H) {
+  return W < (1u << 28) && H < (1u << 28) && W * (H + 8) < ((std::uint64_t)1 << 31);
+}
+
+void sample_linear_zero(const float_plane &p, const float *X, const float *Y, const unsigned int n, float *out) {
+  unsigned int k = 0;
+#ifdef LUMO_SAMPLING_AVX2
+  if (has_avx2()) k = linear_zero_avx2(p, X, Y, n, out);
+#endif
+  if (k == n) return;
+  for (unsigned int q = 0; q < p.planes; ++q) {
+    const plane_reads r(p, q);
+    for (unsigned int j = k; j < n; ++j) out[q * p.out_stride + j] = r.img.linear_atXY(X[j], Y[j], 0, 0, 0.f);
+  }
+}
+
+void sample_linear_clamped(const float_plane &p, const float *X, const float *Y, const unsigned int n, float *out) {
+  unsigned int k = 0;
+#ifdef LUMO_SAMPLING_AVX2
+  if (has_avx2()) k = linear_clamped_avx2(p, X, Y, n, out);
+#endif
+  if (k == n) return;
+  for (unsigned int q = 0; q < p.planes; ++q) {
+    const plane_reads r(p, q);
+    for (unsigned int j = k; j < n; ++j) out[q * p.out_stride + j] = r.img._linear_atXY(X[j], Y[j], 0, 0);
+  }
+}
+
+void sample_cubic_zero(const float_plane &p, const float *X, const float *Y, const unsigned int n, float *out) {
+  unsigned int k = 0;
+#ifdef LUMO_SAMPLING_AVX2
+  if (has_avx2()) k = cubic_zero_avx2(p, X, Y, n, out);
+#endif
+  if (k == n) return;
+  for (unsigned int q = 0; q < p.planes; ++q) {
+    const plane_reads r(p, q);
+    for (unsigned int j = k; j < n; ++j) out[q * p.out_stride + j] = r.img.cubic_atXY(X[j], Y[j], 0, 0, 0.f);
+  }
+}
+
+void sample_cubic_clamped(const float_plane &p, const float *X, const float *Y, const unsigned int n, float *out) {
+  unsigned int k = 0;
+#ifdef LUMO_SAMPLING_AVX2
+  if (has_avx2()) k = cubic_clamped_avx2(p, X, Y, n, out);
+#endif
+  if (k == n) return;
+  for (unsigned int q = 0; q < p.planes; ++q) {
+    const plane_reads r(p, q);
+    for (unsigned int j = k; j < n; ++j) out[q * p.out_stride + j] = r.img._cubic_atXY(X[j], Y[j], 0, 0);
+  }
+}
+
+void rotation_positions(const rotation_row &r, const std::uint64_t x0, const unsigned int n, float *const X,
+                        float *const Y) {
+  unsigned int k = 0;
+#ifdef LUMO_SAMPLING_AVX2
+  if (has_avx2()) k = rotation_positions_avx2(r, x0, n, X, Y);
+#endif
+  for (; k < n; ++k) {
+    const float xc = (float)(x0 + k) - r.rw2;
+    X[k] = xc * r.c + r.ycs + r.w2;
+    Y[k] = r.ycc - xc * r.s + r.h2;
+  }
+}
+
+void rotation_offsets(const rotation_row &r, const std::uint64_t x0, const unsigned int n, const std::int32_t W,
+                      const std::int32_t H, const bool is_clamped, std::int32_t *const offsets) {
+  unsigned int k = 0;
+#ifdef LUMO_SAMPLING_AVX2
+  if (has_avx2()) k = rotation_offsets_avx2(r, x0, n, W, H, is_clamped, offsets);
+#endif
+  for (; k < n; ++k) {
+    const float xc = (float)(x0 + k) - r.rw2;
+    std::int64_t xi = floor_index(xc * r.c + r.ycs + (r.w2 + 0.5f)), yi = floor_index(r.ycc - xc * r.s + (r.h2 + 0.5f));
+    if (is_clamped) {
+      xi = clamp_index(xi, W);
+      yi = clamp_index(yi, H);
+      offsets[k] = (std::int32_t)(xi + (std::int64_t)W * yi);
+    } else {
+      offsets[k] = is_inside(xi, W) && is_inside(yi, H) ? (std::int32_t)(xi + (std::int64_t)W * yi) : -1;
+    }
+  }
+}
+
+void warp_offsets(const float *const f0, const float *const f1, const std::uint64_t x0, const unsigned int n,
+                  const std::int32_t y, const bool is_relative, const std::int32_t W, const std::int32_t H,
+                  const bool is_clamped, std::int32_t *const offsets) {
+  unsigned int k = 0;
+#ifdef LUMO_SAMPLING_AVX2
+  if (has_avx2()) k = warp_offsets_avx2(f0, f1, x0, n, y, is_relative, W, H, is_clamped, offsets);
+#endif
+  for (; k < n; ++k) {
+    std::int64_t xi = trunc_index(f0[k]), yi = trunc_index(f1[k]);
+    if (is_relative) xi = (std::int64_t)(x0 + k) - xi, yi = y - yi;
+    if (is_clamped) offsets[k] = (std::int32_t)(clamp_index(xi, W) + (std::int64_t)W * clamp_index(yi, H));
+    else offsets[k] = is_inside(xi, W) && is_inside(yi, H) ? (std::int32_t)(xi + (std::int64_t)W * yi) : -1;
+  }
+}
+
+void sample_offsets(const float_plane &p, const std::int32_t *const offsets, const unsigned int n, float *const out) {
+  unsigned int k = 0;
+#ifdef LUMO_SAMPLING_AVX2
+  if (has_avx2()) k = offsets_avx2(p, offsets, n, out);
+#endif
+  for (unsigned int q = 0; q < p.planes; ++q) {
+    const float *const data = p.data + q * p.stride;
+    for (unsigned int j = k; j < n; ++j) out[q * p.out_stride + j] = offsets[j] < 0 ? 0.f : data[offsets[j]];
+  }
+}
+
+}  // namespace transform_internal
+}  // namespace lumo_library
