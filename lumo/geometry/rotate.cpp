@@ -216,10 +216,20 @@ template<typename T>
 void Lumo<T>::_rotate(Lumo<T> &res, const float angle, const unsigned int interpolation,
                       const unsigned int boundary_conditions, const float w2, const float h2, const float rw2,
                       const float rh2) const {
+  // Other pixel types interpolate as floats, which is what their reads do value by value.
+  if constexpr (!std::is_floating_point<T>::value) {
+    if (interpolation_of(interpolation) != interpolation_nearest) {
+      Lumo<float> values(res._width, res._height, res._depth, res._spectrum);
+      Lumo<float>(*this)._rotate(values, angle, interpolation, boundary_conditions, w2, h2, rw2, rh2);
+      res.assign(values);
+      return;
+    }
+  }
   const float a = (float)(angle * 0.017453292519943295);
   const float s = std::sin(a), c = std::cos(a);
   dispatch(interpolation, boundary_conditions, [&](auto I, auto B) {
-    rotate_plane<decltype(I)::value, decltype(B)::value>(*this, res, c, s, w2, h2, rw2, rh2);
+    if constexpr (std::is_floating_point<T>::value || decltype(I)::value == interpolation_nearest)
+      rotate_plane<decltype(I)::value, decltype(B)::value>(*this, res, c, s, w2, h2, rw2, rh2);
   });
 }
 
@@ -273,8 +283,17 @@ template<typename T>
 void Lumo<T>::_rotate(Lumo<T> &res, const Lumo<float> &matrix, const unsigned int interpolation,
                       const unsigned int boundary_conditions, const float w2, const float h2, const float d2,
                       const float rw2, const float rh2, const float rd2) const {
+  if constexpr (!std::is_floating_point<T>::value) {
+    if (interpolation_of(interpolation) != interpolation_nearest) {
+      Lumo<float> values(res._width, res._height, res._depth, res._spectrum);
+      Lumo<float>(*this)._rotate(values, matrix, interpolation, boundary_conditions, w2, h2, d2, rw2, rh2, rd2);
+      res.assign(values);
+      return;
+    }
+  }
   dispatch(interpolation, boundary_conditions, [&](auto I, auto B) {
-    rotate_space<decltype(I)::value, decltype(B)::value>(*this, res, matrix._data, w2, h2, d2, rw2, rh2, rd2);
+    if constexpr (std::is_floating_point<T>::value || decltype(I)::value == interpolation_nearest)
+      rotate_space<decltype(I)::value, decltype(B)::value>(*this, res, matrix._data, w2, h2, d2, rw2, rh2, rd2);
   });
 }
 

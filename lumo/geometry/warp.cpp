@@ -222,8 +222,11 @@ void warp_with_components(const Lumo<T> &src, const Lumo<float> &field, Lumo<T> 
     return;
   }
   dispatch(interpolation, boundary, [&](auto I, auto B) {
-    if (mode == 1) warp_backward<K, true, decltype(I)::value, decltype(B)::value>(src, field, res);
-    else warp_backward<K, false, decltype(I)::value, decltype(B)::value>(src, field, res);
+    // Interpolating loops exist for floating images only (see Lumo<T>::_warp).
+    if constexpr (std::is_floating_point<T>::value || decltype(I)::value == interpolation_nearest) {
+      if (mode == 1) warp_backward<K, true, decltype(I)::value, decltype(B)::value>(src, field, res);
+      else warp_backward<K, false, decltype(I)::value, decltype(B)::value>(src, field, res);
+    }
   });
 }
 
@@ -247,6 +250,12 @@ Lumo<T> Lumo<T>::get_warp(const Lumo<t> &field, const unsigned int mode, const u
 template<typename T>
 Lumo<T> Lumo<T>::_warp(const Lumo<float> &field, const unsigned int mode, const unsigned int interpolation,
                        const unsigned int boundary_conditions) const {
+  // Other pixel types interpolate as floats, which is what their reads do value by value: a
+  // float copy warped and converted back gives the same values with one loop per case.
+  if constexpr (!std::is_floating_point<T>::value) {
+    if (mode < 2 && interpolation_of(interpolation) != interpolation_nearest)
+      return Lumo<T>(Lumo<float>(*this)._warp(field, mode, interpolation, boundary_conditions));
+  }
   Lumo<T> res = !mode ? lumo::memory::new_image<T>(field._width, field._height, field._depth, _spectrum)
                       : lumo::memory::new_image<T>(_width, _height, _depth, _spectrum);
   const unsigned int m = mode > 3 ? 3 : mode;
