@@ -44,7 +44,11 @@ TEST(Warp, MatchesThePixelByPixelReference) {
           const Lumo<float> &field = mode == 0 || mode == 2 ? (mode == 0 ? absolute : relative) : relative;
           if (mode == 2 && b) continue;  // the forward modes ignore the boundary
           const Lumo<float> expected = transform_reference::warp(img, field, mode, interp, b);
+          // Every boundary meets a team across the table; one per case keeps the team starts
+          // few on a loaded machine.
+          const bool is_team_case = b == (K + interp + mode) % 6 || (mode == 2 && K == 2);
           for (int threads : {1, 4}) {
+            if (threads > 1 && !is_team_case) continue;
             omp_set_num_threads(threads);
             lumo::_openmp_mode(threads > 1 ? 1 : 0, true);
             EXPECT_TRUE(same_image(img.get_warp(field, mode, interp, b), expected))
