@@ -77,4 +77,16 @@ bool run_exec(frame &f);
 bool run_parallel(frame &f);
 bool run_mutex(frame &f);
 
+// frov/run/commands/linear_algebra.cpp
+bool run_invert(frame &f);
+bool run_solve(frame &f);
+bool run_trisolve(frame &f);
+bool run_svd(frame &f);
+bool run_eigen(frame &f);
+
+// frov/run/commands/resampling.cpp
+bool run_rotate(frame &f);
+bool run_shift(frame &f);
+bool run_warp(frame &f);
+
 }  // namespace frov_run

@@ -109,4 +109,13 @@ views_keeper::~views_keeper() {
   }
 }
 
+void replace_image(frame &f, unsigned int index, Lumo<float> &result) {
+  if (!has_views(f)) {
+    result.move_to(f.images[index]);
+    return;
+  }
+  const views_keeper keeper(f, index);
+  result.move_to(f.images[index]);
+}
+
 }  // namespace frov_run

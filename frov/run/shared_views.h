@@ -53,4 +53,8 @@ class views_keeper {
 // Whether some list of the run holds a view (the test that lets callers skip the keepers).
 bool has_views(frame &f);
 
+// f.images[index] takes the values of result: its buffer, or a copy of its values when either is
+// a view (Lumo::move_to), with the views into the old buffer kept as above. result ends empty.
+void replace_image(frame &f, unsigned int index, Lumo<float> &result);
+
 }  // namespace frov_run

@@ -25,4 +25,6 @@ target_sources(frov PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/commands/input_files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/image_list.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/fill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/linear_algebra.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/resampling.cpp
 )
