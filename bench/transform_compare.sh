@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Rotation by 10 degrees into the grown frame and warping by a smooth field, of a 6000x4000x3
+# float image, zero outside, side by side in one run: our benchmark (bench/transform_bench),
+# OpenCV (cv2.warpAffine, cv2.remap, timed in memory), libvips (vips similarity, vips mapim) and
+# ImageMagick (+distort SRT, -compose displace), with 1 thread and with THREADS threads (default
+# 8). Prints the times and the ratios (ours / theirs; below 1 is faster).
+#
+# Needs: python3-opencv, libvips-tools, imagemagick (Debian), and a build with bench/transform_bench.
+# The command-line tools load and save their files: their figures are given net of a plain copy
+# (vips copy, convert in out) of the image, measured in the same run. ImageMagick is the Q16
+# build without HDRI (16-bit values) and its displace reads the field from an image of its own.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+bench=${1:-$root/build/release/bench/transform_bench}
+threads=${THREADS:-8}
+repeat=${REPEAT:-3}
+python=/usr/bin/python3
+convert=/usr/bin/convert-im6.q16
+
+[ -x "$bench" ] || { echo "transform_compare: no benchmark at $bench (build it first)" >&2; exit 1; }
+$python -c 'import cv2' 2>/dev/null || { echo "transform_compare: python3-opencv is missing" >&2; exit 1; }
+command -v vips >/dev/null || { echo "transform_compare: libvips-tools is missing" >&2; exit 1; }
+[ -x "$convert" ] || { echo "transform_compare: imagemagick is missing" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The image and field of the benchmark: v(x,y,c) = 200x/6000 + 50y/4000 + 20c;
+# dx = 5 sin(2 pi y/300), dy = 5 cos(2 pi x/400), read at (x - dx, y - dy).
+$python - "$work" <<'EOF'
+import sys, numpy as np
+d = sys.argv[1]
+W, H = 6000, 4000
+x = np.arange(W)[None, :]; y = np.arange(H)[:, None]
+img = np.stack([200.0 * x / W + 50.0 * y / H + 20.0 * c for c in range(3)], axis=2).astype(np.float32)
+dx = np.broadcast_to(5 * np.sin(2 * np.pi * y / 300), (H, W)); dy = np.broadcast_to(5 * np.cos(2 * np.pi * x / 400), (H, W))
+np.save(d + "/img.npy", img)
+np.save(d + "/mapx.npy", (x - dx).astype(np.float32)); np.save(d + "/mapy.npy", (y - dy).astype(np.float32))
+# libvips: absolute positions, two float bands, raw.
+np.stack([x - dx, y - dy], axis=2).astype("<f4").tofile(d + "/index.raw")
+img.astype("<f4").tofile(d + "/img.raw")
+# ImageMagick's displacement map: 50% grey is no move, the full range is +-scale pixels, and the
+# map gives the offset that is added to the position read, so it holds -dx and -dy.
+s = 5.0
+m = np.zeros((H, W, 3), np.uint16)
+m[..., 0] = np.round((0.5 - dx / (2 * s)) * 65535); m[..., 1] = np.round((0.5 - dy / (2 * s)) * 65535)
+with open(d + "/map.ppm", "wb") as o:
+    o.write(b"P6\n%d %d\n65535\n" % (W, H)); o.write(m.astype(">u2").tobytes())
+with open(d + "/img.pfm", "wb") as o:  # bottom row first, little endian
+    o.write(b"PF\n%d %d\n-1.0\n" % (W, H)); o.write(img.astype("<f4")[::-1].tobytes())
+EOF
+vips rawload "$work/img.raw" "$work/img.v" 6000 4000 3 --format float
+vips rawload "$work/index.raw" "$work/index.v" 6000 4000 2 --format float
+$convert "$work/img.pfm" "$work/img.mpc"
+$convert "$work/map.ppm" "$work/map.mpc"
+
+cases=(rotate/linear rotate/nearest rotate/cubic warp/linear warp/nearest warp/cubic)
+declare -A ours cv vips im
+
+# Ours: Google Benchmark, real time in ms.
+for n in 1 "$threads"; do
+  while IFS=, read -r name ms; do ours[$name@$n]=$ms; done < <(
+    OMP_NUM_THREADS=$n "$bench" --benchmark_format=csv --benchmark_repetitions="$repeat" \
+      --benchmark_report_aggregates_only=true 2>/dev/null |
+      awk -F, '/_median"?,/ { gsub(/"/, "", $1); sub(/^BM_/, "", $1); sub(/\/real_time_median$/, "", $1);
+                               t = $3; if ($5 ~ /us/) t /= 1000; if ($5 ~ /ns/) t /= 1e6; print $1 "," t }')
+done
+
+# OpenCV, in memory, best of the repetitions. The rotation maps the grown frame's centre to the
+# image's centre, turning clockwise as displayed (the sign of our angle).
+for n in 1 "$threads"; do
+  while read -r name ms; do cv[$name@$n]=$ms; done < <($python - "$work" "$n" "$repeat" <<'EOF'
+import sys, time, math, cv2, numpy as np
+d, n, rep = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+cv2.setNumThreads(n)
+img = np.load(d + "/img.npy"); mx = np.load(d + "/mapx.npy"); my = np.load(d + "/mapy.npy")
+H, W = img.shape[:2]
+a = math.radians(10); ca, sa = abs(math.cos(a)), abs(math.sin(a))
+RW, RH = int(round(W * ca + H * sa)), int(round(W * sa + H * ca))
+M = cv2.getRotationMatrix2D(((W - 1) / 2, (H - 1) / 2), -10, 1)
+M[0, 2] += (RW - W) / 2; M[1, 2] += (RH - H) / 2
+codes = {"linear": cv2.INTER_LINEAR, "nearest": cv2.INTER_NEAREST, "cubic": cv2.INTER_CUBIC}
+def best(f):
+    f(); b = 1e9
+    for _ in range(rep):
+        t0 = time.perf_counter(); f(); b = min(b, time.perf_counter() - t0)
+    return b * 1000
+for m, code in codes.items():
+    print("rotate/%s %.2f" % (m, best(lambda: cv2.warpAffine(img, M, (RW, RH), flags=code, borderMode=cv2.BORDER_CONSTANT, borderValue=0))))
+    print("warp/%s %.2f" % (m, best(lambda: cv2.remap(img, mx, my, code, borderMode=cv2.BORDER_CONSTANT, borderValue=0))))
+EOF
+)
+done
+
+# Best wall time in ms of a command over the repetitions.
+best_ms() {
+  local best=""
+  for _ in $(seq "$repeat"); do
+    local t0 t1 ms
+    t0=$(date +%s%N); "$@" >/dev/null 2>&1; t1=$(date +%s%N)
+    ms=$(( (t1 - t0) / 1000000 ))
+    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
+  done
+  echo "$best"
+}
+
+net() { awk -v a="$1" -v b="$2" 'BEGIN { v = a - b; if (v < 1) v = 1; print v }'; }
+
+base_v=$(VIPS_CONCURRENCY=$threads best_ms vips copy "$work/img.v" "$work/out.v")
+base_m=$(MAGICK_THREAD_LIMIT=$threads best_ms $convert "$work/img.mpc" "$work/out.mpc")
+declare -A vips_interp=([linear]=bilinear [nearest]=nearest [cubic]=bicubic)
+declare -A im_interp=([linear]=Bilinear [nearest]=Nearest [cubic]=Catrom)
+for m in linear nearest cubic; do
+  vips[rotate/$m]=$(net "$(VIPS_CONCURRENCY=$threads best_ms vips similarity "$work/img.v" "$work/out.v" --angle -10 \
+    --interpolate "${vips_interp[$m]}")" "$base_v")
+  vips[warp/$m]=$(net "$(VIPS_CONCURRENCY=$threads best_ms vips mapim "$work/img.v" "$work/out.v" "$work/index.v" \
+    --interpolate "${vips_interp[$m]}")" "$base_v")
+  im[rotate/$m]=$(net "$(MAGICK_THREAD_LIMIT=$threads best_ms $convert "$work/img.mpc" -virtual-pixel black \
+    -filter point -interpolate "${im_interp[$m]}" +distort SRT 10 "$work/out.mpc")" "$base_m")
+  im[warp/$m]=$(net "$(MAGICK_THREAD_LIMIT=$threads best_ms $convert "$work/img.mpc" "$work/map.mpc" -virtual-pixel black \
+    -interpolate "${im_interp[$m]}" -compose displace -set option:compose:args 5x5 -composite "$work/out.mpc")" "$base_m")
+done
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b == "" || b == 0) print "-"; else printf "%.2f", a / b }'; }
+
+echo "rotate 10 deg. and warp 6000x4000x3 float, times in ms; ratio = ours / theirs (below 1: ours is faster); $threads threads for the N columns"
+printf "%-16s %8s %8s %6s | %8s %8s %6s %8s %6s %8s %6s\n" case ours-1 cv-1 ratio ours-N cv-N ratio vips-N ratio im-N ratio
+for c in "${cases[@]}"; do
+  o1=${ours[$c@1]:-}; c1=${cv[$c@1]:-}; on=${ours[$c@$threads]:-}; cn=${cv[$c@$threads]:-}
+  printf "%-16s %8.1f %8.1f %6s | %8.1f %8.1f %6s %8s %6s %8s %6s\n" "$c" "${o1:-0}" "${c1:-0}" "$(ratio "$o1" "$c1")" \
+    "${on:-0}" "${cn:-0}" "$(ratio "$on" "$cn")" "${vips[$c]}" "$(ratio "$on" "${vips[$c]}")" "${im[$c]}" \
+    "$(ratio "$on" "${im[$c]}")"
+done
