@@ -106,6 +106,8 @@ constexpr long poll_nanoseconds = 5000000;
 int frov_mutex_change(frov &fr, unsigned int index, bool is_lock) {
   pthread_mutex_t &m = frov_mutex()[index & 255];
   if (!is_lock) {
+    // Only what the instance holds is unlocked: the mutex is never asked to judge a stranger.
+    if (!is_held(fr, index)) return EPERM;
     const int res = pthread_mutex_unlock(&m);
     if (!res) set_held(fr, index, false);
     return res;

@@ -24,7 +24,8 @@ std::FILE *console_stream = nullptr;
 unsigned int _exception_mode(unsigned int value, bool is_set) {
   if (is_set) {
     mutex_guard lock(0);
-    exception_mode_value = value < 4 ? value : 4;
+    // Read without the lock by every thread that raises: the store is atomic as the load is.
+    __atomic_store_n(&exception_mode_value, value < 4 ? value : 4, __ATOMIC_RELAXED);
   }
   return __atomic_load_n(&exception_mode_value, __ATOMIC_RELAXED);
 }

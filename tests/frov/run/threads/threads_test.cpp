@@ -114,6 +114,18 @@ TEST(Parallel, WaitModesAndResults) {
   for (const thread_case &c : cases) expect_timed(c);
 }
 
+TEST(Parallel, LinesRunTheLibrarysParallelLoops) {
+  // Images large enough for the library to split their passes over its own threads, in each of
+  // the four threads at once.
+  const image_spec large = image(512, 512, 1, 1);
+  const timed_run run = run_timed("v - parallel \"fill[0] x+y\",\"fill[1] x*2\",\"fill[2] y\",\"fill[3] 7\" "
+                                  "u {0,i(3,5)},{1,i(3,5)},{2,i(3,5)},{3,i}",
+                                  {large, large, large, large});
+  ASSERT_FALSE(run.is_hung);
+  EXPECT_EQ(run.res.error, "");
+  EXPECT_EQ(run.res.status, "8,6,5,7");
+}
+
 TEST(Parallel, LogLineAndCallStack) {
   const timed_run run = run_timed("parallel \"echo a\",\"echo b\"");
   ASSERT_FALSE(run.is_hung);
