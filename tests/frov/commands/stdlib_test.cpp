@@ -1,8 +1,6 @@
 // The embedded standard library: its stored form, its one decompression and its definitions.
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <regex>
 #include <set>
 #include <string>
@@ -11,36 +9,9 @@
 
 #include "frov/commands/stdlib_data.h"
 #include "frov/interpreter_fixtures.h"
+#include "frov/library_files.h"
 
 using namespace frov_test;
-
-namespace {
-
-// The library files joined in name order, as the build joins them.
-std::string library_files_text() {
-  std::vector<std::string> names;
-  DIR *const dir = opendir(FROV_STDLIB_DIR);
-  if (!dir) return std::string();
-  while (const dirent *entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name.size() > 5 && name.compare(name.size() - 5, 5, ".frov") == 0) names.push_back(name);
-  }
-  closedir(dir);
-  std::sort(names.begin(), names.end());
-  std::string text;
-  for (const std::string &name : names) {
-    std::FILE *const file = std::fopen((std::string(FROV_STDLIB_DIR) + "/" + name).c_str(), "rb");
-    if (!file) return std::string();
-    char chunk[4096];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof(chunk), file)) > 0) text.append(chunk, n);
-    std::fclose(file);
-    if (!text.empty() && text.back() != '\n') text.push_back('\n');
-  }
-  return text;
-}
-
-}  // namespace
 
 TEST(StandardLibrary, StoredAsACompressedSerializedBuffer) {
   const std::string bytes((const char *)frov_stdlib::data, frov_stdlib::size);
