@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "frov/run/flow/flow.h"
 #include "frov/run/flow/nested.h"
 #include "frov/run/item.h"
 #include "lumo/core/utilities.h"
@@ -295,29 +296,6 @@ class body_expansion {
   }
 };
 
-// Outside double-quoted parts, the protected codes become their characters again.
-void restore_protected_outside_quotes(std::string &text) {
-  bool is_quoted = false;
-  for (std::size_t k = 0; k < text.size(); ++k) {
-    char &c = text[k];
-    if (c == '"') {
-      std::size_t backslashes = 0;
-      while (backslashes < k && text[k - 1 - backslashes] == '\\') ++backslashes;
-      if (!(backslashes % 2)) is_quoted = !is_quoted;
-      continue;
-    }
-    if (is_quoted) continue;
-    switch (c) {
-      case 23: c = '$'; break;
-      case 24: c = '{'; break;
-      case 25: c = '}'; break;
-      case 26: c = ','; break;
-      case 28: c = '"'; break;
-      default: break;
-    }
-  }
-}
-
 // What the call changes in the interpreter, given back on every way out.
 struct call_scope {
   frov &fr;
@@ -373,7 +351,7 @@ bool call_custom_command(frame &f) {
 
   body_expansion expansion(f, name, args, argument_text);
   std::string expanded = expansion.expand(body._data ? body._data : "");
-  restore_protected_outside_quotes(expanded);
+  flow::restore_protected_outside_quotes(expanded, true);
   if (fr.debug_mode)
     fr.debug(f.images, "Expand command line for command '%s' to: '%s'.", name, shown_text(expanded.c_str()).c_str());
 

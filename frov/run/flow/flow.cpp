@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 using namespace lumo_library;
 
@@ -95,6 +96,29 @@ void note_line_information(frame &f, const char *item) {
     f.pending_line = line;
     f.pending_file = file;
     f.interpreter.debug_info_known = true;
+  }
+}
+
+void restore_protected_outside_quotes(std::string &text, bool is_quote_escapable) {
+  bool is_quoted = false;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    char &c = text[k];
+    if (c == '"') {
+      std::size_t backslashes = 0;
+      if (is_quote_escapable)
+        while (backslashes < k && text[k - 1 - backslashes] == '\\') ++backslashes;
+      if (!(backslashes % 2)) is_quoted = !is_quoted;
+      continue;
+    }
+    if (is_quoted) continue;
+    switch (c) {
+      case 23: c = '$'; break;
+      case 24: c = '{'; break;
+      case 25: c = '}'; break;
+      case 26: c = ','; break;
+      case 28: c = '"'; break;
+      default: break;
+    }
   }
 }
 

@@ -2,6 +2,8 @@
 // the items that false conditions, `break` and `continue` make.
 #pragma once
 
+#include <string>
+
 #include "frov/run/frame.h"
 
 namespace frov_run {
@@ -44,6 +46,11 @@ bool is_local_closer(const char *item);
 
 // Records line information met by a scan as the pending line information.
 void note_line_information(frame &f, const char *item);
+
+// Outside double-quoted parts, the protected codes become their characters again (inside, they
+// stay protected for a later splitting). With is_quote_escapable, a quote after an odd number of
+// backslashes toggles nothing.
+void restore_protected_outside_quotes(std::string &text, bool is_quote_escapable);
 
 // Visits the items from `from` on, line information noted as pending; visit(p, item) returns
 // true to stop on item p. Returns where it stopped, or the list size.

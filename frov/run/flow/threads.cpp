@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frov/core/parallel.h"
+#include "frov/run/flow/flow.h"
 #include "frov/run/flow/threads.h"
 #include "frov/run/handlers.h"
 #include "lumo/core/utilities.h"
@@ -19,28 +20,6 @@ namespace {
 
 typedef _frov_parallel<float> thread_record;
 typedef Lumo<thread_record> thread_group;
-
-// A thread's command line: the protected codes outside double quotes become their characters
-// again (inside, they stay protected for the thread's own splitting); only the quote characters
-// themselves toggle the quoted state.
-void unprotect_outside_quotes(std::string &line) {
-  bool is_quoted = false;
-  for (char &c : line) {
-    if (c == '"') {
-      is_quoted = !is_quoted;
-      continue;
-    }
-    if (is_quoted) continue;
-    switch (c) {
-      case 23: c = '$'; break;
-      case 24: c = '{'; break;
-      case 25: c = '}'; break;
-      case 26: c = ','; break;
-      case 28: c = '"'; break;
-      default: break;
-    }
-  }
-}
 
 // Views of every buffer of a list (the starting interpreter's definitions, read, never copied).
 void view_list(LumoList<char> &target, const LumoList<char> &source) {
@@ -229,7 +208,8 @@ bool run_parallel(frame &f) {
   // Each record's interpreter registered its own flag for this thread when it was built.
   frov::abort_ptr(fr.abort_flag);
   for (unsigned int i = 0; i < n; ++i) {
-    unprotect_outside_quotes(lines[i]);
+    // Only the quote characters themselves toggle the quoted state: no backslash rule here.
+    flow::restore_protected_outside_quotes(lines[i], false);
     set_up_record(group[i], f, i, f.thread_groups, lines[i]);
   }
   const unsigned int group_index = f.thread_groups._count;
