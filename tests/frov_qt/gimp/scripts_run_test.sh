@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # scripts/run end to end with the plug-in of this build: an invert of the default sample reaches
-# the saved file; a failing command gives the interpreter's message, status 1 and no file.
+# the saved file; every default works; a failing command gives the interpreter's message,
+# status 1 and no file.
 # Usage: scripts_run_test.sh SOURCE_FOLDER BUILD_FOLDER
 set -u
 root=$1 build=$2
@@ -20,6 +21,11 @@ else
   fail "the default run failed"
 fi
 cat "$out/ok.txt"
+
+# Every default: the sample, a catalogue filter, out.png in the current folder.
+(cd "$out" && FROV_RUN_BUILD=$build "$root/scripts/run") > "$out/defaults.txt" 2>&1 || fail "the run with every default failed"
+[ -s "$out/out.png" ] || fail "the run with every default saved no out.png"
+cat "$out/defaults.txt"
 
 FROV_RUN_BUILD=$build "$root/scripts/run" "" 'fill "x+' "$out/bad.png" > "$out/bad.txt" 2>&1
 status=$?
