@@ -172,6 +172,9 @@ TEST(Parallel, FailuresStopTheSiblings) {
       {"v - mutex 11 parallel \"mutex 11\",\"error X\"", {}, {}, nullptr, "*** Error in ./*thread1/ *** X"},
       // Failures of nested threads come back level by level.
       {"v - parallel \"parallel \\\"error N\\\"\"", {}, {}, nullptr, "*** Error in ./*thread0/*thread0/ *** N"},
+      // The starter's own error stops the threads it did not wait for (they would loop for
+      // minutes), and is the error that goes on.
+      {"v - parallel 0,\"repeat 100000000 x=1 done\" error S", {}, {}, nullptr, "*** Error in ./ *** S"},
       // A failure of a group that did not wait comes at the end of the run.
       {"v - parallel 0,\"error L\" u after", {}, {}, "after", "*** Error in ./*thread0/ *** L"},
       // A thread's line that cannot be split fails before any thread starts.
