@@ -172,9 +172,9 @@ T Lumo<T>::kth_smallest(std::uint64_t k) const {
   template Lumo<T> &Lumo<T>::_quicksort(std::int64_t, std::int64_t, Lumo<t> &, bool, bool); \
   template Lumo<T> &Lumo<T>::sort(Lumo<t> &, bool); \
   template Lumo<T> Lumo<T>::get_sort(Lumo<t> &, bool) const;
+// Permutations of every pixel type, so that any call links.
+LUMO_FOR_EACH_PIXEL_TYPE_PAIR(LUMO_INSTANTIATE_SORT_PERM_)
 #define LUMO_INSTANTIATE_SORT_(T) \
-  LUMO_INSTANTIATE_SORT_PERM_(T, unsigned int) \
-  LUMO_INSTANTIATE_SORT_PERM_(T, int) \
   template Lumo<T> &Lumo<T>::sort(bool, char); \
   template Lumo<T> Lumo<T>::get_sort(bool, char) const; \
   template T Lumo<T>::kth_smallest(std::uint64_t) const;

@@ -21,16 +21,8 @@
   M(unsigned long, unsigned long) M(unsigned long, float) M(unsigned long, double) \
   M(float, float) M(float, double) M(double, double)
 
-// M(T, t) for the image operands instantiated: every pixel type with itself, floating images
-// with any operand, and any image with a floating operand.
-#define LUMO_POINTWISE_OPERAND_ROW_(M, T) M(T, T) M(T, float) M(T, double)
-#define LUMO_POINTWISE_FOR_EACH_OPERAND_PAIR(M) \
-  LUMO_FOR_EACH_PIXEL_TYPE_WITH(M, float) LUMO_FOR_EACH_PIXEL_TYPE_WITH(M, double) \
-  LUMO_POINTWISE_OPERAND_ROW_(M, bool) LUMO_POINTWISE_OPERAND_ROW_(M, char) \
-  LUMO_POINTWISE_OPERAND_ROW_(M, unsigned char) LUMO_POINTWISE_OPERAND_ROW_(M, short) \
-  LUMO_POINTWISE_OPERAND_ROW_(M, unsigned short) LUMO_POINTWISE_OPERAND_ROW_(M, int) \
-  LUMO_POINTWISE_OPERAND_ROW_(M, unsigned int) LUMO_POINTWISE_OPERAND_ROW_(M, long) \
-  LUMO_POINTWISE_OPERAND_ROW_(M, unsigned long)
+// M(T, t) for the image operands instantiated: every pair of pixel types, so that any call links.
+#define LUMO_POINTWISE_FOR_EACH_OPERAND_PAIR(M) LUMO_FOR_EACH_PIXEL_TYPE_PAIR(M)
 
 namespace lumo_library {
 namespace lumo {
