@@ -70,15 +70,6 @@ inline std::int64_t nearest_offset(std::int64_t x, std::int64_t y, std::int64_t 
 // run of reads per channel), so the source lines a tile reads stay in cache.
 constexpr unsigned int rotate_run = 256, rotate_tile_rows = 32;
 
-// The run reads of float planes, the same values as the pixel reads.
-template<unsigned int I, unsigned int B>
-inline void sample_run(const float_plane &plane, const float *X, const float *Y, const unsigned int n, float *out) {
-  if constexpr (I == interpolation_linear && B == boundary_zero) sample_linear_zero(plane, X, Y, n, out);
-  else if constexpr (I == interpolation_linear) sample_linear_clamped(plane, X, Y, n, out);
-  else if constexpr (B == boundary_zero) sample_cubic_zero(plane, X, Y, n, out);
-  else sample_cubic_clamped(plane, X, Y, n, out);
-}
-
 template<unsigned int I, unsigned int B>
 void rotate_plane_runs(const Lumo<float> &src, Lumo<float> &res, const float c, const float s, const float w2,
                        const float h2, const float rw2, const float rh2) {
@@ -116,7 +107,7 @@ void rotate_plane_runs(const Lumo<float> &src, Lumo<float> &res, const float c, 
         float *const out = res._data + (z * RH + y) * RW + x0;
         const float_plane planes = {slice, (std::int32_t)W, (std::int32_t)H, plane, rplane, (unsigned int)S};
         if constexpr (I == interpolation_nearest) sample_offsets(planes, offsets, n, out);
-        else sample_run<I, B>(planes, X, Y, n, out);
+        else sample_interpolated<I, B>(planes, X, Y, n, out);
       }
     }
   });

@@ -363,53 +363,50 @@ bool fits_sampling(const std::uint64_t W, const std::uint64_t H) {
   return W < (1u << 28) && H < (1u << 28) && W * (H + 8) < ((std::uint64_t)1 << 31);
 }
 
-void sample_linear_zero(const float_plane &p, const float *X, const float *Y, const unsigned int n, float *out) {
-  unsigned int k = 0;
+namespace {
+
+// The vector kernel of a read, when the processor runs it: it handles the first lanes of the run.
+typedef unsigned int (*vector_reads)(const float_plane &, const float *, const float *, unsigned int, float *);
 #ifdef LUMO_SAMPLING_AVX2
-  if (has_avx2()) k = linear_zero_avx2(p, X, Y, n, out);
+#define LUMO_SAMPLING_VECTOR_(kernel) (has_avx2() ? &kernel : nullptr)
+#else
+#define LUMO_SAMPLING_VECTOR_(kernel) nullptr
 #endif
+
+// The run's reads: the vector kernel's lanes, then read(image, x, y) for the rest of each plane.
+template<typename Read>
+void sample_run(const float_plane &p, const float *X, const float *Y, const unsigned int n, float *out,
+                const vector_reads vector, Read &&read) {
+  const unsigned int k = vector ? vector(p, X, Y, n, out) : 0;
   if (k == n) return;
   for (unsigned int q = 0; q < p.planes; ++q) {
     const plane_reads r(p, q);
-    for (unsigned int j = k; j < n; ++j) out[q * p.out_stride + j] = r.img.linear_atXY(X[j], Y[j], 0, 0, 0.f);
+    for (unsigned int j = k; j < n; ++j) out[q * p.out_stride + j] = read(r.img, X[j], Y[j]);
   }
+}
+
+}  // namespace
+
+void sample_linear_zero(const float_plane &p, const float *X, const float *Y, const unsigned int n, float *out) {
+  sample_run(p, X, Y, n, out, LUMO_SAMPLING_VECTOR_(linear_zero_avx2),
+             [](const Lumo<float> &img, float x, float y) { return img.linear_atXY(x, y, 0, 0, 0.f); });
 }
 
 void sample_linear_clamped(const float_plane &p, const float *X, const float *Y, const unsigned int n, float *out) {
-  unsigned int k = 0;
-#ifdef LUMO_SAMPLING_AVX2
-  if (has_avx2()) k = linear_clamped_avx2(p, X, Y, n, out);
-#endif
-  if (k == n) return;
-  for (unsigned int q = 0; q < p.planes; ++q) {
-    const plane_reads r(p, q);
-    for (unsigned int j = k; j < n; ++j) out[q * p.out_stride + j] = r.img._linear_atXY(X[j], Y[j], 0, 0);
-  }
+  sample_run(p, X, Y, n, out, LUMO_SAMPLING_VECTOR_(linear_clamped_avx2),
+             [](const Lumo<float> &img, float x, float y) { return img._linear_atXY(x, y, 0, 0); });
 }
 
 void sample_cubic_zero(const float_plane &p, const float *X, const float *Y, const unsigned int n, float *out) {
-  unsigned int k = 0;
-#ifdef LUMO_SAMPLING_AVX2
-  if (has_avx2()) k = cubic_zero_avx2(p, X, Y, n, out);
-#endif
-  if (k == n) return;
-  for (unsigned int q = 0; q < p.planes; ++q) {
-    const plane_reads r(p, q);
-    for (unsigned int j = k; j < n; ++j) out[q * p.out_stride + j] = r.img.cubic_atXY(X[j], Y[j], 0, 0, 0.f);
-  }
+  sample_run(p, X, Y, n, out, LUMO_SAMPLING_VECTOR_(cubic_zero_avx2),
+             [](const Lumo<float> &img, float x, float y) { return img.cubic_atXY(x, y, 0, 0, 0.f); });
 }
 
 void sample_cubic_clamped(const float_plane &p, const float *X, const float *Y, const unsigned int n, float *out) {
-  unsigned int k = 0;
-#ifdef LUMO_SAMPLING_AVX2
-  if (has_avx2()) k = cubic_clamped_avx2(p, X, Y, n, out);
-#endif
-  if (k == n) return;
-  for (unsigned int q = 0; q < p.planes; ++q) {
-    const plane_reads r(p, q);
-    for (unsigned int j = k; j < n; ++j) out[q * p.out_stride + j] = r.img._cubic_atXY(X[j], Y[j], 0, 0);
-  }
+  sample_run(p, X, Y, n, out, LUMO_SAMPLING_VECTOR_(cubic_clamped_avx2),
+             [](const Lumo<float> &img, float x, float y) { return img._cubic_atXY(x, y, 0, 0); });
 }
+#undef LUMO_SAMPLING_VECTOR_
 
 void rotation_positions(const rotation_row &r, const std::uint64_t x0, const unsigned int n, float *const X,
                         float *const Y) {

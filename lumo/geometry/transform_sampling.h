@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "lumo/geometry/transform_common.h"
+
 namespace lumo_library {
 namespace transform_internal {
 
@@ -25,6 +27,14 @@ void sample_linear_clamped(const float_plane &p, const float *X, const float *Y,
 // out[k] = cubic_atXY(X[k], Y[k], 0), or _cubic_atXY.
 void sample_cubic_zero(const float_plane &p, const float *X, const float *Y, unsigned int n, float *out);
 void sample_cubic_clamped(const float_plane &p, const float *X, const float *Y, unsigned int n, float *out);
+// The run of interpolation I under boundary B (zero outside, or clamped positions).
+template<unsigned int I, unsigned int B>
+inline void sample_interpolated(const float_plane &p, const float *X, const float *Y, const unsigned int n, float *out) {
+  if constexpr (I == interpolation_linear && B == boundary_zero) sample_linear_zero(p, X, Y, n, out);
+  else if constexpr (I == interpolation_linear) sample_linear_clamped(p, X, Y, n, out);
+  else if constexpr (B == boundary_zero) sample_cubic_zero(p, X, Y, n, out);
+  else sample_cubic_clamped(p, X, Y, n, out);
+}
 // out[k] = offsets[k] < 0 ? 0 : data[offsets[k]], for every plane.
 void sample_offsets(const float_plane &p, const std::int32_t *offsets, unsigned int n, float *out);
 

@@ -17,14 +17,6 @@ constexpr std::uint64_t warp_parallel_values = 4096;
 // first, then one run of reads for every channel.
 constexpr unsigned int warp_run = 256;
 
-template<unsigned int I, unsigned int B>
-inline void sample_run(const float_plane &planes, const float *X, const float *Y, const unsigned int n, float *out) {
-  if constexpr (I == interpolation_linear && B == boundary_zero) sample_linear_zero(planes, X, Y, n, out);
-  else if constexpr (I == interpolation_linear) sample_linear_clamped(planes, X, Y, n, out);
-  else if constexpr (B == boundary_zero) sample_cubic_zero(planes, X, Y, n, out);
-  else sample_cubic_clamped(planes, X, Y, n, out);
-}
-
 // Backward warp: every result pixel (x, y, z) reads the instance at a position the field gives
 // for it, the same position for every channel. K field components, relative or absolute.
 template<unsigned int K, bool is_relative, unsigned int I, unsigned int B, typename T>
@@ -89,7 +81,7 @@ void warp_backward(const Lumo<T> &src, const Lumo<float> &field, Lumo<T> &res) {
                 X[k] = wrap(is_relative ? (float)x - f0[x] : f0[x], wrap_w, inv_w, mirror_w, fw);
                 Y[k] = wrap(is_relative ? (float)y - f1[x] : f1[x], wrap_h, inv_h, mirror_h, fh);
               }
-              sample_run<I, B>(planes, X, Y, n, out + x0);
+              sample_interpolated<I, B>(planes, X, Y, n, out + x0);
             }
           }
           continue;
