@@ -11,6 +11,7 @@
 #include "lumo/io/endian.h"
 #include "lumo/io/file.h"
 #include "lumo/io/fvz.h"
+#include "lumo/io/folder_listing.h"
 #include "lumo/io/paths.h"
 #include "lumo/io/programs.h"
 #include "lumo/io/network.h"

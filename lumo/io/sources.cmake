@@ -9,4 +9,5 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/native_image.cpp
   ${CMAKE_CURRENT_LIST_DIR}/serialize.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fvz.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/folder_listing.cpp
 )
