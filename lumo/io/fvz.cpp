@@ -24,7 +24,8 @@ bool is_valid_fvz_name(const Lumo<char> &name, bool is_last) {
 }  // namespace
 
 template<typename T>
-void Lumo<T>::save_fvz(const char *filename, const LumoList<T> &images, const LumoList<char> &names) {
+void Lumo<T>::_save_fvz(std::FILE *file, const char *filename, const LumoList<T> &images,
+                        const LumoList<char> &names) {
   const char *const shown = filename ? filename : "(null)";
   // Archives its reader would reject are refused here, before anything is written.
   if (images._count != names._count)
@@ -55,7 +56,7 @@ void Lumo<T>::save_fvz(const char *filename, const LumoList<T> &images, const Lu
   for (const char c : {'F', 'V', 'Z', '\0'}) *ptr++ = lumo::value_cast<T>((signed char)c);
   for (unsigned int l = 0; l < names._count; ++l)
     for (std::uint64_t i = 0, n = names[l].size(); i < n; ++i) *ptr++ = lumo::value_cast<T>((signed char)names[l]._data[i]);
-  list._save_lumo(nullptr, filename, true);
+  list._save_lumo(file, filename, true);
 }
 
 namespace lumo {
@@ -100,7 +101,7 @@ LumoList<char> get_fvz_names(const Lumo<float> &img, bool by_value) {
 }  // namespace lumo
 
 #define LUMO_INSTANTIATE_FVZ_(T) \
-  template void Lumo<T>::save_fvz(const char *, const LumoList<T> &, const LumoList<char> &);
+  template void Lumo<T>::_save_fvz(std::FILE *, const char *, const LumoList<T> &, const LumoList<char> &);
 LUMO_INSTANTIATE_FVZ_(char)
 LUMO_INSTANTIATE_FVZ_(unsigned char)
 LUMO_INSTANTIATE_FVZ_(short)
