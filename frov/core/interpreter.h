@@ -256,6 +256,13 @@ struct frov {
   frov &display_objects3d(const lumo_library::LumoList<T> &images, const lumo_library::LumoList<char> &images_names,
                           const lumo_library::Lumo<unsigned int> &selection,
                           const lumo_library::Lumo<unsigned char> &background, bool exit_on_anykey) = delete;
+  // Plots: plot type 0 none, 1 lines, 2 splines, 3 bars; vertex type 0 none, 1 points, 2 to 7
+  // markers; a range of 0 to 0 is automatic.
+  template<typename T>
+  frov &display_plots(const lumo_library::LumoList<T> &images, const lumo_library::LumoList<char> &images_names,
+                      const lumo_library::Lumo<unsigned int> &selection, unsigned int plot_type,
+                      unsigned int vertex_type, double xmin, double xmax, double ymin, double ymax,
+                      bool exit_on_anykey) = delete;
 
   //------------------------------------------------------------------
   // Suggestions for names that mean nothing.
@@ -338,6 +345,17 @@ frov &frov::display_objects3d(const lumo_library::LumoList<float> &images,
                               const lumo_library::LumoList<char> &images_names,
                               const lumo_library::Lumo<unsigned int> &selection,
                               const lumo_library::Lumo<unsigned char> &background, bool exit_on_anykey);
+template<>
+frov &frov::display_plots(const lumo_library::LumoList<float> &images, const lumo_library::LumoList<char> &images_names,
+                          const lumo_library::Lumo<unsigned int> &selection, unsigned int plot_type,
+                          unsigned int vertex_type, double xmin, double xmax, double ymin, double ymax,
+                          bool exit_on_anykey);
+template<>
+frov &frov::display_plots(const lumo_library::LumoList<double> &images,
+                          const lumo_library::LumoList<char> &images_names,
+                          const lumo_library::Lumo<unsigned int> &selection, unsigned int plot_type,
+                          unsigned int vertex_type, double xmin, double xmax, double ymin, double ymax,
+                          bool exit_on_anykey);
 template<>
 void frov::_frov_substitute_args(const char *argument, const char *argument0, const char *command, const char *item,
                                  const lumo_library::LumoList<float> &images);

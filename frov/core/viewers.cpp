@@ -1,4 +1,4 @@
-// Viewers of images and 3D objects: what they log, and the description of the images on the
+// Viewers of images, plots and 3D objects: what they log, and the description of the images on the
 // console. The library has no window viewer yet, so every call takes the path of a process
 // without a display screen.
 #include <cstdio>
@@ -52,4 +52,38 @@ frov &frov::display_objects3d(const LumoList<float> &images, const LumoList<char
     }
   print(images, nullptr, "Display 3D object%s (skipped, no display %s).", indices._data, "available");
   return *this;
+}
+
+namespace {
+
+// The plot viewer without a display screen: the log line and the description of the images.
+template<typename T>
+frov &plot_on_console(frov &fr, const LumoList<T> &images, const LumoList<char> &images_names,
+                      const Lumo<unsigned int> &selection) {
+  if (images.is_empty() || images_names.is_empty() || selection.is_empty()) {
+    fr.print(images, nullptr, "Plot image [].");
+    return fr;
+  }
+  Lumo<char> indices = Lumo<char>::string("");
+  if (fr.verbosity_level >= 0 || fr.debug_mode) fr.selection2string(selection, images_names, 1, indices);
+  fr.print(images, nullptr, "Plot image%s (console output only, no display %s).\n", indices._data, "available");
+  return fr.print_images(images, images_names, selection, false);
+}
+
+}  // namespace
+
+template<>
+frov &frov::display_plots(const LumoList<float> &images, const LumoList<char> &images_names,
+                          const Lumo<unsigned int> &selection, unsigned int plot_type, unsigned int vertex_type,
+                          double xmin, double xmax, double ymin, double ymax, bool exit_on_anykey) {
+  (void)plot_type, (void)vertex_type, (void)xmin, (void)xmax, (void)ymin, (void)ymax, (void)exit_on_anykey;
+  return plot_on_console(*this, images, images_names, selection);
+}
+
+template<>
+frov &frov::display_plots(const LumoList<double> &images, const LumoList<char> &images_names,
+                          const Lumo<unsigned int> &selection, unsigned int plot_type, unsigned int vertex_type,
+                          double xmin, double xmax, double ymin, double ymax, bool exit_on_anykey) {
+  (void)plot_type, (void)vertex_type, (void)xmin, (void)xmax, (void)ymin, (void)ymax, (void)exit_on_anykey;
+  return plot_on_console(*this, images, images_names, selection);
 }

@@ -89,4 +89,74 @@ bool run_rotate(frame &f);
 bool run_shift(frame &f);
 bool run_warp(frame &f);
 
+// frov/run/commands/value_ranges.cpp
+bool run_cut(frame &f);
+bool run_normalize(frame &f);
+bool run_threshold(frame &f);
+
+// frov/run/commands/palettes.cpp
+bool run_index(frame &f);
+bool run_map(frame &f);
+bool run_equalize(frame &f);
+bool run_histogram(frame &f);
+bool run_cumulate(frame &f);
+
+// frov/run/commands/operators.cpp: every two-operand operator, by the name it was called with.
+bool run_operator(frame &f);
+
+// frov/run/commands/functions.cpp
+bool run_math_function(frame &f);  // the functions without argument, by name
+bool run_atan2(frame &f);
+bool run_round(frame &f);
+
+// frov/run/commands/matrices.cpp
+bool run_mse(frame &f);
+
+// frov/run/commands/append_split.cpp
+bool run_append(frame &f);
+bool run_split(frame &f);
+bool run_unroll(frame &f);
+
+// frov/run/commands/crop.cpp
+bool run_crop(frame &f);
+bool run_autocrop(frame &f);
+bool run_extraction(frame &f);  // columns, rows, slices and channels, by name
+
+// frov/run/commands/resize.cpp
+bool run_resize(frame &f);
+
+// frov/run/commands/transforms.cpp
+bool run_mirror(frame &f);
+bool run_permute(frame &f);
+
+// frov/run/commands/discard_sort.cpp
+bool run_discard(frame &f);
+bool run_sort(frame &f);
+
+// frov/run/commands/render_settings.cpp
+bool run_mode3d(frame &f);
+bool run_moded3d(frame &f);
+bool run_double3d(frame &f);
+bool run_focale3d(frame &f);
+bool run_light3d(frame &f);
+bool run_specl3d(frame &f);
+bool run_specs3d(frame &f);
+
+// frov/run/commands/sprites.cpp
+bool run_image(frame &f);
+
+// frov/run/commands/windows.cpp
+bool run_window(frame &f);  // also w0 to w9, by name
+bool run_display(frame &f);
+bool run_display3d(frame &f);
+bool run_plot(frame &f);
+
+// frov/run/commands/waiting.cpp
+bool run_wait(frame &f);
+bool run_cursor(frame &f);
+bool run_screen(frame &f);
+bool run_select(frame &f);
+bool run_camera(frame &f);
+bool run_files(frame &f);
+
 }  // namespace frov_run

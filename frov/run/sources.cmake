@@ -27,4 +27,19 @@ target_sources(frov PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/commands/fill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/linear_algebra.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/resampling.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/command_helpers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/value_ranges.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/palettes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/operators.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/functions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/matrices.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/append_split.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/crop.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/resize.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/transforms.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/discard_sort.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/render_settings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/sprites.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/windows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/waiting.cpp
 )

@@ -1,0 +1,249 @@
+// Display windows and viewers: window, display, display3d and plot. Without a display screen
+// the window command only logs that it skipped, and the viewers describe on the console.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "frov/run/commands/command_helpers.h"
+#include "frov/run/handlers.h"
+#include "lumo/core/utilities.h"
+#include "lumo/math/math_expression.h"
+
+using namespace lumo_library;
+
+namespace frov_run {
+
+namespace {
+
+// A number or a percentage read from a field text of "0-9.eE%+-".
+struct field_value {
+  double value = -1;
+  bool is_percent = false;
+};
+
+bool read_field_value(const char *text, field_value &v, bool is_float) {
+  char sign = 0, end;
+  v.is_percent = false;
+  if (is_float) {
+    float value;
+    if (std::sscanf(text, "%f%c", &value, &end) == 1) return v.value = value, true;
+    if (std::sscanf(text, "%f%c%c", &value, &sign, &end) == 2 && sign == '%') {
+      v.value = value;
+      return v.is_percent = true;
+    }
+    return false;
+  }
+  return read_value_or_percent(text, v.value, v.is_percent);
+}
+
+// The window of a window command's name: "window" is 0; "window<n>" and "w<n>" are n up to 9.
+bool window_number(const char *name, unsigned int &number) {
+  char end;
+  if (!std::strcmp(name, "window") || !std::strcmp(name, "w")) {
+    number = 0;
+    return true;
+  }
+  return (std::sscanf(name, "window%u%c", &number, &end) == 1 || std::sscanf(name, "w%u%c", &number, &end) == 1) &&
+         number <= 9;
+}
+
+// A coordinate of the viewers: a percentage of the size minus one, rounded, clamped to the image
+// (to 0 for an empty axis).
+unsigned int viewer_coordinate(const field_value &v, unsigned int size) {
+  const double d = (double)size - 1;
+  double c = std::floor((v.is_percent ? v.value * 0.01 * d : v.value) + 0.5);
+  if (!(c <= d)) c = d;
+  if (!(c >= 0)) c = 0;
+  return (unsigned int)c;
+}
+
+}  // namespace
+
+bool run_window(frame &f) {
+  unsigned int number;
+  if (f.is_plus || !window_number(f.command, number)) return false;
+  const char *const arg = f.argument();
+  char w[256] = {0}, h[256] = {0}, x[256], y[256], title[256] = {0}, end;
+  int n = -1, fs = -1;
+  field_value W, H, X, Y;
+  bool is_form = true, has_position = false;
+#define FROV_WH_ "%255[0-9.eE%+-],%255[0-9.eE%+-]"
+#define FROV_XY_ ",%255[0-9.eE%+-],%255[0-9.eE%+-]"
+  if (std::sscanf(arg, "%255[0-9.eE%+-]%c", w, &end) == 1 || std::sscanf(arg, FROV_WH_ "%c", w, h, &end) == 2 ||
+      std::sscanf(arg, FROV_WH_ ",%d%c", w, h, &n, &end) == 3 ||
+      std::sscanf(arg, FROV_WH_ ",%d,%d%c", w, h, &n, &fs, &end) == 4) {
+  } else if (std::sscanf(arg, FROV_WH_ ",%d,%d" FROV_XY_ "%c", w, h, &n, &fs, x, y, &end) == 6 ||
+             std::sscanf(arg, FROV_WH_ ",%d,%d" FROV_XY_ ",%255[^\n]", w, h, &n, &fs, x, y, title) == 7) {
+    has_position = true;
+  } else if (!(std::sscanf(arg, FROV_WH_ ",%d,%d,%255[^\n]", w, h, &n, &fs, title) == 5 ||
+               std::sscanf(arg, FROV_WH_ ",%d,%255[^\n]", w, h, &n, title) == 4 ||
+               std::sscanf(arg, FROV_WH_ ",%255[^\n]", w, h, title) == 3)) {
+    is_form = false;
+  }
+#undef FROV_WH_
+#undef FROV_XY_
+  if (is_form) is_form = read_field_value(w, W, true);
+  if (is_form && *h) is_form = read_field_value(h, H, true);
+  if (is_form && has_position) is_form = read_field_value(x, X, true) && read_field_value(y, Y, true);
+  const bool is_accepted = is_form && (W.value >= 0 || W.value == -1) && (H.value >= 0 || H.value == -1) &&
+                           n >= -1 && n <= 3;
+  if (is_accepted) f.consume_argument();
+  else *title = 0;
+  frov::strreplace_fw(title);
+  lumo::strunescape(title);
+  if (!frov::is_display_available) {
+    f.interpreter.print(f.images, nullptr, "Display image%s in display window [%d] (skipped, no display %s).",
+                        f.selection_text._data, (int)number, "available");
+    f.interpreter.images_shown = true;
+    return true;
+  }
+  interactive_mode_unavailable("window");
+}
+
+bool run_display(frame &f) {
+  if (f.is_plus) return false;
+  const char *const arg = f.argument();
+  char t[3][256], end;
+  unsigned int exit_flag = 0;
+  field_value v[3];
+  int count = std::sscanf(arg, "%255[0-9.eE%+-]%c", t[0], &end) == 1 ? 1 : 0;
+  if (!count && std::sscanf(arg, "%255[0-9.eE%+-],%255[0-9.eE%+-]%c", t[0], t[1], &end) == 2) count = 2;
+  if (!count && std::sscanf(arg, "%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-]%c", t[0], t[1], t[2], &end) == 3)
+    count = 3;
+  if (!count && std::sscanf(arg, "%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%u%c", t[0], t[1], t[2],
+                            &exit_flag, &end) == 4)
+    count = 3;
+  bool is_accepted = count > 0 && exit_flag <= 1;
+  for (int k = 0; k < count && is_accepted; ++k)
+    is_accepted = read_field_value(t[k], v[k], false) && v[k].value >= 0;
+  if (is_accepted) {
+    for (int k = count; k < 3; ++k) v[k] = field_value{50, true};
+    f.consume_argument();
+  } else {
+    for (field_value &c : v) c = field_value{50, true};
+    exit_flag = 0;
+  }
+  unsigned int XYZ[3] = {0, 0, 0};
+  if (f.selection_size()) {
+    const Lumo<float> &img = f.images[f.selection[0]];
+    XYZ[0] = viewer_coordinate(v[0], img._width);
+    XYZ[1] = viewer_coordinate(v[1], img._height);
+    XYZ[2] = viewer_coordinate(v[2], img._depth);
+  }
+  f.interpreter.display_images(f.images, f.names, f.selection, XYZ, exit_flag != 0);
+  f.interpreter.images_shown = true;
+  return true;
+}
+
+bool run_display3d(frame &f) {
+  if (f.is_plus) return false;
+  const char *const arg = f.argument(true);
+  char text[256], sep = 0, end;
+  unsigned int exit_flag = 0, ind = 0;
+  bool is_reference = false, is_accepted = false;
+  if (std::sscanf(arg, "%u%c", &exit_flag, &end) == 1) {
+    is_accepted = exit_flag <= 1;
+  } else if ((std::sscanf(arg, "[%255[a-zA-Z0-9_.%+-]%c%c", text, &sep, &end) == 2 && sep == ']') ||
+             std::sscanf(arg, "[%255[a-zA-Z0-9_.%+-]],%u%c", text, &exit_flag, &end) == 2) {
+    char reference[262];
+    std::snprintf(reference, sizeof(reference), "[%s]", text);
+    is_accepted = is_reference = exit_flag <= 1 && f.read_image_reference(reference, ind, "display3d");
+  }
+  Lumo<unsigned char> background;
+  if (is_accepted) {
+    f.consume_argument();
+    if (is_reference && !f.images[ind].is_empty()) {
+      // Each value truncated toward zero and kept modulo 256.
+      const Lumo<float> &img = f.images[ind];
+      background.assign(img._width, img._height, img._depth, img._spectrum);
+      for (std::uint64_t k = 0; k < img.size(); ++k) {
+        const double v = std::isfinite(img[k]) ? std::fmod(std::trunc((double)img[k]), 256.0) : 0;
+        background[k] = (unsigned char)(v < 0 ? v + 256 : v);
+      }
+    }
+  } else {
+    exit_flag = 0;
+  }
+  f.interpreter.display_objects3d(f.images, f.names, f.selection, background, exit_flag != 0);
+  f.interpreter.images_shown = true;
+  return true;
+}
+
+namespace {
+
+// The plot of a formula: "'formula'" then up to seven options.
+bool plot_formula(frame &f, const char *arg) {
+  char formula[1024], sep = 0, end;
+  float resolution = 65536;
+  unsigned int plot_type = 1, vertex_type = 1, exit_flag = 0;
+  double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+  const bool is_form =
+      (std::sscanf(arg, "'%1023[^']%c%c", formula, &sep, &end) == 2 && sep == '\'') ||
+      std::sscanf(arg, "'%1023[^']',%f%c", formula, &resolution, &end) == 2 ||
+      std::sscanf(arg, "'%1023[^']',%f,%u%c", formula, &resolution, &plot_type, &end) == 3 ||
+      std::sscanf(arg, "'%1023[^']',%f,%u,%u%c", formula, &resolution, &plot_type, &vertex_type, &end) == 4 ||
+      std::sscanf(arg, "'%1023[^']',%f,%u,%u,%lf,%lf%c", formula, &resolution, &plot_type, &vertex_type, &xmin, &xmax,
+                  &end) == 6 ||
+      std::sscanf(arg, "'%1023[^']',%f,%u,%u,%lf,%lf,%lf,%lf%c", formula, &resolution, &plot_type, &vertex_type,
+                  &xmin, &xmax, &ymin, &ymax, &end) == 8 ||
+      std::sscanf(arg, "'%1023[^']',%f,%u,%u,%lf,%lf,%lf,%lf,%u%c", formula, &resolution, &plot_type, &vertex_type,
+                  &xmin, &xmax, &ymin, &ymax, &exit_flag, &end) == 9;
+  unsigned int samples;
+  // A resolution whose nearest integer is beyond the unsigned range is no resolution.
+  if (!is_form || !(resolution > 0) || plot_type > 3 || vertex_type > 7 || exit_flag > 1 ||
+      !nearest_uint(resolution, samples))
+    return false;
+  frov::strreplace_fw(formula);
+  if (!xmin && !xmax) {
+    xmin = -4;
+    xmax = 4;
+  }
+  if (!plot_type && !vertex_type) plot_type = 1;
+  if (samples < 1) samples = 65536;
+  Lumo<double> xyzc(4, samples, 1, 1, 0.0);
+  for (unsigned int i = 0; i < samples; ++i) xyzc(0, i) = xmin + i * (xmax - xmin) / (samples - 1);
+  LumoList<double> values(1);
+  lumo::eval(formula, xyzc).move_to(values[0]);
+  LumoList<char> names(1);
+  char name[1040];
+  std::snprintf(name, sizeof(name), "[Plot of '%s']", formula);
+  names[0] = Lumo<char>::string(name);
+  f.interpreter.display_plots(values, names, Lumo<unsigned int>::vector(0U), plot_type, vertex_type, xmin, xmax, ymin,
+                              ymax, exit_flag != 0);
+  f.consume_argument();
+  return true;
+}
+
+}  // namespace
+
+bool run_plot(frame &f) {
+  if (f.is_plus) return false;
+  const char *const arg = f.argument();
+  if (!plot_formula(f, arg)) {
+    unsigned int plot_type = 1, vertex_type = 0, exit_flag = 0;
+    double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    char end;
+    const bool is_form =
+        std::sscanf(arg, "%u%c", &plot_type, &end) == 1 ||
+        std::sscanf(arg, "%u,%u%c", &plot_type, &vertex_type, &end) == 2 ||
+        std::sscanf(arg, "%u,%u,%lf,%lf%c", &plot_type, &vertex_type, &xmin, &xmax, &end) == 4 ||
+        std::sscanf(arg, "%u,%u,%lf,%lf,%lf,%lf%c", &plot_type, &vertex_type, &xmin, &xmax, &ymin, &ymax, &end) == 6 ||
+        std::sscanf(arg, "%u,%u,%lf,%lf,%lf,%lf,%u%c", &plot_type, &vertex_type, &xmin, &xmax, &ymin, &ymax, &exit_flag,
+                    &end) == 7;
+    if (is_form && plot_type <= 3 && vertex_type <= 7 && exit_flag <= 1) {
+      f.consume_argument();
+    } else {
+      plot_type = 1;
+      vertex_type = 0;
+      exit_flag = 0;
+      xmin = xmax = ymin = ymax = 0;
+    }
+    if (!plot_type && !vertex_type) plot_type = 1;
+    f.interpreter.display_plots(f.images, f.names, f.selection, plot_type, vertex_type, xmin, xmax, ymin, ymax,
+                                exit_flag != 0);
+  }
+  f.interpreter.images_shown = true;
+  return true;
+}
+
+}  // namespace frov_run
