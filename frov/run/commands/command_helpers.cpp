@@ -7,11 +7,14 @@ using namespace lumo_library;
 
 namespace frov_run {
 
-double value_range_percent(const Lumo<float> &img, double p, bool is_empty_keeps) {
-  if (img.is_empty()) return is_empty_keeps ? p : 0;
-  float vmin = 0;
-  const float vmax = img.max_min(vmin);
-  return vmin + 0.01 * p * ((double)vmax - vmin);
+void value_range(const Lumo<float> &img, double &vmin, double &vmax) {
+  if (img.is_empty()) {
+    vmin = vmax = 0;
+    return;
+  }
+  float lo = 0;
+  vmax = img.max_min(lo);
+  vmin = lo;
 }
 
 const char *boundary_name(unsigned int code) {

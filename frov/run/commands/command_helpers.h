@@ -6,9 +6,10 @@
 
 namespace frov_run {
 
-// min + 0.01 * p * (max - min) of the image's values (p itself for an empty image when
-// is_empty_keeps is set, else of the range [0, 0]).
-double value_range_percent(const lumo_library::Lumo<float> &img, double p, bool is_empty_keeps = false);
+// The smallest and the largest value of an image, in one pass ([0, 0] for an empty image).
+void value_range(const lumo_library::Lumo<float> &img, double &vmin, double &vmax);
+// A percentage p of a value range: min + 0.01 * p * (max - min).
+inline double range_percent(double vmin, double vmax, double p) { return vmin + 0.01 * p * (vmax - vmin); }
 
 // "dirichlet", "neumann", "periodic", "mirror".
 const char *boundary_name(unsigned int code);

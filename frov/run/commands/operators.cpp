@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "frov/run/commands/command_helpers.h"
 #include "frov/run/handlers.h"
 
 using namespace lumo_library;
@@ -189,9 +190,9 @@ bool run_operator(frame &f) {
     f.apply([&](Lumo<float> &img) {
       double v = value;
       if (is_percent && !img.is_empty()) {
-        float vmin = 0;
-        const float vmax = img.max_min(vmin);
-        v = vmin + 0.01 * value * ((double)vmax - vmin);
+        double vmin, vmax;
+        value_range(img, vmin, vmax);
+        v = range_percent(vmin, vmax, value);
       }
       op.with_value(img, v);
     });

@@ -116,8 +116,10 @@ struct levels_argument {
 
   // The count and the range for one image; false when the count does not fit.
   bool resolve(const Lumo<float> &img, unsigned int &count, float &vmin, float &vmax) const {
-    vmin = (float)(is_low_percent ? value_range_percent(img, low) : low);
-    vmax = (float)(is_high_percent ? value_range_percent(img, high) : high);
+    double lo = 0, hi = 0;
+    if (is_low_percent || is_high_percent) value_range(img, lo, hi);
+    vmin = (float)(is_low_percent ? range_percent(lo, hi, low) : low);
+    vmax = (float)(is_high_percent ? range_percent(lo, hi, high) : high);
     double n = levels;
     if (is_levels_percent) n = n * 0.01 * (1 + (double)vmax - vmin);
     if (!nearest_uint(n, count)) return false;

@@ -16,14 +16,20 @@ namespace {
 struct bound {
   double value = 0;
   bool is_percent = false;
-  double resolved(const Lumo<float> &img) const { return is_percent ? value_range_percent(img, value) : value; }
 };
+
+// The two bounds for one image, its range read once when a bound needs it.
+void resolve(const Lumo<float> &img, const bound &low, const bound &high, float &a, float &b) {
+  double vmin = 0, vmax = 0;
+  if (low.is_percent || high.is_percent) value_range(img, vmin, vmax);
+  a = (float)(low.is_percent ? range_percent(vmin, vmax, low.value) : low.value);
+  b = (float)(high.is_percent ? range_percent(vmin, vmax, high.value) : high.value);
+}
 
 // The extremum of a referenced image (0 for an empty one).
 double extremum(const Lumo<float> &img, bool is_max) {
-  if (img.is_empty()) return 0;
-  float vmin = 0;
-  const float vmax = img.max_min(vmin);
+  double vmin, vmax;
+  value_range(img, vmin, vmax);
   return is_max ? vmax : vmin;
 }
 
@@ -47,8 +53,10 @@ bool read_range(frame &f, const char *name, bound &low, bound &high, bool &is_re
     return true;
   unsigned int ind;
   if (!f.read_image_reference(arg, ind, name)) return false;
-  low = bound{extremum(f.images[ind], false), false};
-  high = bound{extremum(f.images[ind], true), false};
+  double vmin, vmax;
+  value_range(f.images[ind], vmin, vmax);
+  low = bound{vmin, false};
+  high = bound{vmax, false};
   return is_reference = true;
 }
 
@@ -79,8 +87,9 @@ bool range_operator(frame &f, const char *name, const char *verb, Inplace &&inpl
   bool is_reference;
   if (!read_range(f, name, low, high, is_reference)) return false;
   log_range(f, verb, low, high, is_reference);
-  f.apply([&](Lumo<float> &img) { inplace(img, (float)low.resolved(img), (float)high.resolved(img)); },
-          [&](const Lumo<float> &img) { return get(img, (float)low.resolved(img), (float)high.resolved(img)); });
+  float a, b;
+  f.apply([&](Lumo<float> &img) { resolve(img, low, high, a, b), inplace(img, a, b); },
+          [&](const Lumo<float> &img) { return resolve(img, low, high, a, b), get(img, a, b); });
   f.consume_argument();
   return true;
 }
@@ -124,7 +133,10 @@ bool run_threshold(frame &f) {
   f.interpreter.print(f.images, nullptr, "%s-threshold image%s by %g%s.", is_soft ? "Soft" : "Hard",
                       f.selection_text._data, level, is_percent ? "%" : "");
   const auto resolved = [&](const Lumo<float> &img) {
-    return (float)(is_percent ? value_range_percent(img, level, true) : level);
+    if (!is_percent || img.is_empty()) return (float)level;
+    double vmin, vmax;
+    value_range(img, vmin, vmax);
+    return (float)range_percent(vmin, vmax, level);
   };
   f.apply([&](Lumo<float> &img) { img.threshold(resolved(img), is_soft != 0, false); },
           [&](const Lumo<float> &img) { return img.get_threshold(resolved(img), is_soft != 0, false); });

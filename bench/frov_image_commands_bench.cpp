@@ -1,0 +1,140 @@
+// Image commands through the interpreter against the library calls they make, on a 6000x4000x3
+// float image: normalize 0,255, cut, histogram 256, equalize 256 and + 1. Each pair does the
+// same work (the interpreter's percentages need the image's range, so the library side reads it
+// too); the difference is the interpreter's own cost: parsing, lookup, logs, the frame.
+// Every iteration starts from the same source image (copied in while the timer is paused).
+//
+// --dump-input FILE writes the source image as a .pfm-like raw float file for the comparison
+// script (bench/image_commands_compare.sh) and exits.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "bench_support.h"
+#include "frov/frov.h"
+#include "lumo/lumo.h"
+
+using namespace lumo_library;
+
+namespace {
+constexpr unsigned int W = 6000, H = 4000, S = 3;
+
+// Values 0 to 255 with texture, as photos loaded as floats hold.
+const Lumo<float> &source() {
+  static const Lumo<float> img = [] {
+    Lumo<float> res(W, H, 1, S);
+    float *const p = res.data();
+    lumo::parallel_for((std::uint64_t)H * S, true, [&](std::uint64_t row) {
+      const unsigned int y = (unsigned int)(row % H), c = (unsigned int)(row / H);
+      for (unsigned int x = 0; x < W; ++x)
+        p[row * W + x] = (float)((x / 24 + y / 16 + 60 * c + ((x * 7 + y * 13) % 23)) % 256);
+    });
+    return res;
+  }();
+  return img;
+}
+
+struct command_case {
+  const char *line;
+  void (*library)(Lumo<float> &img);
+};
+
+void range_of(const Lumo<float> &img, float &vmin, float &vmax) { vmax = img.max_min(vmin); }
+
+const command_case cases[] = {
+    {"normalize 0,255", [](Lumo<float> &img) { img.normalize(0, 255); }},
+    {"cut 10,200", [](Lumo<float> &img) { img.cut(10, 200); }},
+    {"histogram 256",
+     [](Lumo<float> &img) {
+       float vmin, vmax;
+       range_of(img, vmin, vmax);
+       Lumo<float>(img.get_histogram(256, vmin, vmax)).move_to(img);
+     }},
+    {"equalize 256",
+     [](Lumo<float> &img) {
+       float vmin, vmax;
+       range_of(img, vmin, vmax);
+       img.equalize(256, vmin, vmax);
+     }},
+    {"+ 1", [](Lumo<float> &img) { img += 1.f; }},
+};
+
+void reset(LumoList<float> &list) {
+  if (list.size() != 1) list.assign(1);
+  if (!list[0].is_sameXYZC(source())) list[0].assign(W, H, 1, S);
+  std::memcpy(list[0].data(), source().data(), source().size() * sizeof(float));
+}
+
+bool same(const Lumo<float> &a, const Lumo<float> &b) {
+  return a.is_sameXYZC(b) && !std::memcmp(a.data(), b.data(), a.size() * sizeof(float));
+}
+
+void BM_interpreter(benchmark::State &state) {
+  const command_case &c = cases[state.range(0)];
+  lumo_bench::threads_scope threads((int)state.range(1));
+  state.SetLabel(c.line);
+  frov interpreter;
+  interpreter.verbosity_level = -1;
+  LumoList<float> images;
+  LumoList<char> names;
+  for (auto _ : state) {
+    state.PauseTiming();
+    reset(images);
+    state.ResumeTiming();
+    interpreter.run(c.line, images, names);
+  }
+  Lumo<float> expected(source(), false);
+  c.library(expected);
+  if (!same(images[0], expected)) state.SkipWithError("the interpreter's result differs from the library's");
+}
+
+void BM_library(benchmark::State &state) {
+  const command_case &c = cases[state.range(0)];
+  lumo_bench::threads_scope threads((int)state.range(1));
+  state.SetLabel(c.line);
+  LumoList<float> images;
+  for (auto _ : state) {
+    state.PauseTiming();
+    reset(images);
+    state.ResumeTiming();
+    c.library(images[0]);
+  }
+}
+
+void arguments(benchmark::internal::Benchmark *b) {
+  for (int k = 0; k < (int)(sizeof(cases) / sizeof(cases[0])); ++k) {
+    b->Args({k, 1});
+    if (omp_get_max_threads() > 1) b->Args({k, omp_get_max_threads()});
+  }
+  b->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+}
+
+BENCHMARK(BM_interpreter)->Apply(arguments);
+BENCHMARK(BM_library)->Apply(arguments);
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  for (int k = 1; k + 1 < argc; ++k)
+    if (!std::strcmp(argv[k], "--dump-input")) {
+      // Interleaved RGB floats, top row first, for the outside tools.
+      const Lumo<float> &img = source();
+      std::FILE *const f = std::fopen(argv[k + 1], "wb");
+      if (!f) return 1;
+      std::fprintf(f, "PF\n%u %u\n-1.0\n", W, H);
+      std::string row((std::size_t)W * S * sizeof(float), '\0');
+      for (unsigned int y = H; y-- > 0;) {
+        float *const r = (float *)&row[0];
+        for (unsigned int x = 0; x < W; ++x)
+          for (unsigned int c = 0; c < S; ++c) r[x * S + c] = img(x, y, 0, c) / 255.f;
+        std::fwrite(row.data(), 1, row.size(), f);
+      }
+      return std::fclose(f) ? 1 : 0;
+    }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

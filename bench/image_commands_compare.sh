@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Image commands on a 6000x4000x3 float image, in one run: through the interpreter and as the
+# library calls alone (bench/frov_image_commands_bench, the interpreter's overhead), and the
+# same work by ImageMagick and libvips on the same image, with 1 thread and THREADS threads:
+#   normalize 0,255   IM: -normalize              vips: stats, then linear
+#   cut 10,200        IM: -level 3.92%,78.43%     vips: (no clamp of its own)
+#   histogram 256     IM: (none)                  vips: hist_find
+#   equalize 256      IM: -equalize               vips: hist_equal
+#   + 1               IM: -evaluate add 0.392%    vips: linear 1 1
+# The outside tools load and save their files: their figures are also given net of a plain copy
+# of the same file (convert in out, vips copy in out) measured in the same run. Prints
+# milliseconds (best of REPEAT runs, the benchmark's median) and the ratios (below 1: ours faster).
+#
+# Needs: imagemagick and libvips-tools (Debian), and a build with bench/frov_image_commands_bench.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+bench=${1:-$root/build/release/bench/frov_image_commands_bench}
+threads=${THREADS:-8}
+repeat=${REPEAT:-3}
+convert=/usr/bin/convert-im6.q16
+
+[ -x "$bench" ] || { echo "image_commands_compare: no benchmark at $bench (build it first)" >&2; exit 1; }
+[ -x "$convert" ] || { echo "image_commands_compare: imagemagick is missing" >&2; exit 1; }
+command -v vips >/dev/null || { echo "image_commands_compare: libvips-tools is missing" >&2; exit 1; }
+
+work=$(mktemp -d /dev/shm/image_commands_XXXXXX)
+trap 'rm -rf "$work"' EXIT
+"$bench" --dump-input "$work/in.pfm"
+vips copy "$work/in.pfm" "$work/in.v"
+
+best_ms() {
+  local best= t0 t1 ms
+  for _ in $(seq "$repeat"); do
+    t0=$(date +%s%N)
+    "$@" >/dev/null 2>&1
+    t1=$(date +%s%N)
+    ms=$(( (t1 - t0) / 1000000 ))
+    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
+  done
+  echo "$best"
+}
+
+# The benchmark's medians at n threads, "interpreter library" per case, one case per line.
+ours_ms() {
+  OMP_NUM_THREADS=$1 "$bench" --benchmark_filter="/$1/min_time" --benchmark_format=csv \
+    --benchmark_repetitions="$repeat" --benchmark_report_aggregates_only=true 2>/dev/null |
+    awk -F, '/_median"?,/ { split($1, p, "/"); sub(/"/, "", p[1]); t = $3; if ($5 ~ /us/) t /= 1000;
+      v[p[1], p[2]] = t; n = p[2] + 1 > n ? p[2] + 1 : n }
+      END { for (k = 0; k < n; ++k) printf "%.1f %.1f\n", v["BM_interpreter", k], v["BM_library", k] }'
+}
+
+names=("normalize 0,255" "cut 10,200" "histogram 256" "equalize 256" "+ 1")
+echo "Load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+printf "%-16s %3s %8s %8s %9s %8s %8s %9s %9s\n" case thr interp library overhead im_net vips_net \
+  interp/im interp/vips
+for n in 1 "$threads"; do
+  mapfile -t ours < <(ours_ms "$n")
+  im=("$convert" -limit thread "$n")
+  im_copy=$(best_ms "${im[@]}" "$work/in.pfm" "$work/out.pfm")
+  vips_copy=$(VIPS_CONCURRENCY=$n best_ms vips copy "$work/in.v" "$work/out.v")
+  theirs_im=(
+    "$(best_ms "${im[@]}" "$work/in.pfm" -normalize "$work/out.pfm")"
+    "$(best_ms "${im[@]}" "$work/in.pfm" -level 3.92%,78.43% "$work/out.pfm")"
+    ""
+    "$(best_ms "${im[@]}" "$work/in.pfm" -equalize "$work/out.pfm")"
+    "$(best_ms "${im[@]}" "$work/in.pfm" -evaluate add 0.392% "$work/out.pfm")"
+  )
+  stats_ms=$(VIPS_CONCURRENCY=$n best_ms vips stats "$work/in.v" "$work/stats.v")
+  theirs_vips=(
+    "$(( stats_ms + $(VIPS_CONCURRENCY=$n best_ms vips linear "$work/in.v" "$work/out.v" 255 0) ))"
+    ""
+    "$(VIPS_CONCURRENCY=$n best_ms vips hist_find "$work/in.v" "$work/out.v")"
+    "$(VIPS_CONCURRENCY=$n best_ms vips hist_equal "$work/in.v" "$work/out.v")"
+    "$(VIPS_CONCURRENCY=$n best_ms vips linear "$work/in.v" "$work/out.v" 1 1)"
+  )
+  for k in "${!names[@]}"; do
+    read -r interp library <<< "${ours[$k]}"
+    awk -v c="${names[$k]}" -v n="$n" -v i="$interp" -v l="$library" -v im="${theirs_im[$k]}" \
+      -v imb="$im_copy" -v vi="${theirs_vips[$k]}" -v vib="$vips_copy" 'BEGIN {
+      imn = im == "" ? "-" : (im - imb > 1 ? im - imb : 1); vin = vi == "" ? "-" : (vi - vib > 1 ? vi - vib : 1);
+      printf "%-16s %3d %8.1f %8.1f %8.2f%% %8s %8s %9s %9s\n", c, n, i, l, 100 * (i - l) / l, imn, vin,
+        imn == "-" ? "-" : sprintf("%.2f", i / imn), vin == "-" ? "-" : sprintf("%.2f", i / vin) }'
+  done
+done
