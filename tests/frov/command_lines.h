@@ -116,6 +116,15 @@ inline std::string log_of(const std::string &console) {
   return res;
 }
 
+// Whether an argument a command left unread ran as the next item: input read it (as values,
+// sizes or copies) or refused it, or it is unknown as a command.
+inline bool ran_as_next_item(const line_result &res, const std::string &item) {
+  const std::string quoted = "'" + item + "'";
+  return log_of(res.console).find("./ Input ") != std::string::npos ||
+         res.error.find("*** Command 'input': Invalid argument " + quoted) != std::string::npos ||
+         res.error.find("*** Unknown command or filename " + quoted) != std::string::npos;
+}
+
 constexpr const char *no_error = "";
 
 struct line_case {

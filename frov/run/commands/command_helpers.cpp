@@ -7,16 +7,6 @@ using namespace lumo_library;
 
 namespace frov_run {
 
-void value_range(const Lumo<float> &img, double &vmin, double &vmax) {
-  if (img.is_empty()) {
-    vmin = vmax = 0;
-    return;
-  }
-  float lo = 0;
-  vmax = img.max_min(lo);
-  vmin = lo;
-}
-
 const char *boundary_name(unsigned int code) {
   static const char *const names[] = {"dirichlet", "neumann", "periodic", "mirror"};
   return code < 4 ? names[code] : "unknown";

@@ -3,11 +3,10 @@
 #pragma once
 
 #include "frov/run/frame.h"
+#include "frov/run/range_bounds.h"
 
 namespace frov_run {
 
-// The smallest and the largest value of an image, in one pass ([0, 0] for an empty image).
-void value_range(const lumo_library::Lumo<float> &img, double &vmin, double &vmax);
 // A percentage p of a value range: min + 0.01 * p * (max - min).
 inline double range_percent(double vmin, double vmax, double p) { return vmin + 0.01 * p * (vmax - vmin); }
 

@@ -4,6 +4,7 @@
 
 #include "frov/run/commands/command_helpers.h"
 #include "frov/run/handlers.h"
+#include "frov/run/range_bounds.h"
 
 using namespace lumo_library;
 
@@ -11,62 +12,13 @@ namespace frov_run {
 
 namespace {
 
-// One bound of a range: a value, a percentage of each image's range, or (already resolved) the
-// extremum of a referenced image.
-struct bound {
-  double value = 0;
-  bool is_percent = false;
-};
-
-// The two bounds for one image, its range read once when a bound needs it.
-void resolve(const Lumo<float> &img, const bound &low, const bound &high, float &a, float &b) {
-  double vmin = 0, vmax = 0;
-  if (low.is_percent || high.is_percent) value_range(img, vmin, vmax);
-  a = (float)(low.is_percent ? range_percent(vmin, vmax, low.value) : low.value);
-  b = (float)(high.is_percent ? range_percent(vmin, vmax, high.value) : high.value);
-}
-
-// The extremum of a referenced image (0 for an empty one).
-double extremum(const Lumo<float> &img, bool is_max) {
-  double vmin, vmax;
-  value_range(img, vmin, vmax);
-  return is_max ? vmax : vmin;
-}
-
-bool read_bound(frame &f, const char *text, const char *name, bool is_max, bound &b) {
-  unsigned int ind;
-  b.is_percent = false;
-  if (f.read_image_reference(text, ind, name)) {
-    b.value = extremum(f.images[ind], is_max);
-    return true;
-  }
-  return read_value_or_percent(text, b.value, b.is_percent);
-}
-
-// The two bounds of cut and normalize: "low,high" or one reference giving its range.
-bool read_range(frame &f, const char *name, bound &low, bound &high, bool &is_reference) {
-  const char *const arg = f.argument(true);
-  char s0[256], s1[256], end;
-  is_reference = false;
-  if (std::sscanf(arg, "%255[][a-zA-Z0-9_.eE%+-],%255[][a-zA-Z0-9_.eE%+-]%c", s0, s1, &end) == 2 &&
-      read_bound(f, s0, name, false, low) && read_bound(f, s1, name, true, high))
-    return true;
-  unsigned int ind;
-  if (!f.read_image_reference(arg, ind, name)) return false;
-  double vmin, vmax;
-  value_range(f.images[ind], vmin, vmax);
-  low = bound{vmin, false};
-  high = bound{vmax, false};
-  return is_reference = true;
-}
-
-void log_range(frame &f, const char *verb, const bound &low, const bound &high, bool is_reference) {
-  if (is_reference)
-    f.interpreter.print(f.images, nullptr, "%s image%s in range [%g,%g].", verb, f.selection_text._data, low.value,
-                        high.value);
+void log_range(frame &f, const char *verb, const range_bounds &bounds) {
+  if (bounds.is_one_reference)
+    f.interpreter.print(f.images, nullptr, "%s image%s in range [%g,%g].", verb, f.selection_text._data,
+                        bounds.value[0], bounds.value[1]);
   else
     f.interpreter.print(f.images, nullptr, "%s image%s in range [%g%s,%g%s].", verb, f.selection_text._data,
-                        low.value, low.is_percent ? "%" : "", high.value, high.is_percent ? "%" : "");
+                        bounds.value[0], bounds.percent_sign(0), bounds.value[1], bounds.percent_sign(1));
 }
 
 // Cut and threshold without a usable argument let the user choose in a window.
@@ -83,13 +35,12 @@ void choose_interactively(frame &f, const char *verb, const char *command) {
 // selected image with the bounds resolved for it.
 template<typename Inplace, typename Get>
 bool range_operator(frame &f, const char *name, const char *verb, Inplace &&inplace, Get &&get) {
-  bound low, high;
-  bool is_reference;
-  if (!read_range(f, name, low, high, is_reference)) return false;
-  log_range(f, verb, low, high, is_reference);
-  float a, b;
-  f.apply([&](Lumo<float> &img) { resolve(img, low, high, a, b), inplace(img, a, b); },
-          [&](const Lumo<float> &img) { return resolve(img, low, high, a, b), get(img, a, b); });
+  range_bounds bounds;
+  if (!bounds.read(f, f.argument(true), name)) return false;
+  log_range(f, verb, bounds);
+  double a, b;
+  f.apply([&](Lumo<float> &img) { bounds.resolve(img, a, b), inplace(img, (float)a, (float)b); },
+          [&](const Lumo<float> &img) { return bounds.resolve(img, a, b), get(img, (float)a, (float)b); });
   f.consume_argument();
   return true;
 }

@@ -79,7 +79,7 @@ TEST(DisplayPaths, WaitCursorScreenSelectCamera) {
   EXPECT_EQ(log_on_one("wait 0"), "[frov]-1./ Wait for user events on display windows [0,1,2,(...),7,8,9].");
   EXPECT_EQ(log_on_one("cursor[0] 0"), std::string("[frov]-1./ Hide mouse cursor for display window [0]") + skipped);
   const line_result cursor = run_line("cursor 2");
-  EXPECT_EQ(cursor.error.rfind("*** Error in ./ *** Unknown command or filename '2'", 0), 0U) << cursor.error;
+  EXPECT_TRUE(ran_as_next_item(cursor, "2")) << cursor.console << cursor.error;
 
   const line_result screen = run_line("screen 0,0,50%,50%");
   EXPECT_EQ(log_of(screen.console).rfind("[frov]-0./ Take screenshot, with coordinates (0,0) - (50%,50%).\n", 0), 0U);

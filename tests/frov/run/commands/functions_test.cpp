@@ -90,7 +90,6 @@ TEST(MathFunctions, Lines) {
   for (const char *line : {"round 1,2", "round -3", "round nan"}) {
     const line_result res = run_line(line, {image(1, 1, 1, 1, {1.4f})});
     EXPECT_EQ(res.images[0][0], 1.f) << line;
-    EXPECT_EQ(res.error.rfind("*** Error in ./ *** Unknown command or filename '" + std::string(line + 6) + "'", 0), 0U)
-        << res.error;
+    EXPECT_TRUE(ran_as_next_item(res, line + 6)) << res.console << res.error;
   }
 }

@@ -1,4 +1,5 @@
 // index, map, equalize, histogram and cumulate.
+#include <cstring>
 #include <string>
 
 #include "frov/command_lines.h"
@@ -93,7 +94,7 @@ TEST(Palettes, HistogramsEqualizeAndCumulate) {
     const line_result res = run_line(line, {ten});
     ASSERT_GE(res.images._count, 1U) << line;
     EXPECT_EQ(res.images[0]._width, std::string(line).rfind("histogram", 0) ? 10U : 256U) << line;
-    EXPECT_EQ(res.error.rfind("*** Error in ./ *** Unknown command or filename", 0), 0U) << line << res.error;
+    EXPECT_TRUE(ran_as_next_item(res, std::strchr(line, ' ') + 1)) << line << res.console << res.error;
   }
   Lumo<float> ramp(6, 1, 1, 1);
   for (unsigned int k = 0; k < 6; ++k) ramp[k] = (float)(k * k);

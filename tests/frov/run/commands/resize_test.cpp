@@ -45,7 +45,6 @@ TEST(Resize, Lines) {
     EXPECT_EQ(log_of(res.console).substr(0, 86),
               "[frov]-2./ Resize images [0,1] in interactive mode (skipped, no display available).\n[f")
         << arg;
-    EXPECT_EQ(res.error.rfind(std::string("*** Error in ./ *** Unknown command or filename '") + arg + "'", 0), 0U)
-        << res.error;
+    EXPECT_TRUE(ran_as_next_item(res, arg)) << res.console << res.error;
   }
 }

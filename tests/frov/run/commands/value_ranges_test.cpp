@@ -52,5 +52,5 @@ TEST(ValueRanges, Lines) {
   for (const line_case &c : cases) expect_line(c);
   const line_result soft2 = run_line("threshold 3,2", {image(1, 1, 1, 1, {5})});
   EXPECT_EQ(soft2.images[0][0], 5.f);
-  EXPECT_EQ(soft2.error.rfind("*** Error in ./ *** Unknown command or filename '3,2'", 0), 0U) << soft2.error;
+  EXPECT_TRUE(ran_as_next_item(soft2, "3,2")) << soft2.console << soft2.error;
 }
