@@ -38,6 +38,11 @@ TEST(ColorFilters, ChangeColorChannelsOnly) {
       // Output points the other way round invert.
       {"fv_levels 0,255,1,255,0", {gray()}, {image(2, 1, 1, 1, {245, 55})}},
 
+      {"fv_normalize", {rgba()}, {rgba_with({0, 255, 53.6842f, 120.7895f, 107.3684f, 187.8947f})}},
+      {"fv_normalize 1", {rgba()}, {rgba_with({0, 255, 0, 255, 0, 255})}},
+      {"fv_equalize", {image(4, 1, 1, 2, {1, 2, 3, 10, 5, 6, 7, 8})},
+       {image(4, 1, 1, 2, {63.75f, 127.5f, 191.25f, 255, 5, 6, 7, 8})}},
+      {"fv_equalize 1", {image(2, 1, 1, 3, {1, 2, 7, 8, 0, 100})}, {image(2, 1, 1, 3, {127.5f, 255, 127.5f, 255, 127.5f, 255})}},
 
       // The level itself is on the bright side.
       {"fv_threshold 100", {rgba()}, {rgba_with({0, 255, 0, 255, 0, 255})}},
@@ -95,7 +100,8 @@ TEST(ColorFilters, ChangeColorChannelsOnly) {
 }
 
 TEST(ColorFilters, ArgumentsOutOfRangeAreRefused) {
-  const char *const lines[] = {"fv_grayscale 4", "fv_gamma 0", "fv_levels 200,100", "fv_posterize 1", "fv_swap_channels 6", "fv_channel_to_gray -1", "fv_brightness_contrast 0,-101"};
+  const char *const lines[] = {"fv_grayscale 4", "fv_gamma 0", "fv_levels 200,100", "fv_normalize 2",
+                               "fv_posterize 1", "fv_swap_channels 6", "fv_channel_to_gray -1", "fv_brightness_contrast 0,-101"};
   for (const char *line : lines) {
     const line_result res = run_line((std::string("v - ") + line).c_str(), {rgba()});
     EXPECT_TRUE(res.is_error) << line;

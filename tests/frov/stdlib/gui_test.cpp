@@ -1,4 +1,4 @@
-// The plug-in's own library commands: the list of filter sources.
+// The plug-in's own library commands: the list of filter sources and the preview of several images.
 #include <string>
 
 #include "frov/command_lines.h"
@@ -34,4 +34,29 @@ TEST(FilterSources, TheLibraryUpdateThenTheUserFile) {
   }
   const line_result bad = run_line("v - gui_filter_sources 2");
   EXPECT_EQ(bad.error, "*** Error in ./gui_filter_sources/ *** Command 'gui_filter_sources': Invalid argument '2'.");
+}
+
+TEST(Preview, FramesEachImageAndStacksThem) {
+  const struct {
+    std::vector<image_spec> before, after;
+  } cases[] = {
+      // Each framed by one opaque black pixel, the narrower one centred above the wider one.
+      {{image(1, 1, 1, 4, {10, 20, 30, 40}), image(3, 1, 1, 4, {9})},
+       {image(5, 6, 1, 4,
+              {0, 0, 0, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 9, 9, 0, 0, 0, 0, 0, 0,
+               0, 0, 0, 0, 0, 0, 0, 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 9, 9, 0, 0, 0, 0, 0, 0,
+               0, 0, 0, 0, 0, 0, 0, 30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 9, 9, 0, 0, 0, 0, 0, 0,
+               0, 255, 255, 255, 0, 0, 255, 40, 255, 0, 0, 255, 255, 255, 0, 255, 255, 255, 255, 255, 255, 9, 9, 9,
+               255, 255, 255, 255, 255, 255})}},
+      // A missing image takes no room.
+      {{image(1, 1, 1, 2, {7, 8}), image(0, 0, 0, 0)}, {image(3, 3, 1, 2, {0, 0, 0, 0, 7, 0, 0, 0, 0, 255, 255, 255, 255, 8, 255, 255, 255, 255})}},
+  };
+  for (const auto &c : cases) {
+    const line_result res = run_line("v - gui_preview", c.before);
+    ASSERT_FALSE(res.is_error) << res.error;
+    ASSERT_EQ(res.images._count, 1U);
+    const Lumo<float> expected = image_of(c.after[0]);
+    ASSERT_TRUE(res.images[0].is_sameXYZC(expected)) << res.images[0]._width << "x" << res.images[0]._height;
+    for (std::uint64_t k = 0; k < expected.size(); ++k) ASSERT_EQ(res.images[0][k], expected[k]) << "value " << k;
+  }
 }
