@@ -202,7 +202,7 @@ const command_row command_table[frov::builtin_commands_count] = {
     handled("onfail", run_onfail, match::whole_item),
     not_built("opacity3d"),
     handled("or", run_operator),
-    not_built("output"),
+    handled("output", run_output),
     shortcut("p", "print", expansion::without_plus),
     handled("parallel", run_parallel, match::whole_item),
     handled("pass", run_pass),

@@ -89,6 +89,9 @@ bool run_rotate(frame &f);
 bool run_shift(frame &f);
 bool run_warp(frame &f);
 
+// frov/run/commands/output.cpp
+bool run_output(frame &f);
+
 // frov/run/commands/value_ranges.cpp
 bool run_cut(frame &f);
 bool run_normalize(frame &f);

@@ -42,4 +42,5 @@ target_sources(frov PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/commands/sprites.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/windows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/waiting.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/output.cpp
 )

@@ -2,6 +2,9 @@
 // codes in log lines.
 #pragma once
 
+#include <cstring>
+#include <string>
+
 #include "frov/run/frame.h"
 #include "frov/run/range_bounds.h"
 
@@ -9,6 +12,40 @@ namespace frov_run {
 
 // A percentage p of a value range: min + 0.01 * p * (max - min).
 inline double range_percent(double vmin, double vmax, double p) { return vmin + 0.01 * p * (vmax - vmin); }
+
+// The argument of input and output: type:filename,options, protected characters restored.
+struct file_argument {
+  std::string prefix;   // two to eleven letters, or empty
+  std::string file;     // never truncated
+  std::string options;  // the word after the first comma, or empty
+};
+// A single letter before a colon is part of the name (a drive); with is_input, "http" and
+// "https" are the scheme of a URL, no prefix.
+file_argument read_file_argument(const char *argument, bool is_input);
+// Whether a name stands for the standard input or output: "-", or "-." and a format.
+inline bool is_standard_stream(const std::string &file) { return file == "-" || !file.compare(0, 2, "-."); }
+// The text after the last '.' of a name, and a lower-case copy of it.
+std::string extension_of(const std::string &file, bool is_lower_case);
+
+// Calls op(U()) with the pixel type U that a name of the table stands for; false for other names.
+template<typename Op>
+bool with_pixel_type(const char *text, Op &&op) {
+  const auto is = [text](const char *a, const char *b = nullptr) {
+    return !std::strcmp(text, a) || (b && !std::strcmp(text, b));
+  };
+  if (is("uchar", "unsigned char")) op((unsigned char)0);
+  else if (is("char")) op((char)0);
+  else if (is("ushort", "unsigned short")) op((unsigned short)0);
+  else if (is("short")) op((short)0);
+  else if (is("uint", "unsigned int")) op((unsigned int)0);
+  else if (is("int")) op((int)0);
+  else if (is("uint64", "unsigned int64")) op((unsigned long)0);
+  else if (is("int64")) op((long)0);
+  else if (is("float")) op((float)0);
+  else if (is("double")) op((double)0);
+  else return false;
+  return true;
+}
 
 // "dirichlet", "neumann", "periodic", "mirror".
 const char *boundary_name(unsigned int code);

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "frov/run/commands/command_helpers.h"
 #include "frov/run/handlers.h"
 #include "frov/run/shared_views.h"
 #include "lumo/core/utilities.h"
@@ -39,26 +40,6 @@ bool is_pixel_type_name(const char *text) {
   for (const pixel_type_name &t : pixel_type_names)
     if (!std::strcmp(text, t.name) || (t.alias && !std::strcmp(text, t.alias))) return true;
   return false;
-}
-
-// Calls op(U()) with the pixel type U that a name of the table stands for; false for other names.
-template<typename Op>
-bool with_pixel_type(const char *text, Op &&op) {
-  const auto is = [text](const char *a, const char *b = nullptr) {
-    return !std::strcmp(text, a) || (b && !std::strcmp(text, b));
-  };
-  if (is("uchar", "unsigned char")) op((unsigned char)0);
-  else if (is("char")) op((char)0);
-  else if (is("ushort", "unsigned short")) op((unsigned short)0);
-  else if (is("short")) op((short)0);
-  else if (is("uint", "unsigned int")) op((unsigned int)0);
-  else if (is("int")) op((int)0);
-  else if (is("uint64", "unsigned int64")) op((unsigned long)0);
-  else if (is("int64")) op((long)0);
-  else if (is("float")) op((float)0);
-  else if (is("double")) op((double)0);
-  else return false;
-  return true;
 }
 
 const char *plural(unsigned int n) { return n == 1 ? "" : "s"; }

@@ -1,18 +1,332 @@
-// The file form of input. No file reader is reachable from here yet: every file argument ends
-// in the errors of a file that can not be found.
+// The file form of input: native lists (whole or a crop of a raw .lumo file), .fvz archives with
+// their names, command files, files of size 0, format prefixes, the standard input and URLs.
+// Other formats have no reader in this build: an existing file of one fails with an error that
+// names its format, a missing one with the unknown-file errors.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <strings.h>
+
+#include "frov/run/commands/command_helpers.h"
 #include "frov/run/item.h"
 #include "lumo/core/utilities.h"
+#include "lumo/io/file.h"
+#include "lumo/io/fvz.h"
+#include "lumo/io/network.h"
+#include "lumo/io/paths.h"
+#include "lumo/io/whole_file.h"
 
 using namespace lumo_library;
 
 namespace frov_run {
 
-bool input_file(frame &f, const char *argument, bool is_explicit, const char *, LumoList<float> &,
-                LumoList<char> &) {
-  if (!is_explicit) f.interpreter.error_unknown_command(f.images, argument);
+namespace {
+
+struct input_file_state {
+  frame &f;
+  const char *positions;
+  std::string given;  // the file part as written: messages and image names
+  std::string options;
+  std::string file;   // what is read: the file part, a download or a temporary name
+  bool is_network = false;
+
+  template<typename... Args>
+  void print(const char *format, Args... args) {
+    f.interpreter.print(f.images, nullptr, format, args...);
+  }
+  template<typename... Args>
+  [[noreturn]] void error(const char *format, Args... args) {
+    f.interpreter.error(f.images, nullptr, "input", format, args...);
+  }
+};
+
+bool starts_with_no_case(const std::string &s, const char *head) {
+  return !strncasecmp(s.c_str(), head, std::strlen(head));
+}
+
+// The first image named after the file, every further one with the copy mark once.
+void name_images(const input_file_state &in, const LumoList<float> &images, LumoList<char> &names) {
+  names.assign(images._count);
+  if (!images._count) return;
+  names[0] = Lumo<char>::string(in.given.c_str());
+  if (images._count > 1) {
+    const Lumo<char> copy = names[0].get_copymark();
+    for (unsigned int k = 1; k < images._count; ++k) names[k] = copy;
+  }
+}
+
+// The options of a crop of a .lumo file: 2, 4, 6, 8 or 10 numbers, each -1 or at least 0.
+void read_lumo_crop(input_file_state &in, LumoList<float> &images) {
+  double v[10];
+  for (double &x : v) x = -1;
+  static const char *const patterns[] = {
+      "%lf,%lf%c", "%lf,%lf,%lf,%lf%c", "%lf,%lf,%lf,%lf,%lf,%lf%c", "%lf,%lf,%lf,%lf,%lf,%lf,%lf,%lf%c",
+      "%lf,%lf,%lf,%lf,%lf,%lf,%lf,%lf,%lf,%lf%c"};
+  const char *const o = in.options.c_str();
+  char end;
+  unsigned int count = 0;
+  double r[10];
+  for (unsigned int k = 0; k < 5 && !count; ++k) {
+    const unsigned int n = 2 * k + 2;
+    const int got = std::sscanf(o, patterns[k], r, r + 1, r + 2, r + 3, r + 4, r + 5, r + 6, r + 7, r + 8, r + 9, &end);
+    if (got == (int)n) count = n;
+  }
+  // Given in the order of the forms: i0,i1, then the start and end of x, y, z, c as far as given.
+  long long values[10];  // i0, x0, y0, z0, c0, i1, x1, y1, z1, c1
+  for (long long &x : values) x = -1;
+  if (count) {
+    const unsigned int dims = (count - 2) / 2;
+    v[0] = r[0];
+    v[5] = r[1];
+    for (unsigned int d = 0; d < dims; ++d) {
+      v[1 + d] = r[2 + d];
+      v[6 + d] = r[2 + dims + d];
+    }
+  }
+  bool is_valid = count > 0;
+  for (unsigned int k = 0; k < 10 && is_valid; ++k) {
+    const double x = v[k];
+    if (x == -1) continue;
+    // Rounded to the nearest integer; a value no unsigned integer holds is refused too.
+    const double rounded = std::floor(x + 0.5);
+    is_valid = x >= 0 && rounded < 4294967295.0;
+    if (is_valid) values[k] = (long long)rounded;
+  }
+  if (!is_valid)
+    in.error("Command 'input': .lumo file '%s', invalid file options '%s'.", in.given.c_str(), in.options.c_str());
+  const long long *const s = values, *const e = values + 5;
+  const char *const g = in.given.c_str();
+  unsigned int given_dims = 0;  // the coordinates passed as given: x only, x-y, x-y-z or all
+  for (unsigned int d = 4; d > 0 && !given_dims; --d)
+    if (s[d] != -1 || e[d] != -1) given_dims = d;
+  switch (given_dims) {
+    case 4:
+      in.print("Input crop [%lld](%lld,%lld,%lld,%lld) -> [%lld](%lld,%lld,%lld,%lld) of file '%s' at position%s", s[0], s[1], s[2], s[3],
+               s[4], e[0], e[1], e[2], e[3], e[4], g, in.positions);
+      break;
+    case 3:
+      in.print("Input crop [%lld](%lld,%lld,%lld) -> [%lld](%lld,%lld,%lld) of file '%s' at position%s", s[0], s[1], s[2], s[3], e[0],
+               e[1], e[2], e[3], g, in.positions);
+      break;
+    case 2:
+      in.print("Input crop [%lld](%lld,%lld) -> [%lld](%lld,%lld) of file '%s' at position%s", s[0], s[1], s[2], e[0], e[1], e[2],
+               g, in.positions);
+      break;
+    case 1:
+      in.print("Input crop [%lld](%lld) -> [%lld](%lld) of file '%s' at position%s", s[0], s[1], e[0], e[1], g, in.positions);
+      break;
+    default:
+      in.print("Input crop [%lld] -> [%lld] of file '%s' at position%s", s[0], e[0], g, in.positions);
+  }
+  // Axes not given read whole: from 0 to the last index.
+  unsigned int start[5], last[5];
+  for (unsigned int d = 0; d < 5; ++d) {
+    const bool is_given = d == 0 || d <= given_dims;
+    start[d] = is_given ? (unsigned int)s[d] : 0U;
+    last[d] = is_given ? (unsigned int)e[d] : ~0U;
+  }
+  images._load_lumo(nullptr, in.file.c_str(), start[0], last[0], start[1], start[2], start[3], start[4], last[1],
+                    last[2], last[3], last[4]);
+}
+
+// An .fvz archive: the images, then the names image, whose names must match them one to one.
+void read_fvz(input_file_state &in, LumoList<float> &images, LumoList<char> &names) {
+  in.print("Input file '%s' at position%s", in.given.c_str(), in.positions);
+  images._load_lumo(nullptr, in.file.c_str());
+  if (!images._count || !lumo::is_fvz_names(images.back()))
+    in.error("Command 'input': File '%s' is not in .fvz format (magic number not found).", in.given.c_str());
+  LumoList<char> read_names = lumo::get_fvz_names(images.back());
+  images.remove(images._count - 1);
+  if (read_names._count != images._count)
+    in.error("Command 'input': File '%s' is not in .fvz format (numbers of images and names do not match).",
+             in.given.c_str());
+  read_names.move_to(names);
+}
+
+// A command file: its definitions join the interpreter's, quietly; no image comes in.
+void read_command_file(input_file_state &in) {
+  frov &fr = in.f.interpreter;
+  const bool is_without_debug = in.options[0] == '0';
+  in.print("Input custom command file '%s'%s", in.given.c_str(), is_without_debug ? " without debug info" : "");
+  std::FILE *const file = lumo::fopen(in.file.c_str(), "rb");
+  struct closer {
+    std::FILE *file;
+    ~closer() { lumo::fclose(file); }
+  } close_at_exit{file};
+  Lumo<char> status;
+  fr.status_text.move_to(status);
+  const int verbosity = fr.verbosity_level;
+  const bool is_debug = fr.debug_mode;
+  fr.verbosity_level = -1;
+  fr.debug_mode = false;
+  unsigned int count_new = 0, count_replaced = 0;
+  bool is_failed = false;
+  try {
+    fr.add_commands(file, is_without_debug ? nullptr : in.file.c_str(), &count_new, &count_replaced);
+  } catch (...) {
+    is_failed = true;
+  }
+  fr.verbosity_level = verbosity;
+  fr.debug_mode = is_debug;
+  status.move_to(fr.status_text);
+  if (is_failed) {
+    if (in.is_network)
+      in.error("Command 'input': Unable to load custom command file '%s' from network.", in.given.c_str());
+    in.error("Command 'input': File '%s' is not recognized as a custom command file.", in.given.c_str());
+  }
+  if (!in.f.is_verbose) return;
+  unsigned int total = 0;
+  for (unsigned int s = 0; s < 128; ++s) total += fr.command_names[s]._count;
+  lumo::mutex_guard lock(29);
+  if (!count_new) std::fprintf(lumo::output(), " (%u replaced, total: %u).", count_replaced, total);
+  else if (count_replaced)
+    std::fprintf(lumo::output(), " (%u new, %u replaced, total: %u).", count_new, count_replaced, total);
+  else std::fprintf(lumo::output(), " (%u new, total: %u).", count_new, total);
+  std::fflush(lumo::output());
+}
+
+// A file that can not be opened: for an item that is no command, the unknown-command error
+// with its suggestion.
+[[noreturn]] void unknown_file(input_file_state &in, bool is_explicit, const char *argument) {
+  if (!is_explicit) in.f.interpreter.error_unknown_command(in.f.images, argument);
   char text[81];
   lumo::strellipsize(argument, text, 80, false);
-  f.interpreter.error(f.images, nullptr, nullptr, "Unknown filename '%s'.", text);
+  in.f.interpreter.error(in.f.images, nullptr, nullptr, "Unknown filename '%s'.", text);
+}
+
+// A name without extension, as output writes .fvz archives: a native list when it reads as one,
+// its names taken only when the names image holds one per other image. False when it does not read.
+bool read_native_without_extension(input_file_state &in, LumoList<float> &images, LumoList<char> &names) {
+  try {
+    images._load_lumo(nullptr, in.file.c_str());
+  } catch (const LumoException &) {
+    images.assign();
+    return false;
+  }
+  in.print("Input file '%s' at position%s", in.given.c_str(), in.positions);
+  if (images._count && lumo::is_fvz_names(images.back())) {
+    LumoList<char> read_names = lumo::get_fvz_names(images.back());
+    if (read_names._count + 1 == images._count) {
+      images.remove(images._count - 1);
+      read_names.move_to(names);
+      return true;
+    }
+  }
+  name_images(in, images, names);
+  return true;
+}
+
+// An existing file of a format nothing here reads.
+[[noreturn]] void read_other_format(input_file_state &in, const std::string &ext) {
+  in.print("Input file '%s' at position%s", in.given.c_str(), in.positions);
+  if (!in.options.empty())
+    in.error("Command 'input': File '%s', format does not take any input options (options '%s' specified).",
+             in.given.c_str(), in.options.c_str());
+  if (in.is_network) in.error("Command 'input': Unable to load image file '%s' from network.", in.given.c_str());
+  in.error("Command 'input': File '%s', format '%s' can not be read by this build (it reads .lumo, .lumoz, .fvz "
+           "and .frov files).",
+           in.given.c_str(), ext.empty() ? "(no extension)" : ext.c_str());
+}
+
+}  // namespace
+
+bool input_file(frame &f, const char *argument, bool is_explicit, const char *positions_text,
+                LumoList<float> &new_images, LumoList<char> &new_names) {
+  const file_argument arg = read_file_argument(argument, true);
+  input_file_state in{f, positions_text, arg.file, arg.options, arg.file};
+
+  // Downloads and temporary names are removed on every way out, errors included.
+  lumo::scoped_removal downloaded, temporary;
+  if (starts_with_no_case(in.file, "http://") || starts_with_no_case(in.file, "https://")) {
+    char local[256] = {0};
+    try {
+      lumo::load_network(in.file.c_str(), local);
+    } catch (const LumoIOException &) {
+      in.print("Input file '%s' at position%s", in.given.c_str(), in.positions);
+      char text[81];
+      lumo::strellipsize(argument, text, 80, false);
+      f.interpreter.error(f.images, nullptr, nullptr, "Unreachable network file '%s'.", text);
+    }
+    downloaded.reset(local);
+    in.file = local;
+    in.is_network = true;
+  }
+  if (!arg.prefix.empty()) {
+    if (is_standard_stream(in.file)) {
+      in.file = "-." + arg.prefix;
+    } else {
+      // A link named with the prefix's extension to the file; a copy where no link can be made.
+      const std::string suffix = "." + arg.prefix;
+      char *const real = realpath(in.file.c_str(), nullptr);
+      std::string link;
+      if (real) {
+        try {
+          link = lumo::temporary_link(real, suffix.c_str());
+        } catch (const LumoIOException &) {
+        }
+        std::free(real);
+      }
+      if (link.empty()) {
+        std::FILE *const probe = std::fopen(in.file.c_str(), "rb");
+        if (probe) {
+          std::fclose(probe);
+          link = lumo::temporary_file(suffix.c_str());
+          temporary.reset(link);
+          lumo::copy_whole_file(in.file.c_str(), link.c_str());
+          in.file = link;
+          link.clear();
+        }
+      }
+      if (!link.empty()) {
+        temporary.reset(link);
+        in.file = link;
+      }
+    }
+  }
+
+  const std::string ext = extension_of(in.file, true);
+  if (!is_standard_stream(in.file)) {
+    struct stat st;
+    std::FILE *const file = std::fopen(in.file.c_str(), "rb");
+    const bool is_empty_file = file && !fstat(fileno(file), &st) && S_ISREG(st.st_mode) && st.st_size == 0;
+    if (!file) unknown_file(in, is_explicit, argument);
+    std::fclose(file);
+    if (is_empty_file) {
+      in.print("Input file '%s' at position%s", in.given.c_str(), in.positions);
+      new_images.assign(1);
+      name_images(in, new_images, new_names);
+      return true;
+    }
+  }
+
+  if (ext == "frov") {
+    read_command_file(in);
+    return false;
+  }
+  if (ext == "fvz") {
+    read_fvz(in, new_images, new_names);
+    return true;
+  }
+  if (ext == "lumo" && !in.options.empty()) {
+    read_lumo_crop(in, new_images);
+  } else if (ext == "lumo" || ext == "lumoz") {
+    in.print("Input file '%s' at position%s", in.given.c_str(), in.positions);
+    new_images._load_lumo(nullptr, in.file.c_str());
+  } else if (ext.empty() && in.options.empty() && read_native_without_extension(in, new_images, new_names)) {
+    return true;
+  } else if (is_standard_stream(in.file)) {
+    unknown_file(in, is_explicit, argument);  // no reader of other formats takes the standard input
+  } else {
+    read_other_format(in, ext);
+  }
+  name_images(in, new_images, new_names);
+  return true;
 }
 
 }  // namespace frov_run
