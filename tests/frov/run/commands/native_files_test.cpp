@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 #include <string>
 
 #include "frov/command_lines.h"
@@ -42,10 +41,14 @@ struct folder {
   }
 };
 
-std::set<std::string> temporary_entries() {
-  const std::vector<std::string> all = folder::entries(lumo_library::lumo::temporary_path());
-  return std::set<std::string>(all.begin(), all.end());
-}
+// Points the library's temporary folder at a private one while it lives: the shared one also
+// holds the files of tests running at the same time.
+struct private_temporary_folder {
+  folder dir;
+  private_temporary_folder() { lumo_library::lumo::temporary_path(dir.path.c_str()); }
+  ~private_temporary_folder() { lumo_library::lumo::temporary_path(nullptr, true); }
+  std::vector<std::string> entries() const { return folder::entries(dir.path); }
+};
 
 bool exists(const std::string &path) {
   struct stat st;
@@ -114,7 +117,7 @@ TEST(NativeFiles, RoundTrips) {
 
 TEST(NativeFiles, PrefixesAndStreams) {
   const folder dir;
-  const std::set<std::string> before = temporary_entries();
+  const private_temporary_folder temporaries;
   const image_spec a = named("a", image(2, 1, 1, 1, {1, 2}));
   // A prefix names the format of a name whatever its extension; the temporary goes away.
   const std::string result = dir / "result.bin";
@@ -126,7 +129,7 @@ TEST(NativeFiles, PrefixesAndStreams) {
   // A single letter before a colon is part of the name.
   const line_result drive = run_line("i c:missing.lumo");
   EXPECT_EQ(drive.error, "*** Error in ./ *** Unknown filename 'c:missing.lumo'.");
-  EXPECT_EQ(temporary_entries(), before);
+  EXPECT_EQ(temporaries.entries(), std::vector<std::string>());
 }
 
 TEST(NativeFiles, CropsOfLumoFiles) {
