@@ -28,20 +28,20 @@ TYPED_TEST(ExtremaTyped, AgreeWithReferenceOnOddSizesAndTies) {
     for (std::uint64_t seed = 1; seed <= 3; ++seed) {
       Lumo<T> img = random_image<T>(7, 5, 3, 2, seed, spread);
       const auto ref = reference_extrema(img);
-      const Lumo<T> &cimg = img;
-      EXPECT_EQ(&cimg.min() - cimg.data(), (std::ptrdiff_t)ref.first);
-      EXPECT_EQ(&cimg.max() - cimg.data(), (std::ptrdiff_t)ref.second);
+      const Lumo<T> &const_img = img;
+      EXPECT_EQ(&const_img.min() - const_img.data(), (std::ptrdiff_t)ref.first);
+      EXPECT_EQ(&const_img.max() - const_img.data(), (std::ptrdiff_t)ref.second);
       double vmax = 0, vmin = 0;
-      EXPECT_EQ(&cimg.min_max(vmax) - cimg.data(), (std::ptrdiff_t)ref.first);
+      EXPECT_EQ(&const_img.min_max(vmax) - const_img.data(), (std::ptrdiff_t)ref.first);
       EXPECT_EQ(vmax, (double)img[ref.second]);
-      EXPECT_EQ(&cimg.max_min(vmin) - cimg.data(), (std::ptrdiff_t)ref.second);
+      EXPECT_EQ(&const_img.max_min(vmin) - const_img.data(), (std::ptrdiff_t)ref.second);
       EXPECT_EQ(vmin, (double)img[ref.first]);
       // The modifying forms find the same elements.
-      EXPECT_EQ(&img.min(), &cimg.min());
-      EXPECT_EQ(&img.max(), &cimg.max());
+      EXPECT_EQ(&img.min(), &const_img.min());
+      EXPECT_EQ(&img.max(), &const_img.max());
       float f;
-      EXPECT_EQ(&img.min_max(f), &cimg.min());
-      EXPECT_EQ(&img.max_min(f), &cimg.max());
+      EXPECT_EQ(&img.min_max(f), &const_img.min());
+      EXPECT_EQ(&img.max_min(f), &const_img.max());
     }
   }
 }

@@ -127,9 +127,9 @@ TEST(SharedViews, ViewsAliasTheImage) {
   EXPECT_EQ(r.width(), 4);
 
   // The const forms give the same views.
-  const Lumo<float> &cimg = img;
-  EXPECT_EQ(cimg.get_shared_rows(1, 2).data(), img.data(0, 1));
-  EXPECT_EQ(cimg.get_shared_channels(0, 2).data(), img.data());
+  const Lumo<float> &const_img = img;
+  EXPECT_EQ(const_img.get_shared_rows(1, 2).data(), img.data(0, 1));
+  EXPECT_EQ(const_img.get_shared_channels(0, 2).data(), img.data());
 }
 
 TEST(SharedViews, RefusedRequestsAndTheirMessages) {
