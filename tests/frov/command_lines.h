@@ -25,25 +25,25 @@ namespace frov_test {
 
 // An image of a row: its sizes, its values (repeated to fill it when fewer are given, zeros
 // when none) and its name (null: "[unnamed]").
-struct image_spec {
+struct test_image {
   unsigned int width = 0, height = 0, depth = 0, spectrum = 0;
   std::vector<float> values;
   const char *name = nullptr;
 };
 
-inline image_spec image(unsigned int w, unsigned int h, unsigned int d, unsigned int s,
+inline test_image image(unsigned int w, unsigned int h, unsigned int d, unsigned int s,
                         std::initializer_list<float> values = {}, const char *name = nullptr) {
-  return image_spec{w, h, d, s, std::vector<float>(values), name};
+  return test_image{w, h, d, s, std::vector<float>(values), name};
 }
-inline image_spec named(const char *name, image_spec spec) {
-  spec.name = name;
-  return spec;
+inline test_image named(const char *name, test_image wanted) {
+  wanted.name = name;
+  return wanted;
 }
 
-inline Lumo<float> image_of(const image_spec &spec) {
-  Lumo<float> img(spec.width, spec.height, spec.depth, spec.spectrum, 0.0f);
-  if (!spec.values.empty())
-    for (std::uint64_t k = 0; k < img.size(); ++k) img[k] = spec.values[k % spec.values.size()];
+inline Lumo<float> image_of(const test_image &wanted) {
+  Lumo<float> img(wanted.width, wanted.height, wanted.depth, wanted.spectrum, 0.0f);
+  if (!wanted.values.empty())
+    for (std::uint64_t k = 0; k < img.size(); ++k) img[k] = wanted.values[k % wanted.values.size()];
   return img;
 }
 
@@ -70,12 +70,12 @@ inline line_options with_commands(const char *commands, int verbosity = -1) {
 }
 
 // Runs the line on a fresh interpreter with the images of `before`.
-inline line_result run_line(const char *line, const std::vector<image_spec> &before = {},
+inline line_result run_line(const char *line, const std::vector<test_image> &before = {},
                             const line_options &options = {}) {
   line_result res;
-  for (const image_spec &spec : before) {
-    image_of(spec).move_to(res.images);
-    Lumo<char>::string(spec.name ? spec.name : "[unnamed]").move_to(res.names);
+  for (const test_image &wanted : before) {
+    image_of(wanted).move_to(res.images);
+    Lumo<char>::string(wanted.name ? wanted.name : "[unnamed]").move_to(res.names);
   }
   frov interpreter(nullptr, options.custom_commands);
   interpreter.verbosity_level = options.verbosity;
@@ -129,8 +129,8 @@ constexpr const char *no_error = "";
 
 struct line_case {
   const char *line;
-  std::vector<image_spec> before;
-  std::vector<image_spec> after;   // checked when not empty (or when no_images is set)
+  std::vector<test_image> before;
+  std::vector<test_image> after;   // checked when not empty (or when no_images is set)
   const char *status = nullptr;    // the status text after the run
   const char *log = nullptr;       // the console text between the start and end lines
   const char *error = nullptr;     // what() of the error; no_error: the run must succeed
@@ -139,7 +139,7 @@ struct line_case {
   line_options options = {};
 };
 
-inline void expect_images(const line_result &res, const std::vector<image_spec> &after, const char *line) {
+inline void expect_images(const line_result &res, const std::vector<test_image> &after, const char *line) {
   ASSERT_EQ(res.images._count, after.size()) << line;
   ASSERT_EQ(res.names._count, after.size()) << line;
   for (unsigned int l = 0; l < after.size(); ++l) {

@@ -17,7 +17,7 @@ std::string unknown(const char *item, const char *proposal = nullptr) {
 }  // namespace
 
 TEST(ItemParsing, UnknownNamesAndWhereShortcutsDoNotApply) {
-  const std::vector<image_spec> two = {image(1, 1, 1, 1), image(1, 1, 1, 1)};
+  const std::vector<test_image> two = {image(1, 1, 1, 1), image(1, 1, 1, 1)};
   const std::string long_name = std::string(300, 'a') + "[0]";
   const struct {
     const char *line;
@@ -55,7 +55,7 @@ TEST(ItemParsing, UnknownNamesAndWhereShortcutsDoNotApply) {
 }
 
 TEST(ItemParsing, SelectionsAndDotSuffixes) {
-  const std::vector<image_spec> four = {named("a", image(1, 1, 1, 1)), named("b", image(1, 1, 1, 1)),
+  const std::vector<test_image> four = {named("a", image(1, 1, 1, 1)), named("b", image(1, 1, 1, 1)),
                                         named("c", image(1, 1, 1, 1)), named("d", image(1, 1, 1, 1))};
   const struct {
     const char *line, *log;

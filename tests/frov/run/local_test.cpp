@@ -7,7 +7,7 @@ using namespace frov_test;
 
 namespace {
 
-image_spec one(float v, const char *name = nullptr) { return image(1, 1, 1, 1, {v}, name); }
+test_image one(float v, const char *name = nullptr) { return image(1, 1, 1, 1, {v}, name); }
 
 }  // namespace
 

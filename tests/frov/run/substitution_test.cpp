@@ -10,7 +10,7 @@ using namespace frov_test;
 namespace {
 
 // The status after "u <item>": the item substituted as an argument.
-line_result substituted(const char *item, const std::vector<image_spec> &images = {},
+line_result substituted(const char *item, const std::vector<test_image> &images = {},
                         const line_options &options = {}) {
   const std::string line = std::string("v - u ") + item;
   return run_line(line.c_str(), images, options);
@@ -19,14 +19,14 @@ line_result substituted(const char *item, const std::vector<image_spec> &images 
 }  // namespace
 
 TEST(Substitution, DollarForms) {
-  const std::vector<image_spec> lists = {named("a", image(1, 1, 1, 1)), named("b", image(1, 1, 1, 1)),
+  const std::vector<test_image> lists = {named("a", image(1, 1, 1, 1)), named("b", image(1, 1, 1, 1)),
                                          named("b", image(1, 1, 1, 1))};
   setenv("FROV_TEST_ENV", "from env", 1);
   line_options with_foo;
   with_foo.custom_commands = "foo : u 1  blur 2\n  echo x";
   const struct {
     const char *item, *value;
-    std::vector<image_spec> images;
+    std::vector<test_image> images;
     line_options options;
   } cases[] = {
       {"plain", "plain", {}, {}},
@@ -80,14 +80,14 @@ TEST(Substitution, LoopCounters) {
 }
 
 TEST(Substitution, BracesOnImages) {
-  const std::vector<image_spec> three = {named("/tmp/dir/photo.png", image(10, 20, 1, 3)),
+  const std::vector<test_image> three = {named("/tmp/dir/photo.png", image(10, 20, 1, 3)),
                                          named("b.x", image(10, 20, 2, 1, {1, 2, 3})),
                                          named("last", image(10, 20, 1, 1, {102, 111, 111, 0, 5}))};
-  const std::vector<image_spec> values = {image(3, 1, 1, 1, {1, 2, 3})};
-  const std::vector<image_spec> codes = {image(4, 1, 1, 1, {102, NAN, 111, 0}), image(2, 1, 1, 1, {104, INFINITY})};
+  const std::vector<test_image> values = {image(3, 1, 1, 1, {1, 2, 3})};
+  const std::vector<test_image> codes = {image(4, 1, 1, 1, {102, NAN, 111, 0}), image(2, 1, 1, 1, {104, INFINITY})};
   const struct {
     const char *item, *value;
-    const std::vector<image_spec> &images;
+    const std::vector<test_image> &images;
   } cases[] = {
       {"{w}", "10", three},
       {"{1,h}", "20", three},
@@ -145,13 +145,13 @@ TEST(Substitution, BracesOnExpressionsAndTexts) {
 }
 
 TEST(Substitution, BraceErrors) {
-  const std::vector<image_spec> three = {image(1, 1, 1, 1), image(1, 1, 1, 1), named("b", image(1, 1, 1, 1))};
-  const std::vector<image_spec> twice = {named("b", image(1, 1, 1, 1)), named("b", image(1, 1, 1, 1))};
+  const std::vector<test_image> three = {image(1, 1, 1, 1), image(1, 1, 1, 1), named("b", image(1, 1, 1, 1))};
+  const std::vector<test_image> twice = {named("b", image(1, 1, 1, 1)), named("b", image(1, 1, 1, 1))};
   const std::string deep = std::string(300, '{') + "1" + std::string(300, '}');
   const std::string long_expression = "{" + std::string(70, '1') + "+}";
   const struct {
     std::string item, error;
-    std::vector<image_spec> images;
+    std::vector<test_image> images;
   } cases[] = {
       {"{}", "Item substitution '{}': Empty braces.", {}},
       {"{$nothing}", "Item substitution '{}': Empty braces.", {}},

@@ -185,7 +185,7 @@ TEST(FilterCatalogue, EveryFilterRunsWithItsDefaultsOnEveryKindOfLayer) {
     const std::string arguments = default_arguments(f.parameters, problems);
     const std::string line = "v - " + f.command + (arguments.empty() ? "" : " " + arguments);
     for (unsigned int spectrum = 1; spectrum <= 4; ++spectrum) {
-      image_spec layer = image(7, 5, 1, spectrum);
+      test_image layer = image(7, 5, 1, spectrum);
       for (unsigned int k = 0; k < 7 * 5 * spectrum; ++k) layer.values.push_back((float)((k * 37) % 256));
       const line_result res = run_line(line.c_str(), {layer});
       ASSERT_FALSE(res.is_error) << line << " on " << spectrum << " channels: " << res.error;

@@ -14,8 +14,8 @@ namespace frov_test {
 
 struct filter_case {
   const char *line;
-  std::vector<image_spec> before;
-  std::vector<image_spec> after;
+  std::vector<test_image> before;
+  std::vector<test_image> after;
 };
 
 inline void expect_filter(const filter_case &c, float tolerance = 1e-3f) {

@@ -5,13 +5,13 @@ using namespace frov_test;
 
 namespace {
 // Two RGBA pixels: (10,50,90,128) and (200,100,150,64).
-image_spec rgba() { return image(2, 1, 1, 4, {10, 200, 50, 100, 90, 150, 128, 64}); }
-image_spec rgba_with(std::initializer_list<float> colors) {
-  image_spec res = image(2, 1, 1, 4, colors);
+test_image rgba() { return image(2, 1, 1, 4, {10, 200, 50, 100, 90, 150, 128, 64}); }
+test_image rgba_with(std::initializer_list<float> colors) {
+  test_image res = image(2, 1, 1, 4, colors);
   res.values.insert(res.values.end(), {128, 64});
   return res;
 }
-image_spec gray() { return image(2, 1, 1, 1, {10, 200}); }
+test_image gray() { return image(2, 1, 1, 1, {10, 200}); }
 }  // namespace
 
 TEST(ColorFilters, ChangeColorChannelsOnly) {

@@ -5,8 +5,8 @@
 using namespace frov_test;
 
 namespace {
-image_spec row() { return image(3, 1, 1, 1, {0, 3, 9}); }
-image_spec row_with_alpha() { return image(3, 1, 1, 2, {0, 3, 9, 40, 50, 60}); }
+test_image row() { return image(3, 1, 1, 1, {0, 3, 9}); }
+test_image row_with_alpha() { return image(3, 1, 1, 2, {0, 3, 9, 40, 50, 60}); }
 }  // namespace
 
 TEST(DetailFilters, Neighbourhoods) {

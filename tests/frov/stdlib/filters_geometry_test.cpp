@@ -5,7 +5,7 @@ using namespace frov_test;
 
 namespace {
 // Grey rows (10,200,50) and (100,90,150); alpha rows (128,64,255) and (0,20,30).
-image_spec layer() { return image(3, 2, 1, 2, {10, 200, 50, 100, 90, 150, 128, 64, 255, 0, 20, 30}); }
+test_image layer() { return image(3, 2, 1, 2, {10, 200, 50, 100, 90, 150, 128, 64, 255, 0, 20, 30}); }
 }  // namespace
 
 TEST(GeometryFilters, MoveAllChannelsTogether) {

@@ -38,7 +38,7 @@ TEST(FilterSources, TheLibraryUpdateThenTheUserFile) {
 
 TEST(Preview, FramesEachImageAndStacksThem) {
   const struct {
-    std::vector<image_spec> before, after;
+    std::vector<test_image> before, after;
   } cases[] = {
       // Each framed by one opaque black pixel, the narrower one centred above the wider one.
       {{image(1, 1, 1, 4, {10, 20, 30, 40}), image(3, 1, 1, 4, {9})},

@@ -6,7 +6,7 @@
 using namespace frov_test;
 
 TEST(AppendSplit, Append) {
-  const image_spec A = image(2, 1, 1, 1, {1, 2}, "A"), B = image(1, 2, 1, 1, {3, 4}, "B");
+  const test_image A = image(2, 1, 1, 1, {1, 2}, "A"), B = image(1, 2, 1, 1, {3, 4}, "B");
   const line_case cases[] = {
       {"append x", {A, B}, {image(3, 2, 1, 1, {1, 2, 3, 0, 0, 4}, "A")}, nullptr,
        "[frov]-2./ Append images [0,1] along the 'x'-axis, with alignment 0.", no_error},
@@ -34,7 +34,7 @@ TEST(AppendSplit, Append) {
 }
 
 TEST(AppendSplit, Split) {
-  const image_spec row = image(5, 1, 1, 1, {0, 1, 0, 2, 2}, "r"), square = image(2, 2, 1, 1, {1, 2, 3, 4}, "s");
+  const test_image row = image(5, 1, 1, 1, {0, 1, 0, 2, 2}, "r"), square = image(2, 2, 1, 1, {1, 2, 3, 4}, "s");
   const line_case cases[] = {
       {"split x", {image(2, 1, 1, 1, {1, 2}, "a"), image(1, 1, 1, 1, {7}, "b")},
        {image(1, 1, 1, 1, {1}, "a"), image(1, 1, 1, 1, {2}, "a~"), image(1, 1, 1, 1, {7}, "b")}, nullptr,

@@ -7,15 +7,15 @@ using namespace frov_test;
 
 namespace {
 // A w x 1 row holding 1, 2, ... w.
-image_spec ramp(unsigned int w, const char *name = nullptr) {
-  image_spec s = image(w, 1, 1, 1, {}, name);
+test_image ramp(unsigned int w, const char *name = nullptr) {
+  test_image s = image(w, 1, 1, 1, {}, name);
   for (unsigned int k = 0; k < w; ++k) s.values.push_back((float)(k + 1));
   return s;
 }
 }  // namespace
 
 TEST(Crop, Coordinates) {
-  const image_spec square = image(2, 2, 1, 1, {1, 2, 3, 4}, "s");
+  const test_image square = image(2, 2, 1, 1, {1, 2, 3, 4}, "s");
   const line_case cases[] = {
       {"crop 0,0,3,2", {square}, {image(4, 3, 1, 1, {1, 2, 0, 0, 3, 4, 0, 0, 0, 0, 0, 0}, "s")}, nullptr,
        "[frov]-1./ Crop image [0] with coordinates (0,0) - (3,2) and dirichlet boundary conditions.", no_error},

@@ -6,7 +6,7 @@
 using namespace frov_test;
 
 namespace {
-image_spec ramp() { return named("r", image(11, 1, 1, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10})); }
+test_image ramp() { return named("r", image(11, 1, 1, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10})); }
 }  // namespace
 
 TEST(Fill, ValuesReferencesExpressions) {
@@ -37,7 +37,7 @@ TEST(Fill, ValuesReferencesExpressions) {
 TEST(Fill, Rand) {
   struct range_case {
     const char *line;
-    std::vector<image_spec> before;
+    std::vector<test_image> before;
     unsigned int index;
     float low, high;
   };
@@ -92,8 +92,8 @@ TEST(Fill, Srand) {
 TEST(Fill, Set) {
   std::vector<float> values(101 * 101, 0.0f);
   values[50 + 101 * 50] = 255;
-  image_spec big = image(101, 101, 1, 1);
-  image_spec expected = big;
+  test_image big = image(101, 101, 1, 1);
+  test_image expected = big;
   expected.values = values;
   const line_case cases[] = {
       {"v - = 255,50%,50%", {big}, {expected}},

@@ -9,16 +9,16 @@ using namespace frov_test;
 namespace {
 
 // Five one-value images named a to e, holding 0 to 4.
-std::vector<image_spec> five() {
+std::vector<test_image> five() {
   return {named("a", image(1, 1, 1, 1, {0})), named("b", image(1, 1, 1, 1, {1})), named("c", image(1, 1, 1, 1, {2})),
           named("d", image(1, 1, 1, 1, {3})), named("e", image(1, 1, 1, 1, {4}))};
 }
-std::vector<image_spec> first(unsigned int n) {
-  std::vector<image_spec> res = five();
+std::vector<test_image> first(unsigned int n) {
+  std::vector<test_image> res = five();
   res.resize(n);
   return res;
 }
-image_spec one(const char *name, float value) { return named(name, image(1, 1, 1, 1, {value})); }
+test_image one(const char *name, float value) { return named(name, image(1, 1, 1, 1, {value})); }
 
 }  // namespace
 
@@ -86,7 +86,7 @@ TEST(ImageList, Name) {
 }
 
 TEST(ImageList, Shared) {
-  const image_spec rgb = named("p", image(2, 1, 1, 3, {1, 2, 3, 4, 5, 6}));
+  const test_image rgb = named("p", image(2, 1, 1, 3, {1, 2, 3, 4, 5, 6}));
   const line_case cases[] = {
       // A view sees what is written through the other, both ways.
       {"v - sh[0] fill[1] 7", {one("a", 0)}, {one("a", 7), one("a~", 7)}},
@@ -116,7 +116,7 @@ TEST(ImageList, Shared) {
 
 // Views of a buffer that goes away take their own copy first; no image ever reads freed memory.
 TEST(ImageList, ViewsOutliveTheirSource) {
-  const image_spec src = named("s", image(2, 1, 1, 1, {5, 6}));
+  const test_image src = named("s", image(2, 1, 1, 1, {5, 6}));
   const line_case cases[] = {
       {"v - sh rm[0] fill 1", {src}, {named("s~", image(2, 1, 1, 1, {1}))}},
       {"v - sh rm[0] =[0] 7", {src}, {named("s~", image(2, 1, 1, 1, {7, 6}))}},
@@ -138,7 +138,7 @@ TEST(ImageList, ViewsOutliveTheirSource) {
 }
 
 TEST(ImageList, SerializeUnserialize) {
-  const image_spec a = named("a", image(2, 1, 1, 1, {1, 2})), b = named("b", image(1, 1, 1, 1, {300}));
+  const test_image a = named("a", image(2, 1, 1, 1, {1, 2})), b = named("b", image(1, 1, 1, 1, {300}));
   const line_case cases[] = {
       {"v - serialize unserialize", {a, b}, {a, b}},
       {"v - serialize auto,1,0 unserialize", {a, b}, {named("a", image(2, 1, 1, 1, {1, 2})), named("a~", image(1, 1, 1, 1, {300}))}},

@@ -7,11 +7,11 @@
 using namespace frov_test;
 
 namespace {
-image_spec one(const char *name, float value) { return named(name, image(1, 1, 1, 1, {value})); }
+test_image one(const char *name, float value) { return named(name, image(1, 1, 1, 1, {value})); }
 }  // namespace
 
 TEST(Input, Forms) {
-  const image_spec a = named("a", image(2, 1, 1, 1, {1, 2})), b = named("b", image(1, 1, 1, 1, {3}));
+  const test_image a = named("a", image(2, 1, 1, 1, {1, 2})), b = named("b", image(1, 1, 1, 1, {3}));
   const line_case cases[] = {
       {"v - 0", {}, {named("[empty]", image(0, 0, 0, 0))}},
       {"v - i 0", {}, {named("[empty]", image(0, 0, 0, 0))}},
@@ -37,7 +37,7 @@ TEST(Input, Forms) {
 }
 
 TEST(Input, Positions) {
-  const std::vector<image_spec> pqr = {one("p", 1), one("q", 2), one("r", 3)};
+  const std::vector<test_image> pqr = {one("p", 1), one("q", 2), one("r", 3)};
   const line_case cases[] = {
       {"v - i[0,2] 1", pqr, {image(1, 1, 1, 1), one("p", 1), one("q", 2), image(1, 1, 1, 1), one("r", 3)}},
       {"v - i[0,2] (5,6)", pqr,
@@ -55,7 +55,7 @@ TEST(Input, Positions) {
 }
 
 TEST(Input, LogLines) {
-  const image_spec a = named("a", image(2, 1, 1, 1, {1, 2}));
+  const test_image a = named("a", image(2, 1, 1, 1, {1, 2}));
   const std::string long_values = "4,1,1,1," + std::string(40, '1') + "+" + std::string(40, '2');
   const std::string long_log = "[frov]-0./ Input image at position 0, with values '" + std::string(32, '1') + "(...)" +
                                std::string(34, '2') + "' (1 image 4x1x1x1).";
@@ -76,8 +76,8 @@ TEST(Input, LogLines) {
 }
 
 TEST(Input, Errors) {
-  const image_spec a = named("a", image(2, 1, 1, 1, {1, 2}));
-  const image_spec empty = named("e", image(0, 0, 0, 0));
+  const test_image a = named("a", image(2, 1, 1, 1, {1, 2}));
+  const test_image empty = named("e", image(0, 0, 0, 0));
   const line_case cases[] = {
       {"v - [0]x0", {a}, {a}, nullptr, nullptr, "*** Error in ./ *** Command 'input': Invalid argument '[0]x0'.", "input"},
       {"v - i [0]x-1", {a}, {a}, nullptr, nullptr, "*** Error in ./ *** Command 'input': Invalid argument '[0]x-1'."},

@@ -9,8 +9,8 @@ using namespace frov_test;
 namespace {
 
 // Rows (0,1,0), (0,0,1), (1,0,0): its inverse is its transpose.
-image_spec cycle(const char *name = "a") { return named(name, image(3, 3, 1, 1, {0, 1, 0, 0, 0, 1, 1, 0, 0})); }
-image_spec cycle_transposed(const char *name = "a") {
+test_image cycle(const char *name = "a") { return named(name, image(3, 3, 1, 1, {0, 1, 0, 0, 0, 1, 1, 0, 0})); }
+test_image cycle_transposed(const char *name = "a") {
   return named(name, image(3, 3, 1, 1, {0, 0, 1, 1, 0, 0, 0, 1, 0}));
 }
 
@@ -58,7 +58,7 @@ TEST(LinearAlgebraCommands, InvertSolveTrisolve) {
   // that do not fit end as the library's errors, naming the command.
   struct error_case {
     const char *line;
-    std::vector<image_spec> before;
+    std::vector<test_image> before;
     const char *command, *message;
   };
   const error_case errors[] = {
@@ -77,7 +77,7 @@ TEST(LinearAlgebraCommands, InvertSolveTrisolve) {
 
 TEST(LinearAlgebraCommands, SvdResultsAndTheirPlaces) {
   // Rows (3,0), (0,-2): U = I, S = (3,2), V has a sign turned.
-  const image_spec a = named("A", image(2, 2, 1, 1, {3, 0, 0, -2})), b = named("B", image(2, 3, 1, 1, {1, 0, 0, 1, 0, 0}));
+  const test_image a = named("A", image(2, 2, 1, 1, {3, 0, 0, -2})), b = named("B", image(2, 3, 1, 1, {1, 0, 0, 1, 0, 0}));
   {
     const line_result res = run_line("v - svd", {a, b});
     ASSERT_FALSE(res.is_error) << res.error;

@@ -72,14 +72,14 @@ std::string line(const char *format, const std::string &a, const std::string &b 
 
 TEST(NativeFiles, RoundTrips) {
   const folder dir;
-  const image_spec a = named("a", image(2, 1, 1, 2, {1.5f, -2, 300, 4})), b = named("b", image(1, 1, 1, 1, {7}));
-  const image_spec e = named("e", image(0, 0, 0, 0));
+  const test_image a = named("a", image(2, 1, 1, 2, {1.5f, -2, 300, 4})), b = named("b", image(1, 1, 1, 1, {7}));
+  const test_image e = named("e", image(0, 0, 0, 0));
   // "L" stands for the file's name: images of a plain list are named after the file.
-  const image_spec la = named("L", image(2, 1, 1, 2, {1.5f, -2, 300, 4})), lb = named("L~", image(1, 1, 1, 1, {7})),
+  const test_image la = named("L", image(2, 1, 1, 2, {1.5f, -2, 300, 4})), lb = named("L~", image(1, 1, 1, 1, {7})),
                    le = named("L~", image(0, 0, 0, 0));
   struct round_trip {
     const char *file, *options, *ext;
-    std::vector<image_spec> back;  // what input gives back
+    std::vector<test_image> back;  // what input gives back
     const char *type;              // the pixel type the log names
   };
   const round_trip cases[] = {
@@ -101,9 +101,9 @@ TEST(NativeFiles, RoundTrips) {
               std::string::npos)
         << out.console;
     expect_images(out, {a, b, e}, c.file);  // output changes nothing
-    std::vector<image_spec> back = c.back;
+    std::vector<test_image> back = c.back;
     const std::string copy = Lumo<char>::string(target.c_str()).get_copymark()._data;
-    for (image_spec &s : back)
+    for (test_image &s : back)
       if (s.name && !std::strcmp(s.name, "L")) s.name = target.c_str();
       else if (s.name && !std::strcmp(s.name, "L~")) s.name = copy.c_str();
     const line_result in = run_line(("i " + target).c_str());
@@ -118,7 +118,7 @@ TEST(NativeFiles, RoundTrips) {
 TEST(NativeFiles, PrefixesAndStreams) {
   const folder dir;
   const private_temporary_folder temporaries;
-  const image_spec a = named("a", image(2, 1, 1, 1, {1, 2}));
+  const test_image a = named("a", image(2, 1, 1, 1, {1, 2}));
   // A prefix names the format of a name whatever its extension; the temporary goes away.
   const std::string result = dir / "result.bin";
   const line_result out = run_line(("o lumoz:" + result).c_str(), {a});
@@ -135,11 +135,11 @@ TEST(NativeFiles, PrefixesAndStreams) {
 TEST(NativeFiles, CropsOfLumoFiles) {
   const folder dir;
   const std::string file = dir / "c.lumo";
-  const image_spec a = image(3, 2, 1, 1, {0, 1, 2, 3, 4, 5}), b = image(2, 2, 1, 1, {6, 7, 8, 9});
+  const test_image a = image(3, 2, 1, 1, {0, 1, 2, 3, 4, 5}), b = image(2, 2, 1, 1, {6, 7, 8, 9});
   ASSERT_FALSE(run_line(("o " + file).c_str(), {a, b}).is_error);
   struct crop_case {
     const char *options, *log;
-    std::vector<image_spec> after;
+    std::vector<test_image> after;
   };
   const crop_case cases[] = {
       {"0,-1", "Input crop [0] -> [-1] of file '%s' at position 0 (2 images [0] = 3x2x1x1, [1] = 2x2x1x1).", {a, b}},
@@ -151,8 +151,8 @@ TEST(NativeFiles, CropsOfLumoFiles) {
   for (const crop_case &c : cases) {
     const line_result res = run_line(("i " + file + "," + c.options).c_str());
     ASSERT_FALSE(res.is_error) << c.options << ": " << res.error;
-    std::vector<image_spec> after = c.after;
-    for (image_spec &s : after) s.name = nullptr;
+    std::vector<test_image> after = c.after;
+    for (test_image &s : after) s.name = nullptr;
     ASSERT_EQ(res.images._count, after.size()) << c.options;
     for (std::size_t k = 0; k < after.size(); ++k) { const Lumo<float> expected = image_of(after[k]); EXPECT_TRUE(res.images[k].is_sameXYZC(expected) && !std::memcmp(res.images[k]._data, expected._data, expected.size() * sizeof(float))) << c.options; }
     EXPECT_NE(res.console.find(line(c.log, file)), std::string::npos) << res.console;

@@ -7,7 +7,7 @@
 using namespace frov_test;
 
 namespace {
-const image_spec A = image(1, 2, 1, 1, {1, 2}, "A"), B = image(1, 1, 1, 1, {5}, "B"), C = image(1, 2, 1, 1, {3, 4}, "C");
+const test_image A = image(1, 2, 1, 1, {1, 2}, "A"), B = image(1, 1, 1, 1, {5}, "B"), C = image(1, 2, 1, 1, {3, 4}, "C");
 }
 
 TEST(Operators, NumbersPercentagesAndReferences) {

@@ -8,7 +8,7 @@ using namespace frov_test;
 
 namespace {
 // The values of one image after running line on the images before.
-Lumo<float> result_of(const char *line, const std::vector<image_spec> &before, unsigned int ind = 0) {
+Lumo<float> result_of(const char *line, const std::vector<test_image> &before, unsigned int ind = 0) {
   line_result res = run_line(line, before);
   EXPECT_FALSE(res.is_error) << line << ": " << res.error;
   return res.images._count > ind ? Lumo<float>(res.images[ind], false) : Lumo<float>();
@@ -21,7 +21,7 @@ void expect_same(const Lumo<float> &a, const Lumo<float> &b, const char *what) {
 }  // namespace
 
 TEST(Palettes, IndexAndMap) {
-  const image_spec palette = image(3, 1, 1, 1, {0, 10, 20}, "lut");
+  const test_image palette = image(3, 1, 1, 1, {0, 10, 20}, "lut");
   const line_case cases[] = {
       {"index[0] [1]", {image(4, 1, 1, 1, {1, 9, 16, 20}), palette}, {image(4, 1, 1, 1, {0, 1, 2, 2}), palette},
        nullptr, "[frov]-2./ Index values in image [0] by LUT [1], with dithering level 0.", no_error},
@@ -60,7 +60,7 @@ TEST(Palettes, IndexAndMap) {
 }
 
 TEST(Palettes, HistogramsEqualizeAndCumulate) {
-  const image_spec ten = image(10, 1, 1, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+  const test_image ten = image(10, 1, 1, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
   const line_case cases[] = {
       {"histogram 10", {ten}, {image(10, 1, 1, 1, {1})}, nullptr,
        "[frov]-1./ Compute histogram of image [0], using 10 levels in range [0%,100%].", no_error},

@@ -54,7 +54,7 @@ TEST(RenderSettings, Logs) {
 }
 
 TEST(Sprites, ImageWithoutMask) {
-  const image_spec canvas = image(3, 2, 1, 1, {0}, "c"), dot = image(1, 1, 1, 1, {9}, "d");
+  const test_image canvas = image(3, 2, 1, 1, {0}, "c"), dot = image(1, 1, 1, 1, {9}, "d");
   const line_case cases[] = {
       {"image[0] [1],2,1", {canvas, dot}, {image(3, 2, 1, 1, {0, 0, 0, 0, 0, 9}, "c"), dot}, nullptr,
        "[frov]-2./ Draw image [1] at (2,1,0,0) on image [0], with opacity 1.", no_error},

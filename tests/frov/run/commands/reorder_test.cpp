@@ -6,7 +6,7 @@
 using namespace frov_test;
 
 TEST(Reorder, MirrorAndPermute) {
-  const image_spec square = image(2, 2, 1, 1, {1, 2, 3, 4}, "s");
+  const test_image square = image(2, 2, 1, 1, {1, 2, 3, 4}, "s");
   const line_case cases[] = {
       {"mirror x", {square}, {image(2, 2, 1, 1, {2, 1, 4, 3}, "s")}, nullptr,
        "[frov]-1./ Mirror image [0] along the 'x'-axis.", no_error},
@@ -71,7 +71,7 @@ TEST(Reorder, SortAlongAnAxisIsTheLibrarys) {
 }
 
 TEST(Reorder, MeanSquaredErrors) {
-  const image_spec a = image(2, 1, 1, 1, {0, 0}, "a"), b = image(2, 1, 1, 1, {1, 3}, "b"), c = image(1, 2, 1, 1, {2, 2}, "c");
+  const test_image a = image(2, 1, 1, 1, {0, 0}, "a"), b = image(2, 1, 1, 1, {1, 3}, "b"), c = image(1, 2, 1, 1, {2, 2}, "c");
   const line_case cases[] = {
       {"mse", {a, b, c}, {image(3, 3, 1, 1, {0, 5, 4, 5, 0, 1, 4, 1, 0}, "[MSE]")}, nullptr,
        "[frov]-3./ Compute the 3x3 matrix of MSE values, from images [0,1,2].", no_error},

@@ -7,27 +7,27 @@ using namespace frov_test;
 
 namespace {
 
-// An image whose values all differ, as a row spec.
-image_spec varied_spec(unsigned int w, unsigned int h, unsigned int d, unsigned int s, const char *name = "a") {
-  image_spec spec = image(w, h, d, s);
-  for (unsigned int k = 0; k < w * h * d * s; ++k) spec.values.push_back((float)((k * 37) % 101) - 20.5f);
-  spec.name = name;
-  return spec;
+// An image whose values all differ, for a row of the table.
+test_image varied_spec(unsigned int w, unsigned int h, unsigned int d, unsigned int s, const char *name = "a") {
+  test_image wanted = image(w, h, d, s);
+  for (unsigned int k = 0; k < w * h * d * s; ++k) wanted.values.push_back((float)((k * 37) % 101) - 20.5f);
+  wanted.name = name;
+  return wanted;
 }
 
-image_spec as_spec(const Lumo<float> &img, const char *name) {
-  image_spec spec = image(img._width, img._height, img._depth, img._spectrum);
-  spec.values.assign(img._data, img._data + img.size());
-  spec.name = name;
-  return spec;
+test_image as_spec(const Lumo<float> &img, const char *name) {
+  test_image wanted = image(img._width, img._height, img._depth, img._spectrum);
+  wanted.values.assign(img._data, img._data + img.size());
+  wanted.name = name;
+  return wanted;
 }
 
-image_spec ramp(const char *name = "r") { return named(name, image(10, 1, 1, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9})); }
+test_image ramp(const char *name = "r") { return named(name, image(10, 1, 1, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9})); }
 
 }  // namespace
 
 TEST(ResamplingCommands, RotateForms) {
-  const image_spec plane = varied_spec(10, 6, 1, 2), volume = varied_spec(5, 4, 3, 1);
+  const test_image plane = varied_spec(10, 6, 1, 2), volume = varied_spec(5, 4, 3, 1);
   const Lumo<float> p = image_of(plane), v = image_of(volume);
   Lumo<float> about_point(p, false), in_space(v, false);
   // The +form with a centre: the kernel turning the centre onto itself.
@@ -69,7 +69,7 @@ TEST(ResamplingCommands, RotateForms) {
 }
 
 TEST(ResamplingCommands, ShiftForms) {
-  const image_spec img = varied_spec(4, 3, 2, 3);
+  const test_image img = varied_spec(4, 3, 2, 3);
   const Lumo<float> m = image_of(img);
   const line_case cases[] = {
       // 50% of a width of 10 is 5 pixels.
@@ -98,9 +98,9 @@ TEST(ResamplingCommands, ShiftForms) {
 }
 
 TEST(ResamplingCommands, WarpFormsAndFrames) {
-  const image_spec img = varied_spec(5, 4, 1, 2, "A");
+  const test_image img = varied_spec(5, 4, 1, 2, "A");
   // A relative field of one component: every pixel reads 1.5 pixels to its right.
-  const image_spec field = named("f", image(5, 4, 1, 1, {1.5f}));
+  const test_image field = named("f", image(5, 4, 1, 1, {1.5f}));
   const Lumo<float> m = image_of(img), fl = image_of(field);
   Lumo<float> third(fl, false), two_thirds(fl, false), half(fl, false);
   third *= 1.f / 3;

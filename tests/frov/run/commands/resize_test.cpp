@@ -6,7 +6,7 @@
 using namespace frov_test;
 
 TEST(Resize, Lines) {
-  const image_spec pair = image(2, 1, 1, 1, {1, 3}, "p");
+  const test_image pair = image(2, 1, 1, 1, {1, 3}, "p");
   const line_case cases[] = {
       {"resize 4", {pair}, {image(4, 1, 1, 1, {1, 1, 3, 3}, "p")}, nullptr,
        "[frov]-1./ Resize image [0] to 4x100%x100%x100% , with nearest-neighbor interpolation, dirichlet boundary "

@@ -23,13 +23,13 @@ struct timed_run {
   bool is_hung = false;
 };
 
-timed_run run_timed(const char *line, const std::vector<image_spec> &before = {},
+timed_run run_timed(const char *line, const std::vector<test_image> &before = {},
                     std::chrono::milliseconds abort_after = 0ms, std::chrono::seconds deadline = 30s,
                     const char *custom_commands = nullptr) {
   timed_run run;
-  for (const image_spec &spec : before) {
-    image_of(spec).move_to(run.res.images);
-    Lumo<char>::string(spec.name ? spec.name : "[unnamed]").move_to(run.res.names);
+  for (const test_image &wanted : before) {
+    image_of(wanted).move_to(run.res.images);
+    Lumo<char>::string(wanted.name ? wanted.name : "[unnamed]").move_to(run.res.names);
   }
   bool abort_flag = false;
   std::mutex lock;
@@ -67,7 +67,7 @@ timed_run run_timed(const char *line, const std::vector<image_spec> &before = {}
 // error (no_error: none; null: not checked).
 struct thread_case {
   const char *line;
-  std::vector<image_spec> before, after;
+  std::vector<test_image> before, after;
   const char *status = nullptr;
   const char *error = nullptr;
   const char *custom_commands = nullptr;
@@ -84,7 +84,7 @@ void expect_timed(const thread_case &c) {
 }  // namespace
 
 TEST(Parallel, WaitModesAndResults) {
-  const image_spec zero = image(2, 1, 1, 1);
+  const test_image zero = image(2, 1, 1, 1);
   const thread_case cases[] = {
       // The item after a waited `parallel` sees every thread's work.
       {"v - parallel \"fill[0] 1\",\"fill[1] 2\" u {0,i}{1,i}", {zero, zero},
@@ -104,7 +104,7 @@ TEST(Parallel, WaitModesAndResults) {
        {image(2, 1, 1, 1, {1}), image(2, 1, 1, 1, {2}), image(2, 1, 1, 1, {3})}, nullptr, no_error},
       {"v - parallel \"f[0] 0\",\"f[1] 1\",\"f[2] 2\",\"f[3] 3\",\"f[4] 4\",\"f[5] 5\",\"f[6] 6\",\"f[7] 7\","
        "\"f[8] 8\",\"f[9] 9\",\"f[10] 10\",\"f[11] 11\",\"f[12] 12\",\"f[13] 13\",\"f[14] 14\"",
-       std::vector<image_spec>(15, zero),
+       std::vector<test_image>(15, zero),
        {image(2, 1, 1, 1, {0}), image(2, 1, 1, 1, {1}), image(2, 1, 1, 1, {2}), image(2, 1, 1, 1, {3}),
         image(2, 1, 1, 1, {4}), image(2, 1, 1, 1, {5}), image(2, 1, 1, 1, {6}), image(2, 1, 1, 1, {7}),
         image(2, 1, 1, 1, {8}), image(2, 1, 1, 1, {9}), image(2, 1, 1, 1, {10}), image(2, 1, 1, 1, {11}),
@@ -117,7 +117,7 @@ TEST(Parallel, WaitModesAndResults) {
 TEST(Parallel, LinesRunTheLibrarysParallelLoops) {
   // Images large enough for the library to split their passes over its own threads, in each of
   // the four threads at once.
-  const image_spec large = image(512, 512, 1, 1);
+  const test_image large = image(512, 512, 1, 1);
   const timed_run run = run_timed("v - parallel \"fill[0] x+y\",\"fill[1] x*2\",\"fill[2] y\",\"fill[3] 7\" "
                                   "u {0,i(3,5)},{1,i(3,5)},{2,i(3,5)},{3,i}",
                                   {large, large, large, large});
@@ -268,7 +268,7 @@ TEST(Mutex, ARunReleasesWhatItHolds) {
 }
 
 TEST(Parallel, CustomCommandsAndLocalBlocks) {
-  const image_spec zero = image(2, 1, 1, 1);
+  const test_image zero = image(2, 1, 1, 1);
   const thread_case cases[] = {
       // Two groups that do not wait are both joined, in order, when the custom command ends.
       {"v - two u {0,i}{1,i}", {zero, zero}, {image(2, 1, 1, 1, {1}), image(2, 1, 1, 1, {2})}, "12", no_error,
