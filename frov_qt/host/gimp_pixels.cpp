@@ -78,13 +78,18 @@ std::vector<float> &threadRows(std::size_t values) {
 namespace FrovQt {
 namespace Gimp {
 
+// Which conversion a layer's own format takes: ours for 8-bit and float layers, babl's otherwise.
+Route routeFor(const Babl *native, int spectrum) {
+  return sameFormat(native, byteFormat(spectrum))    ? Route::Bytes
+         : sameFormat(native, floatFormat(spectrum)) ? Route::Floats
+                                                     : Route::Babl;
+}
+
 void readPixels(GeglBuffer *buffer, const Region &region, int spectrum, Lumo<float> &image) {
   // Plain pages: asking for huge ones stalls the first writes in compaction on some kernels.
   image.assign(region.width, region.height, 1, spectrum);
   const Babl *const native = gegl_buffer_get_format(buffer), *const wanted = floatFormat(spectrum);
-  const Route route = sameFormat(native, byteFormat(spectrum)) ? Route::Bytes
-                      : sameFormat(native, wanted)             ? Route::Floats
-                                                               : Route::Babl;
+  const Route route = routeFor(native, spectrum);
   const Babl *const fish = route == Route::Babl ? babl_fish(native, wanted) : nullptr;
   Exchange exchange(region, native);
   const unsigned int top = (unsigned int)region.y;
@@ -114,9 +119,7 @@ void readPixels(GeglBuffer *buffer, const Region &region, int spectrum, Lumo<flo
 void writePixels(const Lumo<float> &image, const Region &region, GeglBuffer *buffer) {
   const int spectrum = image.spectrum();
   const Babl *const native = gegl_buffer_get_format(buffer), *const given = floatFormat(spectrum);
-  const Route route = sameFormat(native, byteFormat(spectrum)) ? Route::Bytes
-                      : sameFormat(native, given)              ? Route::Floats
-                                                               : Route::Babl;
+  const Route route = routeFor(native, spectrum);
   const Babl *const fish = route == Route::Babl ? babl_fish(given, native) : nullptr;
   Exchange exchange(region, native);
   const unsigned int top = (unsigned int)region.y;
