@@ -13,32 +13,20 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/bench/compare_common.sh"
 bench=${1:-$root/build/bench/lists_bench}
 threads=${THREADS:-8}
 repeat=${REPEAT:-3}
 convert=/usr/bin/convert-im6.q16
 
 [ -x "$bench" ] || { echo "colormap_compare: no benchmark at $bench (build it first)" >&2; exit 1; }
-[ -x "$convert" ] || { echo "colormap_compare: imagemagick is missing" >&2; exit 1; }
+need_tools colormap_compare imagemagick
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$bench" --dump-inputs "$work"
 # The colour table of -clut: the 256 colours as one row, read at whole positions.
 cp "$work/palette.ppm" "$work/clut.ppm"
-
-# Best wall time in milliseconds of a command, over the repetitions.
-best_ms() {
-  local best= t0 t1 ms
-  for _ in $(seq "$repeat"); do
-    t0=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    t1=$(date +%s%N)
-    ms=$(( (t1 - t0) / 1000000 ))
-    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-  done
-  echo "$best"
-}
 
 # Ours: median real time in ms of each benchmark at n threads.
 ours_ms() {

@@ -15,31 +15,19 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/bench/compare_common.sh"
 bench=${1:-$root/build/release/bench/frov_image_commands_bench}
 threads=${THREADS:-8}
 repeat=${REPEAT:-3}
 convert=/usr/bin/convert-im6.q16
 
 [ -x "$bench" ] || { echo "image_commands_compare: no benchmark at $bench (build it first)" >&2; exit 1; }
-[ -x "$convert" ] || { echo "image_commands_compare: imagemagick is missing" >&2; exit 1; }
-command -v vips >/dev/null || { echo "image_commands_compare: libvips-tools is missing" >&2; exit 1; }
+need_tools image_commands_compare imagemagick vips
 
 work=$(mktemp -d /dev/shm/image_commands_XXXXXX)
 trap 'rm -rf "$work"' EXIT
 "$bench" --dump-input "$work/in.pfm"
 vips copy "$work/in.pfm" "$work/in.v"
-
-best_ms() {
-  local best= t0 t1 ms
-  for _ in $(seq "$repeat"); do
-    t0=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    t1=$(date +%s%N)
-    ms=$(( (t1 - t0) / 1000000 ))
-    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-  done
-  echo "$best"
-}
 
 # The benchmark's medians at n threads, "interpreter library" per case, one case per line.
 ours_ms() {

@@ -11,6 +11,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/bench/compare_common.sh"
 bench=${1:-$root/build/bench/resize_bench}
 threads=${THREADS:-8}
 repeat=${REPEAT:-3}
@@ -18,9 +19,7 @@ python=/usr/bin/python3
 convert=/usr/bin/convert-im6.q16
 
 [ -x "$bench" ] || { echo "resize_compare: no benchmark at $bench (build it first)" >&2; exit 1; }
-$python -c 'import cv2' 2>/dev/null || { echo "resize_compare: python3-opencv is missing" >&2; exit 1; }
-command -v vips >/dev/null || { echo "resize_compare: libvips-tools is missing" >&2; exit 1; }
-[ -x "$convert" ] || { echo "resize_compare: imagemagick is missing" >&2; exit 1; }
+need_tools resize_compare opencv vips imagemagick
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -59,11 +58,7 @@ declare -A ours cv vips im
 
 # Ours: Google Benchmark, real time in ms.
 for n in 1 "$threads"; do
-  while IFS=, read -r name ms; do ours[$name@$n]=$ms; done < <(
-    OMP_NUM_THREADS=$n "$bench" --benchmark_format=csv --benchmark_repetitions="$repeat" \
-      --benchmark_report_aggregates_only=true 2>/dev/null |
-      awk -F, '/_median"?,/ { gsub(/"/, "", $1); sub(/^resize\//, "", $1); sub(/\/real_time_median$/, "", $1);
-                               t = $3; if ($5 ~ /us/) t /= 1000; if ($5 ~ /ns/) t /= 1e6; print $1 "," t }')
+  while IFS=, read -r name ms; do ours[$name@$n]=$ms; done < <(ours_medians "$bench" "$n" "resize/")
 done
 
 # OpenCV, in memory, best of the repetitions.
@@ -87,20 +82,6 @@ for t in ("float", "uchar"):
 EOF
 )
 done
-
-# Best wall time in ms of a command over the repetitions.
-best_ms() {
-  local best=""
-  for _ in $(seq "$repeat"); do
-    local t0 t1 ms
-    t0=$(date +%s%N); "$@" >/dev/null 2>&1; t1=$(date +%s%N)
-    ms=$(( (t1 - t0) / 1000000 ))
-    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-  done
-  echo "$best"
-}
-
-net() { awk -v a="$1" -v b="$2" 'BEGIN { v = a - b; if (v < 1) v = 1; print v }'; }
 
 for t in float uchar; do
   in_v="$work/$t.v"; in_m="$work/$t.mpc"
@@ -129,8 +110,6 @@ for t in float uchar; do
     done
   done
 done
-
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b == "" || b == 0) print "-"; else printf "%.2f", a / b }'; }
 
 echo "resize 4000x3000x3, times in ms; ratio = ours / theirs (below 1: ours is faster); $threads threads for the N columns"
 printf "%-22s %8s %8s %6s | %8s %8s %6s %8s %6s %8s %6s\n" case ours-1 cv-1 ratio ours-N cv-N ratio vips-N ratio im-N ratio

@@ -12,6 +12,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/bench/compare_common.sh"
 bench=${1:-$root/build/release/bench/transform_bench}
 threads=${THREADS:-8}
 repeat=${REPEAT:-3}
@@ -19,9 +20,7 @@ python=/usr/bin/python3
 convert=/usr/bin/convert-im6.q16
 
 [ -x "$bench" ] || { echo "transform_compare: no benchmark at $bench (build it first)" >&2; exit 1; }
-$python -c 'import cv2' 2>/dev/null || { echo "transform_compare: python3-opencv is missing" >&2; exit 1; }
-command -v vips >/dev/null || { echo "transform_compare: libvips-tools is missing" >&2; exit 1; }
-[ -x "$convert" ] || { echo "transform_compare: imagemagick is missing" >&2; exit 1; }
+need_tools transform_compare opencv vips imagemagick
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -60,11 +59,7 @@ declare -A ours cv vips im
 
 # Ours: Google Benchmark, real time in ms.
 for n in 1 "$threads"; do
-  while IFS=, read -r name ms; do ours[$name@$n]=$ms; done < <(
-    OMP_NUM_THREADS=$n "$bench" --benchmark_format=csv --benchmark_repetitions="$repeat" \
-      --benchmark_report_aggregates_only=true 2>/dev/null |
-      awk -F, '/_median"?,/ { gsub(/"/, "", $1); sub(/^BM_/, "", $1); sub(/\/real_time_median$/, "", $1);
-                               t = $3; if ($5 ~ /us/) t /= 1000; if ($5 ~ /ns/) t /= 1e6; print $1 "," t }')
+  while IFS=, read -r name ms; do ours[$name@$n]=$ms; done < <(ours_medians "$bench" "$n" "BM_")
 done
 
 # OpenCV, in memory, best of the repetitions. The rotation maps the grown frame's centre to the
@@ -93,20 +88,6 @@ EOF
 )
 done
 
-# Best wall time in ms of a command over the repetitions.
-best_ms() {
-  local best=""
-  for _ in $(seq "$repeat"); do
-    local t0 t1 ms
-    t0=$(date +%s%N); "$@" >/dev/null 2>&1; t1=$(date +%s%N)
-    ms=$(( (t1 - t0) / 1000000 ))
-    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-  done
-  echo "$best"
-}
-
-net() { awk -v a="$1" -v b="$2" 'BEGIN { v = a - b; if (v < 1) v = 1; print v }'; }
-
 base_v=$(VIPS_CONCURRENCY=$threads best_ms vips copy "$work/img.v" "$work/out.v")
 base_m=$(MAGICK_THREAD_LIMIT=$threads best_ms $convert "$work/img.mpc" "$work/out.mpc")
 declare -A vips_interp=([linear]=bilinear [nearest]=nearest [cubic]=bicubic)
@@ -121,8 +102,6 @@ for m in linear nearest cubic; do
   im[warp/$m]=$(net "$(MAGICK_THREAD_LIMIT=$threads best_ms $convert "$work/img.mpc" "$work/map.mpc" -virtual-pixel black \
     -interpolate "${im_interp[$m]}" -compose displace -set option:compose:args 5x5 -composite "$work/out.mpc")" "$base_m")
 done
-
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b == "" || b == 0) print "-"; else printf "%.2f", a / b }'; }
 
 echo "rotate 10 deg. and warp 6000x4000x3 float, times in ms; ratio = ours / theirs (below 1: ours is faster); $threads threads for the N columns"
 printf "%-16s %8s %8s %6s | %8s %8s %6s %8s %6s %8s %6s\n" case ours-1 cv-1 ratio ours-N cv-N ratio vips-N ratio im-N ratio
