@@ -26,6 +26,10 @@ inline bool is_mode_prefix(const char c) { return c == '*' || c == ':' || c == '
 inline void store_floats(float *const dst, const double *const src, const unsigned int n) {
 #ifdef __SSE2__
   unsigned int j = 0;
+  for (; j + 4 <= n; j += 4) {
+    const __m128 lo = _mm_cvtpd_ps(_mm_loadu_pd(src + j)), hi = _mm_cvtpd_ps(_mm_loadu_pd(src + j + 2));
+    _mm_storeu_ps(dst + j, _mm_movelh_ps(lo, hi));
+  }
   for (; j + 2 <= n; j += 2) {
     const __m128 f = _mm_cvtpd_ps(_mm_loadu_pd(src + j));
     _mm_storel_pi((__m64 *)(dst + j), f);

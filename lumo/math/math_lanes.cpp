@@ -939,8 +939,15 @@ const double *lane_runner::values(const unsigned int slot) const {
 double *lane_runner::element_lane(const unsigned int slot) { return lane(_program._lane_of_slot[slot]); }
 
 void lane_runner::run(const double x0, const double y, const double z, const double c, const unsigned int n) {
+  // The whole numbers 0 .. lanes - 1 as doubles: adding them vectorises, converting j does not.
+  static const struct counting {
+    double v[L];
+    counting() {
+      for (unsigned int j = 0; j < L; ++j) v[j] = j;
+    }
+  } offsets;
   double *const x = lane(_program._x);
-  for (unsigned int j = 0; j < n; ++j) x[j] = x0 + j;
+  for (unsigned int j = 0; j < n; ++j) x[j] = x0 + offsets.v[j];
   // Operations of NaN coordinates are compared by their bits: a new row whenever a value changes.
   if (!(y == _y && z == _z && c == _c && _is_row_ready)) {
     std::fill(lane(_program._y), lane(_program._y) + L, _y = y);
