@@ -120,7 +120,10 @@ Lumo<float> &Lumo<float>::_fill_formula(const char *const expression, const Lumo
   const bool is_lanes = math::use_lanes && lanes.is_ok() && mode != '<';
   // Reads of the current row only: each row is copied before it is written, not the image.
   const bool is_row_copy = wants_copy && is_lanes && lanes.is_row_local();
-  if (wants_copy && !is_row_copy) {
+  // Reads of the current (y, z) row only, in any channel: the values of all the channels of a
+  // (y, z) row are held until the last is computed, then written; no copy either.
+  const bool is_held = wants_copy && is_lanes && !is_row_copy && lanes.is_yz_local();
+  if (wants_copy && !is_row_copy && !is_held) {
     // The private copy the formula reads, made by the threads that will read it. (The image keeps
     // its buffer: views of it stay valid.)
     Lumo<float> copy = lumo::memory::new_image<float>(_width, _height, _depth, _spectrum);
@@ -134,10 +137,28 @@ Lumo<float> &Lumo<float>::_fill_formula(const char *const expression, const Lumo
     base.swap(copy);
   }
   const unsigned int ind_result = (unsigned int)(mp.result_ptr - mp.slots._data);
+  // Rows begin .. end - 1, or with held values the (y, z) rows begin .. end - 1.
   auto eval_rows_lanes = [&](mparser &p, const std::uint64_t begin, const std::uint64_t end, const bool is_parallel_run) {
     math::lane_runner runner(lanes, p);
     std::vector<float> row_copy(is_row_copy ? W : 0);
+    const std::uint64_t held_rows = N ? M : S;
+    std::vector<float> held(is_held ? W * held_rows : 0);
     unsigned int last = 0;
+    // Row r into dst, its channels (for a vector result) stride values apart.
+    auto eval_row = [&](const std::uint64_t r, float *const dst, const std::uint64_t stride) {
+      const double y = (double)(r % H), z = (double)((r / H) % D), c = N ? 0.0 : (double)(r / (H * D));
+      for (std::uint64_t x0 = 0; x0 < W; x0 += L) {
+        const unsigned int n = (unsigned int)std::min<std::uint64_t>(L, W - x0);
+        runner.run((double)x0, y, z, c, n);
+        if (!N) {
+          store_floats(dst + x0, runner.values(ind_result), n);
+        } else {
+          for (std::uint64_t k = 0; k < M; ++k)
+            store_floats(dst + k * stride + x0, runner.values(ind_result + 1 + (unsigned int)k), n);
+        }
+        last = n - 1;
+      }
+    };
     for (std::uint64_t r = begin; r < end; ++r) {
       if (is_parallel_run ? !is_going.load(std::memory_order_relaxed) : false) break;
       if (lumo::load_flag(abort_flag)) {
@@ -145,32 +166,30 @@ Lumo<float> &Lumo<float>::_fill_formula(const char *const expression, const Lumo
         is_going = false;
         break;
       }
-      const double y = (double)(r % H), z = (double)((r / H) % D), c = N ? 0.0 : (double)(r / (H * D));
+      if (is_held) {
+        // A scalar result's channels are rows r, r + whd / W, ...; a vector result's are one row.
+        const std::uint64_t channel_rows = N ? 1 : S;
+        for (std::uint64_t k = 0; k < channel_rows; ++k) eval_row(r + k * H * D, held.data() + k * W, W);
+        for (std::uint64_t k = 0; k < held_rows; ++k)
+          std::memcpy(_data + W * r + k * whd, held.data() + k * W, sizeof(float) * W);
+        continue;
+      }
       float *const ptr = _data + W * r;
       if (is_row_copy) {
         std::memcpy(row_copy.data(), ptr, sizeof(float) * W);
         runner.set_row(row_copy.data());
       }
-      for (std::uint64_t x0 = 0; x0 < W; x0 += L) {
-        const unsigned int n = (unsigned int)std::min<std::uint64_t>(L, W - x0);
-        runner.run((double)x0, y, z, c, n);
-        if (!N) {
-          store_floats(ptr + x0, runner.values(ind_result), n);
-        } else {
-          for (std::uint64_t k = 0; k < M; ++k)
-            store_floats(ptr + k * whd + x0, runner.values(ind_result + 1 + (unsigned int)k), n);
-        }
-        last = n - 1;
-      }
-      runner.write_back(last);
+      eval_row(r, ptr, whd);
     }
+    runner.write_back(last);
   };
+  const std::uint64_t lane_rows = is_held ? H * D : rows;
 
   if (is_lanes && !is_parallel) {
-    eval_rows_lanes(mp, 0, rows, false);
+    eval_rows_lanes(mp, 0, lane_rows, false);
   } else if (is_lanes) {
     thread_parsers parsers(mp, true);
-    lumo::parallel_ranges(rows, true, [&](const std::uint64_t begin, const std::uint64_t end) {
+    lumo::parallel_ranges(lane_rows, true, [&](const std::uint64_t begin, const std::uint64_t end) {
       mparser &p = parsers.of(omp_get_thread_num());
       try {
         eval_rows_lanes(p, begin, end, true);

@@ -711,7 +711,7 @@ bool expand_range(const mparser::record *const code, const unsigned int first, c
 // The program.
 //------------------------------------------------------------------
 lane_program::lane_program(const mparser &mp, const bool is_input_aliased)
-    : _is_ok(false), _is_row_local(false), _x(~0U), _y(~0U), _z(~0U), _c(~0U) {
+    : _is_ok(false), _is_row_local(false), _is_yz_local(false), _x(~0U), _y(~0U), _z(~0U), _c(~0U) {
   const LumoList<unsigned long> &code = mp.active_code;
   const unsigned int nslots = mp.slots._width;
   std::vector<micro> micros;
@@ -900,9 +900,24 @@ lane_program::lane_program(const mparser &mp, const bool is_input_aliased)
   }
   // Row-local: scalar results, and reads at the current y, z and c only (a whole x read as is).
   _is_row_local = !mp.result_size;
+  _is_yz_local = true;
   for (const micro &m : micros) {
     if (!m.is_image_read || m.kernel == &k_i) continue;
     const auto is_zero = [&](const unsigned int s) { return is_fixed(s) && mp.slots._data[s] == 0; };
+    if (m.kernel == &k_xyzc<false>)
+      _is_yz_local = _is_yz_local && m.a[1] == mparser::slot_y && m.a[2] == mparser::slot_z && is_zero(m.a[4]);
+    else if (m.kernel == &k_xyzc<true>)
+      _is_yz_local = _is_yz_local && is_zero(m.a[1]) && is_zero(m.a[2]) && is_zero(m.a[4]);
+    else if (m.kernel == &k_off<true>)
+      _is_yz_local = _is_yz_local && is_zero(m.a[0]);
+    else if (m.kernel == &k_vector_read && (m.count == kind_Joff))
+      _is_yz_local = _is_yz_local && is_zero(m.a[0]);
+    else if (m.kernel == &k_vector_read && m.count == kind_Jxyz)
+      _is_yz_local = _is_yz_local && is_zero(m.a[1]) && is_zero(m.a[2]) && is_zero(m.a[3]);
+    else if (m.kernel == &k_vector_read && m.count == kind_Ixyz)
+      _is_yz_local = _is_yz_local && m.a[1] == mparser::slot_y && m.a[2] == mparser::slot_z && is_zero(m.a[3]);
+    else
+      _is_yz_local = false;
     if (m.kernel == &k_xyzc<false>)
       _is_row_local = _is_row_local && m.a[1] == mparser::slot_y && m.a[2] == mparser::slot_z &&
                       m.a[3] == mparser::slot_c && is_zero(m.a[4]);

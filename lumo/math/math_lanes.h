@@ -43,10 +43,14 @@ class lane_program {
   // Every image read of the code is in the current row of the current channel (any x, any
   // boundary, no interpolation): a fill that reads a copy of its image needs the row only.
   bool is_row_local() const { return _is_row_local; }
+  // Every image read is at the current y and z (any x and channel, any boundary, no
+  // interpolation): a fill that writes a (y, z) row's values only once all of them are computed
+  // needs no copy of its image.
+  bool is_yz_local() const { return _is_yz_local; }
 
  private:
   friend class lane_runner;
-  bool _is_ok, _is_row_local;
+  bool _is_ok, _is_row_local, _is_yz_local;
   std::vector<lane_op> _ops;
   std::vector<lane_op> _row_ops;            // the same for every point of a row: run once per row
   std::vector<unsigned int> _slots;         // the slot of each lane array (~0 for a row result's own)

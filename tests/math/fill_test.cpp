@@ -140,6 +140,8 @@ TEST(Fill, SameValuesWithAnyThreadCountAndMode) {
     "cos(x/w*pi)*sin(y/h*pi)*255", "x*y+c", "[x,y,x*y]", "(i(x-1,y)+i(x+1,y))/2", "j(1,-1,0,0,1,3)+J[1]*2",
     "a=i;b=i(x,y,z,c,0,2);a>b?a-b:b-a", "v=I;v[1]+v[2]", "for(k=0;s=0,k<c+2,++k,s+=i(x+k,y));s",
     "i(x+0.5,y-0.25,z,c,1,1)", "I(x/2,y/3,z,1,2)", "x%7==3?u*0:i", "z?i:-i",
+    // Reads of other channels and columns of the current (y, z) row, in place.
+    "norm(I)", "R-B+i(w-1-x,y,z,2-c,0,1)", "mul([1,0.5,0.25,0,1,0.5,0.25,0,1],I,1)", "[I(w-1-x,y,z,0,2),i]",
   };
   for (const char *f : formulas) {
     std::vector<float> reference;
