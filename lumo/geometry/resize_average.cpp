@@ -1,6 +1,7 @@
 // Resizing by moving average: exact box averaging along each axis that changes.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "lumo/geometry/resize_common.h"
 
@@ -262,26 +263,38 @@ struct row_resampler {
 };
 
 // One pass along a later axis: 'inner' contiguous values per layer, l layers per block, 'outer'
-// blocks; the destination the same with n layers.
+// blocks; the destination the same with n layers. Column chunks of the blocks split over threads.
 template<typename T>
-void layer_pass(const T *src, T *dst, std::uint64_t inner, std::uint64_t outer, unsigned int l, unsigned int n) {
+void layer_pass(const T *src, T *dst, std::uint64_t inner, std::uint64_t outer, unsigned int l, unsigned int n,
+                bool parallel) {
   typedef typename resize_internal::average_accumulator<T>::type A;
   const average_plan<A> plan(l, n);
-  Lumo<A> acc((unsigned int)layer_chunk, 1, 1, 1);
-  for (std::uint64_t o = 0; o < outer; ++o)
-    for (std::uint64_t q0 = 0; q0 < inner; q0 += layer_chunk)
+  const std::uint64_t chunks = (inner + layer_chunk - 1) / layer_chunk;
+  lumo::parallel_ranges(outer * chunks, parallel, [&](std::uint64_t b, std::uint64_t e) {
+    Lumo<A> acc((unsigned int)layer_chunk, 1, 1, 1);
+    for (std::uint64_t t = b; t < e; ++t) {
+      const std::uint64_t o = t / chunks, q0 = (t % chunks) * layer_chunk;
       walk_layers(plan, src + o * l * inner + q0, dst + o * n * inner + q0, inner, std::min(layer_chunk, inner - q0), 0,
                   n, 0, acc.data());
+    }
+  });
+}
+
+// The x pass alone, rows split over threads (each share with its own scratch).
+template<typename T>
+void row_pass(const T *src, T *dst, std::uint64_t rows, unsigned int l, unsigned int n, bool parallel) {
+  lumo::parallel_ranges(rows, parallel, [&](std::uint64_t b, std::uint64_t e) {
+    row_resampler<T>(l, n).run(src + b * l, dst + b * n, e - b);
+  });
 }
 
 // The x and y passes together, band by band of new rows, so the x pass output of a band is read
 // back from cache: the values (stored in T after the x pass) and their order are those of two
-// separate passes.
+// separate passes. The bands depend on the sizes alone; they split over threads.
 template<typename T>
 void xy_pass(const T *src, T *dst, unsigned int w, unsigned int h, std::uint64_t planes, unsigned int sx,
-             unsigned int sy) {
+             unsigned int sy, bool parallel) {
   typedef typename resize_internal::average_accumulator<T>::type A;
-  row_resampler<T> rows(w, sx);
   const average_plan<A> plan(h, sy);
   const unsigned int *const step_src = plan.source.data();
   const unsigned long *const first = plan.first.data();
@@ -289,28 +302,39 @@ void xy_pass(const T *src, T *dst, unsigned int w, unsigned int h, std::uint64_t
   unsigned int max_rows = 1;
   for (unsigned int j = 0; j < sy; ++j)
     max_rows = std::max(max_rows, step_src[first[j + 1] - 1] - step_src[first[j]] + 1);
-  Lumo<T> strip(sx, std::max(band_rows, max_rows), 1, 1);
-  Lumo<A> acc((unsigned int)layer_chunk, 1, 1, 1);
-  for (std::uint64_t p = 0; p < planes; ++p) {
-    const T *const s = src + p * w * h;
-    T *const d = dst + p * sx * sy;
-    for (unsigned int j0 = 0; j0 < sy;) {
-      const unsigned int i0 = step_src[first[j0]];
-      unsigned int j1 = j0 + 1;
-      while (j1 < sy && step_src[first[j1 + 1] - 1] - i0 + 1 <= strip._height) ++j1;
-      const unsigned int i1 = step_src[first[j1] - 1];
+  const unsigned int strip_rows = std::max(band_rows, max_rows);
+  std::vector<unsigned int> band_start;  // first new row of each band, then sy
+  for (unsigned int j0 = 0; j0 < sy;) {
+    band_start.push_back(j0);
+    const unsigned int i0 = step_src[first[j0]];
+    unsigned int j1 = j0 + 1;
+    while (j1 < sy && step_src[first[j1 + 1] - 1] - i0 + 1 <= strip_rows) ++j1;
+    j0 = j1;
+  }
+  band_start.push_back(sy);
+  const std::uint64_t bands = band_start.size() - 1;
+  lumo::parallel_ranges(planes * bands, parallel, [&](std::uint64_t b, std::uint64_t e) {
+    row_resampler<T> rows(w, sx);
+    Lumo<T> strip(sx, strip_rows, 1, 1);
+    Lumo<A> acc((unsigned int)layer_chunk, 1, 1, 1);
+    for (std::uint64_t t = b; t < e; ++t) {
+      const std::uint64_t p = t / bands, band = t % bands;
+      const T *const s = src + p * w * h;
+      T *const d = dst + p * sx * sy;
+      const unsigned int j0 = band_start[band], j1 = band_start[band + 1];
+      const unsigned int i0 = step_src[first[j0]], i1 = step_src[first[j1] - 1];
       rows.run(s + (std::uint64_t)i0 * w, strip._data, i1 - i0 + 1);
       for (std::uint64_t q0 = 0; q0 < sx; q0 += layer_chunk)
         walk_layers(plan, strip._data + q0, d + q0, sx, std::min<std::uint64_t>(layer_chunk, sx - q0), j0, j1, i0,
                     acc.data());
-      j0 = j1;
     }
-  }
+  });
 }
 
 }  // namespace
 
-// Serial by design; each changed axis is one pass, the next pass reading the stored values.
+// Each changed axis is one pass, the next pass reading the stored values; every value is computed
+// alone, so splitting a pass over threads changes nothing.
 template<typename T>
 Lumo<T> Lumo<T>::_get_resize_average(unsigned int sx, unsigned int sy, unsigned int sz, unsigned int sc) const {
   const unsigned int new_sizes[4] = {sx, sy, sz, sc};
@@ -322,7 +346,8 @@ Lumo<T> Lumo<T>::_get_resize_average(unsigned int sx, unsigned int sy, unsigned 
     const T *const src = current._data ? current._data : _data;
     if (axis == 0 && sy != _height) {
       Lumo<T> next = lumo::memory::new_image<T>(sx, sy, _depth, _spectrum);
-      xy_pass(src, next._data, _width, _height, (std::uint64_t)_depth * _spectrum, sx, sy);
+      xy_pass(src, next._data, _width, _height, (std::uint64_t)_depth * _spectrum, sx, sy,
+              resize_internal::is_parallel(next.size()));
       dims[0] = sx;
       dims[1] = sy;
       ++axis;
@@ -334,8 +359,9 @@ Lumo<T> Lumo<T>::_get_resize_average(unsigned int sx, unsigned int sy, unsigned 
     for (int a = axis + 1; a < 4; ++a) outer *= dims[a];
     dims[axis] = n;
     Lumo<T> next = lumo::memory::new_image<T>(dims[0], dims[1], dims[2], dims[3]);
-    if (axis == 0) row_resampler<T>(l, n).run(src, next._data, outer);
-    else layer_pass(src, next._data, inner, outer, l, n);
+    const bool parallel = resize_internal::is_parallel(next.size());
+    if (axis == 0) row_pass(src, next._data, outer, l, n, parallel);
+    else layer_pass(src, next._data, inner, outer, l, n, parallel);
     current.swap(next);
   }
   return current;

@@ -18,15 +18,31 @@ Lumo<unsigned long> nearest_indices(unsigned int n, unsigned int m) {
   return table;
 }
 
+// One row by the x table; whole factors read by stride (shrinking) or repeat (growing), which
+// vectorizes where the table's gather does not.
 template<typename T>
-void copy_row_nearest(T *dst, const T *src, const unsigned int *xi, unsigned int n) {
-  for (unsigned int x = 0; x < n; ++x) dst[x] = src[xi[x]];
+LUMO_RESIZE_CLONES void copy_row_nearest(T *dst, const T *src, const unsigned int *xi, unsigned int n,
+                                         unsigned int old_width) {
+  if (old_width % n == 0) {
+    const unsigned int k = old_width / n;
+    if (k == 2) {
+#pragma omp simd
+      for (unsigned int x = 0; x < n; ++x) dst[x] = src[2 * (std::uint64_t)x];
+    } else {
+      for (unsigned int x = 0; x < n; ++x) dst[x] = src[(std::uint64_t)k * x];
+    }
+  } else if (n % old_width == 0 && n / old_width == 2) {
+    for (unsigned int i = 0; i < old_width; ++i) dst[2 * (std::uint64_t)i] = dst[2 * (std::uint64_t)i + 1] = src[i];
+  } else {
+    for (unsigned int x = 0; x < n; ++x) dst[x] = src[xi[x]];
+  }
 }
 
 }  // namespace
 
-// Serial by design: result(x,y,z,c) = instance(floor(x*w/sx), floor(y*h/sy), floor(z*d/sz), floor(c*s/sc)).
-// Rows, slices and channels that read the same source as the previous one are copied from it.
+// result(x,y,z,c) = instance(floor(x*w/sx), floor(y*h/sy), floor(z*d/sz), floor(c*s/sc)), rows
+// split over threads. A row that reads the same source row as the row before it (in the same
+// share) is copied from it.
 template<typename T>
 Lumo<T> Lumo<T>::_get_resize_nearest(unsigned int sx, unsigned int sy, unsigned int sz, unsigned int sc) const {
   Lumo<T> res = lumo::memory::new_image<T>(sx, sy, sz, sc);
@@ -37,33 +53,26 @@ Lumo<T> Lumo<T>::_get_resize_nearest(unsigned int sx, unsigned int sy, unsigned 
   const unsigned int *const xi = tx.data();
   const bool same_width = sx == _width;
   const std::uint64_t w = _width, wh = w * _height, whd = wh * _depth;
-  const std::uint64_t row = sx, slice = row * sy, channel = slice * sz;
-  T *dst = res._data;
-  for (unsigned int c = 0; c < sc; ++c) {
-    if (c && tc[c] == tc[c - 1]) {
-      std::memcpy((void *)dst, (const void *)(dst - channel), channel * sizeof(T));
-      dst += channel;
-      continue;
-    }
-    const T *const src_c = _data + tc[c] * whd;
-    for (unsigned int z = 0; z < sz; ++z) {
-      if (z && tz[z] == tz[z - 1]) {
-        std::memcpy((void *)dst, (const void *)(dst - slice), slice * sizeof(T));
-        dst += slice;
-        continue;
-      }
-      const T *const src_z = src_c + tz[z] * wh;
-      for (unsigned int y = 0; y < sy; ++y, dst += row) {
-        if (y && ty[y] == ty[y - 1]) {
-          std::memcpy((void *)dst, (const void *)(dst - row), row * sizeof(T));
-          continue;
-        }
-        const T *const src = src_z + ty[y] * w;
-        if (same_width) std::memcpy((void *)dst, (const void *)src, row * sizeof(T));
-        else copy_row_nearest(dst, src, xi, sx);
-      }
-    }
-  }
+  const std::uint64_t row = sx;
+  const T *const data = _data;
+  T *const out = res._data;
+  const unsigned int old_width = _width;
+  const auto source_row = [&](std::uint64_t r) {
+    const std::uint64_t y = r % sy, zc = r / sy, z = zc % sz, c = zc / sz;
+    return data + tc[c] * whd + tz[z] * wh + ty[y] * w;
+  };
+  lumo::parallel_ranges((std::uint64_t)sy * sz * sc, resize_internal::is_parallel(res.size()),
+                        [&](std::uint64_t b, std::uint64_t e) {
+                          const T *previous = nullptr;
+                          for (std::uint64_t r = b; r < e; ++r) {
+                            const T *const src = source_row(r);
+                            T *const dst = out + r * row;
+                            if (src == previous) std::memcpy((void *)dst, (const void *)(dst - row), row * sizeof(T));
+                            else if (same_width) std::memcpy((void *)dst, (const void *)src, row * sizeof(T));
+                            else copy_row_nearest(dst, src, xi, sx, old_width);
+                            previous = src;
+                          }
+                        });
   return res;
 }
 

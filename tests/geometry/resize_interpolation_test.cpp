@@ -238,6 +238,14 @@ TEST(ResizeParallel, ResultsDoNotDependOnThreads) {
     expect_same_for_every_thread_setting(u, 101, 71, 2, 2, 0, b, 0.3f);
   }
   for (int method : {-1, 1, 2, 4}) expect_same_for_every_thread_setting(u, 301, 31, 4, 5, method, 0, 0.5f);
+  // Shrinking: whole factors (strided reads, the x and y passes in bands) and other ratios, then
+  // growing by whole factors (repeated rows).
+  for (int method : {1, 2, 3, 5}) {
+    expect_same_for_every_thread_setting(u, 80, 33, 3, 3, method, 0, 0);
+    expect_same_for_every_thread_setting(f, 70, 29, 2, 1, method, 0, 0);
+    expect_same_for_every_thread_setting(f, 161, 29, 3, 3, method, 0, 0);
+    expect_same_for_every_thread_setting(u, 322, 134, 3, 3, method, 0, 0);
+  }
   // Small images in mode 1 also split.
   const Lumo<double> small = varied<double>(7, 5, 1, 2, 23);
   for (int method : {0, 3, 5, 6}) expect_same_for_every_thread_setting(small, 13, 9, 2, 3, method, 2, 0.5f);
