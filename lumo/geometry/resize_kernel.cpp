@@ -148,47 +148,90 @@ LUMO_RESIZE_CLONES void kernel_rows(int interpolation_type, const kernel_plan &p
   }
 }
 
-// A segment [q0, q1) of the lines of one block (axes after x): each output layer i combines whole
-// source layers, so the inner loop runs over contiguous values. Columns go in blocks that stay in
-// cache while the taps move down the layers.
+// Output layers [i0, i1) of one block along a later axis, columns [0, len): each output layer
+// combines whole source layers, so the inner loop runs over contiguous values. src is source
+// layer layer0 and dst output layer 0, both at the first column, layers 'inner' values apart.
+// Columns go in blocks that stay in cache while the taps move down the layers.
 template<typename T>
 LUMO_RESIZE_CLONES void kernel_layers(int interpolation_type, const kernel_plan &plan, const T *src, T *dst,
-                                      std::uint64_t inner, unsigned int old_size, std::uint64_t o, std::uint64_t q0,
-                                      std::uint64_t q1) {
+                                      std::uint64_t inner, unsigned int i0, unsigned int i1, unsigned int layer0,
+                                      std::uint64_t len) {
   const resize_internal::value_bounds<T> bounds;
   const double lo = bounds.lo, hi = bounds.hi;
-  const unsigned int n = plan.n;
   const std::uint64_t block = 4096;
-  for (std::uint64_t qb = q0; qb < q1; qb += block) {
-    const std::uint64_t len = std::min(block, q1 - qb);
-    const T *const base = src + o * old_size * inner + qb;
-    for (unsigned int i = 0; i < n; ++i) {
-      T *const d = dst + (o * n + i) * inner + qb;
+  const auto layer = [&](int tap, unsigned int i) { return src + (std::uint64_t)(plan.idx(tap)[i] - layer0) * inner; };
+  for (std::uint64_t qb = 0; qb < len; qb += block) {
+    const std::uint64_t n = std::min(block, len - qb);
+    for (unsigned int i = i0; i < i1; ++i) {
+      T *const d = dst + (std::uint64_t)i * inner + qb;
       if (interpolation_type == 3) {
-        const T *const s0 = base + plan.idx(0)[i] * inner, *const s1 = base + plan.idx(1)[i] * inner;
+        const T *const s0 = layer(0, i) + qb, *const s1 = layer(1, i) + qb;
         const double w0 = plan.wt(0)[i], w1 = plan.wt(1)[i];
-        for (std::uint64_t q = 0; q < len; ++q)
+        for (std::uint64_t q = 0; q < n; ++q)
           d[q] = linear_store<T>(w0 * (double)s0[q] + w1 * (double)s1[q], lo, hi);
       } else if (interpolation_type == 5) {
-        const T *const s0 = base + plan.idx(0)[i] * inner, *const s1 = base + plan.idx(1)[i] * inner,
-                *const s2 = base + plan.idx(2)[i] * inner, *const s3 = base + plan.idx(3)[i] * inner;
+        const T *const s0 = layer(0, i) + qb, *const s1 = layer(1, i) + qb, *const s2 = layer(2, i) + qb,
+                *const s3 = layer(3, i) + qb;
         const double t = plan.wt(0)[i], t2 = plan.wt(1)[i];
-        for (std::uint64_t q = 0; q < len; ++q)
+        for (std::uint64_t q = 0; q < n; ++q)
           d[q] = clamp_store<T>(cubic_value(t, t2, (double)s0[q], (double)s1[q], (double)s2[q], (double)s3[q]), lo,
                                 hi);
       } else {
-        const T *const s0 = base + plan.idx(0)[i] * inner, *const s1 = base + plan.idx(1)[i] * inner,
-                *const s2 = base + plan.idx(2)[i] * inner, *const s3 = base + plan.idx(3)[i] * inner,
-                *const s4 = base + plan.idx(4)[i] * inner;
+        const T *const s0 = layer(0, i) + qb, *const s1 = layer(1, i) + qb, *const s2 = layer(2, i) + qb,
+                *const s3 = layer(3, i) + qb, *const s4 = layer(4, i) + qb;
         const double w0 = plan.wt(0)[i], w1 = plan.wt(1)[i], w2 = plan.wt(2)[i], w3 = plan.wt(3)[i],
                      w4 = plan.wt(4)[i], div = plan.wt(5)[i];
-        for (std::uint64_t q = 0; q < len; ++q)
+        for (std::uint64_t q = 0; q < n; ++q)
           d[q] = clamp_store<T>(lanczos_value<T>(w0, w1, w2, w3, w4, div, (double)s0[q], (double)s1[q], (double)s2[q],
                                                  (double)s3[q], (double)s4[q]),
                                 lo, hi);
       }
     }
   }
+}
+
+// The taps of the plan's method.
+inline int tap_count(int interpolation_type) { return interpolation_type == 3 ? 2 : interpolation_type == 5 ? 4 : 5; }
+
+// Growing x and y together, band by band of output rows: the x pass of the source rows a band
+// reads goes to a strip that the y pass reads back from cache. The strip holds the values the x
+// pass would store, so the result is that of the two passes one after the other; the bands
+// depend on the sizes alone and split over threads.
+template<typename T>
+void kernel_xy(int interpolation_type, const kernel_plan &px, const kernel_plan &py, const T *src, T *dst,
+               unsigned int w, unsigned int h, std::uint64_t planes, bool parallel) {
+  const unsigned int sx = px.n, sy = py.n, taps = (unsigned int)tap_count(interpolation_type);
+  const unsigned int band = 32;  // output rows per band
+  const std::uint64_t bands = (sy + band - 1) / band;
+  const auto first_row = [&](unsigned int i) {
+    unsigned int r = py.idx(0)[i];
+    for (unsigned int k = 1; k < taps; ++k) r = std::min(r, py.idx((int)k)[i]);
+    return r;
+  };
+  const auto last_row = [&](unsigned int i) {
+    unsigned int r = py.idx(0)[i];
+    for (unsigned int k = 1; k < taps; ++k) r = std::max(r, py.idx((int)k)[i]);
+    return r;
+  };
+  unsigned int strip_rows = 1;
+  for (std::uint64_t b = 0; b < bands; ++b) {
+    const unsigned int i0 = (unsigned int)(b * band), i1 = std::min(sy, i0 + band);
+    unsigned int r0 = h, r1 = 0;
+    for (unsigned int i = i0; i < i1; ++i) r0 = std::min(r0, first_row(i)), r1 = std::max(r1, last_row(i));
+    strip_rows = std::max(strip_rows, r1 - r0 + 1);
+  }
+  lumo::parallel_ranges(planes * bands, parallel, [&](std::uint64_t b, std::uint64_t e) {
+    Lumo<double> col(w, lanes, 1, 1);
+    Lumo<T> strip(sx, strip_rows, 1, 1);
+    for (std::uint64_t t = b; t < e; ++t) {
+      const std::uint64_t p = t / bands;
+      const unsigned int i0 = (unsigned int)((t % bands) * band), i1 = std::min(sy, i0 + band);
+      unsigned int r0 = h, r1 = 0;
+      for (unsigned int i = i0; i < i1; ++i) r0 = std::min(r0, first_row(i)), r1 = std::max(r1, last_row(i));
+      kernel_rows(interpolation_type, px, src + (p * h + r0) * w, strip._data, w, 0, r1 - r0 + 1, col.data());
+      kernel_layers(interpolation_type, py, strip._data, dst + p * sx * sy, sx, i0, i1, r0, sx);
+    }
+  });
 }
 
 }  // namespace
@@ -217,6 +260,14 @@ Lumo<T> Lumo<T>::_get_resize_kernel(unsigned int sx, unsigned int sy, unsigned i
         dims[axis] = new_sizes[axis];
       }
       next = current._get_resize_average(dims[0], dims[1], dims[2], dims[3]);
+    } else if (axis == 0 && dims[1] > 1 && new_sizes[1] > dims[1]) {
+      const kernel_plan px(interpolation_type, boundary_conditions, old_size, new_size),
+          py(interpolation_type, boundary_conditions, dims[1], new_sizes[1]);
+      next = lumo::memory::new_image<T>(new_size, new_sizes[1], dims[2], dims[3]);
+      kernel_xy(interpolation_type, px, py, current._data, next._data, old_size, dims[1], outer / dims[1],
+                resize_internal::is_parallel(next.size()));
+      axis = 1;
+      dims[1] = new_sizes[1];
     } else {
       const kernel_plan plan(interpolation_type, boundary_conditions, old_size, new_size);
       next = lumo::memory::new_image<T>(dims[0], dims[1], dims[2], dims[3]);
@@ -233,8 +284,9 @@ Lumo<T> Lumo<T>::_get_resize_kernel(unsigned int sx, unsigned int sy, unsigned i
         // contiguous segments, one per block of the later axes.
         lumo::parallel_ranges(inner * outer, parallel, [&](std::uint64_t b, std::uint64_t e) {
           while (b < e) {
-            const std::uint64_t o = b / inner, end = std::min(e, (o + 1) * inner);
-            kernel_layers(interpolation_type, plan, src, dst, inner, old_size, o, b - o * inner, end - o * inner);
+            const std::uint64_t o = b / inner, end = std::min(e, (o + 1) * inner), q0 = b - o * inner;
+            kernel_layers(interpolation_type, plan, src + o * old_size * inner + q0, dst + o * new_size * inner + q0,
+                          inner, 0, new_size, 0, end - b);
             b = end;
           }
         });

@@ -29,11 +29,13 @@ const char *method_name(int m) {
 template<typename T> class ResizeComputed : public ::testing::Test {};
 TYPED_TEST_SUITE(ResizeComputed, lumo_test::AllPixelTypes);
 
-// Odd sizes, axes that grow, shrink, stay and start at 1, in one call and alone.
+// Odd sizes, axes that grow, shrink, stay and start at 1, in one call and alone; x and y growing
+// over several bands of rows.
 TYPED_TEST(ResizeComputed, MatchesTheReference) {
   typedef TypeParam T;
   const Lumo<T> img = varied<T>(5, 3, 2, 3, 3), thin = varied<T>(1, 4, 1, 2, 4);
-  const unsigned int targets[][4] = {{7, 2, 3, 5}, {2, 5, 1, 2}, {5, 7, 2, 3}, {1, 1, 1, 1}, {11, 3, 2, 1}, {3, 3, 2, 3}};
+  const unsigned int targets[][4] = {{7, 2, 3, 5}, {2, 5, 1, 2}, {5, 7, 2, 3}, {1, 1, 1, 1}, {11, 3, 2, 1}, {3, 3, 2, 3},
+                                     {13, 70, 1, 2}};
   for (int method : {2, 3, 5, 6})
     for (unsigned int b : {0U, 1U, 2U}) {
       for (const auto &s : targets) {
