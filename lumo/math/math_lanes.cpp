@@ -894,7 +894,7 @@ lane_program::lane_program(const mparser &mp, const bool is_input_aliased)
     if (_lane_of_slot[s] != ~0U) _final_lane[s] = read_lane(s);
   }
   // A memory too large for the caches would be slower than point-by-point evaluation.
-  if ((std::uint64_t)_slots.size() * L * sizeof(double) > (8U << 20)) {
+  if ((std::uint64_t)_slots.size() * lane_program::stride * sizeof(double) > (8U << 20)) {
     _ops.clear();
     return;
   }
@@ -937,7 +937,7 @@ lane_program::lane_program(const mparser &mp, const bool is_input_aliased)
 // The runner.
 //------------------------------------------------------------------
 lane_runner::lane_runner(const lane_program &program, mparser &mp)
-    : _program(program), _mp(mp), _memory(program._slots.size() * (std::size_t)lane_program::lanes), _y(std::nan("")),
+    : _program(program), _mp(mp), _memory(program._slots.size() * (std::size_t)lane_program::stride), _y(std::nan("")),
       _z(std::nan("")), _c(std::nan("")), _is_row_ready(false), _row(nullptr) {
   for (std::size_t k = 0; k < program._slots.size(); ++k) {
     double *const l = lane((unsigned int)k);
@@ -948,7 +948,7 @@ lane_runner::lane_runner(const lane_program &program, mparser &mp)
 
 // The current z and c are the same for a whole run (a run never leaves its row).
 const double *lane_runner::values(const unsigned int slot) const {
-  return _memory.data() + (std::size_t)_program._final_lane[slot] * lane_program::lanes;
+  return _memory.data() + (std::size_t)_program._final_lane[slot] * lane_program::stride;
 }
 
 double *lane_runner::element_lane(const unsigned int slot) { return lane(_program._lane_of_slot[slot]); }

@@ -35,6 +35,9 @@ struct lane_op {
 class lane_program {
  public:
   static const unsigned int lanes = 128;
+  // Lane arrays lie this many values apart: not a multiple of 4 KiB, so that a kernel's loads do
+  // not wait on stores to another array at the same address bits.
+  static const unsigned int stride = lanes + 8;
 
   // Built from the parser's main code; unusable (is_ok() false) when the code does not qualify.
   // is_input_aliased: the input image shares its buffer with the image being written.
@@ -75,7 +78,7 @@ class lane_runner {
   void set_row(const float *row) { _row = row; }
   const float *row() const { return _row; }
 
-  double *lane(unsigned int index) { return _memory.data() + (std::size_t)index * lane_program::lanes; }
+  double *lane(unsigned int index) { return _memory.data() + (std::size_t)index * lane_program::stride; }
   // The lane array of a slot that has one (every slot the program uses).
   double *element_lane(unsigned int slot);
   const Lumo<float> &input() const { return _mp.input_image; }
