@@ -42,18 +42,33 @@ void k_unary<&fn::copy>(const lane_op &op, lane_runner &rr, const unsigned int n
   if (r != a) std::memcpy(r, a, sizeof(double) * n);
 }
 
+// An operand the same for the whole run (a row value, a constant) is read once, not per point:
+// the loop then loads one array instead of two or three.
 template<double (*F)(double, double)>
 void k_binary(const lane_op &op, lane_runner &rr, const unsigned int n) {
   double *const r = rr.lane(op.r);
   const double *const a = rr.lane(op.a[0]), *const b = rr.lane(op.a[1]);
-  for (unsigned int j = 0; j < n; ++j) r[j] = F(a[j], b[j]);
+  if (op.uniform[1]) {
+    const double B = b[0];
+    for (unsigned int j = 0; j < n; ++j) r[j] = F(a[j], B);
+  } else if (op.uniform[0]) {
+    const double A = a[0];
+    for (unsigned int j = 0; j < n; ++j) r[j] = F(A, b[j]);
+  } else {
+    for (unsigned int j = 0; j < n; ++j) r[j] = F(a[j], b[j]);
+  }
 }
 
 template<double (*F)(double, double, double)>
 void k_ternary(const lane_op &op, lane_runner &rr, const unsigned int n) {
   double *const r = rr.lane(op.r);
   const double *const a = rr.lane(op.a[0]), *const b = rr.lane(op.a[1]), *const c = rr.lane(op.a[2]);
-  for (unsigned int j = 0; j < n; ++j) r[j] = F(a[j], b[j], c[j]);
+  if (op.uniform[1] && op.uniform[2]) {
+    const double B = b[0], C = c[0];
+    for (unsigned int j = 0; j < n; ++j) r[j] = F(a[j], B, C);
+  } else {
+    for (unsigned int j = 0; j < n; ++j) r[j] = F(a[j], b[j], c[j]);
+  }
 }
 
 // a / b with b a fixed power of two: the product with its reciprocal is the same correctly
@@ -103,34 +118,52 @@ struct lane_point {
   double operator[](const unsigned long k) const { return lanes[k][j]; }
 };
 
+// The lane arrays of an operation's operands, on the stack for up to 16.
+struct operand_lanes {
+  const double *stack[16];
+  std::vector<const double *> heap;
+  const double **p;
+  operand_lanes(const operand_lanes &) = delete;
+  operand_lanes(const lane_op &op, lane_runner &rr) : p(stack) {
+    if (op.a.size() > 16) {
+      heap.resize(op.a.size());
+      p = heap.data();
+    }
+    for (std::size_t k = 0; k < op.a.size(); ++k) p[k] = rr.lane(op.a[k]);
+  }
+};
+
 // A reduction of the operands at each point (the record's literal, normp's exponent, in op.count).
 template<typename F>
 void k_reduce(const lane_op &op, lane_runner &rr, const unsigned int n) {
   double *const r = rr.lane(op.r);
-  const std::size_t m = op.a.size();
-  const double *stack[16];
-  std::vector<const double *> heap;
-  const double **lanes = stack;
-  if (m > 16) {
-    heap.resize(m);
-    lanes = heap.data();
-  }
-  for (std::size_t k = 0; k < m; ++k) lanes[k] = rr.lane(op.a[k]);
-  for (unsigned int j = 0; j < n; ++j) r[j] = F::of(lane_point{lanes, j, m}, op.count);
+  const operand_lanes lanes(op, rr);
+  for (unsigned int j = 0; j < n; ++j) r[j] = F::of(lane_point{lanes.p, j, op.a.size()}, op.count);
 }
 
-// The same for the reductions that go value by value: one pass over the run per operand.
+// Runs of points are reduced block by block: a block's partial results stay in registers while
+// the operands are read, each value in the order of the point-by-point evaluation.
+const unsigned int reduce_block = 16;
+
+// The same for the reductions that go value by value.
 template<typename F>
 void k_reduce_steps(const lane_op &op, lane_runner &rr, const unsigned int n) {
   double *const r = rr.lane(op.r);
   const std::size_t m = op.a.size();
-  const double *const a0 = rr.lane(op.a[0]);
-  for (unsigned int j = 0; j < n; ++j) r[j] = F::first(a0[j]);
-  for (std::size_t k = 1; k < m; ++k) {
-    const double *const a = rr.lane(op.a[k]);
-    for (unsigned int j = 0; j < n; ++j) r[j] = F::next(r[j], a[j]);
-  }
-  for (unsigned int j = 0; j < n; ++j) r[j] = F::last(r[j], m);
+  const operand_lanes lanes(op, rr);
+  auto block = [&](const unsigned int j0, const unsigned int b) {
+    double acc[reduce_block];
+    const double *const a0 = lanes.p[0] + j0;
+    for (unsigned int j = 0; j < b; ++j) acc[j] = F::first(a0[j]);
+    for (std::size_t k = 1; k < m; ++k) {
+      const double *const a = lanes.p[k] + j0;
+      for (unsigned int j = 0; j < b; ++j) acc[j] = F::next(acc[j], a[j]);
+    }
+    for (unsigned int j = 0; j < b; ++j) r[j0 + j] = F::last(acc[j], m);
+  };
+  unsigned int j0 = 0;
+  for (; j0 + reduce_block <= n; j0 += reduce_block) block(j0, reduce_block);
+  if (j0 < n) block(j0, n - j0);
 }
 
 // The median of 3, 5, 7 or 9 operands by the network of math_reduce.h, on copies of their lanes.
@@ -157,15 +190,36 @@ void k_dot(const lane_op &op, lane_runner &rr, const unsigned int n) {
     for (unsigned int j = 0; j < n; ++j) r[j] = 0;
     return;
   }
-  {
+  const std::size_t m = op.a.size();
+  const operand_lanes lanes(op, rr);
+  auto block = [&](const unsigned int j0, const unsigned int b) {
+    double acc[reduce_block];
     // 0 + a*b, not a*b: a product of -0 gives +0, as the sum from 0 does.
-    const double *const a = rr.lane(op.a[0]), *const b = rr.lane(op.a[1]);
-    for (unsigned int j = 0; j < n; ++j) r[j] = 0.0 + a[j] * b[j];
-  }
-  for (std::size_t t = 2; t + 1 < op.a.size(); t += 2) {
-    const double *const a = rr.lane(op.a[t]), *const b = rr.lane(op.a[t + 1]);
-    for (unsigned int j = 0; j < n; ++j) r[j] += a[j] * b[j];
-  }
+    const double *const a0 = lanes.p[0] + j0, *const b0 = lanes.p[1] + j0;
+    if (op.uniform[0]) {
+      const double A = a0[0];
+      for (unsigned int j = 0; j < b; ++j) acc[j] = 0.0 + A * b0[j];
+    } else {
+      for (unsigned int j = 0; j < b; ++j) acc[j] = 0.0 + a0[j] * b0[j];
+    }
+    for (std::size_t t = 2; t + 1 < m; t += 2) {
+      const double *const a = lanes.p[t] + j0, *const bt = lanes.p[t + 1] + j0;
+      // A matrix's coefficients are the same at every point.
+      if (op.uniform[t]) {
+        const double A = a[0];
+        for (unsigned int j = 0; j < b; ++j) acc[j] += A * bt[j];
+      } else if (op.uniform[t + 1]) {
+        const double B = bt[0];
+        for (unsigned int j = 0; j < b; ++j) acc[j] += a[j] * B;
+      } else {
+        for (unsigned int j = 0; j < b; ++j) acc[j] += a[j] * bt[j];
+      }
+    }
+    for (unsigned int j = 0; j < b; ++j) r[j0 + j] = acc[j];
+  };
+  unsigned int j0 = 0;
+  for (; j0 + reduce_block <= n; j0 += reduce_block) block(j0, reduce_block);
+  if (j0 < n) block(j0, n - j0);
 }
 
 // A vector element at a computed index: the lane arrays of the n elements follow op.a[1].
@@ -1027,7 +1081,9 @@ void k_vector_read(const lane_op &op, lane_runner &rr, const unsigned int n) {
     larger.resize(size);
     values = larger.data();
   }
-  std::vector<double *> lanes_of(size);
+  double *lanes_stack[16];
+  std::vector<double *> lanes_heap(size > 16 ? size : 0);
+  double **const lanes_of = size > 16 ? lanes_heap.data() : lanes_stack;
   for (unsigned long k = 0; k < size; ++k) lanes_of[k] = rr.element_lane(head + 1 + (unsigned int)k);
   if (kind == kind_Ioff || kind == kind_Joff) {
     // Offsets: a point inside reads its channels straight into the lanes (channels the image
