@@ -194,10 +194,20 @@ void BM_compile_macro_heavy(benchmark::State &state) {
 }
 }  // namespace
 
-BENCHMARK(BM_engine_fill)->ArgsProduct({benchmark::CreateDenseRange(0, formula_count - 1, 1), {1, 2, 4, 0}})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_hand_loop)->ArgsProduct({benchmark::CreateDenseRange(0, formula_count - 1, 1), {1, 2, 4, 0}})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_compile_macro_heavy)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();
+// Each fill runs right after its hand-written loop, so that a change of the machine's load
+// between them weighs less on their ratio.
+int main(int argc, char **argv) {
+  for (int f = 0; f < formula_count; ++f)
+    for (const int threads : {1, 2, 4, 0}) {
+      benchmark::RegisterBenchmark("BM_hand_loop", BM_hand_loop)
+          ->Args({f, threads})->Unit(benchmark::kMillisecond)->UseRealTime();
+      benchmark::RegisterBenchmark("BM_engine_fill", BM_engine_fill)
+          ->Args({f, threads})->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
+  benchmark::RegisterBenchmark("BM_compile_macro_heavy", BM_compile_macro_heavy)->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

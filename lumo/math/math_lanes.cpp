@@ -196,30 +196,50 @@ void k_dot(const lane_op &op, lane_runner &rr, const unsigned int n) {
     double acc[reduce_block];
     // 0 + a*b, not a*b: a product of -0 gives +0, as the sum from 0 does.
     const double *const a0 = lanes.p[0] + j0, *const b0 = lanes.p[1] + j0;
-    if (op.uniform[0]) {
-      const double A = a0[0];
-      for (unsigned int j = 0; j < b; ++j) acc[j] = 0.0 + A * b0[j];
-    } else {
-      for (unsigned int j = 0; j < b; ++j) acc[j] = 0.0 + a0[j] * b0[j];
-    }
+    for (unsigned int j = 0; j < b; ++j) acc[j] = 0.0 + a0[j] * b0[j];
     for (std::size_t t = 2; t + 1 < m; t += 2) {
       const double *const a = lanes.p[t] + j0, *const bt = lanes.p[t + 1] + j0;
-      // A matrix's coefficients are the same at every point.
-      if (op.uniform[t]) {
-        const double A = a[0];
-        for (unsigned int j = 0; j < b; ++j) acc[j] += A * bt[j];
-      } else if (op.uniform[t + 1]) {
-        const double B = bt[0];
-        for (unsigned int j = 0; j < b; ++j) acc[j] += a[j] * B;
-      } else {
-        for (unsigned int j = 0; j < b; ++j) acc[j] += a[j] * bt[j];
-      }
+      for (unsigned int j = 0; j < b; ++j) acc[j] += a[j] * bt[j];
     }
     for (unsigned int j = 0; j < b; ++j) r[j0 + j] = acc[j];
   };
   unsigned int j0 = 0;
   for (; j0 + reduce_block <= n; j0 += reduce_block) block(j0, reduce_block);
   if (j0 < n) block(j0, n - j0);
+}
+
+// The same for 1 to 4 products whose one side is the same for the whole run (a matrix's
+// coefficients times a vector): those values are read once per run, the other side per point.
+template<unsigned int P, bool is_first_uniform>
+void k_dot_uniform(const lane_op &op, lane_runner &rr, const unsigned int n) {
+  double *const r = rr.lane(op.r);
+  double c[P];
+  const double *v[P];
+  for (unsigned int t = 0; t < P; ++t) {
+    c[t] = rr.lane(op.a[2 * t + (is_first_uniform ? 0 : 1)])[0];
+    v[t] = rr.lane(op.a[2 * t + (is_first_uniform ? 1 : 0)]);
+  }
+  auto product = [&](const unsigned int t, const unsigned int j) {
+    return is_first_uniform ? c[t] * v[t][j] : v[t][j] * c[t];
+  };
+  for (unsigned int j = 0; j < n; ++j) {
+    double acc = 0.0 + product(0, j);
+    if (P > 1) acc += product(1, j);
+    if (P > 2) acc += product(2, j);
+    if (P > 3) acc += product(3, j);
+    r[j] = acc;
+  }
+}
+
+template<bool is_first_uniform>
+kernel_fn dot_uniform_kernel(const std::size_t pairs) {
+  switch (pairs) {
+    case 1: return &k_dot_uniform<1, is_first_uniform>;
+    case 2: return &k_dot_uniform<2, is_first_uniform>;
+    case 3: return &k_dot_uniform<3, is_first_uniform>;
+    case 4: return &k_dot_uniform<4, is_first_uniform>;
+    default: return &k_dot;
+  }
 }
 
 // A vector element at a computed index: the lane arrays of the n elements follow op.a[1].
@@ -902,6 +922,15 @@ lane_program::lane_program(const mparser &mp, const bool is_input_aliased)
       op.a[k] = read_lane(m.a[k]);
       op.uniform[k] = is_row_value[m.a[k]];
       is_row = is_row && op.uniform[k];
+    }
+    if (op.kernel == &k_dot && op.a.size() >= 2 && !is_row) {
+      bool first = true, second = true;
+      for (std::size_t k = 0; k + 1 < op.a.size(); k += 2) {
+        first = first && op.uniform[k];
+        second = second && op.uniform[k + 1];
+      }
+      if (first) op.kernel = dot_uniform_kernel<true>(op.a.size() / 2);
+      else if (second) op.kernel = dot_uniform_kernel<false>(op.a.size() / 2);
     }
     int v = 0;
     if (m.kernel == &k_i) op.is_consecutive = true;
