@@ -3,6 +3,7 @@
 #include "lumo/lumo.h"
 
 #include <atomic>
+#include <functional>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -39,6 +40,29 @@ inline void store_floats(float *const dst, const double *const src, const unsign
   for (unsigned int j = 0; j < n; ++j) dst[j] = lumo::value_cast<float>(src[j]);
 #endif
 }
+
+// The rows of one thread's range whose values wait to be written: its first and last K rows
+// until every thread is done, the others K rows long (in a ring of K + 1 rows).
+struct delayed_rows {
+  std::uint64_t begin = 0, end = 0, head_end = 0, tail_begin = 0, done = 0, reach = 0, row_values = 0;
+  std::vector<float> edges, ring;
+  void start(const std::uint64_t b, const std::uint64_t e, const std::uint64_t k, const std::uint64_t n) {
+    begin = done = b;
+    end = e;
+    reach = k;
+    row_values = n;
+    head_end = std::min(b + k, e);
+    tail_begin = std::max(e - std::min(e, k), head_end);
+    edges.assign((head_end - b + e - tail_begin) * n, 0.f);
+    ring.assign((k + 1) * n, 0.f);
+  }
+  bool is_edge(const std::uint64_t r) const { return r < head_end || r >= tail_begin; }
+  float *values_of(const std::uint64_t r) {
+    if (r < head_end) return edges.data() + (r - begin) * row_values;
+    if (r >= tail_begin) return edges.data() + (head_end - begin + r - tail_begin) * row_values;
+    return ring.data() + (r % (reach + 1)) * row_values;
+  }
+};
 
 // Per-thread copies of a parser, made on the calling thread before any thread evaluates;
 // thread 0 uses the parser itself.
@@ -123,7 +147,12 @@ Lumo<float> &Lumo<float>::_fill_formula(const char *const expression, const Lumo
   // Reads of the current (y, z) row only, in any channel: the values of all the channels of a
   // (y, z) row are held until the last is computed, then written; no copy either.
   const bool is_held = wants_copy && is_lanes && !is_row_copy && lanes.is_yz_local();
-  if (wants_copy && !is_row_copy && !is_held) {
+  // Reads at most K rows away (3x3 neighbourhoods): each row's values are written K rows later,
+  // once no row still to compute reads the row; the first and last K rows of each thread's range
+  // (which the neighbouring ranges read) once every thread is done. No copy either.
+  const std::uint64_t reach = lanes.row_reach();
+  const bool is_delayed = wants_copy && is_lanes && !is_row_copy && !is_held && reach != ~0U && reach >= 1;
+  if (wants_copy && !is_row_copy && !is_held && !is_delayed) {
     // The private copy the formula reads, made by the threads that will read it. (The image keeps
     // its buffer: views of it stay valid.)
     Lumo<float> copy = lumo::memory::new_image<float>(_width, _height, _depth, _spectrum);
@@ -138,6 +167,26 @@ Lumo<float> &Lumo<float>::_fill_formula(const char *const expression, const Lumo
   }
   const unsigned int ind_result = (unsigned int)(mp.result_ptr - mp.slots._data);
   // Rows begin .. end - 1, or with held values the (y, z) rows begin .. end - 1.
+  const std::uint64_t row_channels = N ? M : 1, row_values = W * row_channels;
+  std::vector<delayed_rows> delayed(is_delayed ? (std::size_t)(is_parallel ? std::max(1, omp_get_max_threads()) : 1) : 0);
+  auto put_row = [&](const std::uint64_t r, const float *const values) {
+    for (std::uint64_t k = 0; k < row_channels; ++k)
+      std::memcpy(_data + W * r + k * whd, values + k * W, sizeof(float) * W);
+  };
+  // Writes the rows computed but not written yet: after the fill, before end() reads the image,
+  // and after a failure (the rows computed keep their values).
+  struct flush_delayed {
+    std::vector<delayed_rows> &ranges;
+    const std::function<void(std::uint64_t, const float *)> put;
+    void operator()() {
+      for (delayed_rows &d : ranges) {
+        for (std::uint64_t r = d.begin; r < d.done; ++r)
+          if (d.is_edge(r) || r + d.reach >= d.done) put(r, d.values_of(r));
+        d.done = d.begin;
+      }
+    }
+    ~flush_delayed() { (*this)(); }
+  } flush{delayed, put_row};
   auto eval_rows_lanes = [&](mparser &p, const std::uint64_t begin, const std::uint64_t end, const bool is_parallel_run) {
     math::lane_runner runner(lanes, p);
     std::vector<float> row_copy(is_row_copy ? W : 0);
@@ -165,6 +214,14 @@ Lumo<float> &Lumo<float>::_fill_formula(const char *const expression, const Lumo
         if (!is_parallel_run) throw LumoAbortException();
         is_going = false;
         break;
+      }
+      if (is_delayed) {
+        delayed_rows &d = delayed[is_parallel_run ? (std::size_t)omp_get_thread_num() : 0];
+        if (r == begin) d.start(begin, end, reach, row_values);
+        eval_row(r, d.values_of(r), W);
+        d.done = r + 1;
+        if (r >= begin + reach && !d.is_edge(r - reach)) put_row(r - reach, d.values_of(r - reach));
+        continue;
       }
       if (is_held) {
         // A scalar result's channels are rows r, r + whd / W, ...; a vector result's are one row.
@@ -231,6 +288,7 @@ Lumo<float> &Lumo<float>::_fill_formula(const char *const expression, const Lumo
       }
     });
   }
+  flush();
   mp.end();
   if (lumo::load_flag(abort_flag)) throw LumoAbortException();
   return *this;

@@ -785,7 +785,7 @@ bool expand_range(const mparser::record *const code, const unsigned int first, c
 // The program.
 //------------------------------------------------------------------
 lane_program::lane_program(const mparser &mp, const bool is_input_aliased)
-    : _is_ok(false), _is_row_local(false), _is_yz_local(false), _x(~0U), _y(~0U), _z(~0U), _c(~0U) {
+    : _is_ok(false), _is_row_local(false), _is_yz_local(false), _row_reach(~0U), _x(~0U), _y(~0U), _z(~0U), _c(~0U) {
   const LumoList<unsigned long> &code = mp.active_code;
   const unsigned int nslots = mp.slots._width;
   std::vector<micro> micros;
@@ -1009,6 +1009,40 @@ lane_program::lane_program(const mparser &mp, const bool is_input_aliased)
     else
       _is_row_local = false;
   }
+  // Rows away: a fixed whole dy of at most 32 whose boundary does not wrap y around.
+  const bool is_vector_result = mp.result_size != 0;
+  unsigned int reach = 0;
+  bool is_near = true;
+  for (const micro &m : micros) {
+    if (!m.is_image_read || m.kernel == &k_i) continue;
+    const auto is_zero = [&](const unsigned int s) { return is_fixed(s) && mp.slots._data[s] == 0; };
+    const auto near = [&](const unsigned int dy, const unsigned int bnd) {
+      const double d = mp.slots._data[dy];
+      if (!is_fixed(dy) || d != std::floor(d) || !(std::fabs(d) <= 32)) return false;
+      if (d != 0 && (!is_fixed(bnd) || to_int32(mp.slots._data[bnd]) == 2)) return false;
+      reach = std::max(reach, (unsigned int)std::fabs(d));
+      return true;
+    };
+    const bool is_own_channel = [&] {
+      if (m.kernel == &k_xyzc<false>) return m.a[3] == mparser::slot_c;
+      if (m.kernel == &k_xyzc<true>) return is_zero(m.a[3]);
+      return m.kernel == &k_off<true>;
+    }();
+    if (!is_vector_result && !is_own_channel) is_near = false;
+    else if (m.kernel == &k_xyzc<false>)
+      is_near = is_near && m.a[1] == mparser::slot_y && m.a[2] == mparser::slot_z && is_zero(m.a[4]);
+    else if (m.kernel == &k_xyzc<true>)
+      is_near = is_near && is_zero(m.a[2]) && is_zero(m.a[4]) && near(m.a[1], m.a[5]);
+    else if (m.kernel == &k_off<true> || (m.kernel == &k_vector_read && m.count == kind_Joff))
+      is_near = is_near && is_zero(m.a[0]);
+    else if (m.kernel == &k_vector_read && m.count == kind_Jxyz)
+      is_near = is_near && is_zero(m.a[2]) && is_zero(m.a[3]) && near(m.a[1], m.a[4]);
+    else if (m.kernel == &k_vector_read && m.count == kind_Ixyz)
+      is_near = is_near && m.a[1] == mparser::slot_y && m.a[2] == mparser::slot_z && is_zero(m.a[3]);
+    else
+      is_near = false;
+  }
+  _row_reach = is_near ? reach : ~0U;
   _x = _lane_of_slot[mparser::slot_x];
   _y = _lane_of_slot[mparser::slot_y];
   _z = _lane_of_slot[mparser::slot_z];

@@ -50,10 +50,15 @@ class lane_program {
   // interpolation): a fill that writes a (y, z) row's values only once all of them are computed
   // needs no copy of its image.
   bool is_yz_local() const { return _is_yz_local; }
+  // Every image read is at most row_reach() rows of the current point's row away, in its own
+  // (z, c) plane for a scalar result (in its z for a vector result), y never wrapping around;
+  // ~0 when the reads are not so.
+  unsigned int row_reach() const { return _row_reach; }
 
  private:
   friend class lane_runner;
   bool _is_ok, _is_row_local, _is_yz_local;
+  unsigned int _row_reach;
   std::vector<lane_op> _ops;
   std::vector<lane_op> _row_ops;            // the same for every point of a row: run once per row
   std::vector<unsigned int> _slots;         // the slot of each lane array (~0 for a row result's own)

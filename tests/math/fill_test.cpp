@@ -142,6 +142,8 @@ TEST(Fill, SameValuesWithAnyThreadCountAndMode) {
     "i(x+0.5,y-0.25,z,c,1,1)", "I(x/2,y/3,z,1,2)", "x%7==3?u*0:i", "z?i:-i",
     // Reads of other channels and columns of the current (y, z) row, in place.
     "norm(I)", "R-B+i(w-1-x,y,z,2-c,0,1)", "mul([1,0.5,0.25,0,1,0.5,0.25,0,1],I,1)", "[I(w-1-x,y,z,0,2),i]",
+    // Reads of the rows nearby, in place: ranges of every length against the reach.
+    "j(0,-1)+j(1,1,0,0,0,1)-j(2,-3,0,0,0,3)", "J(1,2,0,0,1)+J(-1,-2)", "j(0,32)+j(0,-32,0,0,0,1)+i",
   };
   for (const char *f : formulas) {
     std::vector<float> reference;

@@ -74,6 +74,9 @@ TEST(Lanes, SameValuesAsPointByPoint) {
     "J(-1)+J[1]", "I[x]+J[-w]", "dot([abs(i)*0,1],[-1,0])", "dot([-1,0],[abs(i)*0,y])", "dot([abs(i)*0,y,x,i,1],[-1,0,2,3,c])", "mul([x,0,1,-1],[-0*i,y],1)", "dot(I,[-1,0,2])", "dot([-0*x,i],[1,-1])", "sum(-abs(i)*0,-0*x)", "min(-0*x,0)",
     // Reads anywhere in the current (y, z) row, any channel, of the image being filled.
     "R-B+i(w-1-x,y,z,2-c,0,1)+j(3,0,0,1,0,2)+j[0]", "[I(w-1-x,y,z,0,2),i]", "J(-2,0,0,0,3)-I", "[i,R,B]*2",
+    // Reads of the rows nearby, of the image being filled.
+    "j(0,-1)+j(1,1,0,0,0,1)-j(2,-3,0,0,0,3)", "J(1,2,0,0,1)+J(-1,-2)", "j(0,32)+j(0,-32,0,0,0,1)+i",
+    "x>5?j(0,-1):j(0,2,0,0,0,1)", "V=[j(-1,-1),j(0,-1),j(1,-1),j(-1,0),i,j(1,0),j(-1,1),j(0,1),j(1,1)];avg(V)+max(V)-min(V)",
   };
   for (const unsigned int mode : {0U, 2U}) {
     lumo::_openmp_mode(mode, true);
