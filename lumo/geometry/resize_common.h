@@ -24,11 +24,12 @@ template<> struct average_accumulator<double> { typedef double type; };
 template<> struct average_accumulator<long> { typedef double type; };
 template<> struct average_accumulator<unsigned long> { typedef double type; };
 
-// Runs the hot loops of the family compiled for AVX2 where the processor has it. The operations
-// are the same IEEE ones (no fused multiply-add), so the results do not change.
+// Runs the hot loops of the family compiled for AVX-512 (x86-64-v4) or AVX2 where the processor
+// has them. The operations are the same IEEE ones (the units build without fused multiply-adds),
+// so the results do not change.
 // Not under ThreadSanitizer: it instruments the clones' resolvers, which run before its runtime.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
-#define LUMO_RESIZE_CLONES __attribute__((target_clones("avx2", "default")))
+#define LUMO_RESIZE_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
 #define LUMO_RESIZE_CLONES
 #endif
