@@ -19,29 +19,25 @@ inline float reduced_angle(const float angle) {
   return (float)(a - 360 * std::floor(a * (1.0 / 360)));
 }
 
-// The value of channel ch at a real position of slice z, by interpolation I under boundary B;
-// positions are already wrapped for the periodic and mirror boundaries.
-template<unsigned int I, unsigned int B, typename T>
-inline typename Lumo<T>::_access_float read_2d(const Lumo<T> &src, const float X, const float Y, const int z,
-                                               const int ch) {
-  if constexpr (I == interpolation_linear) {
-    if constexpr (B == boundary_zero) return src.linear_atXY(X, Y, z, ch, T(0));
+// The value of channel ch at a real position (X, Y) of slice z, or (X, Y, Z) in space for a real
+// third coordinate, by interpolation I under boundary B; positions are already wrapped for the
+// periodic and mirror boundaries.
+template<unsigned int I, unsigned int B, typename T, typename Z>
+inline typename Lumo<T>::_access_float read_interpolated(const Lumo<T> &src, const float X, const float Y, const Z z,
+                                                         const int ch) {
+  constexpr bool space = std::is_floating_point<Z>::value;
+  if constexpr (I == interpolation_linear && B == boundary_zero) {
+    if constexpr (space) return src.linear_atXYZ(X, Y, z, ch, T(0));
+    else return src.linear_atXY(X, Y, z, ch, T(0));
+  } else if constexpr (I == interpolation_linear) {
+    if constexpr (space) return src._linear_atXYZ(X, Y, z, ch);
     else return src._linear_atXY(X, Y, z, ch);
+  } else if constexpr (B == boundary_zero) {
+    if constexpr (space) return src.cubic_atXYZ(X, Y, z, ch, T(0));
+    else return src.cubic_atXY(X, Y, z, ch, T(0));
   } else {
-    if constexpr (B == boundary_zero) return src.cubic_atXY(X, Y, z, ch, T(0));
+    if constexpr (space) return src._cubic_atXYZ(X, Y, z, ch);
     else return src._cubic_atXY(X, Y, z, ch);
-  }
-}
-
-template<unsigned int I, unsigned int B, typename T>
-inline typename Lumo<T>::_access_float read_3d(const Lumo<T> &src, const float X, const float Y, const float Z,
-                                               const int ch) {
-  if constexpr (I == interpolation_linear) {
-    if constexpr (B == boundary_zero) return src.linear_atXYZ(X, Y, Z, ch, T(0));
-    else return src._linear_atXYZ(X, Y, Z, ch);
-  } else {
-    if constexpr (B == boundary_zero) return src.cubic_atXYZ(X, Y, Z, ch, T(0));
-    else return src._cubic_atXYZ(X, Y, Z, ch);
   }
 }
 
@@ -141,7 +137,7 @@ void rotate_plane(const Lumo<T> &src, Lumo<T> &res, const float c, const float s
         } else {
           const float X = bounded_real<B>(xc * c + ycs + w2, W), Y = bounded_real<B>(ycc - xc * s + h2, H);
           for (std::uint64_t ch = 0; ch < S; ++ch)
-            out[ch * rplane + x] = lumo::value_cast<T>(read_2d<I, B>(src, X, Y, (int)z, (int)ch));
+            out[ch * rplane + x] = lumo::value_cast<T>(read_interpolated<I, B>(src, X, Y, (int)z, (int)ch));
         }
       }
     }
@@ -171,7 +167,7 @@ void rotate_space(const Lumo<T> &src, Lumo<T> &res, const float *const m, const 
         } else {
           const float X = bounded_real<B>(px + w2, W), Y = bounded_real<B>(py + h2, H), Z = bounded_real<B>(pz + d2, D);
           for (std::uint64_t ch = 0; ch < S; ++ch)
-            out[ch * rplane + x] = lumo::value_cast<T>(read_3d<I, B>(src, X, Y, Z, (int)ch));
+            out[ch * rplane + x] = lumo::value_cast<T>(read_interpolated<I, B>(src, X, Y, Z, (int)ch));
         }
       }
     }

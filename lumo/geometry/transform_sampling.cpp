@@ -278,10 +278,27 @@ LUMO_AVX2 unsigned int rotation_positions_avx2(const rotation_row &r, const std:
   return k;
 }
 
-// floor, saturated at +-2^30 (a value that is not a number at -2^30), as a 32-bit integer.
-LUMO_AVX2 inline __m256i floor_lanes(const __m256 f) {
+// floor (Rounding _MM_FROUND_TO_NEG_INF) or trunc (_MM_FROUND_TO_ZERO), saturated at +-2^30 (a
+// value that is not a number at -2^30), as a 32-bit integer.
+template<int Rounding>
+LUMO_AVX2 inline __m256i saturated_lanes(const __m256 f) {
   const __m256 lo = _mm256_set1_ps(-1073741824.f), hi = _mm256_set1_ps(1073741824.f);
-  return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_floor_ps(f), lo), hi));
+  return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_round_ps(f, Rounding | _MM_FROUND_NO_EXC), lo), hi));
+}
+LUMO_AVX2 inline __m256i floor_lanes(const __m256 f) { return saturated_lanes<_MM_FROUND_TO_NEG_INF>(f); }
+LUMO_AVX2 inline __m256i trunc_lanes(const __m256 f) { return saturated_lanes<_MM_FROUND_TO_ZERO>(f); }
+
+// The offsets of integer positions in a W x H plane: clamped into it, or -1 outside.
+LUMO_AVX2 inline __m256i offset_lanes(__m256i xi, __m256i yi, const std::int32_t W, const std::int32_t H,
+                                      const bool is_clamped) {
+  const __m256i Wv = _mm256_set1_epi32(W), zero = _mm256_setzero_si256();
+  if (is_clamped) {
+    xi = _mm256_min_epi32(_mm256_max_epi32(xi, zero), _mm256_set1_epi32(W - 1));
+    yi = _mm256_min_epi32(_mm256_max_epi32(yi, zero), _mm256_set1_epi32(H - 1));
+    return _mm256_add_epi32(xi, _mm256_mullo_epi32(yi, Wv));
+  }
+  const __m256i in = _mm256_and_si256(inside(xi, Wv), inside(yi, _mm256_set1_epi32(H)));
+  return blend(_mm256_set1_epi32(-1), _mm256_add_epi32(xi, _mm256_mullo_epi32(yi, Wv)), in);
 }
 
 LUMO_AVX2 unsigned int rotation_offsets_avx2(const rotation_row &r, const std::uint64_t x0, const unsigned int n,
@@ -290,39 +307,22 @@ LUMO_AVX2 unsigned int rotation_offsets_avx2(const rotation_row &r, const std::u
   const __m256 rw2 = _mm256_set1_ps(r.rw2), c = _mm256_set1_ps(r.c), s = _mm256_set1_ps(r.s),
                ycs = _mm256_set1_ps(r.ycs), ycc = _mm256_set1_ps(r.ycc), w2 = _mm256_set1_ps(r.w2 + 0.5f),
                h2 = _mm256_set1_ps(r.h2 + 0.5f);
-  const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), Wv = _mm256_set1_epi32(W),
-                Hv = _mm256_set1_epi32(H), zero = _mm256_setzero_si256();
+  const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   unsigned int k = 0;
   for (; k + 8 <= n; k += 8) {
     const __m256 xc = _mm256_sub_ps(
         _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32((std::int32_t)(x0 + k)), step)), rw2);
-    __m256i xi = floor_lanes(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(xc, c), ycs), w2)),
-            yi = floor_lanes(_mm256_add_ps(_mm256_sub_ps(ycc, _mm256_mul_ps(xc, s)), h2));
-    __m256i off;
-    if (is_clamped) {
-      xi = _mm256_min_epi32(_mm256_max_epi32(xi, zero), _mm256_set1_epi32(W - 1));
-      yi = _mm256_min_epi32(_mm256_max_epi32(yi, zero), _mm256_set1_epi32(H - 1));
-      off = _mm256_add_epi32(xi, _mm256_mullo_epi32(yi, Wv));
-    } else {
-      const __m256i in = _mm256_and_si256(inside(xi, Wv), inside(yi, Hv));
-      off = blend(_mm256_set1_epi32(-1), _mm256_add_epi32(xi, _mm256_mullo_epi32(yi, Wv)), in);
-    }
-    _mm256_storeu_si256((__m256i *)(offsets + k), off);
+    const __m256i xi = floor_lanes(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(xc, c), ycs), w2)),
+                  yi = floor_lanes(_mm256_add_ps(_mm256_sub_ps(ycc, _mm256_mul_ps(xc, s)), h2));
+    _mm256_storeu_si256((__m256i *)(offsets + k), offset_lanes(xi, yi, W, H, is_clamped));
   }
   return k;
-}
-
-// trunc, saturated at +-2^30 (a value that is not a number at -2^30), as a 32-bit integer.
-LUMO_AVX2 inline __m256i trunc_lanes(const __m256 f) {
-  const __m256 lo = _mm256_set1_ps(-1073741824.f), hi = _mm256_set1_ps(1073741824.f);
-  return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_round_ps(f, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), lo), hi));
 }
 
 LUMO_AVX2 unsigned int warp_offsets_avx2(const float *f0, const float *f1, const std::uint64_t x0, const unsigned int n,
                                          const std::int32_t y, const bool is_relative, const std::int32_t W,
                                          const std::int32_t H, const bool is_clamped, std::int32_t *const offsets) {
-  const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), Wv = _mm256_set1_epi32(W), Hv = _mm256_set1_epi32(H),
-                yv = _mm256_set1_epi32(y), zero = _mm256_setzero_si256();
+  const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), yv = _mm256_set1_epi32(y);
   unsigned int k = 0;
   for (; k + 8 <= n; k += 8) {
     __m256i xi = trunc_lanes(_mm256_loadu_ps(f0 + k)), yi = trunc_lanes(_mm256_loadu_ps(f1 + k));
@@ -330,16 +330,7 @@ LUMO_AVX2 unsigned int warp_offsets_avx2(const float *f0, const float *f1, const
       xi = _mm256_sub_epi32(_mm256_add_epi32(_mm256_set1_epi32((std::int32_t)(x0 + k)), step), xi);
       yi = _mm256_sub_epi32(yv, yi);
     }
-    __m256i off;
-    if (is_clamped) {
-      xi = _mm256_min_epi32(_mm256_max_epi32(xi, zero), _mm256_set1_epi32(W - 1));
-      yi = _mm256_min_epi32(_mm256_max_epi32(yi, zero), _mm256_set1_epi32(H - 1));
-      off = _mm256_add_epi32(xi, _mm256_mullo_epi32(yi, Wv));
-    } else {
-      const __m256i in = _mm256_and_si256(inside(xi, Wv), inside(yi, Hv));
-      off = blend(_mm256_set1_epi32(-1), _mm256_add_epi32(xi, _mm256_mullo_epi32(yi, Wv)), in);
-    }
-    _mm256_storeu_si256((__m256i *)(offsets + k), off);
+    _mm256_storeu_si256((__m256i *)(offsets + k), offset_lanes(xi, yi, W, H, is_clamped));
   }
   return k;
 }
@@ -356,6 +347,17 @@ LUMO_AVX2 unsigned int offsets_avx2(const float_plane &p, const std::int32_t *co
   return k;
 }
 #endif
+
+}  // namespace
+
+namespace {
+
+// The offset of an integer position in a W x H plane: clamped into it, or -1 outside.
+inline std::int32_t plane_offset(const std::int64_t xi, const std::int64_t yi, const std::int32_t W,
+                                 const std::int32_t H, const bool is_clamped) {
+  if (is_clamped) return (std::int32_t)(clamp_index(xi, W) + (std::int64_t)W * clamp_index(yi, H));
+  return is_inside(xi, W) && is_inside(yi, H) ? (std::int32_t)(xi + (std::int64_t)W * yi) : -1;
+}
 
 }  // namespace
 
@@ -429,14 +431,8 @@ void rotation_offsets(const rotation_row &r, const std::uint64_t x0, const unsig
 #endif
   for (; k < n; ++k) {
     const float xc = (float)(x0 + k) - r.rw2;
-    std::int64_t xi = floor_index(xc * r.c + r.ycs + (r.w2 + 0.5f)), yi = floor_index(r.ycc - xc * r.s + (r.h2 + 0.5f));
-    if (is_clamped) {
-      xi = clamp_index(xi, W);
-      yi = clamp_index(yi, H);
-      offsets[k] = (std::int32_t)(xi + (std::int64_t)W * yi);
-    } else {
-      offsets[k] = is_inside(xi, W) && is_inside(yi, H) ? (std::int32_t)(xi + (std::int64_t)W * yi) : -1;
-    }
+    offsets[k] = plane_offset(floor_index(xc * r.c + r.ycs + (r.w2 + 0.5f)),
+                              floor_index(r.ycc - xc * r.s + (r.h2 + 0.5f)), W, H, is_clamped);
   }
 }
 
@@ -450,8 +446,7 @@ void warp_offsets(const float *const f0, const float *const f1, const std::uint6
   for (; k < n; ++k) {
     std::int64_t xi = trunc_index(f0[k]), yi = trunc_index(f1[k]);
     if (is_relative) xi = (std::int64_t)(x0 + k) - xi, yi = y - yi;
-    if (is_clamped) offsets[k] = (std::int32_t)(clamp_index(xi, W) + (std::int64_t)W * clamp_index(yi, H));
-    else offsets[k] = is_inside(xi, W) && is_inside(yi, H) ? (std::int32_t)(xi + (std::int64_t)W * yi) : -1;
+    offsets[k] = plane_offset(xi, yi, W, H, is_clamped);
   }
 }
 
