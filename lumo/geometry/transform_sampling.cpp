@@ -186,6 +186,78 @@ LUMO_AVX2 unsigned int linear_zero_avx2(const float_plane &p, const float *X, co
   return k;
 }
 
+// The same reads where the processor has AVX-512: a group of lanes whose pairs lie within 16
+// values of at most four rows loads those rows and picks the pairs by permutes, which costs much
+// less than gathers (the common case of rotations by small angles and smooth warps); other groups
+// gather. Same values, same operations.
+#define LUMO_AVX512 __attribute__((target("avx2,avx512f,avx512vl")))
+bool has_avx512() {
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+  return has;
+}
+
+LUMO_AVX512 inline std::int32_t lanes_min(const __m256i v) {
+  __m256i m = _mm256_min_epi32(v, _mm256_permute2x128_si256(v, v, 1));
+  m = _mm256_min_epi32(m, _mm256_shuffle_epi32(m, 0x4E));
+  return _mm256_cvtsi256_si32(_mm256_min_epi32(m, _mm256_shuffle_epi32(m, 0xB1)));
+}
+LUMO_AVX512 inline std::int32_t lanes_max(const __m256i v) {
+  __m256i m = _mm256_max_epi32(v, _mm256_permute2x128_si256(v, v, 1));
+  m = _mm256_max_epi32(m, _mm256_shuffle_epi32(m, 0x4E));
+  return _mm256_cvtsi256_si32(_mm256_max_epi32(m, _mm256_shuffle_epi32(m, 0xB1)));
+}
+
+LUMO_AVX512 unsigned int linear_zero_avx512(const float_plane &p, const float *X, const float *Y, const unsigned int n,
+                                            float *out) {
+  if (p.W < 2) return 0;
+  const __m256i W = _mm256_set1_epi32(p.W), H = _mm256_set1_epi32(p.H), one = _mm256_set1_epi32(1);
+  unsigned int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    const lanes x = outside_coordinate(_mm256_loadu_ps(X + k), p.W), y = outside_coordinate(_mm256_loadu_ps(Y + k), p.H);
+    const __m256i x1 = _mm256_add_epi32(x.i, one), y1 = _mm256_add_epi32(y.i, one);
+    const __m256i xc = inside(x.i, W), xn = inside(x1, W), yc = inside(y.i, H), yn = inside(y1, H);
+    const __m256i mcc = _mm256_and_si256(xc, yc), mnc = _mm256_and_si256(xn, yc), mcn = _mm256_and_si256(xc, yn),
+                  mnn = _mm256_and_si256(xn, yn);
+    const __m256i sx = clamp_lanes(x.i, 0, p.W - 2);
+    const __m256i ty = clamp_lanes(y.i, 0, p.H - 1), by = clamp_lanes(y1, 0, p.H - 1);
+    const std::int32_t x_lo = lanes_min(sx), x_hi = lanes_max(sx), row_lo = lanes_min(ty), row_hi = lanes_max(by);
+    const bool is_local = p.W >= 16 && x_hi - x_lo <= 14 && row_hi - row_lo <= 3;
+    const std::int32_t base = is_local ? std::min(x_lo, p.W - 16) : 0, rows = is_local ? row_hi - row_lo + 1 : 0;
+    const __m256i at = _mm256_sub_epi32(sx, _mm256_set1_epi32(base)), next = _mm256_add_epi32(at, one);
+    __mmask8 in_top[4], in_bottom[4];
+    for (std::int32_t r = 0; r < rows; ++r) {
+      in_top[r] = _mm256_cmpeq_epi32_mask(ty, _mm256_set1_epi32(row_lo + r));
+      in_bottom[r] = _mm256_cmpeq_epi32_mask(by, _mm256_set1_epi32(row_lo + r));
+    }
+    const __m256i top = _mm256_add_epi32(sx, _mm256_mullo_epi32(ty, W)), bottom = _mm256_add_epi32(sx, _mm256_mullo_epi32(by, W));
+    for (unsigned int q = 0; q < p.planes; ++q) {
+      const float *const data = p.data + q * p.stride;
+      pair_lanes a, b;
+      if (is_local) {
+        a.lo = a.hi = b.lo = b.hi = _mm256_setzero_ps();
+        for (std::int32_t r = 0; r < rows; ++r) {
+          const float *const row = data + (std::int64_t)(row_lo + r) * p.W + base;
+          const __m256 v0 = _mm256_loadu_ps(row), v1 = _mm256_loadu_ps(row + 8);
+          const __m256 lo = _mm256_permutex2var_ps(v0, at, v1), hi = _mm256_permutex2var_ps(v0, next, v1);
+          a.lo = _mm256_mask_mov_ps(a.lo, in_top[r], lo);
+          a.hi = _mm256_mask_mov_ps(a.hi, in_top[r], hi);
+          b.lo = _mm256_mask_mov_ps(b.lo, in_bottom[r], lo);
+          b.hi = _mm256_mask_mov_ps(b.hi, in_bottom[r], hi);
+        }
+      } else {
+        a = gather_pairs(data, top);
+        b = gather_pairs(data, bottom);
+      }
+      const __m256 Icc = _mm256_and_ps(pick(a, x.i, sx), _mm256_castsi256_ps(mcc)),
+                   Inc = _mm256_and_ps(pick(a, x1, sx), _mm256_castsi256_ps(mnc)),
+                   Icn = _mm256_and_ps(pick(b, x.i, sx), _mm256_castsi256_ps(mcn)),
+                   Inn = _mm256_and_ps(pick(b, x1, sx), _mm256_castsi256_ps(mnn));
+      _mm256_storeu_ps(out + q * p.out_stride + k, bilinear(Icc, Inc, Icn, Inn, x.d, y.d));
+    }
+  }
+  return k;
+}
+
 LUMO_AVX2 unsigned int linear_clamped_avx2(const float_plane &p, const float *X, const float *Y, const unsigned int n,
                                            float *out) {
   if (p.W < 2) return 0;
@@ -390,7 +462,12 @@ void sample_run(const float_plane &p, const float *X, const float *Y, const unsi
 }  // namespace
 
 void sample_linear_zero(const float_plane &p, const float *X, const float *Y, const unsigned int n, float *out) {
-  sample_run(p, X, Y, n, out, LUMO_SAMPLING_VECTOR_(linear_zero_avx2),
+#ifdef LUMO_SAMPLING_AVX2
+  const vector_reads vector = has_avx512() ? &linear_zero_avx512 : LUMO_SAMPLING_VECTOR_(linear_zero_avx2);
+#else
+  const vector_reads vector = nullptr;
+#endif
+  sample_run(p, X, Y, n, out, vector,
              [](const Lumo<float> &img, float x, float y) { return img.linear_atXY(x, y, 0, 0, 0.f); });
 }
 

@@ -34,6 +34,20 @@ TEST(Rotate, PlaneKernelMatchesThePixelByPixelReference) {
       }
 }
 
+// Wide images: the vector loops read the neighbours of a group of pixels from whole rows where
+// they lie close (small angles) and gather them elsewhere.
+TEST(Rotate, WideImagesMatchTheReference) {
+  const Lumo<float> img = varied<float>(61, 23, 1, 2, 9);
+  for (float angle : {3.f, 10.f, -7.f, 30.f, 80.f, 181.f})
+    for (unsigned int interp : {0u, 1u, 2u})
+      for (unsigned int b : {0u, 1u, 2u, 3u}) {
+        Lumo<float> expected(70, 40, 1, 2), res(70, 40, 1, 2);
+        transform_reference::rotate(img, expected, angle, interp, b, 30, 11, 34.5f, 19.5f);
+        img._rotate(res, angle, interp, b, 30, 11, 34.5f, 19.5f);
+        EXPECT_TRUE(same_image(res, expected)) << angle << " " << interp << " " << b;
+      }
+}
+
 TEST(Rotate, GrownFrameSizes) {
   struct Case {
     unsigned int w, h;
