@@ -311,6 +311,68 @@ LUMO_AVX2 unsigned int cubic_zero_avx2(const float_plane &p, const float *X, con
   return k;
 }
 
+// The cubic reads with zero outside, by the same rule as linear_zero_avx512: the sixteen taps of a
+// group of lanes come from whole rows where they lie within 16 values of at most six rows.
+LUMO_AVX512 unsigned int cubic_zero_avx512(const float_plane &p, const float *X, const float *Y, const unsigned int n,
+                                           float *out) {
+  const __m256i W = _mm256_set1_epi32(p.W), H = _mm256_set1_epi32(p.H);
+  unsigned int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    const lanes x = outside_coordinate(_mm256_loadu_ps(X + k), p.W), y = outside_coordinate(_mm256_loadu_ps(Y + k), p.H);
+    __m256i xi[4], xin[4], cx[4], yr[4], cy[4];
+    for (int q = 0; q < 4; ++q) {
+      xi[q] = _mm256_add_epi32(x.i, _mm256_set1_epi32(q - 1));
+      xin[q] = inside(xi[q], W);
+      cx[q] = clamp_lanes(xi[q], 0, p.W - 1);
+    }
+    __m256i index[4][4], mask[4][4];
+    for (int j = 0; j < 4; ++j) {
+      yr[j] = _mm256_add_epi32(y.i, _mm256_set1_epi32(j - 1));
+      cy[j] = clamp_lanes(yr[j], 0, p.H - 1);
+      const __m256i yin = inside(yr[j], H), row = _mm256_mullo_epi32(yr[j], W);
+      for (int q = 0; q < 4; ++q) {
+        index[j][q] = _mm256_add_epi32(row, xi[q]);
+        mask[j][q] = _mm256_and_si256(xin[q], yin);
+      }
+    }
+    const std::int32_t x_lo = lanes_min(cx[0]), x_hi = lanes_max(cx[3]), row_lo = lanes_min(cy[0]),
+                       row_hi = lanes_max(cy[3]);
+    const bool is_local = p.W >= 16 && x_hi - x_lo <= 15 && row_hi - row_lo <= 5;
+    const std::int32_t base = is_local ? std::min(x_lo, p.W - 16) : 0, rows = is_local ? row_hi - row_lo + 1 : 0;
+    __m256i at[4];
+    for (int q = 0; q < 4; ++q) at[q] = _mm256_sub_epi32(cx[q], _mm256_set1_epi32(base));
+    __mmask8 in_row[6][4];
+    for (std::int32_t r = 0; r < rows; ++r)
+      for (int j = 0; j < 4; ++j) in_row[r][j] = _mm256_cmpeq_epi32_mask(cy[j], _mm256_set1_epi32(row_lo + r));
+    for (unsigned int q = 0; q < p.planes; ++q) {
+      const float *const data = p.data + q * p.stride;
+      __m256 v[4][4];
+      if (is_local) {
+        for (int j = 0; j < 4; ++j)
+          for (int t = 0; t < 4; ++t) v[j][t] = _mm256_setzero_ps();
+        for (std::int32_t r = 0; r < rows; ++r) {
+          const float *const row = data + (std::int64_t)(row_lo + r) * p.W + base;
+          const __m256 v0 = _mm256_loadu_ps(row), v1 = _mm256_loadu_ps(row + 8);
+          __m256 tap[4];
+          for (int t = 0; t < 4; ++t) tap[t] = _mm256_permutex2var_ps(v0, at[t], v1);
+          for (int j = 0; j < 4; ++j)
+            if (in_row[r][j])
+              for (int t = 0; t < 4; ++t) v[j][t] = _mm256_mask_mov_ps(v[j][t], in_row[r][j], tap[t]);
+        }
+        for (int j = 0; j < 4; ++j)
+          for (int t = 0; t < 4; ++t) v[j][t] = _mm256_and_ps(v[j][t], _mm256_castsi256_ps(mask[j][t]));
+      } else {
+        for (int j = 0; j < 4; ++j)
+          for (int t = 0; t < 4; ++t) v[j][t] = gather(data, index[j][t], mask[j][t]);
+      }
+      __m256 r[4];
+      for (int j = 0; j < 4; ++j) r[j] = catmull_rom(v[j][0], v[j][1], v[j][2], v[j][3], x.d);
+      _mm256_storeu_ps(out + q * p.out_stride + k, catmull_rom(r[0], r[1], r[2], r[3], y.d));
+    }
+  }
+  return k;
+}
+
 LUMO_AVX2 unsigned int cubic_clamped_avx2(const float_plane &p, const float *X, const float *Y, const unsigned int n,
                                           float *out) {
   const __m256i W = _mm256_set1_epi32(p.W);
@@ -477,7 +539,12 @@ void sample_linear_clamped(const float_plane &p, const float *X, const float *Y,
 }
 
 void sample_cubic_zero(const float_plane &p, const float *X, const float *Y, const unsigned int n, float *out) {
-  sample_run(p, X, Y, n, out, LUMO_SAMPLING_VECTOR_(cubic_zero_avx2),
+#ifdef LUMO_SAMPLING_AVX2
+  const vector_reads vector = has_avx512() ? &cubic_zero_avx512 : LUMO_SAMPLING_VECTOR_(cubic_zero_avx2);
+#else
+  const vector_reads vector = nullptr;
+#endif
+  sample_run(p, X, Y, n, out, vector,
              [](const Lumo<float> &img, float x, float y) { return img.cubic_atXY(x, y, 0, 0, 0.f); });
 }
 
