@@ -912,7 +912,18 @@ lane_program::lane_program(const mparser &mp, const bool is_input_aliased)
     v = (int)d;
     return true;
   };
-  for (const micro &m : micros) {
+  // The last operation writing each slot, and the last that stores into its slot the value it
+  // holds (through whatever array the slot reads from then).
+  std::vector<std::size_t> last_write(nslots, 0), last_keep(nslots, 0);
+  for (std::size_t i = 0; i < micros.size(); ++i) {
+    const micro &m = micros[i];
+    last_write[m.r] = i + 1;
+    if (m.keeps_r) last_keep[m.r] = i + 1;
+    if (m.range_write)
+      for (unsigned int k = 0; k < m.range_n; ++k) last_write[m.range + k] = i + 1;
+  }
+  for (std::size_t i = 0; i < micros.size(); ++i) {
+    const micro &m = micros[i];
     lane_op op = {};
     op.kernel = m.kernel;
     bool is_row = m.kernel != &k_i && !m.keeps_r && !m.range_n && !is_indexed[m.r];
@@ -922,6 +933,18 @@ lane_program::lane_program(const mparser &mp, const bool is_input_aliased)
       op.a[k] = read_lane(m.a[k]);
       op.uniform[k] = is_row_value[m.a[k]];
       is_row = is_row && op.uniform[k];
+    }
+    // A copy (a vector literal's elements) whose source array nothing writes afterwards: the
+    // destination reads that array, nothing is copied.
+    if (m.kernel == &k_unary<&fn::copy> && !is_row && !m.keeps_r && !is_indexed[m.r] && m.r != m.a[0] &&
+        last_keep[m.r] <= i) {
+      const unsigned int owner = _slots[op.a[0]];
+      if (owner == ~0U || last_write[owner] <= i) {
+        current[m.r] = op.a[0];
+        is_row_value[m.r] = 0;
+        shift[m.r] = shift[m.a[0]];
+        continue;
+      }
     }
     if (op.kernel == &k_dot && op.a.size() >= 2 && !is_row) {
       bool first = true, second = true;

@@ -76,7 +76,9 @@ TEST(Lanes, SameValuesAsPointByPoint) {
     "R-B+i(w-1-x,y,z,2-c,0,1)+j(3,0,0,1,0,2)+j[0]", "[I(w-1-x,y,z,0,2),i]", "J(-2,0,0,0,3)-I", "[i,R,B]*2",
     // Reads of the rows nearby, of the image being filled.
     "j(0,-1)+j(1,1,0,0,0,1)-j(2,-3,0,0,0,3)", "J(1,2,0,0,1)+J(-1,-2)", "j(0,32)+j(0,-32,0,0,0,1)+i",
-    "x>5?j(0,-1):j(0,2,0,0,0,1)", "V=[j(-1,-1),j(0,-1),j(1,-1),j(-1,0),i,j(1,0),j(-1,1),j(0,1),j(1,1)];avg(V)+max(V)-min(V)",
+    "x>5?j(0,-1):j(0,2,0,0,0,1)",
+    // Copies that read their source's values where they are, and copies whose source changes.
+    "a=x;x=5;a+x", "t=x*2;a=t;t=x*3;a+t", "t=x*2;a=t;t+=i;a*t", "v=[x,i];w1=v;v+=1;w1[0]+w1[1]*v[1]", "t1=i;t2=t1;t1=x;t2+t1", "v=[x,y];u1=v[0];v[0]=i;u1-v[0]", "V=[j(-1,-1),j(0,-1),j(1,-1),j(-1,0),i,j(1,0),j(-1,1),j(0,1),j(1,1)];avg(V)+max(V)-min(V)",
   };
   for (const unsigned int mode : {0U, 2U}) {
     lumo::_openmp_mode(mode, true);
