@@ -157,30 +157,60 @@ LUMO_AVX2 inline __m256 catmull_rom(const __m256 I0, const __m256 I1, const __m2
   return _mm256_add_ps(I1, _mm256_mul_ps(_mm256_set1_ps(0.5f), sum));
 }
 
+// The cubic value of sixteen taps (row j, column t): each row along x, then the rows along y.
+LUMO_AVX2 inline __m256 bicubic(const __m256 (&v)[4][4], const __m256 dx, const __m256 dy) {
+  __m256 r[4];
+  for (int j = 0; j < 4; ++j) r[j] = catmull_rom(v[j][0], v[j][1], v[j][2], v[j][3], dx);
+  return catmull_rom(r[0], r[1], r[2], r[3], dy);
+}
+
 // Bilinear reads with the pairs of each row read together; the pair of a lane starts at its lower
-// neighbour brought into [0, W - 2], so it never reads outside the plane (W >= 2).
+// neighbour brought into [0, W - 2], so it never reads outside the plane (W >= 2). A group of
+// eight lanes: positions, the masks of the neighbours inside, the pair's column and its rows.
+struct bilinear_zero_group {
+  lanes x, y;
+  __m256i x1, mcc, mnc, mcn, mnn, sx, top_row, bottom_row;
+};
+LUMO_AVX2 inline bilinear_zero_group bilinear_zero_lanes(const float_plane &p, const float *X, const float *Y) {
+  const __m256i W = _mm256_set1_epi32(p.W), H = _mm256_set1_epi32(p.H), one = _mm256_set1_epi32(1);
+  bilinear_zero_group g;
+  g.x = outside_coordinate(_mm256_loadu_ps(X), p.W);
+  g.y = outside_coordinate(_mm256_loadu_ps(Y), p.H);
+  g.x1 = _mm256_add_epi32(g.x.i, one);
+  const __m256i y1 = _mm256_add_epi32(g.y.i, one);
+  const __m256i xc = inside(g.x.i, W), xn = inside(g.x1, W), yc = inside(g.y.i, H), yn = inside(y1, H);
+  g.mcc = _mm256_and_si256(xc, yc);
+  g.mnc = _mm256_and_si256(xn, yc);
+  g.mcn = _mm256_and_si256(xc, yn);
+  g.mnn = _mm256_and_si256(xn, yn);
+  g.sx = clamp_lanes(g.x.i, 0, p.W - 2);
+  g.top_row = clamp_lanes(g.y.i, 0, p.H - 1);
+  g.bottom_row = clamp_lanes(y1, 0, p.H - 1);
+  return g;
+}
+// The value from the pairs of the top and bottom rows.
+LUMO_AVX2 inline __m256 bilinear_zero_value(const bilinear_zero_group &g, const pair_lanes &a, const pair_lanes &b) {
+  const __m256 Icc = _mm256_and_ps(pick(a, g.x.i, g.sx), _mm256_castsi256_ps(g.mcc)),
+               Inc = _mm256_and_ps(pick(a, g.x1, g.sx), _mm256_castsi256_ps(g.mnc)),
+               Icn = _mm256_and_ps(pick(b, g.x.i, g.sx), _mm256_castsi256_ps(g.mcn)),
+               Inn = _mm256_and_ps(pick(b, g.x1, g.sx), _mm256_castsi256_ps(g.mnn));
+  return bilinear(Icc, Inc, Icn, Inn, g.x.d, g.y.d);
+}
+LUMO_AVX2 inline __m256i plane_offsets(const __m256i column, const __m256i row, const std::int32_t W) {
+  return _mm256_add_epi32(column, _mm256_mullo_epi32(row, _mm256_set1_epi32(W)));
+}
+
 LUMO_AVX2 unsigned int linear_zero_avx2(const float_plane &p, const float *X, const float *Y, const unsigned int n,
                                         float *out) {
   if (p.W < 2) return 0;
-  const __m256i W = _mm256_set1_epi32(p.W), H = _mm256_set1_epi32(p.H), one = _mm256_set1_epi32(1);
   unsigned int k = 0;
   for (; k + 8 <= n; k += 8) {
-    const lanes x = outside_coordinate(_mm256_loadu_ps(X + k), p.W), y = outside_coordinate(_mm256_loadu_ps(Y + k), p.H);
-    const __m256i x1 = _mm256_add_epi32(x.i, one), y1 = _mm256_add_epi32(y.i, one);
-    const __m256i xc = inside(x.i, W), xn = inside(x1, W), yc = inside(y.i, H), yn = inside(y1, H);
-    const __m256i mcc = _mm256_and_si256(xc, yc), mnc = _mm256_and_si256(xn, yc), mcn = _mm256_and_si256(xc, yn),
-                  mnn = _mm256_and_si256(xn, yn);
-    const __m256i sx = clamp_lanes(x.i, 0, p.W - 2);
-    const __m256i top = _mm256_add_epi32(sx, _mm256_mullo_epi32(clamp_lanes(y.i, 0, p.H - 1), W)),
-                  bottom = _mm256_add_epi32(sx, _mm256_mullo_epi32(clamp_lanes(y1, 0, p.H - 1), W));
+    const bilinear_zero_group g = bilinear_zero_lanes(p, X + k, Y + k);
+    const __m256i top = plane_offsets(g.sx, g.top_row, p.W), bottom = plane_offsets(g.sx, g.bottom_row, p.W);
     for (unsigned int q = 0; q < p.planes; ++q) {
       const float *const data = p.data + q * p.stride;
-      const pair_lanes a = gather_pairs(data, top), b = gather_pairs(data, bottom);
-      const __m256 Icc = _mm256_and_ps(pick(a, x.i, sx), _mm256_castsi256_ps(mcc)),
-                   Inc = _mm256_and_ps(pick(a, x1, sx), _mm256_castsi256_ps(mnc)),
-                   Icn = _mm256_and_ps(pick(b, x.i, sx), _mm256_castsi256_ps(mcn)),
-                   Inn = _mm256_and_ps(pick(b, x1, sx), _mm256_castsi256_ps(mnn));
-      _mm256_storeu_ps(out + q * p.out_stride + k, bilinear(Icc, Inc, Icn, Inn, x.d, y.d));
+      _mm256_storeu_ps(out + q * p.out_stride + k,
+                       bilinear_zero_value(g, gather_pairs(data, top), gather_pairs(data, bottom)));
     }
   }
   return k;
@@ -210,16 +240,11 @@ LUMO_AVX512 inline std::int32_t lanes_max(const __m256i v) {
 LUMO_AVX512 unsigned int linear_zero_avx512(const float_plane &p, const float *X, const float *Y, const unsigned int n,
                                             float *out) {
   if (p.W < 2) return 0;
-  const __m256i W = _mm256_set1_epi32(p.W), H = _mm256_set1_epi32(p.H), one = _mm256_set1_epi32(1);
+  const __m256i one = _mm256_set1_epi32(1);
   unsigned int k = 0;
   for (; k + 8 <= n; k += 8) {
-    const lanes x = outside_coordinate(_mm256_loadu_ps(X + k), p.W), y = outside_coordinate(_mm256_loadu_ps(Y + k), p.H);
-    const __m256i x1 = _mm256_add_epi32(x.i, one), y1 = _mm256_add_epi32(y.i, one);
-    const __m256i xc = inside(x.i, W), xn = inside(x1, W), yc = inside(y.i, H), yn = inside(y1, H);
-    const __m256i mcc = _mm256_and_si256(xc, yc), mnc = _mm256_and_si256(xn, yc), mcn = _mm256_and_si256(xc, yn),
-                  mnn = _mm256_and_si256(xn, yn);
-    const __m256i sx = clamp_lanes(x.i, 0, p.W - 2);
-    const __m256i ty = clamp_lanes(y.i, 0, p.H - 1), by = clamp_lanes(y1, 0, p.H - 1);
+    const bilinear_zero_group g = bilinear_zero_lanes(p, X + k, Y + k);
+    const __m256i sx = g.sx, ty = g.top_row, by = g.bottom_row;
     const std::int32_t x_lo = lanes_min(sx), x_hi = lanes_max(sx), row_lo = lanes_min(ty), row_hi = lanes_max(by);
     const bool is_local = p.W >= 16 && x_hi - x_lo <= 14 && row_hi - row_lo <= 3;
     const std::int32_t base = is_local ? std::min(x_lo, p.W - 16) : 0, rows = is_local ? row_hi - row_lo + 1 : 0;
@@ -229,7 +254,7 @@ LUMO_AVX512 unsigned int linear_zero_avx512(const float_plane &p, const float *X
       in_top[r] = _mm256_cmpeq_epi32_mask(ty, _mm256_set1_epi32(row_lo + r));
       in_bottom[r] = _mm256_cmpeq_epi32_mask(by, _mm256_set1_epi32(row_lo + r));
     }
-    const __m256i top = _mm256_add_epi32(sx, _mm256_mullo_epi32(ty, W)), bottom = _mm256_add_epi32(sx, _mm256_mullo_epi32(by, W));
+    const __m256i top = plane_offsets(sx, ty, p.W), bottom = plane_offsets(sx, by, p.W);
     for (unsigned int q = 0; q < p.planes; ++q) {
       const float *const data = p.data + q * p.stride;
       pair_lanes a, b;
@@ -248,11 +273,7 @@ LUMO_AVX512 unsigned int linear_zero_avx512(const float_plane &p, const float *X
         a = gather_pairs(data, top);
         b = gather_pairs(data, bottom);
       }
-      const __m256 Icc = _mm256_and_ps(pick(a, x.i, sx), _mm256_castsi256_ps(mcc)),
-                   Inc = _mm256_and_ps(pick(a, x1, sx), _mm256_castsi256_ps(mnc)),
-                   Icn = _mm256_and_ps(pick(b, x.i, sx), _mm256_castsi256_ps(mcn)),
-                   Inn = _mm256_and_ps(pick(b, x1, sx), _mm256_castsi256_ps(mnn));
-      _mm256_storeu_ps(out + q * p.out_stride + k, bilinear(Icc, Inc, Icn, Inn, x.d, y.d));
+      _mm256_storeu_ps(out + q * p.out_stride + k, bilinear_zero_value(g, a, b));
     }
   }
   return k;
@@ -279,33 +300,49 @@ LUMO_AVX2 unsigned int linear_clamped_avx2(const float_plane &p, const float *X,
   return k;
 }
 
+// A group of eight lanes of the cubic reads with zero outside: positions, the offsets of the
+// sixteen taps (row j, column t), whether each is inside, and the taps' columns and rows brought
+// into the plane.
+struct cubic_zero_group {
+  lanes x, y;
+  __m256i index[4][4], mask[4][4], column[4], row[4];
+};
+LUMO_AVX2 inline cubic_zero_group cubic_zero_lanes(const float_plane &p, const float *X, const float *Y) {
+  const __m256i W = _mm256_set1_epi32(p.W), H = _mm256_set1_epi32(p.H);
+  cubic_zero_group g;
+  g.x = outside_coordinate(_mm256_loadu_ps(X), p.W);
+  g.y = outside_coordinate(_mm256_loadu_ps(Y), p.H);
+  __m256i xi[4], xin[4];
+  for (int t = 0; t < 4; ++t) {
+    xi[t] = _mm256_add_epi32(g.x.i, _mm256_set1_epi32(t - 1));
+    xin[t] = inside(xi[t], W);
+    g.column[t] = clamp_lanes(xi[t], 0, p.W - 1);
+  }
+  for (int j = 0; j < 4; ++j) {
+    const __m256i yj = _mm256_add_epi32(g.y.i, _mm256_set1_epi32(j - 1)), yin = inside(yj, H);
+    const __m256i row = _mm256_mullo_epi32(yj, W);
+    g.row[j] = clamp_lanes(yj, 0, p.H - 1);
+    for (int t = 0; t < 4; ++t) {
+      g.index[j][t] = _mm256_add_epi32(row, xi[t]);
+      g.mask[j][t] = _mm256_and_si256(xin[t], yin);
+    }
+  }
+  return g;
+}
+LUMO_AVX2 inline void gather_taps(const float *const data, const cubic_zero_group &g, __m256 (&v)[4][4]) {
+  for (int j = 0; j < 4; ++j)
+    for (int t = 0; t < 4; ++t) v[j][t] = gather(data, g.index[j][t], g.mask[j][t]);
+}
+
 LUMO_AVX2 unsigned int cubic_zero_avx2(const float_plane &p, const float *X, const float *Y, const unsigned int n,
                                        float *out) {
-  const __m256i W = _mm256_set1_epi32(p.W), H = _mm256_set1_epi32(p.H);
   unsigned int k = 0;
   for (; k + 8 <= n; k += 8) {
-    const lanes x = outside_coordinate(_mm256_loadu_ps(X + k), p.W), y = outside_coordinate(_mm256_loadu_ps(Y + k), p.H);
-    __m256i xi[4], xin[4];
-    for (int q = 0; q < 4; ++q) {
-      xi[q] = _mm256_add_epi32(x.i, _mm256_set1_epi32(q - 1));
-      xin[q] = inside(xi[q], W);
-    }
-    __m256i index[4][4], mask[4][4];
-    for (int j = 0; j < 4; ++j) {
-      const __m256i yj = _mm256_add_epi32(y.i, _mm256_set1_epi32(j - 1)), yin = inside(yj, H);
-      const __m256i row = _mm256_mullo_epi32(yj, W);
-      for (int q = 0; q < 4; ++q) {
-        index[j][q] = _mm256_add_epi32(row, xi[q]);
-        mask[j][q] = _mm256_and_si256(xin[q], yin);
-      }
-    }
+    const cubic_zero_group g = cubic_zero_lanes(p, X + k, Y + k);
     for (unsigned int q = 0; q < p.planes; ++q) {
-      const float *const data = p.data + q * p.stride;
-      __m256 r[4];
-      for (int j = 0; j < 4; ++j)
-        r[j] = catmull_rom(gather(data, index[j][0], mask[j][0]), gather(data, index[j][1], mask[j][1]),
-                           gather(data, index[j][2], mask[j][2]), gather(data, index[j][3], mask[j][3]), x.d);
-      _mm256_storeu_ps(out + q * p.out_stride + k, catmull_rom(r[0], r[1], r[2], r[3], y.d));
+      __m256 v[4][4];
+      gather_taps(p.data + q * p.stride, g, v);
+      _mm256_storeu_ps(out + q * p.out_stride + k, bicubic(v, g.x.d, g.y.d));
     }
   }
   return k;
@@ -315,26 +352,11 @@ LUMO_AVX2 unsigned int cubic_zero_avx2(const float_plane &p, const float *X, con
 // group of lanes come from whole rows where they lie within 16 values of at most six rows.
 LUMO_AVX512 unsigned int cubic_zero_avx512(const float_plane &p, const float *X, const float *Y, const unsigned int n,
                                            float *out) {
-  const __m256i W = _mm256_set1_epi32(p.W), H = _mm256_set1_epi32(p.H);
   unsigned int k = 0;
   for (; k + 8 <= n; k += 8) {
-    const lanes x = outside_coordinate(_mm256_loadu_ps(X + k), p.W), y = outside_coordinate(_mm256_loadu_ps(Y + k), p.H);
-    __m256i xi[4], xin[4], cx[4], yr[4], cy[4];
-    for (int q = 0; q < 4; ++q) {
-      xi[q] = _mm256_add_epi32(x.i, _mm256_set1_epi32(q - 1));
-      xin[q] = inside(xi[q], W);
-      cx[q] = clamp_lanes(xi[q], 0, p.W - 1);
-    }
-    __m256i index[4][4], mask[4][4];
-    for (int j = 0; j < 4; ++j) {
-      yr[j] = _mm256_add_epi32(y.i, _mm256_set1_epi32(j - 1));
-      cy[j] = clamp_lanes(yr[j], 0, p.H - 1);
-      const __m256i yin = inside(yr[j], H), row = _mm256_mullo_epi32(yr[j], W);
-      for (int q = 0; q < 4; ++q) {
-        index[j][q] = _mm256_add_epi32(row, xi[q]);
-        mask[j][q] = _mm256_and_si256(xin[q], yin);
-      }
-    }
+    const cubic_zero_group g = cubic_zero_lanes(p, X + k, Y + k);
+    const auto &mask = g.mask;
+    const auto &cx = g.column, &cy = g.row;
     const std::int32_t x_lo = lanes_min(cx[0]), x_hi = lanes_max(cx[3]), row_lo = lanes_min(cy[0]),
                        row_hi = lanes_max(cy[3]);
     const bool is_local = p.W >= 16 && x_hi - x_lo <= 15 && row_hi - row_lo <= 5;
@@ -362,12 +384,9 @@ LUMO_AVX512 unsigned int cubic_zero_avx512(const float_plane &p, const float *X,
         for (int j = 0; j < 4; ++j)
           for (int t = 0; t < 4; ++t) v[j][t] = _mm256_and_ps(v[j][t], _mm256_castsi256_ps(mask[j][t]));
       } else {
-        for (int j = 0; j < 4; ++j)
-          for (int t = 0; t < 4; ++t) v[j][t] = gather(data, index[j][t], mask[j][t]);
+        gather_taps(data, g, v);
       }
-      __m256 r[4];
-      for (int j = 0; j < 4; ++j) r[j] = catmull_rom(v[j][0], v[j][1], v[j][2], v[j][3], x.d);
-      _mm256_storeu_ps(out + q * p.out_stride + k, catmull_rom(r[0], r[1], r[2], r[3], y.d));
+      _mm256_storeu_ps(out + q * p.out_stride + k, bicubic(v, g.x.d, g.y.d));
     }
   }
   return k;
@@ -386,11 +405,10 @@ LUMO_AVX2 unsigned int cubic_clamped_avx2(const float_plane &p, const float *X, 
     }
     for (unsigned int q = 0; q < p.planes; ++q) {
       const float *const data = p.data + q * p.stride;
-      __m256 r[4];
+      __m256 v[4][4];
       for (int j = 0; j < 4; ++j)
-        r[j] = catmull_rom(gather(data, index[j][0]), gather(data, index[j][1]), gather(data, index[j][2]),
-                           gather(data, index[j][3]), x.d);
-      _mm256_storeu_ps(out + q * p.out_stride + k, catmull_rom(r[0], r[1], r[2], r[3], y.d));
+        for (int t = 0; t < 4; ++t) v[j][t] = gather(data, index[j][t]);
+      _mm256_storeu_ps(out + q * p.out_stride + k, bicubic(v, x.d, y.d));
     }
   }
   return k;
@@ -505,8 +523,10 @@ namespace {
 typedef unsigned int (*vector_reads)(const float_plane &, const float *, const float *, unsigned int, float *);
 #ifdef LUMO_SAMPLING_AVX2
 #define LUMO_SAMPLING_VECTOR_(kernel) (has_avx2() ? &kernel : nullptr)
+#define LUMO_SAMPLING_WIDE_VECTOR_(wide, kernel) (has_avx512() ? &wide : LUMO_SAMPLING_VECTOR_(kernel))
 #else
 #define LUMO_SAMPLING_VECTOR_(kernel) nullptr
+#define LUMO_SAMPLING_WIDE_VECTOR_(wide, kernel) nullptr
 #endif
 
 // The run's reads: the vector kernel's lanes, then read(image, x, y) for the rest of each plane.
@@ -524,12 +544,7 @@ void sample_run(const float_plane &p, const float *X, const float *Y, const unsi
 }  // namespace
 
 void sample_linear_zero(const float_plane &p, const float *X, const float *Y, const unsigned int n, float *out) {
-#ifdef LUMO_SAMPLING_AVX2
-  const vector_reads vector = has_avx512() ? &linear_zero_avx512 : LUMO_SAMPLING_VECTOR_(linear_zero_avx2);
-#else
-  const vector_reads vector = nullptr;
-#endif
-  sample_run(p, X, Y, n, out, vector,
+  sample_run(p, X, Y, n, out, LUMO_SAMPLING_WIDE_VECTOR_(linear_zero_avx512, linear_zero_avx2),
              [](const Lumo<float> &img, float x, float y) { return img.linear_atXY(x, y, 0, 0, 0.f); });
 }
 
@@ -539,12 +554,7 @@ void sample_linear_clamped(const float_plane &p, const float *X, const float *Y,
 }
 
 void sample_cubic_zero(const float_plane &p, const float *X, const float *Y, const unsigned int n, float *out) {
-#ifdef LUMO_SAMPLING_AVX2
-  const vector_reads vector = has_avx512() ? &cubic_zero_avx512 : LUMO_SAMPLING_VECTOR_(cubic_zero_avx2);
-#else
-  const vector_reads vector = nullptr;
-#endif
-  sample_run(p, X, Y, n, out, vector,
+  sample_run(p, X, Y, n, out, LUMO_SAMPLING_WIDE_VECTOR_(cubic_zero_avx512, cubic_zero_avx2),
              [](const Lumo<float> &img, float x, float y) { return img.cubic_atXY(x, y, 0, 0, 0.f); });
 }
 
@@ -553,6 +563,7 @@ void sample_cubic_clamped(const float_plane &p, const float *X, const float *Y, 
              [](const Lumo<float> &img, float x, float y) { return img._cubic_atXY(x, y, 0, 0); });
 }
 #undef LUMO_SAMPLING_VECTOR_
+#undef LUMO_SAMPLING_WIDE_VECTOR_
 
 void rotation_positions(const rotation_row &r, const std::uint64_t x0, const unsigned int n, float *const X,
                         float *const Y) {
