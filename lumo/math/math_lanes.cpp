@@ -21,6 +21,17 @@ bool use_lanes = true;
 
 namespace {
 const unsigned int L = lane_program::lanes;
+
+// The loops of the arithmetic kernels also run compiled for AVX-512 (x86-64-v4) or AVX2 where
+// the processor has them: the same IEEE operations (the engine builds without fused
+// multiply-adds), on more values at once. The kernels themselves are not cloned: programs are
+// built by comparing their addresses. Not under ThreadSanitizer: it instruments the clones' resolvers, which run
+// before its runtime.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
+#define LUMO_LANE_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#else
+#define LUMO_LANE_CLONES
+#endif
 typedef mparser::mp_func mp_func;
 typedef void (*kernel_fn)(const lane_op &, lane_runner &, unsigned int);
 
@@ -28,11 +39,14 @@ typedef void (*kernel_fn)(const lane_op &, lane_runner &, unsigned int);
 // Kernels: each computes what its opcode computes, for every point of the run.
 //------------------------------------------------------------------
 template<double (*F)(double)>
-void k_unary(const lane_op &op, lane_runner &rr, const unsigned int n) {
+LUMO_LANE_CLONES void k_unary_loop(const lane_op &op, lane_runner &rr, const unsigned int n) {
   double *const r = rr.lane(op.r);
   const double *const a = rr.lane(op.a[0]);
   for (unsigned int j = 0; j < n; ++j) r[j] = F(a[j]);
 }
+
+template<double (*F)(double)>
+void k_unary(const lane_op &op, lane_runner &rr, const unsigned int n) { k_unary_loop<F>(op, rr, n); }
 
 // Copies (vector literals, copies of vectors) are block moves.
 template<>
@@ -45,7 +59,7 @@ void k_unary<&fn::copy>(const lane_op &op, lane_runner &rr, const unsigned int n
 // An operand the same for the whole run (a row value, a constant) is read once, not per point:
 // the loop then loads one array instead of two or three.
 template<double (*F)(double, double)>
-void k_binary(const lane_op &op, lane_runner &rr, const unsigned int n) {
+LUMO_LANE_CLONES void k_binary_loop(const lane_op &op, lane_runner &rr, const unsigned int n) {
   double *const r = rr.lane(op.r);
   const double *const a = rr.lane(op.a[0]), *const b = rr.lane(op.a[1]);
   if (op.uniform[1]) {
@@ -59,8 +73,11 @@ void k_binary(const lane_op &op, lane_runner &rr, const unsigned int n) {
   }
 }
 
+template<double (*F)(double, double)>
+void k_binary(const lane_op &op, lane_runner &rr, const unsigned int n) { k_binary_loop<F>(op, rr, n); }
+
 template<double (*F)(double, double, double)>
-void k_ternary(const lane_op &op, lane_runner &rr, const unsigned int n) {
+LUMO_LANE_CLONES void k_ternary_loop(const lane_op &op, lane_runner &rr, const unsigned int n) {
   double *const r = rr.lane(op.r);
   const double *const a = rr.lane(op.a[0]), *const b = rr.lane(op.a[1]), *const c = rr.lane(op.a[2]);
   if (op.uniform[1] && op.uniform[2]) {
@@ -70,6 +87,9 @@ void k_ternary(const lane_op &op, lane_runner &rr, const unsigned int n) {
     for (unsigned int j = 0; j < n; ++j) r[j] = F(a[j], b[j], c[j]);
   }
 }
+
+template<double (*F)(double, double, double)>
+void k_ternary(const lane_op &op, lane_runner &rr, const unsigned int n) { k_ternary_loop<F>(op, rr, n); }
 
 // a / b with b a fixed power of two: the product with its reciprocal is the same correctly
 // rounded quotient.
@@ -147,7 +167,7 @@ const unsigned int reduce_block = 16;
 
 // The same for the reductions that go value by value.
 template<typename F>
-void k_reduce_steps(const lane_op &op, lane_runner &rr, const unsigned int n) {
+LUMO_LANE_CLONES void k_reduce_steps_loop(const lane_op &op, lane_runner &rr, const unsigned int n) {
   double *const r = rr.lane(op.r);
   const std::size_t m = op.a.size();
   const operand_lanes lanes(op, rr);
@@ -164,6 +184,11 @@ void k_reduce_steps(const lane_op &op, lane_runner &rr, const unsigned int n) {
   unsigned int j0 = 0;
   for (; j0 + reduce_block <= n; j0 += reduce_block) block(j0, reduce_block);
   if (j0 < n) block(j0, n - j0);
+}
+
+template<typename F>
+void k_reduce_steps(const lane_op &op, lane_runner &rr, const unsigned int n) {
+  k_reduce_steps_loop<F>(op, rr, n);
 }
 
 // The median of 3, 5, 7 or 9 operands by the network of math_reduce.h, on copies of their lanes.
@@ -184,7 +209,7 @@ void k_median_network(const lane_op &op, lane_runner &rr, const unsigned int n) 
 
 // The sum of the products of the operands taken two by two, from 0 and in order (dot products
 // and each value of a matrix product).
-void k_dot(const lane_op &op, lane_runner &rr, const unsigned int n) {
+LUMO_LANE_CLONES void k_dot_loop(const lane_op &op, lane_runner &rr, const unsigned int n) {
   double *const r = rr.lane(op.r);
   if (op.a.size() < 2) {
     for (unsigned int j = 0; j < n; ++j) r[j] = 0;
@@ -208,10 +233,12 @@ void k_dot(const lane_op &op, lane_runner &rr, const unsigned int n) {
   if (j0 < n) block(j0, n - j0);
 }
 
+void k_dot(const lane_op &op, lane_runner &rr, const unsigned int n) { k_dot_loop(op, rr, n); }
+
 // The same for 1 to 4 products whose one side is the same for the whole run (a matrix's
 // coefficients times a vector): those values are read once per run, the other side per point.
 template<unsigned int P, bool is_first_uniform>
-void k_dot_uniform(const lane_op &op, lane_runner &rr, const unsigned int n) {
+LUMO_LANE_CLONES void k_dot_uniform_loop(const lane_op &op, lane_runner &rr, const unsigned int n) {
   double *const r = rr.lane(op.r);
   double c[P];
   const double *v[P];
@@ -229,6 +256,11 @@ void k_dot_uniform(const lane_op &op, lane_runner &rr, const unsigned int n) {
     if (P > 3) acc += product(3, j);
     r[j] = acc;
   }
+}
+
+template<unsigned int P, bool is_first_uniform>
+void k_dot_uniform(const lane_op &op, lane_runner &rr, const unsigned int n) {
+  k_dot_uniform_loop<P, is_first_uniform>(op, rr, n);
 }
 
 template<bool is_first_uniform>
