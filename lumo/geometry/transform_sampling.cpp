@@ -498,6 +498,40 @@ LUMO_AVX2 unsigned int offsets_avx2(const float_plane &p, const std::int32_t *co
   }
   return k;
 }
+
+// The same reads where the processor has AVX-512: a group whose offsets lie within two windows
+// of 16 values (one row, or the ends of two rows) loads the windows and picks by permutes.
+LUMO_AVX512 unsigned int offsets_avx512(const float_plane &p, const std::int32_t *const offsets, const unsigned int n,
+                                        float *const out) {
+  const std::int64_t size = (std::int64_t)p.W * p.H;
+  if (size < 16) return offsets_avx2(p, offsets, n, out);
+  const __m256i fifteen = _mm256_set1_epi32(15);
+  unsigned int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    const __m256i o = _mm256_loadu_si256((const __m256i *)(offsets + k)),
+                  mask = _mm256_cmpgt_epi32(o, _mm256_set1_epi32(-1));
+    const __mmask8 valid = _mm256_cmpgt_epi32_mask(o, _mm256_set1_epi32(-1));
+    const std::int32_t lo = lanes_min(blend(_mm256_set1_epi32(INT32_MAX), o, mask)), hi = lanes_max(o);
+    const std::int32_t a0 = (std::int32_t)std::min<std::int64_t>(lo, size - 16), b0 = std::max(hi - 15, 0);
+    const __m256i at_a = _mm256_sub_epi32(o, _mm256_set1_epi32(a0)), at_b = _mm256_sub_epi32(o, _mm256_set1_epi32(b0));
+    const __mmask8 in_a = valid & _mm256_cmple_epu32_mask(at_a, fifteen),
+                   in_b = valid & _mm256_cmple_epu32_mask(at_b, fifteen);
+    const bool is_local = valid && (in_a | in_b) == valid;
+    for (unsigned int q = 0; q < p.planes; ++q) {
+      const float *const data = p.data + q * p.stride;
+      __m256 v;
+      if (is_local) {
+        const __m256 a = _mm256_permutex2var_ps(_mm256_loadu_ps(data + a0), at_a, _mm256_loadu_ps(data + a0 + 8)),
+                     b = _mm256_permutex2var_ps(_mm256_loadu_ps(data + b0), at_b, _mm256_loadu_ps(data + b0 + 8));
+        v = _mm256_mask_mov_ps(_mm256_maskz_mov_ps(in_b, b), in_a, a);
+      } else {
+        v = gather(data, o, mask);
+      }
+      _mm256_storeu_ps(out + q * p.out_stride + k, v);
+    }
+  }
+  return k;
+}
 #endif
 
 }  // namespace
@@ -608,7 +642,8 @@ void warp_offsets(const float *const f0, const float *const f1, const std::uint6
 void sample_offsets(const float_plane &p, const std::int32_t *const offsets, const unsigned int n, float *const out) {
   unsigned int k = 0;
 #ifdef LUMO_SAMPLING_AVX2
-  if (has_avx2()) k = offsets_avx2(p, offsets, n, out);
+  if (has_avx512()) k = offsets_avx512(p, offsets, n, out);
+  else if (has_avx2()) k = offsets_avx2(p, offsets, n, out);
 #endif
   for (unsigned int q = 0; q < p.planes; ++q) {
     const float *const data = p.data + q * p.stride;
