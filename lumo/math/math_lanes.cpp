@@ -32,6 +32,15 @@ const unsigned int L = lane_program::lanes;
 #else
 #define LUMO_LANE_CLONES
 #endif
+
+// Image values as doubles, and the whole numbers from x0.
+LUMO_LANE_CLONES void widen(const float *const p, double *const r, const unsigned int n) {
+  for (unsigned int j = 0; j < n; ++j) r[j] = p[j];
+}
+LUMO_LANE_CLONES void count_from(const double x0, const double *const offsets, double *const x,
+                                 const unsigned int n) {
+  for (unsigned int j = 0; j < n; ++j) x[j] = x0 + offsets[j];
+}
 typedef mparser::mp_func mp_func;
 typedef void (*kernel_fn)(const lane_op &, lane_runner &, unsigned int);
 
@@ -93,20 +102,22 @@ void k_ternary(const lane_op &op, lane_runner &rr, const unsigned int n) { k_ter
 
 // a / b with b a fixed power of two: the product with its reciprocal is the same correctly
 // rounded quotient.
-void k_div_exact(const lane_op &op, lane_runner &rr, const unsigned int n) {
+LUMO_LANE_CLONES void k_div_exact_loop(const lane_op &op, lane_runner &rr, const unsigned int n) {
   double *const r = rr.lane(op.r);
   const double *const a = rr.lane(op.a[0]);
   double inv;
   std::memcpy(&inv, &op.count, sizeof(inv));
   for (unsigned int j = 0; j < n; ++j) r[j] = a[j] * inv;
 }
+void k_div_exact(const lane_op &op, lane_runner &rr, const unsigned int n) { k_div_exact_loop(op, rr, n); }
 
 // The value of the branch each point takes: both branches have run for the whole run.
-void k_select(const lane_op &op, lane_runner &rr, const unsigned int n) {
+LUMO_LANE_CLONES void k_select_loop(const lane_op &op, lane_runner &rr, const unsigned int n) {
   double *const r = rr.lane(op.r);
   const double *const cond = rr.lane(op.a[0]), *const a = rr.lane(op.a[1]), *const b = rr.lane(op.a[2]);
   for (unsigned int j = 0; j < n; ++j) r[j] = cond[j] != 0 ? a[j] : b[j];
 }
+void k_select(const lane_op &op, lane_runner &rr, const unsigned int n) { k_select_loop(op, rr, n); }
 void k_or(const lane_op &op, lane_runner &rr, const unsigned int n) {
   double *const r = rr.lane(op.r);
   const double *const a = rr.lane(op.a[0]), *const b = rr.lane(op.a[1]);
@@ -192,7 +203,7 @@ void k_reduce_steps(const lane_op &op, lane_runner &rr, const unsigned int n) {
 }
 
 // The median of 3, 5, 7 or 9 operands by the network of math_reduce.h, on copies of their lanes.
-void k_median_network(const lane_op &op, lane_runner &rr, const unsigned int n) {
+LUMO_LANE_CLONES void k_median_network_loop(const lane_op &op, lane_runner &rr, const unsigned int n) {
   const reduce::network &k = *reduce::median_network(op.a.size());
   double v[9][lane_program::lanes];
   for (unsigned int i = 0; i < k.n; ++i) std::memcpy(v[i], rr.lane(op.a[i]), sizeof(double) * n);
@@ -205,6 +216,9 @@ void k_median_network(const lane_op &op, lane_runner &rr, const unsigned int n) 
     }
   }
   std::memcpy(rr.lane(op.r), v[k.middle], sizeof(double) * n);
+}
+void k_median_network(const lane_op &op, lane_runner &rr, const unsigned int n) {
+  k_median_network_loop(op, rr, n);
 }
 
 // The sum of the products of the operands taken two by two, from 0 and in order (dot products
@@ -294,7 +308,7 @@ inline void read_row(const float *const row, const std::int64_t W, const double 
     const std::int64_t ix0 = to_int32(x[0]);
     if (ix0 >= 0 && ix0 + n <= W) {
       const float *const p = row + ix0;
-      for (unsigned int j = 0; j < n; ++j) r[j] = p[j];
+      widen(p, r, n);
       return;
     }
   }
@@ -1134,7 +1148,7 @@ void lane_runner::run(const double x0, const double y, const double z, const dou
     }
   } offsets;
   double *const x = lane(_program._x);
-  for (unsigned int j = 0; j < n; ++j) x[j] = x0 + offsets.v[j];
+  count_from(x0, offsets.v, x, n);
   // Operations of NaN coordinates are compared by their bits: a new row whenever a value changes.
   if (!(y == _y && z == _z && c == _c && _is_row_ready)) {
     std::fill(lane(_program._y), lane(_program._y) + L, _y = y);
@@ -1219,7 +1233,7 @@ void k_vector_read(const lane_op &op, lane_runner &rr, const unsigned int n) {
         for (unsigned long k = 0; k < channels; ++k) {
           const float *const p = img._data + o + (std::int64_t)k * whd;
           double *const l = lanes_of[k];
-          for (unsigned int j = 0; j < n; ++j) l[j] = p[j];
+          widen(p, l, n);
         }
         return;
       }
