@@ -7,6 +7,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <memory>
 #include <omp.h>
 #include <vector>
@@ -24,9 +27,27 @@ inline bool is_mode_prefix(const char c) { return c == '*' || c == ':' || c == '
 // n values converted to floats by the library's rule: round to nearest, the values beyond the
 // float range to the largest float below the midpoint to 2^128 and to an infinity from there on,
 // which is what the conversion instruction does.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define LUMO_FILL_AVX 1
+// The same conversion, eight values at a time, where the processor has AVX.
+__attribute__((target("avx"))) unsigned int store_floats_avx(float *const dst, const double *const src,
+                                                             const unsigned int n) {
+  unsigned int j = 0;
+  for (; j + 8 <= n; j += 8) {
+    _mm_storeu_ps(dst + j, _mm256_cvtpd_ps(_mm256_loadu_pd(src + j)));
+    _mm_storeu_ps(dst + j + 4, _mm256_cvtpd_ps(_mm256_loadu_pd(src + j + 4)));
+  }
+  return j;
+}
+#endif
+
 inline void store_floats(float *const dst, const double *const src, const unsigned int n) {
 #ifdef __SSE2__
   unsigned int j = 0;
+#ifdef LUMO_FILL_AVX
+  static const bool has_avx = __builtin_cpu_supports("avx");
+  if (has_avx) j = store_floats_avx(dst, src, n);
+#endif
   for (; j + 4 <= n; j += 4) {
     const __m128 lo = _mm_cvtpd_ps(_mm_loadu_pd(src + j)), hi = _mm_cvtpd_ps(_mm_loadu_pd(src + j + 2));
     _mm_storeu_ps(dst + j, _mm_movelh_ps(lo, hi));
