@@ -2,15 +2,23 @@
 // float image: normalize 0,255, cut, histogram 256, equalize 256 and + 1. Each pair does the
 // same work (the interpreter's percentages need the image's range, so the library side reads it
 // too); the difference is the interpreter's own cost: parsing, lookup, logs, the frame.
-// Every iteration starts from the same source image (copied in while the timer is paused).
+// Every run starts from the same source image (copied in untimed).
+//
+// On a shared machine the neighbours' memory traffic moves these times by more than the
+// interpreter costs, so both sides of a case run in one benchmark, in turns (which goes first
+// alternates), on the same buffer: the reported time is the interpreter's, and the counters give
+// the median of each side and the median of the overheads of the adjacent pairs.
 //
 // --dump-input FILE writes the source image as a .pfm-like raw float file for the comparison
 // script (bench/image_commands_compare.sh) and exits.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "bench_support.h"
 #include "frov/frov.h"
@@ -71,7 +79,15 @@ bool same(const Lumo<float> &a, const Lumo<float> &b) {
   return a.is_sameXYZC(b) && !std::memcmp(a.data(), b.data(), a.size() * sizeof(float));
 }
 
-void BM_interpreter(benchmark::State &state) {
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void BM_command(benchmark::State &state) {
+  typedef std::chrono::steady_clock clock;
   const command_case &c = cases[state.range(0)];
   lumo_bench::threads_scope threads((int)state.range(1));
   state.SetLabel(c.line);
@@ -79,28 +95,37 @@ void BM_interpreter(benchmark::State &state) {
   interpreter.verbosity_level = -1;
   LumoList<float> images;
   LumoList<char> names;
-  for (auto _ : state) {
-    state.PauseTiming();
-    reset(images);
-    state.ResumeTiming();
-    interpreter.run(c.line, images, names);
-  }
+  // The results are checked once, before the timing.
+  reset(images);
+  interpreter.run(c.line, images, names);
   Lumo<float> expected(source(), false);
   c.library(expected);
-  if (!same(images[0], expected)) state.SkipWithError("the interpreter's result differs from the library's");
-}
-
-void BM_library(benchmark::State &state) {
-  const command_case &c = cases[state.range(0)];
-  lumo_bench::threads_scope threads((int)state.range(1));
-  state.SetLabel(c.line);
-  LumoList<float> images;
-  for (auto _ : state) {
-    state.PauseTiming();
-    reset(images);
-    state.ResumeTiming();
-    c.library(images[0]);
+  if (!same(images[0], expected)) {
+    state.SkipWithError("the interpreter's result differs from the library's");
+    return;
   }
+  expected.assign();
+  std::vector<double> interpreter_ms, library_ms, overhead_percent;
+  bool is_interpreter_first = true;
+  for (auto _ : state) {
+    double ms[2] = {0, 0};  // interpreter, library
+    for (int turn = 0; turn < 2; ++turn) {
+      const bool is_interpreter = (turn == 0) == is_interpreter_first;
+      reset(images);
+      const clock::time_point start = clock::now();
+      if (is_interpreter) interpreter.run(c.line, images, names);
+      else c.library(images[0]);
+      ms[is_interpreter ? 0 : 1] = std::chrono::duration<double, std::milli>(clock::now() - start).count();
+    }
+    state.SetIterationTime(ms[0] / 1000);
+    interpreter_ms.push_back(ms[0]);
+    library_ms.push_back(ms[1]);
+    overhead_percent.push_back(100 * (ms[0] - ms[1]) / ms[1]);
+    is_interpreter_first = !is_interpreter_first;
+  }
+  state.counters["interpreter_ms"] = median(interpreter_ms);
+  state.counters["library_ms"] = median(library_ms);
+  state.counters["overhead_percent"] = median(overhead_percent);
 }
 
 void arguments(benchmark::internal::Benchmark *b) {
@@ -108,11 +133,10 @@ void arguments(benchmark::internal::Benchmark *b) {
     b->Args({k, 1});
     if (omp_get_max_threads() > 1) b->Args({k, omp_get_max_threads()});
   }
-  b->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+  b->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 }
 
-BENCHMARK(BM_interpreter)->Apply(arguments);
-BENCHMARK(BM_library)->Apply(arguments);
+BENCHMARK(BM_command)->Apply(arguments);
 
 }  // namespace
 

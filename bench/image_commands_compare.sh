@@ -9,7 +9,8 @@
 #   + 1               IM: -evaluate add 0.392%    vips: linear 1 1
 # The outside tools load and save their files: their figures are also given net of a plain copy
 # of the same file (convert in out, vips copy in out) measured in the same run. Prints
-# milliseconds (best of REPEAT runs, the benchmark's median) and the ratios (below 1: ours faster).
+# milliseconds (best of REPEAT runs; for ours the median of the benchmark's medians) and the ratios
+# (below 1: ours faster). Run it pinned (taskset) with THREADS the cores given: every side uses them.
 #
 # Needs: imagemagick and libvips-tools (Debian), and a build with bench/frov_image_commands_bench.
 set -euo pipefail
@@ -29,13 +30,15 @@ trap 'rm -rf "$work"' EXIT
 "$bench" --dump-input "$work/in.pfm"
 vips copy "$work/in.pfm" "$work/in.v"
 
-# The benchmark's medians at n threads, "interpreter library" per case, one case per line.
+# The benchmark's medians at n threads, "interpreter library overhead%" per case, one case per
+# line: both sides are timed in turns within one benchmark, the overhead is the median of the pairs.
 ours_ms() {
-  OMP_NUM_THREADS=$1 "$bench" --benchmark_filter="/$1/min_time" --benchmark_format=csv \
+  OMP_NUM_THREADS=$1 "$bench" --benchmark_filter="^BM_command/[0-9]+/$1/" --benchmark_format=csv \
     --benchmark_repetitions="$repeat" --benchmark_report_aggregates_only=true 2>/dev/null |
-    awk -F, '/_median"?,/ { split($1, p, "/"); sub(/"/, "", p[1]); t = $3; if ($5 ~ /us/) t /= 1000;
-      v[p[1], p[2]] = t; n = p[2] + 1 > n ? p[2] + 1 : n }
-      END { for (k = 0; k < n; ++k) printf "%.1f %.1f\n", v["BM_interpreter", k], v["BM_library", k] }'
+    awk -F, 'NR == 1 { for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); col[$i] = i } next }
+      /_median"?,/ { split($1, p, "/"); k = p[2] + 0; n = k + 1 > n ? k + 1 : n
+        v[k] = sprintf("%.1f %.1f %.2f", $col["interpreter_ms"], $col["library_ms"], $col["overhead_percent"]) }
+      END { for (k = 0; k < n; ++k) print v[k] }'
 }
 
 names=("normalize 0,255" "cut 10,200" "histogram 256" "equalize 256" "+ 1")
@@ -63,11 +66,11 @@ for n in 1 "$threads"; do
     "$(VIPS_CONCURRENCY=$n best_ms vips linear "$work/in.v" "$work/out.v" 1 1)"
   )
   for k in "${!names[@]}"; do
-    read -r interp library <<< "${ours[$k]}"
-    awk -v c="${names[$k]}" -v n="$n" -v i="$interp" -v l="$library" -v im="${theirs_im[$k]}" \
+    read -r interp library overhead <<< "${ours[$k]}"
+    awk -v c="${names[$k]}" -v n="$n" -v i="$interp" -v l="$library" -v o="$overhead" -v im="${theirs_im[$k]}" \
       -v imb="$im_copy" -v vi="${theirs_vips[$k]}" -v vib="$vips_copy" 'BEGIN {
       imn = im == "" ? "-" : (im - imb > 1 ? im - imb : 1); vin = vi == "" ? "-" : (vi - vib > 1 ? vi - vib : 1);
-      printf "%-16s %3d %8.1f %8.1f %8.2f%% %8s %8s %9s %9s\n", c, n, i, l, 100 * (i - l) / l, imn, vin,
+      printf "%-16s %3d %8.1f %8.1f %8.2f%% %8s %8s %9s %9s\n", c, n, i, l, o, imn, vin,
         imn == "-" ? "-" : sprintf("%.2f", i / imn), vin == "-" ? "-" : sprintf("%.2f", i / vin) }'
   done
 done
