@@ -7,8 +7,8 @@
 #   histogram 256     IM: (none)                  vips: hist_find
 #   equalize 256      IM: -equalize               vips: hist_equal
 #   + 1               IM: -evaluate add 0.392%    vips: linear 1 1
-# The outside tools load and save their files: their figures are also given net of a plain copy
-# of the same file (convert in out, vips copy in out) measured in the same run. Prints
+# The outside tools load and save their files: their figures are given net of a plain copy of the
+# same file (convert in out, vips copy in out) measured in the same run, where they write an image. Prints
 # milliseconds (best of REPEAT runs; for ours the median of the benchmark's medians) and the ratios
 # (below 1: ours faster). Run it pinned (taskset) with THREADS the cores given: every side uses them.
 #
@@ -35,10 +35,19 @@ vips copy "$work/in.pfm" "$work/in.v"
 ours_ms() {
   OMP_NUM_THREADS=$1 "$bench" --benchmark_filter="^BM_command/[0-9]+/$1/" --benchmark_format=csv \
     --benchmark_repetitions="$repeat" --benchmark_report_aggregates_only=true 2>/dev/null |
-    awk -F, 'NR == 1 { for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); col[$i] = i } next }
-      /_median"?,/ { split($1, p, "/"); k = p[2] + 0; n = k + 1 > n ? k + 1 : n
-        v[k] = sprintf("%.1f %.1f %.2f", $col["interpreter_ms"], $col["library_ms"], $col["overhead_percent"]) }
-      END { for (k = 0; k < n; ++k) print v[k] }'
+    /usr/bin/python3 -c '
+import csv, sys
+rows = {}
+for r in csv.DictReader(sys.stdin):
+    # The medians when there are repetitions, the single runs otherwise.
+    name = r["name"]
+    if name.endswith("_median") or not any(name.endswith(a) for a in ("_mean", "_stddev", "_cv")):
+        k = int(name.split("/")[1])
+        if name.endswith("_median") or k not in rows:
+            rows[k] = r
+for k in sorted(rows):
+    r = rows[k]
+    print("%.1f %.1f %.2f" % (float(r["interpreter_ms"]), float(r["library_ms"]), float(r["overhead_percent"])))'
 }
 
 names=("normalize 0,255" "cut 10,200" "histogram 256" "equalize 256" "+ 1")
@@ -57,20 +66,22 @@ for n in 1 "$threads"; do
     "$(best_ms "${im[@]}" "$work/in.pfm" -equalize "$work/out.pfm")"
     "$(best_ms "${im[@]}" "$work/in.pfm" -evaluate add 0.392% "$work/out.pfm")"
   )
-  stats_ms=$(VIPS_CONCURRENCY=$n best_ms vips stats "$work/in.v" "$work/stats.v")
+  # Net of the copy where vips writes an image; stats and hist_find write a few values and read
+  # the .v file by mapping it, so their whole times are their work.
+  vips_ms() { VIPS_CONCURRENCY=$n best_ms vips "$@"; }
   theirs_vips=(
-    "$(( stats_ms + $(VIPS_CONCURRENCY=$n best_ms vips linear "$work/in.v" "$work/out.v" 255 0) ))"
+    "$(( $(vips_ms stats "$work/in.v" "$work/stats.v") + $(net "$(vips_ms linear "$work/in.v" "$work/out.v" 255 0)" "$vips_copy") ))"
     ""
-    "$(VIPS_CONCURRENCY=$n best_ms vips hist_find "$work/in.v" "$work/out.v")"
-    "$(VIPS_CONCURRENCY=$n best_ms vips hist_equal "$work/in.v" "$work/out.v")"
-    "$(VIPS_CONCURRENCY=$n best_ms vips linear "$work/in.v" "$work/out.v" 1 1)"
+    "$(vips_ms hist_find "$work/in.v" "$work/out.v")"
+    "$(net "$(vips_ms hist_equal "$work/in.v" "$work/out.v")" "$vips_copy")"
+    "$(net "$(vips_ms linear "$work/in.v" "$work/out.v" 1 1)" "$vips_copy")"
   )
   for k in "${!names[@]}"; do
     read -r interp library overhead <<< "${ours[$k]}"
-    awk -v c="${names[$k]}" -v n="$n" -v i="$interp" -v l="$library" -v o="$overhead" -v im="${theirs_im[$k]}" \
-      -v imb="$im_copy" -v vi="${theirs_vips[$k]}" -v vib="$vips_copy" 'BEGIN {
-      imn = im == "" ? "-" : (im - imb > 1 ? im - imb : 1); vin = vi == "" ? "-" : (vi - vib > 1 ? vi - vib : 1);
-      printf "%-16s %3d %8.1f %8.1f %8.2f%% %8s %8s %9s %9s\n", c, n, i, l, o, imn, vin,
-        imn == "-" ? "-" : sprintf("%.2f", i / imn), vin == "-" ? "-" : sprintf("%.2f", i / vin) }'
+    imn=-
+    [ -n "${theirs_im[$k]}" ] && imn=$(net "${theirs_im[$k]}" "$im_copy")
+    vin=${theirs_vips[$k]:--}
+    printf "%-16s %3d %8s %8s %8s%% %8s %8s %9s %9s\n" "${names[$k]}" "$n" "$interp" "$library" "$overhead" \
+      "$imn" "$vin" "$(ratio "$interp" "${imn#-}")" "$(ratio "$interp" "${vin#-}")"
   done
 done
