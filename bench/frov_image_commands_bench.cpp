@@ -75,17 +75,6 @@ void reset(LumoList<float> &list) {
   std::memcpy(list[0].data(), source().data(), source().size() * sizeof(float));
 }
 
-bool same(const Lumo<float> &a, const Lumo<float> &b) {
-  return a.is_sameXYZC(b) && !std::memcmp(a.data(), b.data(), a.size() * sizeof(float));
-}
-
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 void BM_command(benchmark::State &state) {
   typedef std::chrono::steady_clock clock;
   const command_case &c = cases[state.range(0)];
@@ -100,7 +89,7 @@ void BM_command(benchmark::State &state) {
   interpreter.run(c.line, images, names);
   Lumo<float> expected(source(), false);
   c.library(expected);
-  if (!same(images[0], expected)) {
+  if (!lumo_bench::is_identical(images[0], expected)) {
     state.SkipWithError("the interpreter's result differs from the library's");
     return;
   }
@@ -123,9 +112,9 @@ void BM_command(benchmark::State &state) {
     overhead_percent.push_back(100 * (ms[0] - ms[1]) / ms[1]);
     is_interpreter_first = !is_interpreter_first;
   }
-  state.counters["interpreter_ms"] = median(interpreter_ms);
-  state.counters["library_ms"] = median(library_ms);
-  state.counters["overhead_percent"] = median(overhead_percent);
+  state.counters["interpreter_ms"] = lumo_bench::median(interpreter_ms);
+  state.counters["library_ms"] = lumo_bench::median(library_ms);
+  state.counters["overhead_percent"] = lumo_bench::median(overhead_percent);
 }
 
 void arguments(benchmark::internal::Benchmark *b) {

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "frov/frov.h"
 #include "lumo/io/programs.h"
 #include "lumo/io/whole_file.h"
@@ -91,13 +92,6 @@ std::string path_of(const file_case &c, const char *role, const char *extension)
          "." + extension;
 }
 
-bool same(const LumoList<float> &a, const LumoList<float> &b) {
-  if (a.size() != b.size()) return false;
-  for (unsigned int k = 0; k < a.size(); ++k)
-    if (!a[k].is_sameXYZC(b[k]) || std::memcmp(a[k].data(), b[k].data(), a[k].size() * sizeof(float))) return false;
-  return true;
-}
-
 std::uint64_t list_bytes(const LumoList<float> &list) {
   std::uint64_t n = 0;
   for (const Lumo<float> &img : list) n += img.size() * sizeof(float);
@@ -107,13 +101,6 @@ std::uint64_t list_bytes(const LumoList<float> &list) {
 double file_mb(const std::string &p) {
   struct stat st;
   return stat(p.c_str(), &st) ? 0 : (double)st.st_size / 1e6;
-}
-
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 enum side { interpreter_side, library_side, cp_side, side_count };
@@ -137,12 +124,12 @@ void in_turns(benchmark::State &state, const file_case &c, Prepare &&prepare, Ru
     state.SetIterationTime(t[interpreter_side] / 1000);
     first = (first + 1) % side_count;
   }
-  const double cp = median(ms[cp_side]);
-  state.counters["interpreter_ms"] = median(ms[interpreter_side]);
-  state.counters["library_ms"] = median(ms[library_side]);
+  const double cp = lumo_bench::median(ms[cp_side]);
+  state.counters["interpreter_ms"] = lumo_bench::median(ms[interpreter_side]);
+  state.counters["library_ms"] = lumo_bench::median(ms[library_side]);
   state.counters["cp_ms"] = cp;
-  state.counters["interpreter/cp"] = median(ms[interpreter_side]) / cp;
-  state.counters["library/cp"] = median(ms[library_side]) / cp;
+  state.counters["interpreter/cp"] = lumo_bench::median(ms[interpreter_side]) / cp;
+  state.counters["library/cp"] = lumo_bench::median(ms[library_side]) / cp;
   state.SetBytesProcessed((std::int64_t)(state.iterations() * list_bytes(source(c))));
 }
 
@@ -184,7 +171,7 @@ void BM_output(benchmark::State &state) {
   for (const std::string &p : ours) {
     LumoList<float> back;
     back._load_lumo(nullptr, p.c_str());
-    if (!same(back, list)) state.SkipWithError("a file written differs from the list");
+    if (!lumo_bench::is_identical(back, list)) state.SkipWithError("a file written differs from the list");
   }
   state.counters["file_MB"] = file_mb(ours[interpreter_side]);
   for (const std::string &p : ours) std::remove(p.c_str());
@@ -213,7 +200,7 @@ void BM_input(benchmark::State &state) {
         else if (s == library_side) read[s]._load_lumo(nullptr, path.c_str());
         else copy_file(state, files.raw, files.copy);
       });
-  if (!same(read[interpreter_side], list) || !same(read[library_side], list))
+  if (!lumo_bench::is_identical(read[interpreter_side], list) || !lumo_bench::is_identical(read[library_side], list))
     state.SkipWithError("a list read differs from the list written");
   state.counters["file_MB"] = file_mb(path);
   std::remove(path.c_str());

@@ -25,10 +25,6 @@ using lumo_bench::thread_args;
 
 namespace {
 
-bool same_values(const Lumo<float> &a, const Lumo<float> &b) {
-  return a.is_sameXYZC(b) && !std::memcmp(a.data(), b.data(), a.size() * sizeof(float));
-}
-
 //------------------------------------------------------------------
 // Append and split.
 //------------------------------------------------------------------
@@ -62,7 +58,7 @@ void BM_split(benchmark::State &state, char axis) {
     parts = img.get_split(axis, parts_along(axis));
     benchmark::DoNotOptimize(parts._images);
   }
-  if ((int)parts.count() != parts_along(axis) || !same_values(parts.get_append(axis, 0), img))
+  if ((int)parts.count() != parts_along(axis) || !lumo_bench::is_identical(parts.get_append(axis, 0), img))
     state.SkipWithError("split: parts do not give the image back");
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)(img.size() * sizeof(float)));
 }
@@ -75,7 +71,7 @@ void BM_append(benchmark::State &state, char axis) {
     joined = parts.get_append(axis, 0);
     benchmark::DoNotOptimize(joined.data());
   }
-  if (!same_values(joined, img)) state.SkipWithError("append: not the image");
+  if (!lumo_bench::is_identical(joined, img)) state.SkipWithError("append: not the image");
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)(img.size() * sizeof(float)));
 }
 
@@ -96,7 +92,7 @@ void BM_split_blocks_y(benchmark::State &state) {
     blocks = img.get_split('y', -16);
     benchmark::DoNotOptimize(blocks._images);
   }
-  if (blocks.count() != 256 || !same_values(blocks.get_append('y', 0), img))
+  if (blocks.count() != 256 || !lumo_bench::is_identical(blocks.get_append('y', 0), img))
     state.SkipWithError("split blocks: blocks do not give the image back");
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)(img.size() * sizeof(float)));
 }
@@ -162,7 +158,7 @@ void BM_index(benchmark::State &state) {
     res = img.get_index(map, 0, false);
     benchmark::DoNotOptimize(res.data());
   }
-  if (!same_values(res, linear_index(img, map))) state.SkipWithError("index: not the nearest entries");
+  if (!lumo_bench::is_identical(res, linear_index(img, map))) state.SkipWithError("index: not the nearest entries");
   state.SetItemsProcessed((int64_t)state.iterations() * IW * IH);
 }
 BENCHMARK(BM_index)->Apply(thread_args);
@@ -175,7 +171,7 @@ void BM_index_linear_scan(benchmark::State &state) {
     res = linear_index(img, map);
     benchmark::DoNotOptimize(res.data());
   }
-  if (!same_values(res, img.get_index(map, 0, false))) state.SkipWithError("linear scan: other entries");
+  if (!lumo_bench::is_identical(res, img.get_index(map, 0, false))) state.SkipWithError("linear scan: other entries");
   state.SetItemsProcessed((int64_t)state.iterations() * IW * IH);
 }
 BENCHMARK(BM_index_linear_scan)->Apply(thread_args);

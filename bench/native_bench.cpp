@@ -12,6 +12,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench_support.h"
 #include "lumo/lumo.h"
 
 using namespace lumo_library;
@@ -44,13 +45,6 @@ std::string path(const char *name) {
   return std::string(dir ? dir : "/dev/shm") + "/lumo_native_bench_" + std::to_string(getpid()) + "_" + name;
 }
 
-bool same(const LumoList<float> &a, const LumoList<float> &b) {
-  if (a.size() != b.size()) return false;
-  for (unsigned int k = 0; k < a.size(); ++k)
-    if (!a[k].is_sameXYZC(b[k]) || std::memcmp(a[k].data(), b[k].data(), a[k].size() * sizeof(float))) return false;
-  return true;
-}
-
 void finish(benchmark::State &state, bool ok, std::uint64_t stored) {
   if (!ok) state.SkipWithError("wrong result");
   state.SetBytesProcessed((std::int64_t)(state.iterations() * total_bytes()));
@@ -73,7 +67,7 @@ void BM_FileWrite(benchmark::State &state) {
   for (auto _ : state) list._save_lumo(nullptr, p.c_str(), is_compressed);
   LumoList<float> back;
   back._load_lumo(nullptr, p.c_str());
-  finish(state, same(back, list), (std::uint64_t)file_size(p));
+  finish(state, lumo_bench::is_identical(back, list), (std::uint64_t)file_size(p));
   std::remove(p.c_str());
 }
 
@@ -84,7 +78,7 @@ void BM_FileRead(benchmark::State &state) {
   list._save_lumo(nullptr, p.c_str(), is_compressed);
   LumoList<float> back;
   for (auto _ : state) back._load_lumo(nullptr, p.c_str());
-  finish(state, same(back, list), (std::uint64_t)file_size(p));
+  finish(state, lumo_bench::is_identical(back, list), (std::uint64_t)file_size(p));
   if (!is_compressed && std::getenv("LUMO_NATIVE_BENCH_KEEP")) {
     std::printf("raw file kept: %s\n", p.c_str());
     return;
@@ -97,7 +91,7 @@ void BM_Serialize(benchmark::State &state) {
   const LumoList<float> &list = source();
   Lumo<unsigned char> buffer;
   for (auto _ : state) buffer = list.get_serialize(is_compressed);
-  finish(state, same(LumoList<float>::get_unserialize(buffer), list), buffer.size());
+  finish(state, lumo_bench::is_identical(LumoList<float>::get_unserialize(buffer), list), buffer.size());
 }
 
 void BM_Unserialize(benchmark::State &state) {
@@ -106,7 +100,7 @@ void BM_Unserialize(benchmark::State &state) {
   const Lumo<unsigned char> buffer = list.get_serialize(is_compressed);
   LumoList<float> back;
   for (auto _ : state) back = LumoList<float>::get_unserialize(buffer);
-  finish(state, same(back, list), buffer.size());
+  finish(state, lumo_bench::is_identical(back, list), buffer.size());
 }
 
 // The limit: the same bytes through one fwrite or fread per image.
@@ -139,7 +133,7 @@ void BM_PlainFread(benchmark::State &state) {
     }
     std::fclose(f);
   }
-  finish(state, same(back, list), total_bytes());
+  finish(state, lumo_bench::is_identical(back, list), total_bytes());
   std::remove(p.c_str());
 }
 }  // namespace
