@@ -10,7 +10,7 @@
 // interpreter's; the counters give each side's median, the ratios to cp and the file size.
 //
 // LUMO_NATIVE_FILES_BENCH_DIR sets the folder of the files (default: the program's own folder,
-// in the build tree, since /dev/shm would hold the page cache's bytes twice). Every file is
+// in the build tree: on /dev/shm the several 1 GB files would take memory). Every file is
 // removed at the end of its benchmark.
 #include <benchmark/benchmark.h>
 
