@@ -37,6 +37,13 @@ const unsigned int L = lane_program::lanes;
 LUMO_LANE_CLONES void widen(const float *const p, double *const r, const unsigned int n) {
   for (unsigned int j = 0; j < n; ++j) r[j] = p[j];
 }
+// The same for a run of a row read from memory: the next runs' values are asked for now (the
+// reads of a fill go through several rows at once, which the processor's own prefetch follows
+// less well). Prefetches never fault, past the row's end included.
+void widen_streaming(const float *const p, double *const r, const unsigned int n) {
+  for (unsigned int j = 0; j < n; j += 16) __builtin_prefetch(p + 2 * lane_program::lanes + j);
+  widen(p, r, n);
+}
 LUMO_LANE_CLONES void count_from(const double x0, const double *const offsets, double *const x,
                                  const unsigned int n) {
   for (unsigned int j = 0; j < n; ++j) x[j] = x0 + offsets[j];
@@ -308,7 +315,7 @@ inline void read_row(const float *const row, const std::int64_t W, const double 
     const std::int64_t ix0 = to_int32(x[0]);
     if (ix0 >= 0 && ix0 + n <= W) {
       const float *const p = row + ix0;
-      widen(p, r, n);
+      widen_streaming(p, r, n);
       return;
     }
   }
@@ -1233,7 +1240,7 @@ void k_vector_read(const lane_op &op, lane_runner &rr, const unsigned int n) {
         for (unsigned long k = 0; k < channels; ++k) {
           const float *const p = img._data + o + (std::int64_t)k * whd;
           double *const l = lanes_of[k];
-          widen(p, l, n);
+          widen_streaming(p, l, n);
         }
         return;
       }
