@@ -90,6 +90,26 @@ void parallel_for(std::uint64_t n, bool parallel, F &&body) {
   errors.rethrow();
 }
 
+// Runs body(begin, end) over chunks of `chunk` consecutive iterations of [0, n), handed to the
+// threads as they come free: for iterations of uneven cost, each computed on its own, so that
+// any split gives the same values. After a failure the other chunks are skipped.
+template<typename F>
+void parallel_chunks(std::uint64_t n, std::uint64_t chunk, bool parallel, F &&body) {
+  if (!n) return;
+  if (!chunk) chunk = 1;
+  if (!parallel || n <= chunk) {
+    body(std::uint64_t(0), n);
+    return;
+  }
+  const std::int64_t chunks = (std::int64_t)((n - 1) / chunk + 1);
+  parallel_errors errors;
+#pragma omp parallel for schedule(dynamic, 1)
+  for (std::int64_t c = 0; c < chunks; ++c)
+    if (!errors.failed())
+      errors.guard([&] { body((std::uint64_t)c * chunk, std::min(n, (std::uint64_t)(c + 1) * chunk)); });
+  errors.rethrow();
+}
+
 //----------------------------------------------------------------------
 // Whole-buffer passes: copies, conversions, fills and two-image operators, where every value is
 // computed on its own, so any split gives the same bytes.

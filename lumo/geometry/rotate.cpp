@@ -74,7 +74,9 @@ void rotate_plane_runs(const Lumo<float> &src, Lumo<float> &res, const float c, 
   const std::uint64_t rplane = RW * RH * res._depth, plane = (std::uint64_t)W * H * src._depth;
   const std::uint64_t tiles_x = (RW + rotate_run - 1) / rotate_run, tiles_y = (RH + rotate_tile_rows - 1) / rotate_tile_rows;
   const bool parallel = lumo::is_parallel(res.size() >= rotate_parallel_values);
-  lumo::parallel_ranges(tiles_x * tiles_y * res._depth, parallel, [&](const std::uint64_t begin, const std::uint64_t end) {
+  // Rows of tiles go to the threads as they come free: those through the corners of a grown frame
+  // hold little of the image and cost little.
+  lumo::parallel_chunks(tiles_x * tiles_y * res._depth, tiles_x, parallel, [&](const std::uint64_t begin, const std::uint64_t end) {
     float X[rotate_run], Y[rotate_run];
     std::int32_t offsets[rotate_run];
     for (std::uint64_t tile = begin; tile < end; ++tile) {

@@ -47,7 +47,8 @@ void warp_backward(const Lumo<T> &src, const Lumo<float> &field, Lumo<T> &res) {
   bool is_run = false;
   if constexpr (std::is_same<T, float>::value && K == 2)
     is_run = fits_sampling((std::uint64_t)W, (std::uint64_t)H) && RW < (1u << 28);
-  lumo::parallel_ranges(rows, parallel, [&](const std::uint64_t begin, const std::uint64_t end) {
+  // Rows in small chunks, handed to the threads as they come free (every row is computed alone).
+  lumo::parallel_chunks(rows, 16, parallel, [&](const std::uint64_t begin, const std::uint64_t end) {
     float X[warp_run], Y[warp_run];
     std::int32_t offsets[warp_run];
     for (std::uint64_t row = begin; row < end; ++row) {

@@ -46,6 +46,16 @@ TEST(ParallelLoops, EveryIterationOnceForAnyThreadCount) {
     });
     // Consecutive ranges in thread order.
     for (std::size_t i = 1; i < owner.size(); ++i) ASSERT_LE(owner[i - 1], owner[i]);
+    // Chunks as threads come free: whole chunks of consecutive iterations, the last one short.
+    for (std::uint64_t chunk : {0ULL, 1ULL, 7ULL, 1001ULL, 5000ULL}) {
+      std::vector<int> seen(1001, 0);
+      lumo::parallel_chunks(seen.size(), chunk, true, [&](std::uint64_t b, std::uint64_t e) {
+        const std::uint64_t c = chunk ? chunk : 1;
+        if (b % c || (e - b != c && e != seen.size())) ADD_FAILURE() << b << " " << e;
+        for (std::uint64_t i = b; i < e; ++i) ++seen[i];
+      });
+      for (int h : seen) ASSERT_EQ(h, 1) << chunk;
+    }
   }
   omp_set_num_threads(omp_get_num_procs());
 }
@@ -68,5 +78,10 @@ TEST(ParallelLoops, WorkerExceptionReachesTheCaller) {
   }
   EXPECT_THROW(lumo::parallel_for(10, false, [](std::uint64_t) { throw LumoAbortException(); }),
                LumoAbortException);
+  EXPECT_THROW(lumo::parallel_chunks(100, 3, true,
+                                     [](std::uint64_t b, std::uint64_t) {
+                                       if (b == 42) throw LumoArgumentException("bad chunk at %u", (unsigned int)b);
+                                     }),
+               LumoArgumentException);
   omp_set_num_threads(omp_get_num_procs());
 }
