@@ -7,6 +7,7 @@
 #include <immintrin.h>
 #endif
 
+#include "lumo/core/cpu_features.h"
 #include "lumo/lumo.h"
 
 namespace lumo_library {
@@ -91,10 +92,7 @@ __attribute__((target("avx2"))) std::uint64_t stats_lanes_avx2(const T *const q,
   return k;
 }
 
-inline bool stats_has_avx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
+inline bool stats_has_avx2() { return cpu::has_avx2(); }
 #endif
 
 // Scans [begin, end). The extremes start from the value at offset 0, as the serial pass does,

@@ -6,6 +6,9 @@
 #include <type_traits>
 
 #include <sys/mman.h>
+
+#include "lumo/core/cpu_features.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -61,8 +64,7 @@ void stream_fill(T *p, std::uint64_t n, const T value) {
     unsigned char pattern[32];
     for (std::uint64_t k = 0; k < per; ++k) std::memcpy(pattern + k * sizeof(T), &value, sizeof(T));
     const std::uint64_t blocks = n / per;
-    static const bool has_avx = __builtin_cpu_supports("avx");
-    if (has_avx) stream_blocks_avx(p, blocks, pattern);
+    if (cpu::has_avx()) stream_blocks_avx(p, blocks, pattern);
     else stream_blocks_sse2(p, blocks, pattern);
     p += blocks * per;
     n -= blocks * per;

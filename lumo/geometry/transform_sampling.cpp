@@ -8,6 +8,7 @@
 #define LUMO_SAMPLING_AVX2 1
 #endif
 
+#include "lumo/core/cpu_features.h"
 #include "lumo/lumo.h"
 
 namespace lumo_library {
@@ -23,10 +24,7 @@ struct plane_reads {
 };
 
 #ifdef LUMO_SAMPLING_AVX2
-bool has_avx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
+bool has_avx2() { return cpu::has_avx2(); }
 
 #define LUMO_AVX2 __attribute__((target("avx2")))
 
@@ -221,10 +219,7 @@ LUMO_AVX2 unsigned int linear_zero_avx2(const float_plane &p, const float *X, co
 // less than gathers (the common case of rotations by small angles and smooth warps); other groups
 // gather. Same values, same operations.
 #define LUMO_AVX512 __attribute__((target("avx2,avx512f,avx512vl")))
-bool has_avx512() {
-  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
-  return has;
-}
+bool has_avx512() { return cpu::has_avx512(); }
 
 LUMO_AVX512 inline std::int32_t lanes_min(const __m256i v) {
   __m256i m = _mm256_min_epi32(v, _mm256_permute2x128_si256(v, v, 1));

@@ -45,8 +45,7 @@ inline void store_floats(float *const dst, const double *const src, const unsign
 #ifdef __SSE2__
   unsigned int j = 0;
 #ifdef LUMO_FILL_AVX
-  static const bool has_avx = __builtin_cpu_supports("avx");
-  if (has_avx) j = store_floats_avx(dst, src, n);
+  if (cpu::has_avx()) j = store_floats_avx(dst, src, n);
 #endif
   for (; j + 4 <= n; j += 4) {
     const __m128 lo = _mm_cvtpd_ps(_mm_loadu_pd(src + j)), hi = _mm_cvtpd_ps(_mm_loadu_pd(src + j + 2));
