@@ -92,7 +92,6 @@ __attribute__((target("avx2"))) std::uint64_t stats_lanes_avx2(const T *const q,
   return k;
 }
 
-inline bool stats_has_avx2() { return cpu::has_avx2(); }
 #endif
 
 // Scans [begin, end). The extremes start from the value at offset 0, as the serial pass does,
@@ -117,7 +116,7 @@ void stats_scan(const T *const data, const std::uint64_t begin, const std::uint6
 #ifdef LUMO_STATS_AVX2
     static_assert(stats_lanes == 8, "the vector loop holds eight lanes");
     if constexpr (std::is_same<T, float>::value || std::is_same<T, double>::value)
-      if (stats_has_avx2()) k = stats_lanes_avx2(q, len, s, s2, p, lmin, lmax);
+      if (cpu::has_avx2()) k = stats_lanes_avx2(q, len, s, s2, p, lmin, lmax);
 #endif
     for (; k + L <= len; k += L)
       for (unsigned int j = 0; j < L; ++j) {

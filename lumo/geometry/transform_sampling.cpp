@@ -24,7 +24,6 @@ struct plane_reads {
 };
 
 #ifdef LUMO_SAMPLING_AVX2
-bool has_avx2() { return cpu::has_avx2(); }
 
 #define LUMO_AVX2 __attribute__((target("avx2")))
 
@@ -219,7 +218,6 @@ LUMO_AVX2 unsigned int linear_zero_avx2(const float_plane &p, const float *X, co
 // less than gathers (the common case of rotations by small angles and smooth warps); other groups
 // gather. Same values, same operations.
 #define LUMO_AVX512 __attribute__((target("avx2,avx512f,avx512vl")))
-bool has_avx512() { return cpu::has_avx512(); }
 
 LUMO_AVX512 inline std::int32_t lanes_min(const __m256i v) {
   __m256i m = _mm256_min_epi32(v, _mm256_permute2x128_si256(v, v, 1));
@@ -551,8 +549,8 @@ namespace {
 // The vector kernel of a read, when the processor runs it: it handles the first lanes of the run.
 typedef unsigned int (*vector_reads)(const float_plane &, const float *, const float *, unsigned int, float *);
 #ifdef LUMO_SAMPLING_AVX2
-#define LUMO_SAMPLING_VECTOR_(kernel) (has_avx2() ? &kernel : nullptr)
-#define LUMO_SAMPLING_WIDE_VECTOR_(wide, kernel) (has_avx512() ? &wide : LUMO_SAMPLING_VECTOR_(kernel))
+#define LUMO_SAMPLING_VECTOR_(kernel) (cpu::has_avx2() ? &kernel : nullptr)
+#define LUMO_SAMPLING_WIDE_VECTOR_(wide, kernel) (cpu::has_avx512() ? &wide : LUMO_SAMPLING_VECTOR_(kernel))
 #else
 #define LUMO_SAMPLING_VECTOR_(kernel) nullptr
 #define LUMO_SAMPLING_WIDE_VECTOR_(wide, kernel) nullptr
@@ -598,7 +596,7 @@ void rotation_positions(const rotation_row &r, const std::uint64_t x0, const uns
                         float *const Y) {
   unsigned int k = 0;
 #ifdef LUMO_SAMPLING_AVX2
-  if (has_avx2()) k = rotation_positions_avx2(r, x0, n, X, Y);
+  if (cpu::has_avx2()) k = rotation_positions_avx2(r, x0, n, X, Y);
 #endif
   for (; k < n; ++k) {
     const float xc = (float)(x0 + k) - r.rw2;
@@ -611,7 +609,7 @@ void rotation_offsets(const rotation_row &r, const std::uint64_t x0, const unsig
                       const std::int32_t H, const bool is_clamped, std::int32_t *const offsets) {
   unsigned int k = 0;
 #ifdef LUMO_SAMPLING_AVX2
-  if (has_avx2()) k = rotation_offsets_avx2(r, x0, n, W, H, is_clamped, offsets);
+  if (cpu::has_avx2()) k = rotation_offsets_avx2(r, x0, n, W, H, is_clamped, offsets);
 #endif
   for (; k < n; ++k) {
     const float xc = (float)(x0 + k) - r.rw2;
@@ -625,7 +623,7 @@ void warp_offsets(const float *const f0, const float *const f1, const std::uint6
                   const bool is_clamped, std::int32_t *const offsets) {
   unsigned int k = 0;
 #ifdef LUMO_SAMPLING_AVX2
-  if (has_avx2()) k = warp_offsets_avx2(f0, f1, x0, n, y, is_relative, W, H, is_clamped, offsets);
+  if (cpu::has_avx2()) k = warp_offsets_avx2(f0, f1, x0, n, y, is_relative, W, H, is_clamped, offsets);
 #endif
   for (; k < n; ++k) {
     std::int64_t xi = trunc_index(f0[k]), yi = trunc_index(f1[k]);
@@ -637,8 +635,8 @@ void warp_offsets(const float *const f0, const float *const f1, const std::uint6
 void sample_offsets(const float_plane &p, const std::int32_t *const offsets, const unsigned int n, float *const out) {
   unsigned int k = 0;
 #ifdef LUMO_SAMPLING_AVX2
-  if (has_avx512()) k = offsets_avx512(p, offsets, n, out);
-  else if (has_avx2()) k = offsets_avx2(p, offsets, n, out);
+  if (cpu::has_avx512()) k = offsets_avx512(p, offsets, n, out);
+  else if (cpu::has_avx2()) k = offsets_avx2(p, offsets, n, out);
 #endif
   for (unsigned int q = 0; q < p.planes; ++q) {
     const float *const data = p.data + q * p.stride;
