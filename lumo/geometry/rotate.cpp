@@ -103,7 +103,9 @@ void rotate_plane_runs(const Lumo<float> &src, Lumo<float> &res, const float c, 
             for (unsigned int k = 0; k < n; ++k) X[k] = bounded_real<B>(X[k], W), Y[k] = bounded_real<B>(Y[k], H);
         }
         float *const out = res._data + (z * RH + y) * RW + x0;
-        const float_plane planes = {slice, (std::int32_t)W, (std::int32_t)H, plane, rplane, (unsigned int)S};
+        // The reads of a source row move along it by 1/s from one result row to the next.
+        const float_plane planes = {slice, (std::int32_t)W, (std::int32_t)H, plane, rplane, (unsigned int)S,
+                                    s < 0 ? -32 : 32};
         if constexpr (I == interpolation_nearest) sample_offsets(planes, offsets, n, out);
         else sample_interpolated<I, B>(planes, X, Y, n, out);
       }

@@ -74,6 +74,12 @@ LUMO_AVX2 inline __m256i clamp_lanes(const __m256i i, const std::int32_t lo, con
   return _mm256_min_epi32(_mm256_max_epi32(i, _mm256_set1_epi32(lo)), _mm256_set1_epi32(hi));
 }
 
+// Asks for the values `ahead` places from p; the address is only a hint, which never faults, so
+// it may lie outside the plane.
+inline void prefetch_ahead(const float *const p, const std::int32_t ahead) {
+  __builtin_prefetch((const void *)((std::uintptr_t)p + (std::uintptr_t)((std::intptr_t)ahead * 4)));
+}
+
 // The outside rule: floor-like integer part and fraction; positions too far out for a
 // neighbour to be inside go to -16 with fraction 0.
 LUMO_AVX2 inline lanes outside_coordinate(const __m256 f, const std::int32_t N) {
@@ -255,6 +261,7 @@ LUMO_AVX512 unsigned int linear_zero_avx512(const float_plane &p, const float *X
         a.lo = a.hi = b.lo = b.hi = _mm256_setzero_ps();
         for (std::int32_t r = 0; r < rows; ++r) {
           const float *const row = data + (std::int64_t)(row_lo + r) * p.W + base;
+          prefetch_ahead(row, p.ahead);
           const __m256 v0 = _mm256_loadu_ps(row), v1 = _mm256_loadu_ps(row + 8);
           const __m256 lo = _mm256_permutex2var_ps(v0, at, v1), hi = _mm256_permutex2var_ps(v0, next, v1);
           a.lo = _mm256_mask_mov_ps(a.lo, in_top[r], lo);
@@ -367,6 +374,7 @@ LUMO_AVX512 unsigned int cubic_zero_avx512(const float_plane &p, const float *X,
           for (int t = 0; t < 4; ++t) v[j][t] = _mm256_setzero_ps();
         for (std::int32_t r = 0; r < rows; ++r) {
           const float *const row = data + (std::int64_t)(row_lo + r) * p.W + base;
+          prefetch_ahead(row, p.ahead);
           const __m256 v0 = _mm256_loadu_ps(row), v1 = _mm256_loadu_ps(row + 8);
           __m256 tap[4];
           for (int t = 0; t < 4; ++t) tap[t] = _mm256_permutex2var_ps(v0, at[t], v1);
@@ -514,6 +522,8 @@ LUMO_AVX512 unsigned int offsets_avx512(const float_plane &p, const std::int32_t
       const float *const data = p.data + q * p.stride;
       __m256 v;
       if (is_local) {
+        prefetch_ahead(data + a0, p.ahead);
+        prefetch_ahead(data + b0, p.ahead);
         const __m256 a = _mm256_permutex2var_ps(_mm256_loadu_ps(data + a0), at_a, _mm256_loadu_ps(data + a0 + 8)),
                      b = _mm256_permutex2var_ps(_mm256_loadu_ps(data + b0), at_b, _mm256_loadu_ps(data + b0 + 8));
         v = _mm256_mask_mov_ps(_mm256_maskz_mov_ps(in_b, b), in_a, a);

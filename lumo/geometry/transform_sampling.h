@@ -18,6 +18,10 @@ struct float_plane {
   std::int32_t W, H;
   std::uint64_t stride = 0, out_stride = 0;
   unsigned int planes = 1;
+  // The reads of a run ask for the values this far ahead of the rows they read (negative: to the
+  // left) before they need them: they go through many rows at once, which the processor's own
+  // prefetch follows poorly.
+  std::int32_t ahead = 32;
 };
 bool fits_sampling(std::uint64_t W, std::uint64_t H);
 
