@@ -61,6 +61,76 @@ inline void store_floats(float *const dst, const double *const src, const unsign
 #endif
 }
 
+// The same conversion for the rows of a large result, whose stores go around the caches: each
+// value is written once, and a store that misses the cache first reads the line it replaces.
+// Only whole cache lines are streamed: the lines a row shares with the next row, or with ordinary
+// stores, are stored as usual (a line written both ways costs far more than either). A thread
+// that streamed ends its part with fence_streams().
+const std::uintptr_t cache_line = 64;
+
+// The values before the first cache line boundary at or after dst (at most n).
+inline std::uint64_t before_line(const float *const dst, const std::uint64_t n) {
+  const std::uint64_t head = ((cache_line - ((std::uintptr_t)dst & (cache_line - 1))) & (cache_line - 1)) / sizeof(float);
+  return std::min(n, head);
+}
+
+#ifdef __SSE2__
+#ifdef LUMO_FILL_AVX
+__attribute__((target("avx"))) void stream_lines_avx(float *const dst, const double *const src, const std::uint64_t n) {
+  for (std::uint64_t j = 0; j < n; j += 8) {
+    const __m128 lo = _mm256_cvtpd_ps(_mm256_loadu_pd(src + j)), hi = _mm256_cvtpd_ps(_mm256_loadu_pd(src + j + 4));
+    _mm256_stream_ps(dst + j, _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1));
+  }
+}
+__attribute__((target("avx"))) void stream_lines_avx(float *const dst, const float *const src, const std::uint64_t n) {
+  for (std::uint64_t j = 0; j < n; j += 8) _mm256_stream_ps(dst + j, _mm256_loadu_ps(src + j));
+}
+#endif
+inline void stream_lines_sse2(float *const dst, const double *const src, const std::uint64_t n) {
+  for (std::uint64_t j = 0; j < n; j += 4) {
+    const __m128 lo = _mm_cvtpd_ps(_mm_loadu_pd(src + j)), hi = _mm_cvtpd_ps(_mm_loadu_pd(src + j + 2));
+    _mm_stream_ps(dst + j, _mm_movelh_ps(lo, hi));
+  }
+}
+inline void stream_lines_sse2(float *const dst, const float *const src, const std::uint64_t n) {
+  for (std::uint64_t j = 0; j < n; j += 4) _mm_stream_ps(dst + j, _mm_loadu_ps(src + j));
+}
+#endif
+
+inline void store_values(float *const dst, const double *const src, const std::uint64_t n) {
+  store_floats(dst, src, (unsigned int)n);
+}
+inline void store_values(float *const dst, const float *const src, const std::uint64_t n) {
+  std::memcpy(dst, src, sizeof(float) * n);
+}
+
+// src (doubles converted, or floats) into dst[0..n).
+template<typename T>
+void stream_values(float *dst, const T *src, std::uint64_t n) {
+#ifdef __SSE2__
+  if ((std::uintptr_t)dst % sizeof(float) == 0) {
+    const std::uint64_t head = before_line(dst, n), lines = (n - head) / (cache_line / sizeof(float)) * (cache_line / sizeof(float));
+    store_values(dst, src, head);
+#ifdef LUMO_FILL_AVX
+    if (cpu::has_avx()) stream_lines_avx(dst + head, src + head, lines);
+    else
+#endif
+      stream_lines_sse2(dst + head, src + head, lines);
+    dst += head + lines;
+    src += head + lines;
+    n -= head + lines;
+  }
+#endif
+  store_values(dst, src, n);
+}
+
+// Streamed stores are ordered with later reads of other threads only after a fence.
+inline void fence_streams() {
+#ifdef __SSE2__
+  _mm_sfence();
+#endif
+}
+
 // The rows of one thread's range whose values wait to be written: its first and last K rows
 // until every thread is done, the others K rows long (in a ring of K + 1 rows).
 struct delayed_rows {
@@ -189,10 +259,18 @@ Lumo<float> &Lumo<float>::_fill_formula(const char *const expression, const Lumo
   // Rows begin .. end - 1, or with held values the (y, z) rows begin .. end - 1.
   const std::uint64_t row_channels = N ? M : 1, row_values = W * row_channels;
   std::vector<delayed_rows> delayed(is_delayed ? (std::size_t)(is_parallel ? std::max(1, omp_get_max_threads()) : 1) : 0);
-  auto put_row = [&](const std::uint64_t r, const float *const values) {
-    for (std::uint64_t k = 0; k < row_channels; ++k)
-      std::memcpy(_data + W * r + k * whd, values + k * W, sizeof(float) * W);
+  // Rows of a result too large for the caches are written around them.
+  // (A vector result's channels then begin at the same place of a cache line.)
+  const bool is_streamed = size() * sizeof(float) >= lumo::memory::streaming_bytes &&
+                           (!N || whd % (cache_line / sizeof(float)) == 0);
+  // The values of the channels of row r (W values each, one after the other) into the image.
+  auto put_channels = [&](const std::uint64_t r, const float *const values, const std::uint64_t channels) {
+    for (std::uint64_t k = 0; k < channels; ++k) {
+      if (is_streamed) stream_values(_data + W * r + k * whd, values + k * W, W);
+      else std::memcpy(_data + W * r + k * whd, values + k * W, sizeof(float) * W);
+    }
   };
+  auto put_row = [&](const std::uint64_t r, const float *const values) { put_channels(r, values, row_channels); };
   // Writes the rows computed but not written yet: after the fill, before end() reads the image,
   // and after a failure (the rows computed keep their values).
   struct flush_delayed {
@@ -204,6 +282,7 @@ Lumo<float> &Lumo<float>::_fill_formula(const char *const expression, const Lumo
           if (d.is_edge(r) || r + d.reach >= d.done) put(r, d.values_of(r));
         d.done = d.begin;
       }
+      fence_streams();
     }
     ~flush_delayed() { (*this)(); }
   } flush{delayed, put_row};
@@ -213,17 +292,27 @@ Lumo<float> &Lumo<float>::_fill_formula(const char *const expression, const Lumo
     const std::uint64_t held_rows = N ? M : S;
     std::vector<float> held(is_held ? W * held_rows : 0);
     unsigned int last = 0;
-    // Row r into dst, its channels (for a vector result) stride values apart.
-    auto eval_row = [&](const std::uint64_t r, float *const dst, const std::uint64_t stride) {
+    struct fence_at_exit {
+      ~fence_at_exit() { fence_streams(); }
+    } fence;
+    // Row r into dst, its channels (for a vector result) stride values apart; into the image
+    // itself when is_image (not a buffer of values that wait).
+    auto eval_row = [&](const std::uint64_t r, float *const dst, const std::uint64_t stride, const bool is_image) {
+      auto store = [&](float *const to, const double *const from, const unsigned int n) {
+        if (is_image && is_streamed) stream_values(to, from, n);
+        else store_floats(to, from, n);
+      };
       const double y = (double)(r % H), z = (double)((r / H) % D), c = N ? 0.0 : (double)(r / (H * D));
-      for (std::uint64_t x0 = 0; x0 < W; x0 += L) {
-        const unsigned int n = (unsigned int)std::min<std::uint64_t>(L, W - x0);
+      // Streamed runs begin at a cache line of the row (the first run ends at one).
+      const std::uint64_t first = is_image && is_streamed && before_line(dst, W) ? before_line(dst, W) : L;
+      for (std::uint64_t x0 = 0; x0 < W; x0 = x0 ? x0 + L : first) {
+        const unsigned int n = (unsigned int)std::min<std::uint64_t>(x0 ? L : first, W - x0);
         runner.run((double)x0, y, z, c, n);
         if (!N) {
-          store_floats(dst + x0, runner.values(ind_result), n);
+          store(dst + x0, runner.values(ind_result), n);
         } else {
           for (std::uint64_t k = 0; k < M; ++k)
-            store_floats(dst + k * stride + x0, runner.values(ind_result + 1 + (unsigned int)k), n);
+            store(dst + k * stride + x0, runner.values(ind_result + 1 + (unsigned int)k), n);
         }
         last = n - 1;
       }
@@ -238,7 +327,7 @@ Lumo<float> &Lumo<float>::_fill_formula(const char *const expression, const Lumo
       if (is_delayed) {
         delayed_rows &d = delayed[is_parallel_run ? (std::size_t)omp_get_thread_num() : 0];
         if (r == begin) d.start(begin, end, reach, row_values);
-        eval_row(r, d.values_of(r), W);
+        eval_row(r, d.values_of(r), W, false);
         d.done = r + 1;
         if (r >= begin + reach && !d.is_edge(r - reach)) put_row(r - reach, d.values_of(r - reach));
         continue;
@@ -246,9 +335,8 @@ Lumo<float> &Lumo<float>::_fill_formula(const char *const expression, const Lumo
       if (is_held) {
         // A scalar result's channels are rows r, r + whd / W, ...; a vector result's are one row.
         const std::uint64_t channel_rows = N ? 1 : S;
-        for (std::uint64_t k = 0; k < channel_rows; ++k) eval_row(r + k * H * D, held.data() + k * W, W);
-        for (std::uint64_t k = 0; k < held_rows; ++k)
-          std::memcpy(_data + W * r + k * whd, held.data() + k * W, sizeof(float) * W);
+        for (std::uint64_t k = 0; k < channel_rows; ++k) eval_row(r + k * H * D, held.data() + k * W, W, false);
+        put_channels(r, held.data(), held_rows);
         continue;
       }
       float *const ptr = _data + W * r;
@@ -256,7 +344,7 @@ Lumo<float> &Lumo<float>::_fill_formula(const char *const expression, const Lumo
         std::memcpy(row_copy.data(), ptr, sizeof(float) * W);
         runner.set_row(row_copy.data());
       }
-      eval_row(r, ptr, whd);
+      eval_row(r, ptr, whd, true);
     }
     runner.write_back(last);
   };

@@ -3,6 +3,8 @@
 
 #include <omp.h>
 
+#include "lumo/math/math_lanes.h"
+
 using namespace math_test;
 
 namespace {
@@ -156,6 +158,32 @@ TEST(Fill, SameValuesWithAnyThreadCountAndMode) {
         if (reference.empty()) reference = values_of(img);
         else ASSERT_EQ(values_of(img), reference) << f << " mode " << mode << " threads " << threads;
       }
+  }
+}
+
+// Results too large for the caches are written around them, in runs that begin at cache lines;
+// rows of an odd width begin anywhere in a line. The values stay those of the point-by-point
+// evaluation for every thread count, on each way of reading the image being filled.
+TEST(Fill, LargeResultsSameValuesAsPointByPoint) {
+  threads_guard guard;
+  Lumo<float> source(1031, 1376, 1, 3);  // 17 MB
+  for (std::uint64_t k = 0; k < source.size(); ++k) source[k] = (float)((k * 7919) % 1000) / 7;
+  const char *const formulas[] = {
+    "cos(x/w*pi)*sin(y/h*pi)*255", "x*y+c", "[x,y,x*y]", "(i(x-1,y)+i(x+1,y))/2", "norm(I)",
+    "[I(w-1-x,y,z,0,2),i]", "j(0,-1)+j(1,1,0,0,0,1)-j(2,-3,0,0,0,3)",
+  };
+  for (const char *f : formulas) {
+    omp_set_num_threads(8);
+    math::use_lanes = false;
+    Lumo<float> expected(source);
+    expected._fill_formula(f, nullptr, nullptr, "fill", nullptr);
+    math::use_lanes = true;
+    for (const int threads : {1, 3, 8}) {
+      omp_set_num_threads(threads);
+      Lumo<float> img(source);
+      img._fill_formula(f, nullptr, nullptr, "fill", nullptr);
+      ASSERT_TRUE(!std::memcmp(img._data, expected._data, sizeof(float) * img.size())) << f << " threads " << threads;
+    }
   }
 }
 
