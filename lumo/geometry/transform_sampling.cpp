@@ -80,6 +80,19 @@ inline void prefetch_ahead(const float *const p, const std::int32_t ahead) {
   __builtin_prefetch((const void *)((std::uintptr_t)p + (std::uintptr_t)((std::intptr_t)ahead * 4)));
 }
 
+// Asks for rows first_row .. first_row + rows - 1 about the run's position (X, Y), of every plane,
+// before the reads get there (the rows a warp reads change along a run).
+inline void prefetch_position(const float_plane &p, const float X, const float Y, const int first_row,
+                              const int rows) {
+  if (!(X >= 0 && Y >= 0 && X < (float)p.W && Y < (float)p.H)) return;
+  const std::int64_t x = (std::int64_t)X, y = (std::int64_t)Y;
+  for (int r = first_row; r < first_row + rows; ++r) {
+    if (y + r < 0 || y + r >= p.H) continue;
+    const float *const at = p.data + (y + r) * p.W + x;
+    for (unsigned int q = 0; q < p.planes; ++q) __builtin_prefetch(at + q * p.stride);
+  }
+}
+
 // The outside rule: floor-like integer part and fraction; positions too far out for a
 // neighbour to be inside go to -16 with fraction 0.
 LUMO_AVX2 inline lanes outside_coordinate(const __m256 f, const std::int32_t N) {
@@ -243,6 +256,7 @@ LUMO_AVX512 unsigned int linear_zero_avx512(const float_plane &p, const float *X
   unsigned int k = 0;
   for (; k + 8 <= n; k += 8) {
     const bilinear_zero_group g = bilinear_zero_lanes(p, X + k, Y + k);
+    if (p.lookahead && k + p.lookahead < n) prefetch_position(p, X[k + p.lookahead], Y[k + p.lookahead], 0, 2);
     const __m256i sx = g.sx, ty = g.top_row, by = g.bottom_row;
     const std::int32_t x_lo = lanes_min(sx), x_hi = lanes_max(sx), row_lo = lanes_min(ty), row_hi = lanes_max(by);
     const bool is_local = p.W >= 16 && x_hi - x_lo <= 14 && row_hi - row_lo <= 3;
@@ -355,6 +369,7 @@ LUMO_AVX512 unsigned int cubic_zero_avx512(const float_plane &p, const float *X,
   unsigned int k = 0;
   for (; k + 8 <= n; k += 8) {
     const cubic_zero_group g = cubic_zero_lanes(p, X + k, Y + k);
+    if (p.lookahead && k + p.lookahead < n) prefetch_position(p, X[k + p.lookahead], Y[k + p.lookahead], -1, 4);
     const auto &mask = g.mask;
     const auto &cx = g.column, &cy = g.row;
     const std::int32_t x_lo = lanes_min(cx[0]), x_hi = lanes_max(cx[3]), row_lo = lanes_min(cy[0]),
@@ -427,6 +442,20 @@ LUMO_AVX2 unsigned int rotation_positions_avx2(const rotation_row &r, const std:
         _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32((std::int32_t)(x0 + k)), step)), rw2);
     _mm256_storeu_ps(X + k, _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(xc, c), ycs), w2));
     _mm256_storeu_ps(Y + k, _mm256_add_ps(_mm256_sub_ps(ycc, _mm256_mul_ps(xc, s)), h2));
+  }
+  return k;
+}
+
+LUMO_AVX2 unsigned int warp_positions_avx2(const float *const f0, const float *const f1, const std::uint64_t x0,
+                                           const unsigned int n, const std::int32_t y, float *const X,
+                                           float *const Y) {
+  const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256 yv = _mm256_set1_ps((float)y);
+  unsigned int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    const __m256 x = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32((std::int32_t)(x0 + k)), step));
+    _mm256_storeu_ps(X + k, _mm256_sub_ps(x, _mm256_loadu_ps(f0 + k)));
+    _mm256_storeu_ps(Y + k, _mm256_sub_ps(yv, _mm256_loadu_ps(f1 + k)));
   }
   return k;
 }
@@ -512,6 +541,8 @@ LUMO_AVX512 unsigned int offsets_avx512(const float_plane &p, const std::int32_t
     const __m256i o = _mm256_loadu_si256((const __m256i *)(offsets + k)),
                   mask = _mm256_cmpgt_epi32(o, _mm256_set1_epi32(-1));
     const __mmask8 valid = _mm256_cmpgt_epi32_mask(o, _mm256_set1_epi32(-1));
+    if (p.lookahead && k + p.lookahead < n && offsets[k + p.lookahead] >= 0)
+      for (unsigned int q = 0; q < p.planes; ++q) __builtin_prefetch(p.data + q * p.stride + offsets[k + p.lookahead]);
     const std::int32_t lo = lanes_min(blend(_mm256_set1_epi32(INT32_MAX), o, mask)), hi = lanes_max(o);
     const std::int32_t a0 = (std::int32_t)std::min<std::int64_t>(lo, size - 16), b0 = std::max(hi - 15, 0);
     const __m256i at_a = _mm256_sub_epi32(o, _mm256_set1_epi32(a0)), at_b = _mm256_sub_epi32(o, _mm256_set1_epi32(b0));
@@ -612,6 +643,18 @@ void rotation_positions(const rotation_row &r, const std::uint64_t x0, const uns
     const float xc = (float)(x0 + k) - r.rw2;
     X[k] = xc * r.c + r.ycs + r.w2;
     Y[k] = r.ycc - xc * r.s + r.h2;
+  }
+}
+
+void warp_positions(const float *const f0, const float *const f1, const std::uint64_t x0, const unsigned int n,
+                    const std::int32_t y, float *const X, float *const Y) {
+  unsigned int k = 0;
+#ifdef LUMO_SAMPLING_AVX2
+  if (cpu::has_avx2()) k = warp_positions_avx2(f0, f1, x0, n, y, X, Y);
+#endif
+  for (; k < n; ++k) {
+    X[k] = (float)(x0 + k) - f0[k];
+    Y[k] = (float)y - f1[k];
   }
 }
 

@@ -22,6 +22,8 @@ struct float_plane {
   // left) before they need them: they go through many rows at once, which the processor's own
   // prefetch follows poorly.
   std::int32_t ahead = 32;
+  // ... and for the position this many places further in the run (0: none).
+  unsigned int lookahead = 0;
 };
 bool fits_sampling(std::uint64_t W, std::uint64_t H);
 
@@ -53,6 +55,10 @@ void rotation_positions(const rotation_row &r, std::uint64_t x0, unsigned int n,
 void rotation_offsets(const rotation_row &r, std::uint64_t x0, unsigned int n, std::int32_t W, std::int32_t H,
                       bool is_clamped, std::int32_t *offsets);
 
+// The source positions of pixels x0 .. x0 + n - 1 of row y for a relative two-component field
+// (f0, f1 the field's values at those pixels): X = x - f0, Y = y - f1 (x0 + n < 2^31).
+void warp_positions(const float *f0, const float *f1, std::uint64_t x0, unsigned int n, std::int32_t y, float *X,
+                    float *Y);
 // The nearest source pixels of pixels x0 .. x0 + n - 1 of row y for a two-component field
 // (f0, f1 the field's values at those pixels): trunc(f) (relative: x - trunc(f), y - trunc(f1)),
 // as offsets into the plane, -1 outside, or clamped into the plane.

@@ -59,8 +59,10 @@ void warp_backward(const Lumo<T> &src, const Lumo<float> &field, Lumo<T> &res) {
       T *const out = r + row * RW;
       if constexpr (std::is_same<T, float>::value && K == 2) {
         if (is_run) {
+          // The rows a run reads change along it with the field: the reads also ask for the
+          // neighbours of the position 32 pixels further on.
           const float_plane planes = {p + (std::uint64_t)fixed_z * W * H, (std::int32_t)W, (std::int32_t)H, plane,
-                                      rplane, (unsigned int)S};
+                                      rplane, (unsigned int)S, 32, 32};
           for (std::uint64_t x0 = 0; x0 < RW; x0 += warp_run) {
             const unsigned int n = (unsigned int)std::min<std::uint64_t>(warp_run, RW - x0);
             if constexpr (I == interpolation_nearest) {
@@ -77,12 +79,16 @@ void warp_backward(const Lumo<T> &src, const Lumo<float> &field, Lumo<T> &res) {
               }
               sample_offsets(planes, offsets, n, out + x0);
             } else {
-              for (unsigned int k = 0; k < n; ++k) {
-                const std::uint64_t x = x0 + k;
-                X[k] = wrap(is_relative ? (float)x - f0[x] : f0[x], wrap_w, inv_w, mirror_w, fw);
-                Y[k] = wrap(is_relative ? (float)y - f1[x] : f1[x], wrap_h, inv_h, mirror_h, fh);
+              const float *Xs = f0 + x0, *Ys = f1 + x0;
+              if (is_relative) warp_positions(Xs, Ys, x0, n, (std::int32_t)y, X, Y), Xs = X, Ys = Y;
+              if constexpr (B == boundary_periodic || B == boundary_mirror) {
+                for (unsigned int k = 0; k < n; ++k) {
+                  X[k] = wrap(Xs[k], wrap_w, inv_w, mirror_w, fw);
+                  Y[k] = wrap(Ys[k], wrap_h, inv_h, mirror_h, fh);
+                }
+                Xs = X, Ys = Y;
               }
-              sample_interpolated<I, B>(planes, X, Y, n, out + x0);
+              sample_interpolated<I, B>(planes, Xs, Ys, n, out + x0);
             }
           }
           continue;

@@ -59,6 +59,34 @@ TEST(Warp, MatchesThePixelByPixelReference) {
   }
 }
 
+// Rows longer than the float loops' runs, under a smooth field like a real warp's (the vector
+// loops read the neighbours of a group of pixels from whole rows where they lie close) and one
+// of large moves.
+TEST(Warp, WideRowsMatchTheReference) {
+  const Lumo<float> img = varied<float>(300, 9, 1, 2, 7);
+  Lumo<float> smooth(300, 9, 1, 2);
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 300; ++x) {
+      smooth(x, y, 0, 0) = 2.5f * std::sin((float)x / 17) + 0.25f;
+      smooth(x, y, 0, 1) = 1.5f * std::cos((float)x / 23 + (float)y);
+    }
+  Lumo<float> absolute(smooth);
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 300; ++x) absolute(x, y, 0, 0) += (float)x, absolute(x, y, 0, 1) += (float)y;
+  const Lumo<float> rough = field_of(300, 9, 1, 2, 40, 3);
+  const struct {
+    const Lumo<float> &field;
+    unsigned int mode;
+  } cases[] = {{smooth, 1}, {rough, 1}, {absolute, 0}, {rough, 0}};
+  for (const auto &c : cases)
+    for (unsigned int interp : {0u, 1u, 2u})
+      for (unsigned int b : {0u, 1u, 2u, 3u})
+        EXPECT_TRUE(same_image(img.get_warp(c.field, c.mode, interp, b),
+                               transform_reference::warp(img, c.field, c.mode, interp, b)))
+            << "mode " << c.mode << " interpolation " << interp << " boundary " << b << " field "
+            << (&c.field == &rough ? "rough" : "smooth");
+}
+
 TEST(Warp, FieldsOfZerosAndOfThePixelsOwnCoordinates) {
   const Lumo<float> img = varied<float>(9, 7, 4, 3, 2);
   const Lumo<float> zeros(9, 7, 4, 3, 0.f);
