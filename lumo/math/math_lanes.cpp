@@ -212,7 +212,7 @@ void k_reduce_steps(const lane_op &op, lane_runner &rr, const unsigned int n) {
 // The median of 3, 5, 7 or 9 operands by the network of math_reduce.h, on copies of their lanes.
 LUMO_LANE_CLONES void k_median_network_loop(const lane_op &op, lane_runner &rr, const unsigned int n) {
   const reduce::network &k = *reduce::median_network(op.a.size());
-  double v[9][lane_program::lanes];
+  alignas(64) double v[9][lane_program::lanes];
   for (unsigned int i = 0; i < k.n; ++i) std::memcpy(v[i], rr.lane(op.a[i]), sizeof(double) * n);
   for (unsigned int p = 0; p < k.count; ++p) {
     double *const a = v[k.pairs[p][0]], *const b = v[k.pairs[p][1]];
@@ -306,21 +306,23 @@ inline std::uint64_t plane_offset(const image &img, const int y, const int z, co
   return (std::uint64_t)img._width * (y + (std::uint64_t)img._height * (z + (std::uint64_t)img._depth * c));
 }
 
-// Values of one row of the image at the run's whole coordinates; outside points by `outside`.
-// With consecutive coordinates the values inside are one contiguous run of the row.
-template<typename Outside>
-inline void read_row(const float *const row, const std::int64_t W, const double *const x, double *const r,
-                     const unsigned int n, const bool is_consecutive, Outside &&outside) {
+// Values of one row of the image at the run's whole coordinates x_of(j); outside points by
+// `outside`. With consecutive coordinates the points inside are one contiguous run of the row,
+// read as one block whatever the points before or after it (the ends of a row); x_of then is
+// called for the first point and the points outside only.
+template<typename X, typename Outside>
+inline void read_row(const float *const row, const std::int64_t W, X &&x_of, double *const r, const unsigned int n,
+                     const bool is_consecutive, Outside &&outside) {
   if (is_consecutive && n) {
-    const std::int64_t ix0 = to_int32(x[0]);
-    if (ix0 >= 0 && ix0 + n <= W) {
-      const float *const p = row + ix0;
-      widen_streaming(p, r, n);
-      return;
-    }
+    const std::int64_t ix0 = to_int32(x_of(0)), N = n;
+    const std::int64_t lo = std::min(N, std::max<std::int64_t>(0, -ix0)), hi = std::max(lo, std::min(N, W - ix0));
+    for (std::int64_t j = 0; j < lo; ++j) r[j] = outside((unsigned int)j);
+    if (hi > lo) widen_streaming(row + ix0 + lo, r + lo, (unsigned int)(hi - lo));
+    for (std::int64_t j = hi; j < N; ++j) r[j] = outside((unsigned int)j);
+    return;
   }
   for (unsigned int j = 0; j < n; ++j) {
-    const int ix = to_int32(x[j]);
+    const int ix = to_int32(x_of(j));
     r[j] = ix >= 0 && ix < W ? (double)row[ix] : outside(j);
   }
 }
@@ -338,7 +340,8 @@ inline double read_row_x(const float *const row, const std::int64_t W, const std
 void k_i(const lane_op &op, lane_runner &rr, const unsigned int n) {
   const image &img = rr.input();
   if (rr.row()) {
-    read_row(rr.row(), img._width, rr.lane(op.a[0]), rr.lane(op.r), n, op.is_consecutive,
+    const double *const x = rr.lane(op.a[0]);
+    read_row(rr.row(), img._width, [x](unsigned int j) { return x[j]; }, rr.lane(op.r), n, op.is_consecutive,
              [](unsigned int) { return 0.0; });
     return;
   }
@@ -348,8 +351,8 @@ void k_i(const lane_op &op, lane_runner &rr, const unsigned int n) {
   const int iy = to_int32(y[0]), iz = to_int32(z[0]), ic = to_int32(c[0]);
   if (op.uniform[1] && op.uniform[2] && op.uniform[3]) {
     if ((unsigned int)iy < img._height && (unsigned int)iz < img._depth && (unsigned int)ic < img._spectrum) {
-      read_row(img._data + plane_offset(img, iy, iz, ic), img._width, x, r, n, op.is_consecutive,
-               [](unsigned int) { return 0.0; });
+      read_row(img._data + plane_offset(img, iy, iz, ic), img._width, [x](unsigned int j) { return x[j]; }, r, n,
+               op.is_consecutive, [](unsigned int) { return 0.0; });
     } else {
       for (unsigned int j = 0; j < n; ++j) r[j] = 0;
     }
@@ -383,19 +386,14 @@ void k_xyzc(const lane_op &op, lane_runner &rr, const unsigned int n) {
   // One row for the whole run: whole coordinates inside take the row's values directly.
   const bool is_row = op.uniform[1] && op.uniform[2] && op.uniform[3] && op.uniform[4] && interp[0] == 0 &&
                       (!is_relative || op.uniform[7]);
+  // The x of each point (relative reads: plus the current point's).
+  auto x_of = [&](const unsigned int j) { return is_relative ? cx[j] + x[j] : x[j]; };
   if (rr.row()) {
     // Row-local: the whole read lies in the current row, whose values the runner holds.
     const float *const row = rr.row();
     const std::int64_t W = img._width;
-    if (is_relative) {
-      double X[lane_program::lanes];
-      for (unsigned int j = 0; j < n; ++j) X[j] = cx[j] + x[j];
-      read_row(row, W, X, r, n, op.is_consecutive,
-               [&](unsigned int j) { return read_row_x(row, W, to_int32(X[j]), bnd[j]); });
-    } else {
-      read_row(row, W, x, r, n, op.is_consecutive,
-               [&](unsigned int j) { return read_row_x(row, W, to_int32(x[j]), bnd[j]); });
-    }
+    read_row(row, W, x_of, r, n, op.is_consecutive,
+             [&](unsigned int j) { return read_row_x(row, W, to_int32(x_of(j)), bnd[j]); });
     return;
   }
   if (is_row && img._data) {
@@ -404,15 +402,8 @@ void k_xyzc(const lane_op &op, lane_runner &rr, const unsigned int n) {
     const int iy = to_int32(Y), iz = to_int32(Z), ic = to_int32(C);
     if ((unsigned int)iy < img._height && (unsigned int)iz < img._depth && (unsigned int)ic < img._spectrum) {
       const float *const row = img._data + plane_offset(img, iy, iz, ic);
-      if (is_relative) {
-        double X[lane_program::lanes];
-        for (unsigned int j = 0; j < n; ++j) X[j] = cx[j] + x[j];
-        read_row(row, img._width, X, r, n, op.is_consecutive,
-                 [&](unsigned int j) { return read_scalar(img, X[j], Y, Z, C, 0, bnd[j]); });
-      } else {
-        read_row(row, img._width, x, r, n, op.is_consecutive,
-                 [&](unsigned int j) { return read_scalar(img, x[j], Y, Z, C, 0, bnd[j]); });
-      }
+      read_row(row, img._width, x_of, r, n, op.is_consecutive,
+               [&](unsigned int j) { return read_scalar(img, x_of(j), Y, Z, C, 0, bnd[j]); });
       return;
     }
   }
@@ -1130,7 +1121,8 @@ lane_program::lane_program(const mparser &mp, const bool is_input_aliased)
 // The runner.
 //------------------------------------------------------------------
 lane_runner::lane_runner(const lane_program &program, mparser &mp)
-    : _program(program), _mp(mp), _memory(program._slots.size() * (std::size_t)lane_program::stride), _y(std::nan("")),
+    : _program(program), _mp(mp), _memory(program._slots.size() * (std::size_t)lane_program::stride + 8),
+      _lanes(_memory.data() + (64 - (std::uintptr_t)_memory.data() % 64) % 64 / sizeof(double)), _y(std::nan("")),
       _z(std::nan("")), _c(std::nan("")), _is_row_ready(false), _row(nullptr) {
   for (std::size_t k = 0; k < program._slots.size(); ++k) {
     double *const l = lane((unsigned int)k);
@@ -1141,14 +1133,14 @@ lane_runner::lane_runner(const lane_program &program, mparser &mp)
 
 // The current z and c are the same for a whole run (a run never leaves its row).
 const double *lane_runner::values(const unsigned int slot) const {
-  return _memory.data() + (std::size_t)_program._final_lane[slot] * lane_program::stride;
+  return _lanes + (std::size_t)_program._final_lane[slot] * lane_program::stride;
 }
 
 double *lane_runner::element_lane(const unsigned int slot) { return lane(_program._lane_of_slot[slot]); }
 
 void lane_runner::run(const double x0, const double y, const double z, const double c, const unsigned int n) {
   // The whole numbers 0 .. lanes - 1 as doubles: adding them vectorises, converting j does not.
-  static const struct counting {
+  static const struct alignas(64) counting {
     double v[L];
     counting() {
       for (unsigned int j = 0; j < L; ++j) v[j] = j;

@@ -83,7 +83,7 @@ class lane_runner {
   void set_row(const float *row) { _row = row; }
   const float *row() const { return _row; }
 
-  double *lane(unsigned int index) { return _memory.data() + (std::size_t)index * lane_program::stride; }
+  double *lane(unsigned int index) { return _lanes + (std::size_t)index * lane_program::stride; }
   // The lane array of a slot that has one (every slot the program uses).
   double *element_lane(unsigned int slot);
   const Lumo<float> &input() const { return _mp.input_image; }
@@ -92,6 +92,7 @@ class lane_runner {
   const lane_program &_program;
   Lumo<float>::_lumo_math_parser &_mp;
   std::vector<double> _memory;
+  double *_lanes;  // in _memory, at a cache line: vector loads and stores then never straddle two
   double _y, _z, _c;
   bool _is_row_ready;
   const float *_row;
