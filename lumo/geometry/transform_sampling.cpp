@@ -552,7 +552,9 @@ LUMO_AVX512 unsigned int offsets_avx512(const float_plane &p, const std::int32_t
     for (unsigned int q = 0; q < p.planes; ++q) {
       const float *const data = p.data + q * p.stride;
       __m256 v;
-      if (is_local) {
+      if (!valid) {
+        v = _mm256_setzero_ps();  // a group all outside (the corners of a grown frame)
+      } else if (is_local) {
         prefetch_ahead(data + a0, p.ahead);
         prefetch_ahead(data + b0, p.ahead);
         const __m256 a = _mm256_permutex2var_ps(_mm256_loadu_ps(data + a0), at_a, _mm256_loadu_ps(data + a0 + 8)),
