@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define LUMO_RESIZE_WINDOWS 1
+#endif
+
+#include "lumo/core/cpu_features.h"
 #include "lumo/geometry/resize_common.h"
 
 namespace lumo_library {
@@ -29,9 +35,12 @@ struct kernel_plan {
   Lumo<unsigned int> index;  // k, then the clamped tap indices (row per tap)
   Lumo<double> weight;       // per-sample coefficients (row per coefficient)
   unsigned int n;
+  // Every run of window_run samples reads taps within window_span values of its first sample's
+  // first tap (always so on growing axes): a run then picks its taps from two vector loads.
+  bool windowed;
 
   kernel_plan(int interpolation_type, unsigned int boundary_conditions, unsigned int old_size, unsigned int new_size)
-      : index(new_size, 5, 1, 1), weight(new_size, 6, 1, 1), n(new_size) {
+      : index(new_size, 5, 1, 1), weight(new_size, 6, 1, 1), n(new_size), windowed(true) {
     const double step = boundary_conditions ? (double)old_size / (double)new_size
                                             : (double)(old_size - 1) / (double)(new_size - 1);
     const double last = (double)(old_size - 1);
@@ -63,7 +72,13 @@ struct kernel_plan {
         }
       }
     }
+    const unsigned int taps = interpolation_type == 3 ? 2 : interpolation_type == 5 ? 4 : 5;
+    for (unsigned int i0 = 0; i0 + window_run <= new_size; i0 += window_run)
+      for (unsigned int i = i0; i < i0 + window_run; ++i)
+        for (unsigned int c = 0; c < taps; ++c)
+          windowed = windowed && index(i, c) >= index(i0, 0) && index(i, c) - index(i0, 0) < window_span;
   }
+  static constexpr unsigned int window_run = 8, window_span = 16;
   const unsigned int *idx(int tap) const { return index.data() + (std::uint64_t)tap * n; }
   const double *wt(int c) const { return weight.data() + (std::uint64_t)c * n; }
 };
@@ -86,7 +101,178 @@ inline double lanczos_value(double w0, double w1, double w2, double w3, double w
 // the taps of a sample are contiguous lane vectors whatever the source index.
 constexpr unsigned int lanes = 8;
 
-// Output rows [row_begin, row_end) of the x pass; col is scratch for old_size * lanes doubles.
+// Scratch of the x pass for rows of old_size values: a tile of lanes rows, or one row and the 16
+// values its last window reads past the end.
+inline Lumo<double> column_scratch(unsigned int old_size) { return Lumo<double>(old_size + 2, lanes, 1, 1); }
+
+#ifdef LUMO_RESIZE_WINDOWS
+#define LUMO_RESIZE_AVX512 __attribute__((target("avx2,avx512f,avx512vl,avx512bw")))
+
+// Linear and cubic passes of float and unsigned char values in runs of 8 samples, for windowed x
+// plans: a source row is converted to doubles once, and each run picks its taps from the 16
+// values that start at its first tap. The operations and their order are those of the scalar
+// formulas, so the values are the same.
+// The tables of a linear or cubic plan, held apart from it: the vector stores may alias anything,
+// and local copies stay in registers across them.
+struct plan_view {
+  const unsigned int *idx[4];
+  const double *wt[2];
+  explicit plan_view(const kernel_plan &p)
+      : idx{p.idx(0), p.idx(1), p.idx(2), p.idx(3)}, wt{p.wt(0), p.wt(1)} {}
+};
+
+template<typename T>
+struct wide_kernel {
+  static constexpr bool applies_to_type = std::is_same<T, float>::value || std::is_same<T, unsigned char>::value;
+  const int type;  // 3 linear, 5 cubic
+  const double lo, hi;
+  __m512d vlo, vhi;
+
+  LUMO_RESIZE_AVX512 wide_kernel(int interpolation_type, double lo_, double hi_)
+      : type(interpolation_type), lo(lo_), hi(hi_), vlo(_mm512_set1_pd(lo_)), vhi(_mm512_set1_pd(hi_)) {}
+
+  static bool applies(int interpolation_type, const kernel_plan &px) {
+    return applies_to_type && (interpolation_type == 3 || interpolation_type == 5) && px.windowed &&
+           cpu::has_avx512();
+  }
+
+  LUMO_RESIZE_AVX512 static __m512d cubic(__m512d t, __m512d t2, __m512d p0, __m512d p1, __m512d p2, __m512d p3) {
+    const __m512d a = _mm512_add_pd(_mm512_sub_pd(_mm512_mul_pd(_mm512_set1_pd(2), p0), _mm512_mul_pd(_mm512_set1_pd(5), p1)),
+                                    _mm512_sub_pd(_mm512_mul_pd(_mm512_set1_pd(4), p2), p3));
+    const __m512d b = _mm512_add_pd(
+        _mm512_sub_pd(_mm512_sub_pd(_mm512_mul_pd(_mm512_set1_pd(3), p1), p0), _mm512_mul_pd(_mm512_set1_pd(3), p2)), p3);
+    const __m512d inner = _mm512_add_pd(_mm512_mul_pd(t2, b), _mm512_sub_pd(p2, p0));
+    return _mm512_add_pd(p1, _mm512_mul_pd(_mm512_set1_pd(0.5), _mm512_add_pd(_mm512_mul_pd(t2, a), _mm512_mul_pd(t, inner))));
+  }
+
+  LUMO_RESIZE_AVX512 static __m512d load(const float *p) { return _mm512_cvtps_pd(_mm256_loadu_ps(p)); }
+
+  // d[k] = s[k] for k < n.
+  LUMO_RESIZE_AVX512 static void to_doubles(const T *s, unsigned int n, double *d) {
+    unsigned int k = 0;
+    for (; k + 8 <= n; k += 8) {
+      if constexpr (std::is_same<T, float>::value)
+        _mm512_storeu_pd(d + k, _mm512_cvtps_pd(_mm256_loadu_ps(s + k)));
+      else
+        _mm512_storeu_pd(d + k, _mm512_cvtepi32_pd(_mm256_cvtepu8_epi32(_mm_loadl_epi64((const __m128i *)(s + k)))));
+    }
+    for (; k < n; ++k) d[k] = (double)s[k];
+  }
+
+  // The taps of the run at i from the window [w0, w1], whose first value is that of index base.
+  LUMO_RESIZE_AVX512 static __m512d taps(const unsigned int *idx, unsigned int i, __m256i base, __m512d w0, __m512d w1) {
+    const __m256i rel = _mm256_sub_epi32(_mm256_loadu_si256((const __m256i *)(idx + i)), base);
+    return _mm512_permutex2var_pd(w0, _mm512_cvtepu32_epi64(rel), w1);
+  }
+
+  // x pass value of the run at i; row holds the source values from index first on, and 16 more
+  // values past the last tap.
+  LUMO_RESIZE_AVX512 __m512d x_run(const plan_view &px, const double *row, unsigned int first, unsigned int i) const {
+    const unsigned int b = px.idx[0][i];
+    const __m256i base = _mm256_set1_epi32((int)b);
+    const __m512d w0 = _mm512_loadu_pd(row + (b - first)), w1 = _mm512_loadu_pd(row + (b - first) + 8);
+    if (type == 3)
+      return _mm512_add_pd(_mm512_mul_pd(_mm512_loadu_pd(px.wt[0] + i), taps(px.idx[0], i, base, w0, w1)),
+                           _mm512_mul_pd(_mm512_loadu_pd(px.wt[1] + i), taps(px.idx[1], i, base, w0, w1)));
+    return cubic(_mm512_loadu_pd(px.wt[0] + i), _mm512_loadu_pd(px.wt[1] + i), taps(px.idx[0], i, base, w0, w1),
+                 taps(px.idx[1], i, base, w0, w1), taps(px.idx[2], i, base, w0, w1), taps(px.idx[3], i, base, w0, w1));
+  }
+  // The same for one sample, as the scalar code computes it.
+  double x_value(const plan_view &px, const double *row, unsigned int first, unsigned int i) const {
+    const auto at = [&](int tap) { return row[px.idx[tap][i] - first]; };
+    if (type == 3) return px.wt[0][i] * at(0) + px.wt[1][i] * at(1);
+    return cubic_value(px.wt[0][i], px.wt[1][i], at(0), at(1), at(2), at(3));
+  }
+
+  // The values a pass stores, as doubles: floats round (clamped first, but for linear ones),
+  // unsigned chars clamp and truncate (a NaN gives lo).
+  LUMO_RESIZE_AVX512 __m512d bounded(__m512d v) const {
+    if constexpr (std::is_same<T, float>::value) {
+      if (type != 3) v = _mm512_min_pd(vhi, _mm512_max_pd(vlo, v));
+      return v;
+    } else {
+      return _mm512_min_pd(_mm512_max_pd(v, vlo), vhi);
+    }
+  }
+  // As floats, which hold every value of both types exactly.
+  LUMO_RESIZE_AVX512 __m256 stored_value(__m512d v) const {
+    v = bounded(v);
+    if constexpr (std::is_same<T, float>::value) return _mm512_cvtpd_ps(v);
+    else return _mm256_cvtepi32_ps(_mm512_cvttpd_epi32(v));
+  }
+  LUMO_RESIZE_AVX512 void store(T *d, __m512d v) const {
+    v = bounded(v);
+    if constexpr (std::is_same<T, float>::value) _mm256_storeu_ps(d, _mm512_cvtpd_ps(v));
+    else _mm_storel_epi64((__m128i *)d, _mm256_cvtepi32_epi8(_mm512_cvttpd_epi32(v)));
+  }
+  T stored(double v) const {
+    if (type == 3) return (T)linear_stage<T>(v, lo, hi);
+    return (T)clamp_stage<T>(v, lo, hi);
+  }
+
+  // Rows [row_begin, row_end) of the x pass; col is scratch for old_size + 16 doubles.
+  LUMO_RESIZE_AVX512 void rows(const kernel_plan &plan, const T *src, T *dst, unsigned int old_size,
+                               std::uint64_t row_begin, std::uint64_t row_end, double *col) const {
+    const wide_kernel k = *this;
+    const plan_view px(plan);
+    const unsigned int n = plan.n, runs = n / 8 * 8;
+    for (unsigned int k = old_size; k < old_size + 16; ++k) col[k] = 0;
+    for (std::uint64_t o = row_begin; o < row_end; ++o) {
+      to_doubles(src + o * old_size, old_size, col);
+      T *const d = dst + o * n;
+      for (unsigned int i = 0; i < runs; i += 8) k.store(d + i, k.x_run(px, col, 0, i));
+      for (unsigned int i = runs; i < n; ++i) d[i] = k.stored(k.x_value(px, col, 0, i));
+    }
+  }
+
+  // Output columns per chunk of band().
+  static constexpr unsigned int chunk = 1024;
+
+  // Output rows [i0, i1) of a plane growing along x and y, reading source rows [r0, r1], chunk by
+  // chunk of columns: the x pass of the rows goes to strip (as the values it stores, in doubles)
+  // and the y pass reads them back from cache. strip holds (r1 - r0 + 1) * chunk floats, col
+  // w + 32 doubles.
+  LUMO_RESIZE_AVX512 void band(const kernel_plan &plan_x, const kernel_plan &plan_y, const T *src, T *dst,
+                               unsigned int w, unsigned int i0, unsigned int i1, unsigned int r0, unsigned int r1,
+                               float *strip, double *col) const {
+    const wide_kernel k = *this;
+    const plan_view px(plan_x), py(plan_y);
+    const unsigned int sx = plan_x.n, last_tap = type == 3 ? 1 : 3;
+    for (unsigned int c0 = 0; c0 < sx; c0 += chunk) {
+      const unsigned int c1 = std::min(sx, c0 + chunk), len = c1 - c0, runs = len / 8 * 8;
+      const unsigned int k0 = px.idx[0][c0], k1 = px.idx[last_tap][c1 - 1];
+      for (unsigned int k = k1 - k0 + 1; k < k1 - k0 + 17; ++k) col[k] = 0;
+      for (unsigned int r = r0; r <= r1; ++r) {
+        to_doubles(src + (std::uint64_t)r * w + k0, k1 - k0 + 1, col);
+        float *const st = strip + (std::uint64_t)(r - r0) * chunk;
+        for (unsigned int i = 0; i < runs; i += 8) _mm256_storeu_ps(st + i, k.stored_value(k.x_run(px, col, k0, c0 + i)));
+        for (unsigned int i = runs; i < len; ++i) st[i] = (float)k.stored(k.x_value(px, col, k0, c0 + i));
+      }
+      for (unsigned int i = i0; i < i1; ++i) {
+        T *const d = dst + (std::uint64_t)i * sx + c0;
+        const auto row = [&](int tap) { return strip + (std::uint64_t)(py.idx[tap][i] - r0) * chunk; };
+        const double w0 = py.wt[0][i], w1 = py.wt[1][i];
+        const __m512d v0 = _mm512_set1_pd(w0), v1 = _mm512_set1_pd(w1);
+        if (type == 3) {
+          const float *const s0 = row(0), *const s1 = row(1);
+          for (unsigned int q = 0; q < runs; q += 8)
+            k.store(d + q, _mm512_add_pd(_mm512_mul_pd(v0, load(s0 + q)), _mm512_mul_pd(v1, load(s1 + q))));
+          for (unsigned int q = runs; q < len; ++q)
+            d[q] = linear_store<T>(w0 * (double)s0[q] + w1 * (double)s1[q], lo, hi);
+        } else {
+          const float *const s0 = row(0), *const s1 = row(1), *const s2 = row(2), *const s3 = row(3);
+          for (unsigned int q = 0; q < runs; q += 8)
+            k.store(d + q, cubic(v0, v1, load(s0 + q), load(s1 + q), load(s2 + q), load(s3 + q)));
+          for (unsigned int q = runs; q < len; ++q)
+            d[q] = clamp_store<T>(cubic_value(w0, w1, (double)s0[q], (double)s1[q], (double)s2[q], (double)s3[q]), lo, hi);
+        }
+      }
+    }
+  }
+};
+#endif
+
+// Output rows [row_begin, row_end) of the x pass; col is scratch for column_scratch(old_size) doubles.
 template<typename T>
 LUMO_RESIZE_CLONES void kernel_rows(int interpolation_type, const kernel_plan &plan, const T *src, T *dst,
                                     unsigned int old_size, std::uint64_t row_begin, std::uint64_t row_end,
@@ -94,6 +280,10 @@ LUMO_RESIZE_CLONES void kernel_rows(int interpolation_type, const kernel_plan &p
   const resize_internal::value_bounds<T> bounds;
   const double lo = bounds.lo, hi = bounds.hi;
   const unsigned int n = plan.n;
+#ifdef LUMO_RESIZE_WINDOWS
+  if (wide_kernel<T>::applies(interpolation_type, plan))
+    return wide_kernel<T>(interpolation_type, lo, hi).rows(plan, src, dst, old_size, row_begin, row_end, col);
+#endif
   for (std::uint64_t o0 = row_begin; o0 < row_end; o0 += lanes) {
     const unsigned int rows = (unsigned int)std::min<std::uint64_t>(lanes, row_end - o0);
     const T *s[lanes];
@@ -220,8 +410,26 @@ void kernel_xy(int interpolation_type, const kernel_plan &px, const kernel_plan 
     for (unsigned int i = i0; i < i1; ++i) r0 = std::min(r0, first_row(i)), r1 = std::max(r1, last_row(i));
     strip_rows = std::max(strip_rows, r1 - r0 + 1);
   }
+#ifdef LUMO_RESIZE_WINDOWS
+  if (wide_kernel<T>::applies(interpolation_type, px)) {
+    const resize_internal::value_bounds<T> bounds;
+    lumo::parallel_ranges(planes * bands, parallel, [&](std::uint64_t b, std::uint64_t e) {
+      const wide_kernel<T> kernel(interpolation_type, bounds.lo, bounds.hi);
+      Lumo<double> col(w + 32, 1, 1, 1);
+      Lumo<float> strip(wide_kernel<T>::chunk, strip_rows, 1, 1);
+      for (std::uint64_t t = b; t < e; ++t) {
+        const std::uint64_t p = t / bands;
+        const unsigned int i0 = (unsigned int)((t % bands) * band), i1 = std::min(sy, i0 + band);
+        unsigned int r0 = h, r1 = 0;
+        for (unsigned int i = i0; i < i1; ++i) r0 = std::min(r0, first_row(i)), r1 = std::max(r1, last_row(i));
+        kernel.band(px, py, src + p * h * w, dst + p * sx * sy, w, i0, i1, r0, r1, strip.data(), col.data());
+      }
+    });
+    return;
+  }
+#endif
   lumo::parallel_ranges(planes * bands, parallel, [&](std::uint64_t b, std::uint64_t e) {
-    Lumo<double> col(w, lanes, 1, 1);
+    Lumo<double> col = column_scratch(w);
     Lumo<T> strip(sx, strip_rows, 1, 1);
     for (std::uint64_t t = b; t < e; ++t) {
       const std::uint64_t p = t / bands;
@@ -276,7 +484,7 @@ Lumo<T> Lumo<T>::_get_resize_kernel(unsigned int sx, unsigned int sy, unsigned i
       const bool parallel = resize_internal::is_parallel(next.size());
       if (inner == 1)
         lumo::parallel_ranges(outer, parallel, [&](std::uint64_t b, std::uint64_t e) {
-          Lumo<double> col(old_size, lanes, 1, 1);
+          Lumo<double> col = column_scratch(old_size);
           kernel_rows(interpolation_type, plan, src, dst, old_size, b, e, col.data());
         });
       else

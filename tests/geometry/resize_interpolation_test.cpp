@@ -64,6 +64,18 @@ TYPED_TEST(ResizeComputed, WholeFactorsMatchTheReference) {
     }
 }
 
+// Rows wider than the column chunks the vector passes work in, with a partial last run.
+TYPED_TEST(ResizeComputed, WideRowsMatchTheReference) {
+  typedef TypeParam T;
+  const Lumo<T> img = varied<T>(601, 4, 1, 2, 9);
+  const unsigned int targets[][4] = {{1300, 9, 1, 2}, {2051, 5, 1, 2}, {1037, 4, 1, 2}};
+  for (int method : {3, 5, 6})
+    for (unsigned int b : {0U, 1U})
+      for (const auto &s : targets)
+        EXPECT_TRUE(same_image(img.get_resize(s[0], s[1], s[2], s[3], method, b), resize_reference::kernel(img, s, method, b)))
+            << method_name(method) << " " << s[0] << "x" << s[1] << " boundary " << b;
+}
+
 TEST(ResizeComputedFloat, InfinitiesAndNaNsFollowTheFormulas) {
   Lumo<float> img = varied<float>(9, 7, 1, 2, 12);
   img(3, 2) = std::numeric_limits<float>::infinity();
@@ -234,6 +246,8 @@ TEST(ResizeParallel, ResultsDoNotDependOnThreads) {
       expect_same_for_every_thread_setting(f, 333, 141, 5, 4, method, b, 0);
       expect_same_for_every_thread_setting(u, 333, 141, 5, 4, method, b, 0);
       expect_same_for_every_thread_setting(u, 97, 141, 3, 3, method, b, 0);
+      expect_same_for_every_thread_setting(f, 2100, 150, 3, 3, method, b, 0);  // rows over several chunks
+      expect_same_for_every_thread_setting(u, 2100, 150, 3, 3, method, b, 0);
     }
   for (unsigned int b : {0U, 1U, 2U, 3U}) {
     expect_same_for_every_thread_setting(f, 301, 131, 4, 5, 0, b, 0.5f);
