@@ -72,6 +72,7 @@ TEST(Lanes, SameValuesAsPointByPoint) {
     "mul([1,2,3,4,5,6],[x,y,i],1)", "dot(I,J(1))", "cabs([i,x])", "gauss(i,3)+fact(x%7)+fibo(y)",
     "gcd(x,y+1)+permut(2,x%9,1)+permut(3,x%9,0)", "cut(i,-5,5)", "lowercase(x+60)+uppercase(x+90)", "J(0)",
     "J(-1)+J[1]", "I[x]+J[-w]", "dot([abs(i)*0,1],[-1,0])", "dot([-1,0],[abs(i)*0,y])", "dot([abs(i)*0,y,x,i,1],[-1,0,2,3,c])", "mul([x,0,1,-1],[-0*i,y],1)", "dot(I,[-1,0,2])", "dot([-0*x,i],[1,-1])", "sum(-abs(i)*0,-0*x)", "min(-0*x,0)",
+    "min(log(i),-0*x,0*y,sqrt(i-5))", "max(sqrt(i-5),0*x,-0*y,log(i))", "max(-0*x,0,i)-min(0,-0*x,i)",
     // Reads anywhere in the current (y, z) row, any channel, of the image being filled.
     "R-B+i(w-1-x,y,z,2-c,0,1)+j(3,0,0,1,0,2)+j[0]", "[I(w-1-x,y,z,0,2),i]", "J(-2,0,0,0,3)-I", "[i,R,B]*2",
     // Reads of the rows nearby, of the image being filled.
