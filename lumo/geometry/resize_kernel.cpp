@@ -248,24 +248,42 @@ struct wide_kernel {
         for (unsigned int i = 0; i < runs; i += 8) _mm256_storeu_ps(st + i, k.stored_value(k.x_run(px, col, k0, c0 + i)));
         for (unsigned int i = runs; i < len; ++i) st[i] = (float)k.stored(k.x_value(px, col, k0, c0 + i));
       }
-      for (unsigned int i = i0; i < i1; ++i) {
-        T *const d = dst + (std::uint64_t)i * sx + c0;
+      // Two rows that read the same source rows (most pairs when growing by 2 or more) share the
+      // loads and conversions.
+      for (unsigned int i = i0; i < i1;) {
+        bool pair = i + 1 < i1;
+        for (unsigned int tap = 0; tap <= last_tap && pair; ++tap) pair = py.idx[tap][i + 1] == py.idx[tap][i];
+        const unsigned int j = pair ? i + 1 : i;
+        T *const d = dst + (std::uint64_t)i * sx + c0, *const e = dst + (std::uint64_t)j * sx + c0;
         const auto row = [&](int tap) { return strip + (std::uint64_t)(py.idx[tap][i] - r0) * chunk; };
-        const double w0 = py.wt[0][i], w1 = py.wt[1][i];
-        const __m512d v0 = _mm512_set1_pd(w0), v1 = _mm512_set1_pd(w1);
+        const double w0 = py.wt[0][i], w1 = py.wt[1][i], u0 = py.wt[0][j], u1 = py.wt[1][j];
+        const __m512d v0 = _mm512_set1_pd(w0), v1 = _mm512_set1_pd(w1), x0 = _mm512_set1_pd(u0),
+                      x1 = _mm512_set1_pd(u1);
         if (type == 3) {
           const float *const s0 = row(0), *const s1 = row(1);
-          for (unsigned int q = 0; q < runs; q += 8)
-            k.store(d + q, _mm512_add_pd(_mm512_mul_pd(v0, load(s0 + q)), _mm512_mul_pd(v1, load(s1 + q))));
-          for (unsigned int q = runs; q < len; ++q)
+          for (unsigned int q = 0; q < runs; q += 8) {
+            const __m512d a = load(s0 + q), b = load(s1 + q);
+            k.store(d + q, _mm512_add_pd(_mm512_mul_pd(v0, a), _mm512_mul_pd(v1, b)));
+            if (pair) k.store(e + q, _mm512_add_pd(_mm512_mul_pd(x0, a), _mm512_mul_pd(x1, b)));
+          }
+          for (unsigned int q = runs; q < len; ++q) {
             d[q] = linear_store<T>(w0 * (double)s0[q] + w1 * (double)s1[q], lo, hi);
+            e[q] = linear_store<T>(u0 * (double)s0[q] + u1 * (double)s1[q], lo, hi);
+          }
         } else {
           const float *const s0 = row(0), *const s1 = row(1), *const s2 = row(2), *const s3 = row(3);
-          for (unsigned int q = 0; q < runs; q += 8)
-            k.store(d + q, cubic(v0, v1, load(s0 + q), load(s1 + q), load(s2 + q), load(s3 + q)));
-          for (unsigned int q = runs; q < len; ++q)
-            d[q] = clamp_store<T>(cubic_value(w0, w1, (double)s0[q], (double)s1[q], (double)s2[q], (double)s3[q]), lo, hi);
+          for (unsigned int q = 0; q < runs; q += 8) {
+            const __m512d a = load(s0 + q), b = load(s1 + q), c = load(s2 + q), f = load(s3 + q);
+            k.store(d + q, cubic(v0, v1, a, b, c, f));
+            if (pair) k.store(e + q, cubic(x0, x1, a, b, c, f));
+          }
+          for (unsigned int q = runs; q < len; ++q) {
+            const double a = s0[q], b = s1[q], c = s2[q], f = s3[q];
+            d[q] = clamp_store<T>(cubic_value(w0, w1, a, b, c, f), lo, hi);
+            e[q] = clamp_store<T>(cubic_value(u0, u1, a, b, c, f), lo, hi);
+          }
         }
+        i = j + 1;
       }
     }
   }
