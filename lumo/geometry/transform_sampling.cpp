@@ -262,6 +262,37 @@ LUMO_AVX512 unsigned int linear_zero_avx512(const float_plane &p, const float *X
     const bool is_local = p.W >= 16 && x_hi - x_lo <= 14 && row_hi - row_lo <= 3;
     const std::int32_t base = is_local ? std::min(x_lo, p.W - 16) : 0, rows = is_local ? row_hi - row_lo + 1 : 0;
     const __m256i at = _mm256_sub_epi32(sx, _mm256_set1_epi32(base)), next = _mm256_add_epi32(at, one);
+    // Where the top rows are two neighbours and every bottom row is the one below its top row
+    // (the common case), three rows of 16 values hold every neighbour: each of the four is one
+    // permute of a pair of them, indexed by its column and by which row of the pair it is in.
+    const __m256i x_at = _mm256_sub_epi32(g.x.i, _mm256_set1_epi32(base)),
+                  top_at = _mm256_sub_epi32(ty, _mm256_set1_epi32(row_lo)),
+                  bottom_at = _mm256_sub_epi32(by, _mm256_set1_epi32(row_lo + 1));
+    const bool is_three_rows = is_local && rows <= 3 && _mm256_cmple_epu32_mask(top_at, one) == 0xFF &&
+                               _mm256_cmple_epu32_mask(bottom_at, one) == 0xFF;
+    if (is_three_rows) {
+      const __m512i cc = _mm512_zextsi256_si512(_mm256_add_epi32(x_at, _mm256_slli_epi32(top_at, 4))),
+                    cn = _mm512_zextsi256_si512(_mm256_add_epi32(x_at, _mm256_slli_epi32(bottom_at, 4)));
+      const __m512i one16 = _mm512_set1_epi32(1), nc = _mm512_add_epi32(cc, one16), nn = _mm512_add_epi32(cn, one16);
+      const std::int64_t r0 = (std::int64_t)row_lo * p.W + base, r1 = (std::int64_t)std::min(row_lo + 1, p.H - 1) * p.W + base,
+                         r2 = (std::int64_t)std::min(row_lo + 2, p.H - 1) * p.W + base;
+      for (unsigned int q = 0; q < p.planes; ++q) {
+        const float *const data = p.data + q * p.stride;
+        prefetch_ahead(data + r0, p.ahead);
+        prefetch_ahead(data + r1, p.ahead);
+        prefetch_ahead(data + r2, p.ahead);
+        const __m512 R0 = _mm512_loadu_ps(data + r0), R1 = _mm512_loadu_ps(data + r1), R2 = _mm512_loadu_ps(data + r2);
+        const __m256 Icc = _mm512_castps512_ps256(_mm512_permutex2var_ps(R0, cc, R1)),
+                     Inc = _mm512_castps512_ps256(_mm512_permutex2var_ps(R0, nc, R1)),
+                     Icn = _mm512_castps512_ps256(_mm512_permutex2var_ps(R1, cn, R2)),
+                     Inn = _mm512_castps512_ps256(_mm512_permutex2var_ps(R1, nn, R2));
+        _mm256_storeu_ps(out + q * p.out_stride + k,
+                         bilinear(_mm256_and_ps(Icc, _mm256_castsi256_ps(g.mcc)), _mm256_and_ps(Inc, _mm256_castsi256_ps(g.mnc)),
+                                  _mm256_and_ps(Icn, _mm256_castsi256_ps(g.mcn)), _mm256_and_ps(Inn, _mm256_castsi256_ps(g.mnn)),
+                                  g.x.d, g.y.d));
+      }
+      continue;
+    }
     __mmask8 in_top[4], in_bottom[4];
     for (std::int32_t r = 0; r < rows; ++r) {
       in_top[r] = _mm256_cmpeq_epi32_mask(ty, _mm256_set1_epi32(row_lo + r));
