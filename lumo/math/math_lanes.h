@@ -34,7 +34,7 @@ struct lane_op {
 
 class lane_program {
  public:
-  static const unsigned int lanes = 128;
+  static const unsigned int lanes = 256;
   // Lane arrays lie this many values apart: not a multiple of 4 KiB, so that a kernel's loads do
   // not wait on stores to another array at the same address bits.
   static const unsigned int stride = lanes + 8;

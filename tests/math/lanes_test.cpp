@@ -34,7 +34,7 @@ bool same_bits(const Lumo<float> &a, const Lumo<float> &b) {
 }  // namespace
 
 TEST(Lanes, SameValuesAsPointByPoint) {
-  Lumo<float> img(131, 7, 2, 3);
+  Lumo<float> img(259, 7, 2, 3);  // rows of a whole run of points and a short one
   for (std::uint64_t k = 0; k < img.size(); ++k) img[k] = (float)((k * 2654435761U) % 997) / 13 - 30;
   std::string long_vector = "[";
   for (int k = 0; k < 30; ++k) long_vector += "x*" + std::to_string(k) + (k < 29 ? "," : "]");
