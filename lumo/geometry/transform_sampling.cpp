@@ -409,6 +409,36 @@ LUMO_AVX512 unsigned int cubic_zero_avx512(const float_plane &p, const float *X,
     const std::int32_t base = is_local ? std::min(x_lo, p.W - 16) : 0, rows = is_local ? row_hi - row_lo + 1 : 0;
     __m256i at[4];
     for (int q = 0; q < 4; ++q) at[q] = _mm256_sub_epi32(cx[q], _mm256_set1_epi32(base));
+    // Where the rows of each tap row j are two neighbours, row_lo + j and the one below (the
+    // common case), five rows of 16 values hold every tap: each is one permute of a pair of them.
+    __m256i below[4];
+    bool is_five_rows = is_local && rows <= 5;
+    for (int j = 0; j < 4; ++j) {
+      below[j] = _mm256_sub_epi32(cy[j], _mm256_set1_epi32(row_lo + j));
+      is_five_rows = is_five_rows && _mm256_cmple_epu32_mask(below[j], _mm256_set1_epi32(1)) == 0xFF;
+    }
+    if (is_five_rows) {
+      __m512i tap_at[4][4];
+      for (int j = 0; j < 4; ++j)
+        for (int t = 0; t < 4; ++t) tap_at[j][t] = _mm512_zextsi256_si512(_mm256_add_epi32(at[t], _mm256_slli_epi32(below[j], 4)));
+      std::int64_t row_at[5];
+      for (int r = 0; r < 5; ++r) row_at[r] = (std::int64_t)std::min(row_lo + r, p.H - 1) * p.W + base;
+      for (unsigned int q = 0; q < p.planes; ++q) {
+        const float *const data = p.data + q * p.stride;
+        __m512 R[5];
+        for (int r = 0; r < 5; ++r) {
+          prefetch_ahead(data + row_at[r], p.ahead);
+          R[r] = _mm512_loadu_ps(data + row_at[r]);
+        }
+        __m256 v[4][4];
+        for (int j = 0; j < 4; ++j)
+          for (int t = 0; t < 4; ++t)
+            v[j][t] = _mm256_and_ps(_mm512_castps512_ps256(_mm512_permutex2var_ps(R[j], tap_at[j][t], R[j + 1])),
+                                    _mm256_castsi256_ps(mask[j][t]));
+        _mm256_storeu_ps(out + q * p.out_stride + k, bicubic(v, g.x.d, g.y.d));
+      }
+      continue;
+    }
     __mmask8 in_row[6][4];
     for (std::int32_t r = 0; r < rows; ++r)
       for (int j = 0; j < 4; ++j) in_row[r][j] = _mm256_cmpeq_epi32_mask(cy[j], _mm256_set1_epi32(row_lo + r));
