@@ -191,7 +191,7 @@ const unsigned int reduce_block = 16;
 // min and max of full blocks over the operands: the compiler leaves these selections scalar.
 // MINPD(a, r) is a < r ? a : r and MAXPD(a, r) is a > r ? a : r, the steps of min and max
 // (signed zeros and NaN included).
-#if defined(__SSE2__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define LUMO_LANE_SELECT_BLOCKS 1
 template<bool is_max>
 __attribute__((target("avx"))) void select_blocks_avx(const double *const *const p, const std::size_t m,
@@ -208,28 +208,15 @@ __attribute__((target("avx"))) void select_blocks_avx(const double *const *const
     for (unsigned int q = 0; q < reduce_block / 4; ++q) _mm256_storeu_pd(r + j0 + 4 * q, acc[q]);
   }
 }
-template<bool is_max>
-void select_blocks_sse2(const double *const *const p, const std::size_t m, double *const r, const unsigned int blocks) {
-  for (unsigned int b = 0; b < blocks; ++b) {
-    const unsigned int j0 = b * reduce_block;
-    __m128d acc[reduce_block / 2];
-    for (unsigned int q = 0; q < reduce_block / 2; ++q) acc[q] = _mm_loadu_pd(p[0] + j0 + 2 * q);
-    for (std::size_t k = 1; k < m; ++k)
-      for (unsigned int q = 0; q < reduce_block / 2; ++q) {
-        const __m128d a = _mm_loadu_pd(p[k] + j0 + 2 * q);
-        acc[q] = is_max ? _mm_max_pd(a, acc[q]) : _mm_min_pd(a, acc[q]);
-      }
-    for (unsigned int q = 0; q < reduce_block / 2; ++q) _mm_storeu_pd(r + j0 + 2 * q, acc[q]);
-  }
-}
-// The full blocks of a run of min or max, done here; 0 for the other reductions.
+// The full blocks of a run of min or max, done here where the processor has AVX; 0 for the
+// other reductions and processors (their blocks go the general way).
 template<typename F>
 unsigned int select_blocks(const double *const *const p, const std::size_t m, double *const r, const unsigned int n) {
   constexpr bool is_min = std::is_same<F, reduce::min_f>::value, is_max = std::is_same<F, reduce::max_f>::value;
   if constexpr (is_min || is_max) {
+    if (!cpu::has_avx()) return 0;
     const unsigned int blocks = n / reduce_block;
-    if (cpu::has_avx()) select_blocks_avx<is_max>(p, m, r, blocks);
-    else select_blocks_sse2<is_max>(p, m, r, blocks);
+    select_blocks_avx<is_max>(p, m, r, blocks);
     return blocks * reduce_block;
   }
   return 0;
