@@ -324,22 +324,77 @@ LUMO_AVX512 unsigned int linear_zero_avx512(const float_plane &p, const float *X
   return k;
 }
 
+// One group of eight lanes of the clamped bilinear reads, by gathers.
+LUMO_AVX2 inline void linear_clamped_gathers(const float_plane &p, const clamped_lanes &x, const clamped_lanes &y,
+                                             float *const out) {
+  const __m256i W = _mm256_set1_epi32(p.W);
+  const __m256i sx = clamp_lanes(x.i, 0, p.W - 2);
+  const __m256i top = _mm256_add_epi32(sx, _mm256_mullo_epi32(y.i, W)),
+                bottom = _mm256_add_epi32(sx, _mm256_mullo_epi32(y.n, W));
+  for (unsigned int q = 0; q < p.planes; ++q) {
+    const float *const data = p.data + q * p.stride;
+    const pair_lanes a = gather_pairs(data, top), b = gather_pairs(data, bottom);
+    _mm256_storeu_ps(out + q * p.out_stride,
+                     bilinear(pick(a, x.i, sx), pick(a, x.n, sx), pick(b, x.i, sx), pick(b, x.n, sx), x.d, y.d));
+  }
+}
+
 LUMO_AVX2 unsigned int linear_clamped_avx2(const float_plane &p, const float *X, const float *Y, const unsigned int n,
                                            float *out) {
   if (p.W < 2) return 0;
-  const __m256i W = _mm256_set1_epi32(p.W);
+  unsigned int k = 0;
+  for (; k + 8 <= n; k += 8)
+    linear_clamped_gathers(p, clamped_coordinate(_mm256_loadu_ps(X + k), p.W),
+                           clamped_coordinate(_mm256_loadu_ps(Y + k), p.H), out + k);
+  return k;
+}
+
+// The clamped reads by permutes where the processor has AVX-512, as linear_zero_avx512 does: a
+// group whose columns lie within 16 values, its top rows in two neighbours and its bottom rows in
+// the same two or in the next two, takes each neighbour from one permute of two rows.
+LUMO_AVX512 unsigned int linear_clamped_avx512(const float_plane &p, const float *X, const float *Y,
+                                               const unsigned int n, float *out) {
+  if (p.W < 16) return linear_clamped_avx2(p, X, Y, n, out);
+  const __m256i one = _mm256_set1_epi32(1);
   unsigned int k = 0;
   for (; k + 8 <= n; k += 8) {
     const clamped_lanes x = clamped_coordinate(_mm256_loadu_ps(X + k), p.W),
                         y = clamped_coordinate(_mm256_loadu_ps(Y + k), p.H);
-    const __m256i sx = clamp_lanes(x.i, 0, p.W - 2);
-    const __m256i top = _mm256_add_epi32(sx, _mm256_mullo_epi32(y.i, W)),
-                  bottom = _mm256_add_epi32(sx, _mm256_mullo_epi32(y.n, W));
+    if (p.lookahead && k + p.lookahead < n) prefetch_position(p, X[k + p.lookahead], Y[k + p.lookahead], 0, 2);
+    const std::int32_t x_lo = lanes_min(x.i), x_hi = lanes_max(x.n), row_lo = lanes_min(y.i);
+    const std::int32_t base = std::min(x_lo, p.W - 16);
+    const __m256i top_at = _mm256_sub_epi32(y.i, _mm256_set1_epi32(row_lo)),
+                  bottom_at = _mm256_sub_epi32(y.n, _mm256_set1_epi32(row_lo));
+    const bool is_two_rows = _mm256_cmple_epu32_mask(bottom_at, one) == 0xFF;
+    const __m256i bottom_pair_at = is_two_rows ? bottom_at : _mm256_sub_epi32(bottom_at, one);
+    if (x_hi - x_lo > 15 || _mm256_cmple_epu32_mask(top_at, one) != 0xFF ||
+        _mm256_cmple_epu32_mask(bottom_pair_at, one) != 0xFF) {
+      linear_clamped_gathers(p, x, y, out + k);
+      continue;
+    }
+    const __m256i xc = _mm256_sub_epi32(x.i, _mm256_set1_epi32(base)), xn = _mm256_sub_epi32(x.n, _mm256_set1_epi32(base));
+    const __m512i cc = _mm512_zextsi256_si512(_mm256_add_epi32(xc, _mm256_slli_epi32(top_at, 4))),
+                  nc = _mm512_zextsi256_si512(_mm256_add_epi32(xn, _mm256_slli_epi32(top_at, 4))),
+                  cn = _mm512_zextsi256_si512(_mm256_add_epi32(xc, _mm256_slli_epi32(bottom_pair_at, 4))),
+                  nn = _mm512_zextsi256_si512(_mm256_add_epi32(xn, _mm256_slli_epi32(bottom_pair_at, 4)));
+    const std::int64_t r0 = (std::int64_t)row_lo * p.W + base,
+                       r1 = (std::int64_t)std::min(row_lo + 1, p.H - 1) * p.W + base,
+                       r2 = (std::int64_t)std::min(row_lo + 2, p.H - 1) * p.W + base;
     for (unsigned int q = 0; q < p.planes; ++q) {
       const float *const data = p.data + q * p.stride;
-      const pair_lanes a = gather_pairs(data, top), b = gather_pairs(data, bottom);
-      _mm256_storeu_ps(out + q * p.out_stride + k,
-                       bilinear(pick(a, x.i, sx), pick(a, x.n, sx), pick(b, x.i, sx), pick(b, x.n, sx), x.d, y.d));
+      prefetch_ahead(data + r0, p.ahead);
+      prefetch_ahead(data + r1, p.ahead);
+      const __m512 R0 = _mm512_loadu_ps(data + r0), R1 = _mm512_loadu_ps(data + r1);
+      __m512 B0 = R0, B1 = R1;
+      if (!is_two_rows) {
+        prefetch_ahead(data + r2, p.ahead);
+        B0 = R1, B1 = _mm512_loadu_ps(data + r2);
+      }
+      const __m256 Icc = _mm512_castps512_ps256(_mm512_permutex2var_ps(R0, cc, R1)),
+                   Inc = _mm512_castps512_ps256(_mm512_permutex2var_ps(R0, nc, R1)),
+                   Icn = _mm512_castps512_ps256(_mm512_permutex2var_ps(B0, cn, B1)),
+                   Inn = _mm512_castps512_ps256(_mm512_permutex2var_ps(B0, nn, B1));
+      _mm256_storeu_ps(out + q * p.out_stride + k, bilinear(Icc, Inc, Icn, Inn, x.d, y.d));
     }
   }
   return k;
@@ -469,22 +524,71 @@ LUMO_AVX512 unsigned int cubic_zero_avx512(const float_plane &p, const float *X,
   return k;
 }
 
+// One group of eight lanes of the clamped cubic reads, by gathers.
+LUMO_AVX2 inline void cubic_clamped_gathers(const float_plane &p, const tap_lanes &x, const tap_lanes &y,
+                                            float *const out) {
+  const __m256i W = _mm256_set1_epi32(p.W);
+  __m256i index[4][4];
+  for (int j = 0; j < 4; ++j) {
+    const __m256i row = _mm256_mullo_epi32(y.t[j], W);
+    for (int q = 0; q < 4; ++q) index[j][q] = _mm256_add_epi32(row, x.t[q]);
+  }
+  for (unsigned int q = 0; q < p.planes; ++q) {
+    const float *const data = p.data + q * p.stride;
+    __m256 v[4][4];
+    for (int j = 0; j < 4; ++j)
+      for (int t = 0; t < 4; ++t) v[j][t] = gather(data, index[j][t]);
+    _mm256_storeu_ps(out + q * p.out_stride, bicubic(v, x.d, y.d));
+  }
+}
+
 LUMO_AVX2 unsigned int cubic_clamped_avx2(const float_plane &p, const float *X, const float *Y, const unsigned int n,
                                           float *out) {
-  const __m256i W = _mm256_set1_epi32(p.W);
+  unsigned int k = 0;
+  for (; k + 8 <= n; k += 8)
+    cubic_clamped_gathers(p, cubic_taps(_mm256_loadu_ps(X + k), p.W), cubic_taps(_mm256_loadu_ps(Y + k), p.H), out + k);
+  return k;
+}
+
+// The clamped cubic reads by permutes where the processor has AVX-512, as cubic_zero_avx512
+// does: where the taps' columns lie within 16 values and tap row j in rows row_lo + j or the one
+// below, five rows of 16 values hold every tap.
+LUMO_AVX512 unsigned int cubic_clamped_avx512(const float_plane &p, const float *X, const float *Y,
+                                              const unsigned int n, float *out) {
+  if (p.W < 16) return cubic_clamped_avx2(p, X, Y, n, out);
   unsigned int k = 0;
   for (; k + 8 <= n; k += 8) {
     const tap_lanes x = cubic_taps(_mm256_loadu_ps(X + k), p.W), y = cubic_taps(_mm256_loadu_ps(Y + k), p.H);
-    __m256i index[4][4];
+    if (p.lookahead && k + p.lookahead < n) prefetch_position(p, X[k + p.lookahead], Y[k + p.lookahead], -1, 4);
+    const std::int32_t x_lo = lanes_min(x.t[0]), x_hi = lanes_max(x.t[3]), row_lo = lanes_min(y.t[0]);
+    bool is_five_rows = x_hi - x_lo <= 15;
+    __m256i below[4];
     for (int j = 0; j < 4; ++j) {
-      const __m256i row = _mm256_mullo_epi32(y.t[j], W);
-      for (int q = 0; q < 4; ++q) index[j][q] = _mm256_add_epi32(row, x.t[q]);
+      below[j] = _mm256_sub_epi32(y.t[j], _mm256_set1_epi32(row_lo + j));
+      is_five_rows = is_five_rows && _mm256_cmple_epu32_mask(below[j], _mm256_set1_epi32(1)) == 0xFF;
     }
+    if (!is_five_rows) {
+      cubic_clamped_gathers(p, x, y, out + k);
+      continue;
+    }
+    const std::int32_t base = std::min(x_lo, p.W - 16);
+    __m512i tap_at[4][4];
+    for (int t = 0; t < 4; ++t) {
+      const __m256i column = _mm256_sub_epi32(x.t[t], _mm256_set1_epi32(base));
+      for (int j = 0; j < 4; ++j) tap_at[j][t] = _mm512_zextsi256_si512(_mm256_add_epi32(column, _mm256_slli_epi32(below[j], 4)));
+    }
+    std::int64_t row_at[5];
+    for (int r = 0; r < 5; ++r) row_at[r] = (std::int64_t)std::min(row_lo + r, p.H - 1) * p.W + base;
     for (unsigned int q = 0; q < p.planes; ++q) {
       const float *const data = p.data + q * p.stride;
+      __m512 R[5];
+      for (int r = 0; r < 5; ++r) {
+        prefetch_ahead(data + row_at[r], p.ahead);
+        R[r] = _mm512_loadu_ps(data + row_at[r]);
+      }
       __m256 v[4][4];
       for (int j = 0; j < 4; ++j)
-        for (int t = 0; t < 4; ++t) v[j][t] = gather(data, index[j][t]);
+        for (int t = 0; t < 4; ++t) v[j][t] = _mm512_castps512_ps256(_mm512_permutex2var_ps(R[j], tap_at[j][t], R[j + 1]));
       _mm256_storeu_ps(out + q * p.out_stride + k, bicubic(v, x.d, y.d));
     }
   }
@@ -680,7 +784,7 @@ void sample_linear_zero(const float_plane &p, const float *X, const float *Y, co
 }
 
 void sample_linear_clamped(const float_plane &p, const float *X, const float *Y, const unsigned int n, float *out) {
-  sample_run(p, X, Y, n, out, LUMO_SAMPLING_VECTOR_(linear_clamped_avx2),
+  sample_run(p, X, Y, n, out, LUMO_SAMPLING_WIDE_VECTOR_(linear_clamped_avx512, linear_clamped_avx2),
              [](const Lumo<float> &img, float x, float y) { return img._linear_atXY(x, y, 0, 0); });
 }
 
@@ -690,7 +794,7 @@ void sample_cubic_zero(const float_plane &p, const float *X, const float *Y, con
 }
 
 void sample_cubic_clamped(const float_plane &p, const float *X, const float *Y, const unsigned int n, float *out) {
-  sample_run(p, X, Y, n, out, LUMO_SAMPLING_VECTOR_(cubic_clamped_avx2),
+  sample_run(p, X, Y, n, out, LUMO_SAMPLING_WIDE_VECTOR_(cubic_clamped_avx512, cubic_clamped_avx2),
              [](const Lumo<float> &img, float x, float y) { return img._cubic_atXY(x, y, 0, 0); });
 }
 #undef LUMO_SAMPLING_VECTOR_
