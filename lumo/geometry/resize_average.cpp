@@ -313,10 +313,20 @@ void xy_pass(const T *src, T *dst, unsigned int w, unsigned int h, std::uint64_t
   }
   band_start.push_back(sy);
   const std::uint64_t bands = band_start.size() - 1;
-  lumo::parallel_ranges(planes * bands, parallel, [&](std::uint64_t b, std::uint64_t e) {
-    row_resampler<T> rows(w, sx);
-    Lumo<T> strip(sx, strip_rows, 1, 1);
-    Lumo<A> acc((unsigned int)layer_chunk, 1, 1, 1);
+  struct scratch {
+    row_resampler<T> rows;
+    Lumo<T> strip;
+    Lumo<A> acc;
+    scratch(unsigned int w, unsigned int sx, unsigned int strip_rows)
+        : rows(w, sx), strip(sx, strip_rows, 1, 1), acc((unsigned int)layer_chunk, 1, 1, 1) {}
+  };
+  resize_internal::thread_scratch<scratch> scratches(parallel);
+  // Bands go to the threads as they come free, so one held-up thread does not hold up the rest.
+  lumo::parallel_chunks(planes * bands, 2, parallel, [&](std::uint64_t b, std::uint64_t e) {
+    scratch &own = scratches.get([&] { return new scratch(w, sx, strip_rows); });
+    row_resampler<T> &rows = own.rows;
+    Lumo<T> &strip = own.strip;
+    Lumo<A> &acc = own.acc;
     for (std::uint64_t t = b; t < e; ++t) {
       const std::uint64_t p = t / bands, band = t % bands;
       const T *const s = src + p * w * h;

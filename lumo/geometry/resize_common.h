@@ -1,9 +1,13 @@
 // Value conversions and small helpers shared by the resize units (not part of the public headers).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <omp.h>
 #include <type_traits>
+#include <vector>
 
 #include "lumo/core/huge_pages.h"
 #include "lumo/lumo.h"
@@ -17,6 +21,25 @@ constexpr std::uint64_t parallel_threshold = 65536;
 inline bool is_parallel(std::uint64_t output_values) {
   return lumo::is_parallel(output_values >= parallel_threshold);
 }
+
+// Scratch of the threads of a loop whose chunks go to them as they come free: made on a thread's
+// first chunk, kept for its next ones. The values never depend on which thread computes a chunk.
+template<typename S>
+class thread_scratch {
+ public:
+  explicit thread_scratch(bool parallel)
+      : _parallel(parallel), _slots(parallel ? (std::size_t)std::max(1, omp_get_max_threads()) : 1) {}
+  template<typename Make>
+  S &get(Make &&make) {
+    std::unique_ptr<S> &slot = _slots[_parallel ? (std::size_t)omp_get_thread_num() : 0];
+    if (!slot) slot.reset(make());
+    return *slot;
+  }
+
+ private:
+  bool _parallel;
+  std::vector<std::unique_ptr<S>> _slots;
+};
 
 // Accumulator of the moving average: float, double for the 64-bit pixel types.
 template<typename T> struct average_accumulator { typedef float type; };

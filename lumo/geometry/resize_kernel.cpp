@@ -431,7 +431,9 @@ void kernel_xy(int interpolation_type, const kernel_plan &px, const kernel_plan 
 #ifdef LUMO_RESIZE_WINDOWS
   if (wide_kernel<T>::applies(interpolation_type, px)) {
     const resize_internal::value_bounds<T> bounds;
-    lumo::parallel_ranges(planes * bands, parallel, [&](std::uint64_t b, std::uint64_t e) {
+    // Pairs of bands go to the threads as they come free: a thread held up by other work on its
+    // core leaves its bands to the others. The scratch is small enough to take per pair.
+    lumo::parallel_chunks(planes * bands, 2, parallel, [&](std::uint64_t b, std::uint64_t e) {
       const wide_kernel<T> kernel(interpolation_type, bounds.lo, bounds.hi);
       Lumo<double> col(w + 32, 1, 1, 1);
       Lumo<float> strip(wide_kernel<T>::chunk, strip_rows, 1, 1);
