@@ -93,6 +93,13 @@ inline void prefetch_position(const float_plane &p, const float X, const float Y
   }
 }
 
+// The same for the rows of the first and last lanes of a gather's offsets (the gathers of small
+// turns and smooth warps go through many rows at once too).
+LUMO_AVX2 inline void prefetch_lane_ends(const float *const data, const __m256i offsets, const std::int32_t ahead) {
+  prefetch_ahead(data + _mm256_extract_epi32(offsets, 0), ahead);
+  prefetch_ahead(data + _mm256_extract_epi32(offsets, 7), ahead);
+}
+
 // The outside rule: floor-like integer part and fraction; positions too far out for a
 // neighbour to be inside go to -16 with fraction 0.
 LUMO_AVX2 inline lanes outside_coordinate(const __m256 f, const std::int32_t N) {
@@ -223,8 +230,11 @@ LUMO_AVX2 unsigned int linear_zero_avx2(const float_plane &p, const float *X, co
   for (; k + 8 <= n; k += 8) {
     const bilinear_zero_group g = bilinear_zero_lanes(p, X + k, Y + k);
     const __m256i top = plane_offsets(g.sx, g.top_row, p.W), bottom = plane_offsets(g.sx, g.bottom_row, p.W);
+    if (p.lookahead && k + p.lookahead < n) prefetch_position(p, X[k + p.lookahead], Y[k + p.lookahead], 0, 2);
     for (unsigned int q = 0; q < p.planes; ++q) {
       const float *const data = p.data + q * p.stride;
+      prefetch_lane_ends(data, top, p.ahead);
+      prefetch_lane_ends(data, bottom, p.ahead);
       _mm256_storeu_ps(out + q * p.out_stride + k,
                        bilinear_zero_value(g, gather_pairs(data, top), gather_pairs(data, bottom)));
     }
@@ -333,6 +343,8 @@ LUMO_AVX2 inline void linear_clamped_gathers(const float_plane &p, const clamped
                 bottom = _mm256_add_epi32(sx, _mm256_mullo_epi32(y.n, W));
   for (unsigned int q = 0; q < p.planes; ++q) {
     const float *const data = p.data + q * p.stride;
+    prefetch_lane_ends(data, top, p.ahead);
+    prefetch_lane_ends(data, bottom, p.ahead);
     const pair_lanes a = gather_pairs(data, top), b = gather_pairs(data, bottom);
     _mm256_storeu_ps(out + q * p.out_stride,
                      bilinear(pick(a, x.i, sx), pick(a, x.n, sx), pick(b, x.i, sx), pick(b, x.n, sx), x.d, y.d));
@@ -439,7 +451,9 @@ LUMO_AVX2 unsigned int cubic_zero_avx2(const float_plane &p, const float *X, con
   unsigned int k = 0;
   for (; k + 8 <= n; k += 8) {
     const cubic_zero_group g = cubic_zero_lanes(p, X + k, Y + k);
+    if (p.lookahead && k + p.lookahead < n) prefetch_position(p, X[k + p.lookahead], Y[k + p.lookahead], -1, 4);
     for (unsigned int q = 0; q < p.planes; ++q) {
+      for (int j = 0; j < 4; ++j) prefetch_lane_ends(p.data + q * p.stride, g.index[j][0], p.ahead);
       __m256 v[4][4];
       gather_taps(p.data + q * p.stride, g, v);
       _mm256_storeu_ps(out + q * p.out_stride + k, bicubic(v, g.x.d, g.y.d));
@@ -535,6 +549,7 @@ LUMO_AVX2 inline void cubic_clamped_gathers(const float_plane &p, const tap_lane
   }
   for (unsigned int q = 0; q < p.planes; ++q) {
     const float *const data = p.data + q * p.stride;
+    for (int j = 0; j < 4; ++j) prefetch_lane_ends(data, index[j][0], p.ahead);
     __m256 v[4][4];
     for (int j = 0; j < 4; ++j)
       for (int t = 0; t < 4; ++t) v[j][t] = gather(data, index[j][t]);
@@ -688,8 +703,10 @@ LUMO_AVX2 unsigned int offsets_avx2(const float_plane &p, const std::int32_t *co
   for (; k + 8 <= n; k += 8) {
     const __m256i o = _mm256_loadu_si256((const __m256i *)(offsets + k)),
                   mask = _mm256_cmpgt_epi32(o, _mm256_set1_epi32(-1));
-    for (unsigned int q = 0; q < p.planes; ++q)
+    for (unsigned int q = 0; q < p.planes; ++q) {
+      prefetch_lane_ends(p.data + q * p.stride, o, p.ahead);
       _mm256_storeu_ps(out + q * p.out_stride + k, gather(p.data + q * p.stride, o, mask));
+    }
   }
   return k;
 }
