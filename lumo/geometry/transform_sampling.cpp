@@ -258,6 +258,19 @@ LUMO_AVX512 inline std::int32_t lanes_max(const __m256i v) {
   m = _mm256_max_epi32(m, _mm256_shuffle_epi32(m, 0x4E));
   return _mm256_cvtsi256_si32(_mm256_max_epi32(m, _mm256_shuffle_epi32(m, 0xB1)));
 }
+// Cubic groups whose tap rows lie in rows row_lo .. row_lo + 4 (the last row repeated below the
+// image) read 16 values of each from column base on.
+inline void five_row_offsets(const float_plane &p, const std::int32_t row_lo, const std::int32_t base,
+                             std::int64_t (&row_at)[5]) {
+  for (int r = 0; r < 5; ++r) row_at[r] = (std::int64_t)std::min(row_lo + r, p.H - 1) * p.W + base;
+}
+LUMO_AVX512 inline void load_five_rows(const float *const data, const std::int64_t (&row_at)[5],
+                                       const std::int32_t ahead, __m512 (&R)[5]) {
+  for (int r = 0; r < 5; ++r) {
+    prefetch_ahead(data + row_at[r], ahead);
+    R[r] = _mm512_loadu_ps(data + row_at[r]);
+  }
+}
 
 LUMO_AVX512 unsigned int linear_zero_avx512(const float_plane &p, const float *X, const float *Y, const unsigned int n,
                                             float *out) {
@@ -491,14 +504,10 @@ LUMO_AVX512 unsigned int cubic_zero_avx512(const float_plane &p, const float *X,
       for (int j = 0; j < 4; ++j)
         for (int t = 0; t < 4; ++t) tap_at[j][t] = _mm512_zextsi256_si512(_mm256_add_epi32(at[t], _mm256_slli_epi32(below[j], 4)));
       std::int64_t row_at[5];
-      for (int r = 0; r < 5; ++r) row_at[r] = (std::int64_t)std::min(row_lo + r, p.H - 1) * p.W + base;
+      five_row_offsets(p, row_lo, base, row_at);
       for (unsigned int q = 0; q < p.planes; ++q) {
-        const float *const data = p.data + q * p.stride;
         __m512 R[5];
-        for (int r = 0; r < 5; ++r) {
-          prefetch_ahead(data + row_at[r], p.ahead);
-          R[r] = _mm512_loadu_ps(data + row_at[r]);
-        }
+        load_five_rows(p.data + q * p.stride, row_at, p.ahead, R);
         __m256 v[4][4];
         for (int j = 0; j < 4; ++j)
           for (int t = 0; t < 4; ++t)
@@ -593,14 +602,10 @@ LUMO_AVX512 unsigned int cubic_clamped_avx512(const float_plane &p, const float 
       for (int j = 0; j < 4; ++j) tap_at[j][t] = _mm512_zextsi256_si512(_mm256_add_epi32(column, _mm256_slli_epi32(below[j], 4)));
     }
     std::int64_t row_at[5];
-    for (int r = 0; r < 5; ++r) row_at[r] = (std::int64_t)std::min(row_lo + r, p.H - 1) * p.W + base;
+    five_row_offsets(p, row_lo, base, row_at);
     for (unsigned int q = 0; q < p.planes; ++q) {
-      const float *const data = p.data + q * p.stride;
       __m512 R[5];
-      for (int r = 0; r < 5; ++r) {
-        prefetch_ahead(data + row_at[r], p.ahead);
-        R[r] = _mm512_loadu_ps(data + row_at[r]);
-      }
+      load_five_rows(p.data + q * p.stride, row_at, p.ahead, R);
       __m256 v[4][4];
       for (int j = 0; j < 4; ++j)
         for (int t = 0; t < 4; ++t) v[j][t] = _mm512_castps512_ps256(_mm512_permutex2var_ps(R[j], tap_at[j][t], R[j + 1]));
