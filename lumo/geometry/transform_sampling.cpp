@@ -631,6 +631,15 @@ LUMO_AVX2 unsigned int rotation_positions_avx2(const rotation_row &r, const std:
   return k;
 }
 
+// The field's two planes are read as two plain streams, yet the reads of the image between them
+// keep the processor's own prefetch from running far enough ahead: ask for the field values a
+// few runs further on (a hint only, harmless past the field's end).
+constexpr std::int32_t field_ahead = 1024;
+inline void prefetch_field(const float *const f0, const float *const f1) {
+  prefetch_ahead(f0, field_ahead);
+  prefetch_ahead(f1, field_ahead);
+}
+
 LUMO_AVX2 unsigned int warp_positions_avx2(const float *const f0, const float *const f1, const std::uint64_t x0,
                                            const unsigned int n, const std::int32_t y, float *const X,
                                            float *const Y) {
@@ -638,6 +647,7 @@ LUMO_AVX2 unsigned int warp_positions_avx2(const float *const f0, const float *c
   const __m256 yv = _mm256_set1_ps((float)y);
   unsigned int k = 0;
   for (; k + 8 <= n; k += 8) {
+    prefetch_field(f0 + k, f1 + k);
     const __m256 x = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32((std::int32_t)(x0 + k)), step));
     _mm256_storeu_ps(X + k, _mm256_sub_ps(x, _mm256_loadu_ps(f0 + k)));
     _mm256_storeu_ps(Y + k, _mm256_sub_ps(yv, _mm256_loadu_ps(f1 + k)));
@@ -692,6 +702,7 @@ LUMO_AVX2 unsigned int warp_offsets_avx2(const float *f0, const float *f1, const
   const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), yv = _mm256_set1_epi32(y);
   unsigned int k = 0;
   for (; k + 8 <= n; k += 8) {
+    prefetch_field(f0 + k, f1 + k);
     __m256i xi = trunc_lanes(_mm256_loadu_ps(f0 + k)), yi = trunc_lanes(_mm256_loadu_ps(f1 + k));
     if (is_relative) {
       xi = _mm256_sub_epi32(_mm256_add_epi32(_mm256_set1_epi32((std::int32_t)(x0 + k)), step), xi);
