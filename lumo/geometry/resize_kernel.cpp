@@ -200,10 +200,24 @@ struct wide_kernel {
     if constexpr (std::is_same<T, float>::value) return _mm512_cvtpd_ps(v);
     else return _mm256_cvtepi32_ps(_mm512_cvttpd_epi32(v));
   }
+  // The same around the caches, for floats at 16-byte aligned d.
+  LUMO_RESIZE_AVX512 void stream(T *d, __m512d v) const {
+    if constexpr (std::is_same<T, float>::value) {
+      const __m256 f = _mm512_cvtpd_ps(bounded(v));
+      _mm_stream_ps(d, _mm256_castps256_ps128(f));
+      _mm_stream_ps(d + 4, _mm256_extractf128_ps(f, 1));
+    } else {
+      store(d, v);
+    }
+  }
   LUMO_RESIZE_AVX512 void store(T *d, __m512d v) const {
     v = bounded(v);
     if constexpr (std::is_same<T, float>::value) _mm256_storeu_ps(d, _mm512_cvtpd_ps(v));
     else _mm_storel_epi64((__m128i *)d, _mm256_cvtepi32_epi8(_mm512_cvttpd_epi32(v)));
+  }
+  LUMO_RESIZE_AVX512 void put(T *d, bool streamed, __m512d v) const {
+    if (streamed) stream(d, v);
+    else store(d, v);
   }
   T stored(double v) const {
     if (type == 3) return (T)linear_stage<T>(v, lo, hi);
@@ -234,10 +248,14 @@ struct wide_kernel {
   // w + 32 doubles.
   LUMO_RESIZE_AVX512 void band(const kernel_plan &plan_x, const kernel_plan &plan_y, const T *src, T *dst,
                                unsigned int w, unsigned int i0, unsigned int i1, unsigned int r0, unsigned int r1,
-                               float *strip, double *col) const {
+                               float *strip, double *col, bool streaming) const {
     const wide_kernel k = *this;
     const plan_view px(plan_x), py(plan_y);
     const unsigned int sx = plan_x.n, last_tap = type == 3 ? 1 : 3;
+    // The rows of a large float result go around the caches (each is written once, and an
+    // ordinary store that misses first reads the line it replaces); whole runs of 8 only, whose
+    // 16-byte halves stay aligned when the rows are.
+    const bool streamed = streaming && std::is_same<T, float>::value && ((std::uintptr_t)dst & 15) == 0 && sx % 4 == 0;
     for (unsigned int c0 = 0; c0 < sx; c0 += chunk) {
       const unsigned int c1 = std::min(sx, c0 + chunk), len = c1 - c0, runs = len / 8 * 8;
       const unsigned int k0 = px.idx[0][c0], k1 = px.idx[last_tap][c1 - 1];
@@ -263,8 +281,8 @@ struct wide_kernel {
           const float *const s0 = row(0), *const s1 = row(1);
           for (unsigned int q = 0; q < runs; q += 8) {
             const __m512d a = load(s0 + q), b = load(s1 + q);
-            k.store(d + q, _mm512_add_pd(_mm512_mul_pd(v0, a), _mm512_mul_pd(v1, b)));
-            if (pair) k.store(e + q, _mm512_add_pd(_mm512_mul_pd(x0, a), _mm512_mul_pd(x1, b)));
+            k.put(d + q, streamed, _mm512_add_pd(_mm512_mul_pd(v0, a), _mm512_mul_pd(v1, b)));
+            if (pair) k.put(e + q, streamed, _mm512_add_pd(_mm512_mul_pd(x0, a), _mm512_mul_pd(x1, b)));
           }
           for (unsigned int q = runs; q < len; ++q) {
             d[q] = linear_store<T>(w0 * (double)s0[q] + w1 * (double)s1[q], lo, hi);
@@ -274,8 +292,8 @@ struct wide_kernel {
           const float *const s0 = row(0), *const s1 = row(1), *const s2 = row(2), *const s3 = row(3);
           for (unsigned int q = 0; q < runs; q += 8) {
             const __m512d a = load(s0 + q), b = load(s1 + q), c = load(s2 + q), f = load(s3 + q);
-            k.store(d + q, cubic(v0, v1, a, b, c, f));
-            if (pair) k.store(e + q, cubic(x0, x1, a, b, c, f));
+            k.put(d + q, streamed, cubic(v0, v1, a, b, c, f));
+            if (pair) k.put(e + q, streamed, cubic(x0, x1, a, b, c, f));
           }
           for (unsigned int q = runs; q < len; ++q) {
             const double a = s0[q], b = s1[q], c = s2[q], f = s3[q];
@@ -286,6 +304,7 @@ struct wide_kernel {
         i = j + 1;
       }
     }
+    if (streamed) _mm_sfence();
   }
 };
 #endif
@@ -433,6 +452,7 @@ void kernel_xy(int interpolation_type, const kernel_plan &px, const kernel_plan 
     const resize_internal::value_bounds<T> bounds;
     // Pairs of bands go to the threads as they come free: a thread held up by other work on its
     // core leaves its bands to the others. The scratch is small enough to take per pair.
+    const bool streaming = planes * sx * sy * sizeof(T) >= lumo::memory::streaming_bytes;
     lumo::parallel_chunks(planes * bands, 2, parallel, [&](std::uint64_t b, std::uint64_t e) {
       const wide_kernel<T> kernel(interpolation_type, bounds.lo, bounds.hi);
       Lumo<double> col(w + 32, 1, 1, 1);
@@ -442,7 +462,7 @@ void kernel_xy(int interpolation_type, const kernel_plan &px, const kernel_plan 
         const unsigned int i0 = (unsigned int)((t % bands) * band), i1 = std::min(sy, i0 + band);
         unsigned int r0 = h, r1 = 0;
         for (unsigned int i = i0; i < i1; ++i) r0 = std::min(r0, first_row(i)), r1 = std::max(r1, last_row(i));
-        kernel.band(px, py, src + p * h * w, dst + p * sx * sy, w, i0, i1, r0, r1, strip.data(), col.data());
+        kernel.band(px, py, src + p * h * w, dst + p * sx * sy, w, i0, i1, r0, r1, strip.data(), col.data(), streaming);
       }
     });
     return;

@@ -76,6 +76,17 @@ TYPED_TEST(ResizeComputed, WideRowsMatchTheReference) {
             << method_name(method) << " " << s[0] << "x" << s[1] << " boundary " << b;
 }
 
+// Float results large enough that their rows are written around the caches; rows that are not a
+// whole number of 16-byte blocks take ordinary stores.
+TEST(ResizeComputedFloat, LargeResultsMatchTheReference) {
+  const Lumo<float> img = varied<float>(300, 40, 1, 2, 31);
+  const unsigned int targets[][4] = {{2400, 900, 1, 2}, {2401, 880, 1, 2}};
+  for (int method : {3, 5})
+    for (const auto &s : targets)
+      EXPECT_TRUE(same_image(img.get_resize(s[0], s[1], s[2], s[3], method, 1), resize_reference::kernel(img, s, method, 1)))
+          << method_name(method) << " " << s[0] << "x" << s[1];
+}
+
 TEST(ResizeComputedFloat, InfinitiesAndNaNsFollowTheFormulas) {
   Lumo<float> img = varied<float>(9, 7, 1, 2, 12);
   img(3, 2) = std::numeric_limits<float>::infinity();
@@ -249,6 +260,8 @@ TEST(ResizeParallel, ResultsDoNotDependOnThreads) {
       expect_same_for_every_thread_setting(f, 2100, 150, 3, 3, method, b, 0);  // rows over several chunks
       expect_same_for_every_thread_setting(u, 2100, 150, 3, 3, method, b, 0);
     }
+  // A result written around the caches.
+  for (int method : {3, 5}) expect_same_for_every_thread_setting(f, 2400, 600, 1, 3, method, 1, 0);
   for (unsigned int b : {0U, 1U, 2U, 3U}) {
     expect_same_for_every_thread_setting(f, 301, 131, 4, 5, 0, b, 0.5f);
     expect_same_for_every_thread_setting(u, 101, 71, 2, 2, 0, b, 0.3f);
