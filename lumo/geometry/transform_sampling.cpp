@@ -79,6 +79,8 @@ LUMO_AVX2 inline __m256i clamp_lanes(const __m256i i, const std::int32_t lo, con
 inline void prefetch_ahead(const float *const p, const std::int32_t ahead) {
   __builtin_prefetch((const void *)((std::uintptr_t)p + (std::uintptr_t)((std::intptr_t)ahead * 4)));
 }
+// The row under the one at `row` (see float_plane::below).
+inline void prefetch_row_below(const float_plane &p, const float *const row) { prefetch_ahead(row, p.below); }
 
 // Asks for rows first_row .. first_row + rows - 1 about the run's position (X, Y), of every plane,
 // before the reads get there (the rows a warp reads change along a run).
@@ -264,12 +266,13 @@ inline void five_row_offsets(const float_plane &p, const std::int32_t row_lo, co
                              std::int64_t (&row_at)[5]) {
   for (int r = 0; r < 5; ++r) row_at[r] = (std::int64_t)std::min(row_lo + r, p.H - 1) * p.W + base;
 }
-LUMO_AVX512 inline void load_five_rows(const float *const data, const std::int64_t (&row_at)[5],
-                                       const std::int32_t ahead, __m512 (&R)[5]) {
+LUMO_AVX512 inline void load_five_rows(const float_plane &p, const float *const data, const std::int64_t (&row_at)[5],
+                                       __m512 (&R)[5]) {
   for (int r = 0; r < 5; ++r) {
-    prefetch_ahead(data + row_at[r], ahead);
+    prefetch_ahead(data + row_at[r], p.ahead);
     R[r] = _mm512_loadu_ps(data + row_at[r]);
   }
+  prefetch_row_below(p, data + row_at[4]);
 }
 
 LUMO_AVX512 unsigned int linear_zero_avx512(const float_plane &p, const float *X, const float *Y, const unsigned int n,
@@ -304,6 +307,7 @@ LUMO_AVX512 unsigned int linear_zero_avx512(const float_plane &p, const float *X
         prefetch_ahead(data + r0, p.ahead);
         prefetch_ahead(data + r1, p.ahead);
         prefetch_ahead(data + r2, p.ahead);
+        prefetch_row_below(p, data + r2);
         const __m512 R0 = _mm512_loadu_ps(data + r0), R1 = _mm512_loadu_ps(data + r1), R2 = _mm512_loadu_ps(data + r2);
         const __m256 Icc = _mm512_castps512_ps256(_mm512_permutex2var_ps(R0, cc, R1)),
                      Inc = _mm512_castps512_ps256(_mm512_permutex2var_ps(R0, nc, R1)),
@@ -415,6 +419,7 @@ LUMO_AVX512 unsigned int linear_clamped_avx512(const float_plane &p, const float
         prefetch_ahead(data + r2, p.ahead);
         B0 = R1, B1 = _mm512_loadu_ps(data + r2);
       }
+      prefetch_row_below(p, data + (is_two_rows ? r1 : r2));
       const __m256 Icc = _mm512_castps512_ps256(_mm512_permutex2var_ps(R0, cc, R1)),
                    Inc = _mm512_castps512_ps256(_mm512_permutex2var_ps(R0, nc, R1)),
                    Icn = _mm512_castps512_ps256(_mm512_permutex2var_ps(B0, cn, B1)),
@@ -507,7 +512,7 @@ LUMO_AVX512 unsigned int cubic_zero_avx512(const float_plane &p, const float *X,
       five_row_offsets(p, row_lo, base, row_at);
       for (unsigned int q = 0; q < p.planes; ++q) {
         __m512 R[5];
-        load_five_rows(p.data + q * p.stride, row_at, p.ahead, R);
+        load_five_rows(p, p.data + q * p.stride, row_at, R);
         __m256 v[4][4];
         for (int j = 0; j < 4; ++j)
           for (int t = 0; t < 4; ++t)
@@ -605,7 +610,7 @@ LUMO_AVX512 unsigned int cubic_clamped_avx512(const float_plane &p, const float 
     five_row_offsets(p, row_lo, base, row_at);
     for (unsigned int q = 0; q < p.planes; ++q) {
       __m512 R[5];
-      load_five_rows(p.data + q * p.stride, row_at, p.ahead, R);
+      load_five_rows(p, p.data + q * p.stride, row_at, R);
       __m256 v[4][4];
       for (int j = 0; j < 4; ++j)
         for (int t = 0; t < 4; ++t) v[j][t] = _mm512_castps512_ps256(_mm512_permutex2var_ps(R[j], tap_at[j][t], R[j + 1]));

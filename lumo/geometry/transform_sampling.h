@@ -24,6 +24,10 @@ struct float_plane {
   std::int32_t ahead = 32;
   // ... and for the position this many places further in the run (0: none).
   unsigned int lookahead = 0;
+  // Where the next row of results reads about the same columns one row further down (warps by
+  // smooth fields), W: the reads then also ask for the values this far after the last row they
+  // load, which that row will load first (0: the row itself, no further ask).
+  std::int32_t below = 0;
 };
 bool fits_sampling(std::uint64_t W, std::uint64_t H);
 

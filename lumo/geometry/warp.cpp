@@ -60,9 +60,10 @@ void warp_backward(const Lumo<T> &src, const Lumo<float> &field, Lumo<T> &res) {
       if constexpr (std::is_same<T, float>::value && K == 2) {
         if (is_run) {
           // The rows a run reads change along it with the field: the reads also ask for the
-          // neighbours of the position 32 pixels further on.
+          // neighbours of the position 32 pixels further on, and for the rows the next row of
+          // results will read.
           const float_plane planes = {p + (std::uint64_t)fixed_z * W * H, (std::int32_t)W, (std::int32_t)H, plane,
-                                      rplane, (unsigned int)S, 32, 32};
+                                      rplane, (unsigned int)S, 32, 32, (std::int32_t)W};
           for (std::uint64_t x0 = 0; x0 < RW; x0 += warp_run) {
             const unsigned int n = (unsigned int)std::min<std::uint64_t>(warp_run, RW - x0);
             if constexpr (I == interpolation_nearest) {
