@@ -260,19 +260,35 @@ LUMO_AVX512 inline std::int32_t lanes_max(const __m256i v) {
   m = _mm256_max_epi32(m, _mm256_shuffle_epi32(m, 0x4E));
   return _mm256_cvtsi256_si32(_mm256_max_epi32(m, _mm256_shuffle_epi32(m, 0xB1)));
 }
-// Cubic groups whose tap rows lie in rows row_lo .. row_lo + 4 (the last row repeated below the
-// image) read 16 values of each from column base on.
-inline void five_row_offsets(const float_plane &p, const std::int32_t row_lo, const std::int32_t base,
-                             std::int64_t (&row_at)[5]) {
+// Cubic groups whose tap row j lies in row row_lo + j or the one below (below[j], 0 or 1) and
+// whose tap columns lie within 16 values from column base (at[t]: column of tap t minus base):
+// five rows of 16 values from there hold every tap, each one permute of a pair of them. Taps
+// outside the image are zeroed by `zero` where given.
+LUMO_AVX512 inline void bicubic_from_five_rows(const float_plane &p, const __m256i (&at)[4], const __m256i (&below)[4],
+                                               const std::int32_t row_lo, const std::int32_t base,
+                                               const __m256i (*const zero)[4], const __m256 dx, const __m256 dy,
+                                               float *const out) {
+  __m512i tap_at[4][4];
+  for (int j = 0; j < 4; ++j)
+    for (int t = 0; t < 4; ++t) tap_at[j][t] = _mm512_zextsi256_si512(_mm256_add_epi32(at[t], _mm256_slli_epi32(below[j], 4)));
+  std::int64_t row_at[5];
   for (int r = 0; r < 5; ++r) row_at[r] = (std::int64_t)std::min(row_lo + r, p.H - 1) * p.W + base;
-}
-LUMO_AVX512 inline void load_five_rows(const float_plane &p, const float *const data, const std::int64_t (&row_at)[5],
-                                       __m512 (&R)[5]) {
-  for (int r = 0; r < 5; ++r) {
-    prefetch_ahead(data + row_at[r], p.ahead);
-    R[r] = _mm512_loadu_ps(data + row_at[r]);
+  for (unsigned int q = 0; q < p.planes; ++q) {
+    const float *const data = p.data + q * p.stride;
+    __m512 R[5];
+    for (int r = 0; r < 5; ++r) {
+      prefetch_ahead(data + row_at[r], p.ahead);
+      R[r] = _mm512_loadu_ps(data + row_at[r]);
+    }
+    prefetch_row_below(p, data + row_at[4]);
+    __m256 v[4][4];
+    for (int j = 0; j < 4; ++j)
+      for (int t = 0; t < 4; ++t) {
+        v[j][t] = _mm512_castps512_ps256(_mm512_permutex2var_ps(R[j], tap_at[j][t], R[j + 1]));
+        if (zero) v[j][t] = _mm256_and_ps(v[j][t], _mm256_castsi256_ps(zero[j][t]));
+      }
+    _mm256_storeu_ps(out + q * p.out_stride, bicubic(v, dx, dy));
   }
-  prefetch_row_below(p, data + row_at[4]);
 }
 
 LUMO_AVX512 unsigned int linear_zero_avx512(const float_plane &p, const float *X, const float *Y, const unsigned int n,
@@ -505,21 +521,7 @@ LUMO_AVX512 unsigned int cubic_zero_avx512(const float_plane &p, const float *X,
       is_five_rows = is_five_rows && _mm256_cmple_epu32_mask(below[j], _mm256_set1_epi32(1)) == 0xFF;
     }
     if (is_five_rows) {
-      __m512i tap_at[4][4];
-      for (int j = 0; j < 4; ++j)
-        for (int t = 0; t < 4; ++t) tap_at[j][t] = _mm512_zextsi256_si512(_mm256_add_epi32(at[t], _mm256_slli_epi32(below[j], 4)));
-      std::int64_t row_at[5];
-      five_row_offsets(p, row_lo, base, row_at);
-      for (unsigned int q = 0; q < p.planes; ++q) {
-        __m512 R[5];
-        load_five_rows(p, p.data + q * p.stride, row_at, R);
-        __m256 v[4][4];
-        for (int j = 0; j < 4; ++j)
-          for (int t = 0; t < 4; ++t)
-            v[j][t] = _mm256_and_ps(_mm512_castps512_ps256(_mm512_permutex2var_ps(R[j], tap_at[j][t], R[j + 1])),
-                                    _mm256_castsi256_ps(mask[j][t]));
-        _mm256_storeu_ps(out + q * p.out_stride + k, bicubic(v, g.x.d, g.y.d));
-      }
+      bicubic_from_five_rows(p, at, below, row_lo, base, g.mask, g.x.d, g.y.d, out + k);
       continue;
     }
     __mmask8 in_row[6][4];
@@ -601,21 +603,9 @@ LUMO_AVX512 unsigned int cubic_clamped_avx512(const float_plane &p, const float 
       continue;
     }
     const std::int32_t base = std::min(x_lo, p.W - 16);
-    __m512i tap_at[4][4];
-    for (int t = 0; t < 4; ++t) {
-      const __m256i column = _mm256_sub_epi32(x.t[t], _mm256_set1_epi32(base));
-      for (int j = 0; j < 4; ++j) tap_at[j][t] = _mm512_zextsi256_si512(_mm256_add_epi32(column, _mm256_slli_epi32(below[j], 4)));
-    }
-    std::int64_t row_at[5];
-    five_row_offsets(p, row_lo, base, row_at);
-    for (unsigned int q = 0; q < p.planes; ++q) {
-      __m512 R[5];
-      load_five_rows(p, p.data + q * p.stride, row_at, R);
-      __m256 v[4][4];
-      for (int j = 0; j < 4; ++j)
-        for (int t = 0; t < 4; ++t) v[j][t] = _mm512_castps512_ps256(_mm512_permutex2var_ps(R[j], tap_at[j][t], R[j + 1]));
-      _mm256_storeu_ps(out + q * p.out_stride + k, bicubic(v, x.d, y.d));
-    }
+    __m256i at[4];
+    for (int t = 0; t < 4; ++t) at[t] = _mm256_sub_epi32(x.t[t], _mm256_set1_epi32(base));
+    bicubic_from_five_rows(p, at, below, row_lo, base, nullptr, x.d, y.d, out + k);
   }
   return k;
 }
