@@ -230,7 +230,7 @@ struct wide_kernel {
     const wide_kernel k = *this;
     const plan_view px(plan);
     const unsigned int n = plan.n, runs = n / 8 * 8;
-    for (unsigned int k = old_size; k < old_size + 16; ++k) col[k] = 0;
+    for (unsigned int pad = old_size; pad < old_size + 16; ++pad) col[pad] = 0;
     for (std::uint64_t o = row_begin; o < row_end; ++o) {
       to_doubles(src + o * old_size, old_size, col);
       T *const d = dst + o * n;
@@ -259,7 +259,7 @@ struct wide_kernel {
     for (unsigned int c0 = 0; c0 < sx; c0 += chunk) {
       const unsigned int c1 = std::min(sx, c0 + chunk), len = c1 - c0, runs = len / 8 * 8;
       const unsigned int k0 = px.idx[0][c0], k1 = px.idx[last_tap][c1 - 1];
-      for (unsigned int k = k1 - k0 + 1; k < k1 - k0 + 17; ++k) col[k] = 0;
+      for (unsigned int pad = k1 - k0 + 1; pad < k1 - k0 + 17; ++pad) col[pad] = 0;
       for (unsigned int r = r0; r <= r1; ++r) {
         to_doubles(src + (std::uint64_t)r * w + k0, k1 - k0 + 1, col);
         float *const st = strip + (std::uint64_t)(r - r0) * chunk;
@@ -286,7 +286,7 @@ struct wide_kernel {
           }
           for (unsigned int q = runs; q < len; ++q) {
             d[q] = linear_store<T>(w0 * (double)s0[q] + w1 * (double)s1[q], lo, hi);
-            e[q] = linear_store<T>(u0 * (double)s0[q] + u1 * (double)s1[q], lo, hi);
+            if (pair) e[q] = linear_store<T>(u0 * (double)s0[q] + u1 * (double)s1[q], lo, hi);
           }
         } else {
           const float *const s0 = row(0), *const s1 = row(1), *const s2 = row(2), *const s3 = row(3);
@@ -298,7 +298,7 @@ struct wide_kernel {
           for (unsigned int q = runs; q < len; ++q) {
             const double a = s0[q], b = s1[q], c = s2[q], f = s3[q];
             d[q] = clamp_store<T>(cubic_value(w0, w1, a, b, c, f), lo, hi);
-            e[q] = clamp_store<T>(cubic_value(u0, u1, a, b, c, f), lo, hi);
+            if (pair) e[q] = clamp_store<T>(cubic_value(u0, u1, a, b, c, f), lo, hi);
           }
         }
         i = j + 1;
