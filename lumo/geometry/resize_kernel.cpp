@@ -2,6 +2,7 @@
 // moving average on shrinking ones, nearest on axes of size 1.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -146,6 +147,7 @@ struct wide_kernel {
   }
 
   LUMO_RESIZE_AVX512 static __m512d load(const float *p) { return _mm512_cvtps_pd(_mm256_loadu_ps(p)); }
+  LUMO_RESIZE_AVX512 static __m512d load(const int *p) { return _mm512_cvtepi32_pd(_mm256_loadu_si256((const __m256i *)p)); }
 
   // d[k] = s[k] for k < n.
   LUMO_RESIZE_AVX512 static void to_doubles(const T *s, unsigned int n, double *d) {
@@ -178,8 +180,9 @@ struct wide_kernel {
                  taps(px.idx[1], i, base, w0, w1), taps(px.idx[2], i, base, w0, w1), taps(px.idx[3], i, base, w0, w1));
   }
   // The same for one sample, as the scalar code computes it.
-  double x_value(const plan_view &px, const double *row, unsigned int first, unsigned int i) const {
-    const auto at = [&](int tap) { return row[px.idx[tap][i] - first]; };
+  template<typename V>
+  double x_value(const plan_view &px, const V *row, unsigned int first, unsigned int i) const {
+    const auto at = [&](int tap) { return (double)row[px.idx[tap][i] - first]; };
     if (type == 3) return px.wt[0][i] * at(0) + px.wt[1][i] * at(1);
     return cubic_value(px.wt[0][i], px.wt[1][i], at(0), at(1), at(2), at(3));
   }
@@ -224,6 +227,131 @@ struct wide_kernel {
     return (T)clamp_stage<T>(v, lo, hi);
   }
 
+  // What the fused passes keep between x and y: unsigned chars as ints, which the y pass
+  // converts in one instruction and the x pass stores without a float conversion.
+  typedef typename std::conditional<std::is_same<T, unsigned char>::value, int, float>::type strip_value;
+
+  // For unsigned char rows: per run of 8 samples, the positions of its taps among the 16 bytes
+  // from its first tap, as byte shuffles (two taps per 16 bytes). The plan must be windowed.
+  static Lumo<unsigned char> byte_taps(const kernel_plan &plan, int taps) {
+    const unsigned int runs = plan.n / 8;
+    Lumo<unsigned char> shuffles(runs ? runs * (unsigned int)taps * 8 : 1, 1, 1, 1);
+    for (unsigned int r = 0; r < runs; ++r)
+      for (int tap = 0; tap < taps; ++tap)
+        for (unsigned int l = 0; l < 8; ++l)
+          shuffles[((std::uint64_t)r * taps + tap) * 8 + l] =
+              (unsigned char)(plan.idx(tap)[r * 8 + l] - plan.idx(0)[r * 8]);
+    return shuffles;
+  }
+
+  // The 8 doubles of two taps of a run, from the bytes of a row starting at its first tap.
+  LUMO_RESIZE_AVX512 static void byte_pair(__m128i window, const unsigned char *shuffle, __m512d &a, __m512d &b) {
+    const __m512i v = _mm512_cvtepu8_epi32(_mm_shuffle_epi8(window, _mm_loadu_si128((const __m128i *)shuffle)));
+    a = _mm512_cvtepi32_pd(_mm512_castsi512_si256(v));
+    b = _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(v, 1));
+  }
+
+  // x pass value of the unsigned char run at i (run index i / 8 of shuffles); window holds the
+  // 16 bytes from its first tap.
+  template<int Type>
+  LUMO_RESIZE_AVX512 static __m512d x_run_bytes(const plan_view &px, const unsigned char *shuffles, __m128i window,
+                                                unsigned int i) {
+    __m512d a, b;
+    if (Type == 3) {
+      byte_pair(window, shuffles + (std::uint64_t)i * 2, a, b);
+      return _mm512_add_pd(_mm512_mul_pd(_mm512_loadu_pd(px.wt[0] + i), a), _mm512_mul_pd(_mm512_loadu_pd(px.wt[1] + i), b));
+    }
+    __m512d c, d;
+    byte_pair(window, shuffles + (std::uint64_t)i * 4, a, b);
+    byte_pair(window, shuffles + (std::uint64_t)i * 4 + 16, c, d);
+    return cubic(_mm512_loadu_pd(px.wt[0] + i), _mm512_loadu_pd(px.wt[1] + i), a, b, c, d);
+  }
+
+  // Unsigned char values of doubles whose magnitude stays far below 2^31 (sums of weighted
+  // bytes): the truncation then the saturating packs give what clamping first gives, and a NaN
+  // (converted to INT_MIN) gives 0 as the clamp does.
+  LUMO_RESIZE_AVX512 static __m256i bytes_of(__m512d v0, __m512d v1, __m512d v2, __m512d v3) {
+    const __m256i w01 = _mm256_packs_epi32(_mm512_cvttpd_epi32(v0), _mm512_cvttpd_epi32(v1)),
+                  w23 = _mm256_packs_epi32(_mm512_cvttpd_epi32(v2), _mm512_cvttpd_epi32(v3));
+    // The packs work within 128-bit lanes: bytes come as v0[0..3] v1[0..3] v2[0..3] v3[0..3],
+    // then the upper halves.
+    return _mm256_permutevar8x32_epi32(_mm256_packus_epi16(w01, w23), _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+  }
+  LUMO_RESIZE_AVX512 static __m256i clamped_ints(__m512d v) {
+    return _mm256_min_epi32(_mm256_max_epi32(_mm512_cvttpd_epi32(v), _mm256_setzero_si256()), _mm256_set1_epi32(255));
+  }
+
+  // Columns [c0, c0 + len) of the x pass of an unsigned char row of w values into st. Each run
+  // asks for the source bytes ahead of its window, which the next chunk reads: rows are read in
+  // short pieces that the processor does not see coming.
+  template<int Type>
+  LUMO_RESIZE_AVX512 void x_row_bytes(const plan_view &px, const unsigned char *shuffles, const unsigned char *row,
+                                      unsigned int w, unsigned int c0, unsigned int len, int *st,
+                                      std::ptrdiff_t ahead) const {
+    const unsigned int runs = len / 8 * 8;
+    for (unsigned int i = 0; i < runs; i += 8) {
+      const unsigned int b = px.idx[0][c0 + i];
+      _mm_prefetch((const char *)row + (b + ahead), _MM_HINT_T0);
+      __m128i window;
+      if (b + 16 <= w) {
+        window = _mm_loadu_si128((const __m128i *)(row + b));
+      } else {  // the last runs of the row: no read past its end
+        alignas(16) unsigned char tail[16] = {};
+        std::memcpy(tail, row + b, w - b);
+        window = _mm_load_si128((const __m128i *)tail);
+      }
+      _mm256_storeu_si256((__m256i *)(st + i), clamped_ints(x_run_bytes<Type>(px, shuffles, window, c0 + i)));
+    }
+    for (unsigned int i = runs; i < len; ++i) st[i] = (int)stored(x_value(px, row, 0, c0 + i));
+  }
+
+  // The y pass values of the 8 columns from q of the rows of weights (v0, v1) and, if Pair, (x0, x1).
+  template<int Type, bool Pair>
+  LUMO_RESIZE_AVX512 static void y_run(const int *const *s, unsigned int q, __m512d v0, __m512d v1, __m512d x0,
+                                       __m512d x1, __m512d &vd, __m512d &ve) {
+    if (Type == 3) {
+      const __m512d a = load(s[0] + q), b = load(s[1] + q);
+      vd = _mm512_add_pd(_mm512_mul_pd(v0, a), _mm512_mul_pd(v1, b));
+      if (Pair) ve = _mm512_add_pd(_mm512_mul_pd(x0, a), _mm512_mul_pd(x1, b));
+    } else {
+      const __m512d a = load(s[0] + q), b = load(s[1] + q), c = load(s[2] + q), f = load(s[3] + q);
+      vd = cubic(v0, v1, a, b, c, f);
+      if (Pair) ve = cubic(x0, x1, a, b, c, f);
+    }
+  }
+
+  // Columns [0, len) of output row d (weights w) and, if Pair, of row e (weights u), from the
+  // tap rows s of the strip.
+  template<int Type, bool Pair>
+  LUMO_RESIZE_AVX512 void y_rows_bytes(const int *const *s, const double *w, const double *u, unsigned char *d,
+                                       unsigned char *e, unsigned int len) const {
+    const __m512d v0 = _mm512_set1_pd(w[0]), v1 = _mm512_set1_pd(w[1]), x0 = _mm512_set1_pd(u[0]),
+                  x1 = _mm512_set1_pd(u[1]);
+    unsigned int q = 0;
+    for (; q + 32 <= len; q += 32) {
+      __m512d vd[4], ve[4];
+      for (int j = 0; j < 4; ++j) y_run<Type, Pair>(s, q + 8 * j, v0, v1, x0, x1, vd[j], ve[j]);
+      _mm256_storeu_si256((__m256i *)(d + q), bytes_of(vd[0], vd[1], vd[2], vd[3]));
+      if (Pair) _mm256_storeu_si256((__m256i *)(e + q), bytes_of(ve[0], ve[1], ve[2], ve[3]));
+    }
+    for (; q + 8 <= len; q += 8) {
+      __m512d vd, ve;
+      y_run<Type, Pair>(s, q, v0, v1, x0, x1, vd, ve);
+      store(d + q, vd);
+      if (Pair) store(e + q, ve);
+    }
+    for (; q < len; ++q) {
+      if (Type == 3) {
+        d[q] = linear_store<T>(w[0] * (double)s[0][q] + w[1] * (double)s[1][q], lo, hi);
+        if (Pair) e[q] = linear_store<T>(u[0] * (double)s[0][q] + u[1] * (double)s[1][q], lo, hi);
+      } else {
+        const double a = s[0][q], b = s[1][q], c = s[2][q], f = s[3][q];
+        d[q] = clamp_store<T>(cubic_value(w[0], w[1], a, b, c, f), lo, hi);
+        if (Pair) e[q] = clamp_store<T>(cubic_value(u[0], u[1], a, b, c, f), lo, hi);
+      }
+    }
+  }
+
   // Rows [row_begin, row_end) of the x pass; col is scratch for old_size + 16 doubles.
   LUMO_RESIZE_AVX512 void rows(const kernel_plan &plan, const T *src, T *dst, unsigned int old_size,
                                std::uint64_t row_begin, std::uint64_t row_end, double *col) const {
@@ -243,12 +371,13 @@ struct wide_kernel {
   static constexpr unsigned int chunk = 1024;
 
   // Output rows [i0, i1) of a plane growing along x and y, reading source rows [r0, r1], chunk by
-  // chunk of columns: the x pass of the rows goes to strip (as the values it stores, in doubles)
-  // and the y pass reads them back from cache. strip holds (r1 - r0 + 1) * chunk floats, col
-  // w + 32 doubles.
+  // chunk of columns: the x pass of the rows goes to strip (as the values it stores) and the y
+  // pass reads them back from cache. The plane has h rows of w values; strip holds
+  // (r1 - r0 + 1) * chunk values, col w + 32 doubles, shuffles the byte_taps of plan_x for
+  // unsigned chars.
   LUMO_RESIZE_AVX512 void band(const kernel_plan &plan_x, const kernel_plan &plan_y, const T *src, T *dst,
-                               unsigned int w, unsigned int i0, unsigned int i1, unsigned int r0, unsigned int r1,
-                               float *strip, double *col, bool streaming) const {
+                               unsigned int w, unsigned int h, unsigned int i0, unsigned int i1, unsigned int r0,
+                               unsigned int r1, strip_value *strip, double *col, const unsigned char *shuffles, bool streaming) const {
     const wide_kernel k = *this;
     const plan_view px(plan_x), py(plan_y);
     const unsigned int sx = plan_x.n, last_tap = type == 3 ? 1 : 3;
@@ -258,50 +387,80 @@ struct wide_kernel {
     const bool streamed = streaming && std::is_same<T, float>::value && ((std::uintptr_t)dst & 15) == 0 && sx % 4 == 0;
     for (unsigned int c0 = 0; c0 < sx; c0 += chunk) {
       const unsigned int c1 = std::min(sx, c0 + chunk), len = c1 - c0, runs = len / 8 * 8;
-      const unsigned int k0 = px.idx[0][c0], k1 = px.idx[last_tap][c1 - 1];
-      for (unsigned int pad = k1 - k0 + 1; pad < k1 - k0 + 17; ++pad) col[pad] = 0;
-      for (unsigned int r = r0; r <= r1; ++r) {
-        to_doubles(src + (std::uint64_t)r * w + k0, k1 - k0 + 1, col);
-        float *const st = strip + (std::uint64_t)(r - r0) * chunk;
-        for (unsigned int i = 0; i < runs; i += 8) _mm256_storeu_ps(st + i, k.stored_value(k.x_run(px, col, k0, c0 + i)));
-        for (unsigned int i = runs; i < len; ++i) st[i] = (float)k.stored(k.x_value(px, col, k0, c0 + i));
-      }
-      // Two rows that read the same source rows (most pairs when growing by 2 or more) share the
-      // loads and conversions.
-      for (unsigned int i = i0; i < i1;) {
-        bool pair = i + 1 < i1;
-        for (unsigned int tap = 0; tap <= last_tap && pair; ++tap) pair = py.idx[tap][i + 1] == py.idx[tap][i];
-        const unsigned int j = pair ? i + 1 : i;
-        T *const d = dst + (std::uint64_t)i * sx + c0, *const e = dst + (std::uint64_t)j * sx + c0;
-        const auto row = [&](int tap) { return strip + (std::uint64_t)(py.idx[tap][i] - r0) * chunk; };
-        const double w0 = py.wt[0][i], w1 = py.wt[1][i], u0 = py.wt[0][j], u1 = py.wt[1][j];
-        const __m512d v0 = _mm512_set1_pd(w0), v1 = _mm512_set1_pd(w1), x0 = _mm512_set1_pd(u0),
-                      x1 = _mm512_set1_pd(u1);
-        if (type == 3) {
-          const float *const s0 = row(0), *const s1 = row(1);
-          for (unsigned int q = 0; q < runs; q += 8) {
-            const __m512d a = load(s0 + q), b = load(s1 + q);
-            k.put(d + q, streamed, _mm512_add_pd(_mm512_mul_pd(v0, a), _mm512_mul_pd(v1, b)));
-            if (pair) k.put(e + q, streamed, _mm512_add_pd(_mm512_mul_pd(x0, a), _mm512_mul_pd(x1, b)));
-          }
-          for (unsigned int q = runs; q < len; ++q) {
-            d[q] = linear_store<T>(w0 * (double)s0[q] + w1 * (double)s1[q], lo, hi);
-            if (pair) e[q] = linear_store<T>(u0 * (double)s0[q] + u1 * (double)s1[q], lo, hi);
-          }
-        } else {
-          const float *const s0 = row(0), *const s1 = row(1), *const s2 = row(2), *const s3 = row(3);
-          for (unsigned int q = 0; q < runs; q += 8) {
-            const __m512d a = load(s0 + q), b = load(s1 + q), c = load(s2 + q), f = load(s3 + q);
-            k.put(d + q, streamed, cubic(v0, v1, a, b, c, f));
-            if (pair) k.put(e + q, streamed, cubic(x0, x1, a, b, c, f));
-          }
-          for (unsigned int q = runs; q < len; ++q) {
-            const double a = s0[q], b = s1[q], c = s2[q], f = s3[q];
-            d[q] = clamp_store<T>(cubic_value(w0, w1, a, b, c, f), lo, hi);
-            if (pair) e[q] = clamp_store<T>(cubic_value(u0, u1, a, b, c, f), lo, hi);
-          }
+      if constexpr (std::is_same<T, unsigned char>::value) {
+        // Where the next chunk reads, from the same place in this one: the next columns of the
+        // rows, after the last chunk the rows of the next band (or the same bytes again at the end).
+        const std::ptrdiff_t span = r1 - r0;
+        const std::ptrdiff_t ahead =
+            c1 < sx ? (std::ptrdiff_t)px.idx[0][c1] - px.idx[0][c0]
+                    : r1 + span < h ? span * w - px.idx[0][c0] : 0;
+        for (unsigned int r = r0; r <= r1; ++r) {
+          int *const st = strip + (std::uint64_t)(r - r0) * chunk;
+          if (type == 3) k.x_row_bytes<3>(px, shuffles, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
+          else k.x_row_bytes<5>(px, shuffles, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
         }
-        i = j + 1;
+        for (unsigned int i = i0; i < i1;) {
+          bool pair = i + 1 < i1;
+          for (unsigned int tap = 0; tap <= last_tap && pair; ++tap) pair = py.idx[tap][i + 1] == py.idx[tap][i];
+          const int *s[4];
+          for (unsigned int tap = 0; tap <= last_tap; ++tap) s[tap] = strip + (std::uint64_t)(py.idx[tap][i] - r0) * chunk;
+          const double wi[2] = {py.wt[0][i], py.wt[1][i]}, wj[2] = {py.wt[0][i + pair], py.wt[1][i + pair]};
+          unsigned char *const d = dst + (std::uint64_t)i * sx + c0, *const e = pair ? d + sx : d;
+          if (type == 3) {
+            if (pair) k.y_rows_bytes<3, true>(s, wi, wj, d, e, len);
+            else k.y_rows_bytes<3, false>(s, wi, wj, d, e, len);
+          } else {
+            if (pair) k.y_rows_bytes<5, true>(s, wi, wj, d, e, len);
+            else k.y_rows_bytes<5, false>(s, wi, wj, d, e, len);
+          }
+          i += pair ? 2 : 1;
+        }
+      } else {
+        const unsigned int k0 = px.idx[0][c0], k1 = px.idx[last_tap][c1 - 1];
+        for (unsigned int pad = k1 - k0 + 1; pad < k1 - k0 + 17; ++pad) col[pad] = 0;
+        for (unsigned int r = r0; r <= r1; ++r) {
+          to_doubles(src + (std::uint64_t)r * w + k0, k1 - k0 + 1, col);
+          float *const st = strip + (std::uint64_t)(r - r0) * chunk;
+          for (unsigned int i = 0; i < runs; i += 8) _mm256_storeu_ps(st + i, k.stored_value(k.x_run(px, col, k0, c0 + i)));
+          for (unsigned int i = runs; i < len; ++i) st[i] = (float)k.stored(k.x_value(px, col, k0, c0 + i));
+        }
+        // Two rows that read the same source rows (most pairs when growing by 2 or more) share the
+        // loads and conversions.
+        for (unsigned int i = i0; i < i1;) {
+          bool pair = i + 1 < i1;
+          for (unsigned int tap = 0; tap <= last_tap && pair; ++tap) pair = py.idx[tap][i + 1] == py.idx[tap][i];
+          const unsigned int j = pair ? i + 1 : i;
+          T *const d = dst + (std::uint64_t)i * sx + c0, *const e = dst + (std::uint64_t)j * sx + c0;
+          const auto row = [&](int tap) { return strip + (std::uint64_t)(py.idx[tap][i] - r0) * chunk; };
+          const double w0 = py.wt[0][i], w1 = py.wt[1][i], u0 = py.wt[0][j], u1 = py.wt[1][j];
+          const __m512d v0 = _mm512_set1_pd(w0), v1 = _mm512_set1_pd(w1), x0 = _mm512_set1_pd(u0),
+                        x1 = _mm512_set1_pd(u1);
+          if (type == 3) {
+            const float *const s0 = row(0), *const s1 = row(1);
+            for (unsigned int q = 0; q < runs; q += 8) {
+              const __m512d a = load(s0 + q), b = load(s1 + q);
+              k.put(d + q, streamed, _mm512_add_pd(_mm512_mul_pd(v0, a), _mm512_mul_pd(v1, b)));
+              if (pair) k.put(e + q, streamed, _mm512_add_pd(_mm512_mul_pd(x0, a), _mm512_mul_pd(x1, b)));
+            }
+            for (unsigned int q = runs; q < len; ++q) {
+              d[q] = linear_store<T>(w0 * (double)s0[q] + w1 * (double)s1[q], lo, hi);
+              if (pair) e[q] = linear_store<T>(u0 * (double)s0[q] + u1 * (double)s1[q], lo, hi);
+            }
+          } else {
+            const float *const s0 = row(0), *const s1 = row(1), *const s2 = row(2), *const s3 = row(3);
+            for (unsigned int q = 0; q < runs; q += 8) {
+              const __m512d a = load(s0 + q), b = load(s1 + q), c = load(s2 + q), f = load(s3 + q);
+              k.put(d + q, streamed, cubic(v0, v1, a, b, c, f));
+              if (pair) k.put(e + q, streamed, cubic(x0, x1, a, b, c, f));
+            }
+            for (unsigned int q = runs; q < len; ++q) {
+              const double a = s0[q], b = s1[q], c = s2[q], f = s3[q];
+              d[q] = clamp_store<T>(cubic_value(w0, w1, a, b, c, f), lo, hi);
+              if (pair) e[q] = clamp_store<T>(cubic_value(u0, u1, a, b, c, f), lo, hi);
+            }
+          }
+          i = j + 1;
+        }
       }
     }
     if (streamed) _mm_sfence();
@@ -453,16 +612,18 @@ void kernel_xy(int interpolation_type, const kernel_plan &px, const kernel_plan 
     // Pairs of bands go to the threads as they come free: a thread held up by other work on its
     // core leaves its bands to the others. The scratch is small enough to take per pair.
     const bool streaming = planes * sx * sy * sizeof(T) >= lumo::memory::streaming_bytes;
+    const Lumo<unsigned char> shuffles =
+        std::is_same<T, unsigned char>::value ? wide_kernel<T>::byte_taps(px, (int)taps) : Lumo<unsigned char>();
     lumo::parallel_chunks(planes * bands, 2, parallel, [&](std::uint64_t b, std::uint64_t e) {
       const wide_kernel<T> kernel(interpolation_type, bounds.lo, bounds.hi);
-      Lumo<double> col(w + 32, 1, 1, 1);
-      Lumo<float> strip(wide_kernel<T>::chunk, strip_rows, 1, 1);
+      Lumo<double> col(std::is_same<T, unsigned char>::value ? 1 : w + 32, 1, 1, 1);  // unsigned chars read their rows
+      Lumo<typename wide_kernel<T>::strip_value> strip(wide_kernel<T>::chunk, strip_rows, 1, 1);
       for (std::uint64_t t = b; t < e; ++t) {
         const std::uint64_t p = t / bands;
         const unsigned int i0 = (unsigned int)((t % bands) * band), i1 = std::min(sy, i0 + band);
         unsigned int r0 = h, r1 = 0;
         for (unsigned int i = i0; i < i1; ++i) r0 = std::min(r0, first_row(i)), r1 = std::max(r1, last_row(i));
-        kernel.band(px, py, src + p * h * w, dst + p * sx * sy, w, i0, i1, r0, r1, strip.data(), col.data(), streaming);
+        kernel.band(px, py, src + p * h * w, dst + p * sx * sy, w, h, i0, i1, r0, r1, strip.data(), col.data(), shuffles.data(), streaming);
       }
     });
     return;
