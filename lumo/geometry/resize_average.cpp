@@ -3,6 +3,12 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define LUMO_AVERAGE_VECTORS 1
+#endif
+
+#include "lumo/core/cpu_features.h"
 #include "lumo/geometry/resize_common.h"
 
 namespace lumo_library {
@@ -288,6 +294,138 @@ void row_pass(const T *src, T *dst, std::uint64_t rows, unsigned int l, unsigned
   });
 }
 
+// Halving both axes: new row j of a plane is the mean of old rows 2j and 2j + 1, each taken as
+// the x pass stores it (means of pairs of columns). Both passes in one sweep of the two old rows,
+// with the values and the order of operations of the separate passes: a pair (a, b) of a pass
+// with units u and scale r stores ((b * u + (a * u + 0)) * r).
+template<typename T, typename A>
+inline staged_t<T> pair_mean(T a, T b, A u, A r, double lo, double hi) {
+  return stage_mean<T>(((A)b * u + ((A)a * u + (A)0)) * r, lo, hi);
+}
+
+// The first old row goes through the x pass into tmp (sx values, held in L1), then the second
+// row's pairs meet it: the rows are read one after the other, as the prefetchers like best.
+template<typename T, typename A>
+LUMO_RESIZE_CLONES void halve_row(const T *r0, const T *r1, T *d, T *tmp, unsigned int n, A ux, A rx, A uy, A ry) {
+  const resize_internal::value_bounds<T> bounds;
+  const double lo = bounds.lo, hi = bounds.hi;
+#pragma omp simd
+  for (unsigned int j = 0; j < n; ++j) {
+    const std::uint64_t i = 2 * (std::uint64_t)j;
+    tmp[j] = (T)pair_mean<T>(r0[i], r0[i + 1], ux, rx, lo, hi);
+  }
+#pragma omp simd
+  for (unsigned int j = 0; j < n; ++j) {
+    const std::uint64_t i = 2 * (std::uint64_t)j;
+    d[j] = (T)pair_mean<T>(tmp[j], (T)pair_mean<T>(r1[i], r1[i + 1], ux, rx, lo, hi), uy, ry, lo, hi);
+  }
+}
+
+// For unsigned char the products and their sum are exact in float while 510 u < 2^24, so a pair
+// stores a value of its sum s alone; for most lengths that value is s >> 1 for every s (for some,
+// such as 41, the rounded scale makes a few even sums one lower). Checked with the passes' own
+// expression, so the integer sweep below stores the same bytes.
+inline bool pair_mean_is_shift(float u, float r) {
+  if (!(u <= 32768)) return false;
+  const resize_internal::value_bounds<unsigned char> bounds;
+  for (int s = 0; s <= 510; ++s)
+    if (pair_mean<unsigned char>((unsigned char)(s / 2), (unsigned char)(s - s / 2), u, r, bounds.lo, bounds.hi) !=
+        s >> 1)
+      return false;
+  return true;
+}
+
+inline void halve_row_shifts(const unsigned char *r0, const unsigned char *r1, unsigned char *d, unsigned int j,
+                             unsigned int n) {
+  for (; j < n; ++j) {
+    const std::uint64_t i = 2 * (std::uint64_t)j;
+    d[j] = (unsigned char)((((r0[i] + r0[i + 1]) >> 1) + ((r1[i] + r1[i + 1]) >> 1)) >> 1);
+  }
+}
+
+#ifdef LUMO_AVERAGE_VECTORS
+// Sums of adjacent pairs of bytes in 16-bit lanes (multiply-add by ones), halved, then the two
+// rows' halves added and halved.
+#define LUMO_AVERAGE_AVX2 __attribute__((target("avx2")))
+#define LUMO_AVERAGE_AVX512 __attribute__((target("avx2,avx512f,avx512bw")))
+
+LUMO_AVERAGE_AVX2 inline __m256i halves_avx2(const unsigned char *p0, const unsigned char *p1) {
+  const __m256i ones = _mm256_set1_epi8(1);
+  const __m256i a = _mm256_srli_epi16(_mm256_maddubs_epi16(_mm256_loadu_si256((const __m256i *)p0), ones), 1);
+  const __m256i b = _mm256_srli_epi16(_mm256_maddubs_epi16(_mm256_loadu_si256((const __m256i *)p1), ones), 1);
+  return _mm256_srli_epi16(_mm256_add_epi16(a, b), 1);
+}
+
+LUMO_AVERAGE_AVX2 void halve_row_shifts_avx2(const unsigned char *r0, const unsigned char *r1, unsigned char *d,
+                                             unsigned int n) {
+  unsigned int j = 0;
+  for (; j + 32 <= n; j += 32) {
+    const std::uint64_t i = 2 * (std::uint64_t)j;
+    const __m256i lo = halves_avx2(r0 + i, r1 + i), hi = halves_avx2(r0 + i + 32, r1 + i + 32);
+    _mm256_storeu_si256((__m256i *)(d + j), _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xd8));
+  }
+  halve_row_shifts(r0, r1, d, j, n);
+}
+
+LUMO_AVERAGE_AVX512 inline __m512i halves_avx512(const unsigned char *p0, const unsigned char *p1) {
+  const __m512i ones = _mm512_set1_epi8(1);
+  const __m512i a = _mm512_srli_epi16(_mm512_maddubs_epi16(_mm512_loadu_si512(p0), ones), 1);
+  const __m512i b = _mm512_srli_epi16(_mm512_maddubs_epi16(_mm512_loadu_si512(p1), ones), 1);
+  return _mm512_srli_epi16(_mm512_add_epi16(a, b), 1);
+}
+
+LUMO_AVERAGE_AVX512 void halve_row_shifts_avx512(const unsigned char *r0, const unsigned char *r1, unsigned char *d,
+                                                 unsigned int n) {
+  const __m512i order = _mm512_set_epi64(7, 5, 3, 1, 6, 4, 2, 0);
+  unsigned int j = 0;
+  for (; j + 64 <= n; j += 64) {
+    const std::uint64_t i = 2 * (std::uint64_t)j;
+    const __m512i lo = halves_avx512(r0 + i, r1 + i), hi = halves_avx512(r0 + i + 64, r1 + i + 64);
+    _mm512_storeu_si512(d + j, _mm512_maskz_permutexvar_epi64(0xff, order, _mm512_packus_epi16(lo, hi)));
+  }
+  halve_row_shifts(r0, r1, d, j, n);
+}
+#endif
+
+// The integer sweep for this processor: AVX-512 (with byte and word operations), AVX2, or plain.
+using halve_row_shifts_fn = void (*)(const unsigned char *, const unsigned char *, unsigned char *, unsigned int);
+
+inline halve_row_shifts_fn pick_halve_row_shifts() {
+#ifdef LUMO_AVERAGE_VECTORS
+  if (cpu::has_avx512() && __builtin_cpu_supports("avx512bw")) return &halve_row_shifts_avx512;
+  if (cpu::has_avx2()) return &halve_row_shifts_avx2;
+#endif
+  return [](const unsigned char *r0, const unsigned char *r1, unsigned char *d, unsigned int n) {
+    halve_row_shifts(r0, r1, d, 0, n);
+  };
+}
+
+// Old rows of 2 sx values into new rows of sx, planes * sy new rows in all (old height 2 sy). The
+// rows go to the threads in chunks as they come free; each is computed alone.
+template<typename T>
+void halve_xy(const row_resampler<T> &rows, const average_plan<typename row_resampler<T>::A> &plan, const T *src,
+              T *dst, unsigned int sx, std::uint64_t new_rows, bool parallel) {
+  typedef typename row_resampler<T>::A A;
+  const A ux = rows.u, rx = rows.r, uy = plan.units.data()[0], ry = plan.scale;
+  const std::uint64_t w = 2 * (std::uint64_t)sx;
+  halve_row_shifts_fn shifts = nullptr;
+  if constexpr (std::is_same<T, unsigned char>::value)
+    if (pair_mean_is_shift(ux, rx) && pair_mean_is_shift(uy, ry)) shifts = pick_halve_row_shifts();
+  lumo::parallel_chunks(new_rows, 16, parallel, [&](std::uint64_t b, std::uint64_t e) {
+    Lumo<T> tmp(shifts ? 1 : sx, 1, 1, 1);
+    for (std::uint64_t j = b; j < e; ++j) {
+      const T *const r0 = src + 2 * j * w;
+      T *const d = dst + j * sx;
+      if constexpr (std::is_same<T, unsigned char>::value)
+        if (shifts) {
+          shifts(r0, r0 + w, d, sx);
+          continue;
+        }
+      halve_row(r0, r0 + w, d, tmp._data, sx, ux, rx, uy, ry);
+    }
+  });
+}
+
 // The x and y passes together, band by band of new rows, so the x pass output of a band is read
 // back from cache: the values (stored in T after the x pass) and their order are those of two
 // separate passes. The bands depend on the sizes alone; they split over threads.
@@ -296,6 +434,8 @@ void xy_pass(const T *src, T *dst, unsigned int w, unsigned int h, std::uint64_t
              unsigned int sy, bool parallel) {
   typedef typename resize_internal::average_accumulator<T>::type A;
   const average_plan<A> plan(h, sy);
+  if (w == 2 * (std::uint64_t)sx && h == 2 * (std::uint64_t)sy)
+    return halve_xy(row_resampler<T>(w, sx), plan, src, dst, sx, planes * sy, parallel);
   const unsigned int *const step_src = plan.source.data();
   const unsigned long *const first = plan.first.data();
   const unsigned int band_rows = 64;  // source rows per band, at least the rows of one new row

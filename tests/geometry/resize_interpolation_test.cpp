@@ -76,6 +76,21 @@ TYPED_TEST(ResizeComputed, WideRowsMatchTheReference) {
             << method_name(method) << " " << s[0] << "x" << s[1] << " boundary " << b;
 }
 
+// Both axes halved in one sweep of pairs of rows: widths around the vector runs and their tails,
+// several planes; linear shrinking averages too.
+TYPED_TEST(ResizeComputed, HalvingMatchesTheReference) {
+  typedef TypeParam T;
+  for (unsigned int sx : {1U, 31U, 32U, 33U, 64U, 65U, 129U})
+    for (unsigned int sy : {1U, 3U}) {
+      const Lumo<T> img = varied<T>(2 * sx, 2 * sy, 2, 2, sx + sy);
+      const unsigned int s[4] = {sx, sy, 2, 2};
+      const Lumo<T> expected = resize_reference::average(img, s);
+      for (int method : {2, 3})
+        EXPECT_TRUE(same_image(img.get_resize((int)sx, (int)sy, 2, 2, method), expected))
+            << method_name(method) << " " << sx << "x" << sy;
+    }
+}
+
 // Float results large enough that their rows are written around the caches; rows that are not a
 // whole number of 16-byte blocks take ordinary stores.
 TEST(ResizeComputedFloat, LargeResultsMatchTheReference) {
@@ -93,17 +108,27 @@ TEST(ResizeComputedFloat, InfinitiesAndNaNsFollowTheFormulas) {
   img(6, 5, 0, 1) = -std::numeric_limits<float>::infinity();
   img(1, 4) = std::numeric_limits<float>::quiet_NaN();
   img(8, 0, 0, 1) = -0.0f;
+  // Halved on both axes: a block of negative zeros means +0, as in separate passes.
+  Lumo<float> even = varied<float>(10, 8, 1, 2, 13);
+  for (int y = 2; y < 4; ++y)
+    for (int x = 4; x < 8; ++x) even(x, y, 0, 1) = -0.0f;
+  even(1, 6) = std::numeric_limits<float>::infinity();
+  even(7, 1) = std::numeric_limits<float>::quiet_NaN();
+  const auto expect_same_bits = [](const Lumo<float> &src, const std::vector<unsigned int> &s, int method) {
+    const Lumo<float> got = src.get_resize((int)s[0], (int)s[1], (int)s[2], (int)s[3], method, 0);
+    const Lumo<float> expected = method == 2 ? resize_reference::average(src, s.data())
+                                             : resize_reference::kernel(src, s.data(), method, 0);
+    ASSERT_TRUE(got.is_sameXYZC(expected));
+    for (std::uint64_t i = 0; i < got.size(); ++i)
+      ASSERT_TRUE(std::memcmp(&got[i], &expected[i], sizeof(float)) == 0 ||
+                  (std::isnan(got[i]) && std::isnan(expected[i])))
+          << method_name(method) << " " << s[0] << "x" << s[1] << " at " << i << ": " << got[i] << " vs "
+          << expected[i];
+  };
   for (int method : {2, 3, 5, 6})
-    for (const auto &s : {std::vector<unsigned int>{20, 15, 1, 2}, std::vector<unsigned int>{4, 16, 1, 3}}) {
-      const Lumo<float> got = img.get_resize((int)s[0], (int)s[1], (int)s[2], (int)s[3], method, 0);
-      const Lumo<float> expected = method == 2 ? resize_reference::average(img, s.data())
-                                               : resize_reference::kernel(img, s.data(), method, 0);
-      ASSERT_TRUE(got.is_sameXYZC(expected));
-      for (std::uint64_t i = 0; i < got.size(); ++i)
-        ASSERT_TRUE(std::memcmp(&got[i], &expected[i], sizeof(float)) == 0 ||
-                    (std::isnan(got[i]) && std::isnan(expected[i])))
-            << method_name(method) << " at " << i << ": " << got[i] << " vs " << expected[i];
-    }
+    for (const auto &s : {std::vector<unsigned int>{20, 15, 1, 2}, std::vector<unsigned int>{4, 16, 1, 3}})
+      expect_same_bits(img, s, method);
+  for (int method : {2, 3}) expect_same_bits(even, {5, 4, 1, 2}, method);
 }
 
 //----------------------------------------------------------------------
@@ -128,6 +153,49 @@ TEST(ResizeAverage, WorkedExamples) {
   // Only the spectrum changes: one pass, along c.
   const Lumo<int> rgb = values<int>(1, 1, 1, 3, {3, 6, 12});
   EXPECT_EQ(row(rgb.get_resize(1, 1, 1, 1, 2)), (std::vector<double>{7}));
+}
+
+namespace {
+
+// Both axes of bytes halved by integer means of pairs: what the rounded float means give for most
+// lengths, not all.
+Lumo<unsigned char> halved_by_shifts(const Lumo<unsigned char> &img) {
+  Lumo<unsigned char> res(img.width() / 2, img.height() / 2, img.depth(), img.spectrum());
+  for (int c = 0; c < res.spectrum(); ++c)
+    for (int z = 0; z < res.depth(); ++z)
+      for (int y = 0; y < res.height(); ++y)
+        for (int x = 0; x < res.width(); ++x) {
+          const auto half = [&](int yy) { return (img(2 * x, yy, z, c) + img(2 * x + 1, yy, z, c)) >> 1; };
+          res(x, y, z, c) = (unsigned char)((half(2 * y) + half(2 * y + 1)) >> 1);
+        }
+  return res;
+}
+
+}  // namespace
+
+// Halved bytes: pairs of every sum 0..510 (channel 0), 255 everywhere (1), any bytes (2); widths
+// and heights whose rounded scale stores a few even sums one below half (41, 97) and others.
+TEST(ResizeAverage, HalvedBytesMatchTheReference) {
+  for (unsigned int sx : {41U, 64U, 97U, 161U, 2000U})
+    for (unsigned int sy : {6U, 41U}) {
+      Lumo<unsigned char> img = varied<unsigned char>(2 * sx, 2 * sy, 1, 3, sx * sy);
+      for (unsigned int y = 0; y < 2 * sy; ++y)
+        for (unsigned int j = 0; j < sx; ++j) {
+          const unsigned int sum = (y * sx + j) * 5 % 511;
+          img(2 * j, y, 0, 0) = (unsigned char)(sum / 2);
+          img(2 * j + 1, y, 0, 0) = (unsigned char)(sum - sum / 2);
+        }
+      for (unsigned int y = 0; y < 2 * sy; ++y)
+        for (unsigned int x = 0; x < 2 * sx; ++x) img(x, y, 0, 1) = 255;
+      const unsigned int s[4] = {sx, sy, 1, 3};
+      const Lumo<unsigned char> expected = resize_reference::average(img, s);
+      for (int method : {2, 3})
+        EXPECT_TRUE(same_image(img.get_resize((int)sx, (int)sy, 1, 3, method), expected))
+            << method_name(method) << " " << sx << "x" << sy;
+      // The fixture tells the two apart exactly where the rounded scale does.
+      const bool shifts_hold = sx != 41 && sx != 97 && sy != 41;
+      EXPECT_EQ(same_image(halved_by_shifts(img), expected), shifts_hold) << sx << "x" << sy;
+    }
 }
 
 TEST(ResizeAverage, MeansAboveTheTypeMaximumAreClamped) {
@@ -274,6 +342,15 @@ TEST(ResizeParallel, ResultsDoNotDependOnThreads) {
     expect_same_for_every_thread_setting(f, 70, 29, 2, 1, method, 0, 0);
     expect_same_for_every_thread_setting(f, 161, 29, 3, 3, method, 0, 0);
     expect_same_for_every_thread_setting(u, 322, 134, 3, 3, method, 0, 0);
+  }
+  // Both axes halved, rows in chunks: bytes by shifts (161x67) and by the float means (41 wide),
+  // floats.
+  const Lumo<unsigned char> even = varied<unsigned char>(322, 134, 3, 3, 24), narrow = varied<unsigned char>(82, 402, 3, 3, 25);
+  const Lumo<float> even_f = varied<float>(322, 134, 3, 3, 26);
+  for (int method : {2, 3}) {
+    expect_same_for_every_thread_setting(even, 161, 67, 3, 3, method, 0, 0);
+    expect_same_for_every_thread_setting(narrow, 41, 201, 3, 3, method, 0, 0);
+    expect_same_for_every_thread_setting(even_f, 161, 67, 3, 3, method, 0, 0);
   }
   // Small images in mode 1 also split.
   const Lumo<double> small = varied<double>(7, 5, 1, 2, 23);
