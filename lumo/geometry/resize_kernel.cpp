@@ -231,17 +231,17 @@ struct wide_kernel {
   // converts in one instruction and the x pass stores without a float conversion.
   typedef typename std::conditional<std::is_same<T, unsigned char>::value, int, float>::type strip_value;
 
-  // For unsigned char rows: per run of 8 samples, the positions of its taps among the 16 bytes
-  // from its first tap, as byte shuffles (two taps per 16 bytes). The plan must be windowed.
-  static Lumo<unsigned char> byte_taps(const kernel_plan &plan, int taps) {
+  // Per run of 8 samples, the positions of its taps among the 16 values from its first tap, 8
+  // bytes per tap (for unsigned chars, byte shuffles of two taps each). The plan must be windowed.
+  static Lumo<unsigned char> run_taps(const kernel_plan &plan, int taps) {
     const unsigned int runs = plan.n / 8;
-    Lumo<unsigned char> shuffles(runs ? runs * (unsigned int)taps * 8 : 1, 1, 1, 1);
+    Lumo<unsigned char> positions(runs ? runs * (unsigned int)taps * 8 : 1, 1, 1, 1);
     for (unsigned int r = 0; r < runs; ++r)
       for (int tap = 0; tap < taps; ++tap)
         for (unsigned int l = 0; l < 8; ++l)
-          shuffles[((std::uint64_t)r * taps + tap) * 8 + l] =
+          positions[((std::uint64_t)r * taps + tap) * 8 + l] =
               (unsigned char)(plan.idx(tap)[r * 8 + l] - plan.idx(0)[r * 8]);
-    return shuffles;
+    return positions;
   }
 
   // The 8 doubles of two taps of a run, from the bytes of a row starting at its first tap.
@@ -282,8 +282,7 @@ struct wide_kernel {
   }
 
   // Columns [c0, c0 + len) of the x pass of an unsigned char row of w values into st. Each run
-  // asks for the source bytes ahead of its window, which the next chunk reads: rows are read in
-  // short pieces that the processor does not see coming.
+  // asks for the source bytes ahead of its window, which the next chunk reads.
   template<int Type>
   LUMO_RESIZE_AVX512 void x_row_bytes(const plan_view &px, const unsigned char *shuffles, const unsigned char *row,
                                       unsigned int w, unsigned int c0, unsigned int len, int *st,
@@ -303,6 +302,45 @@ struct wide_kernel {
       _mm256_storeu_si256((__m256i *)(st + i), clamped_ints(x_run_bytes<Type>(px, shuffles, window, c0 + i)));
     }
     for (unsigned int i = runs; i < len; ++i) st[i] = (int)stored(x_value(px, row, 0, c0 + i));
+  }
+
+  // The doubles of a tap of a float run from the 16 values from its first tap.
+  LUMO_RESIZE_AVX512 static __m512d float_tap(__m256 lo, __m256 hi, const unsigned char *at) {
+    return _mm512_cvtps_pd(_mm256_permutex2var_ps(lo, _mm256_cvtepu8_epi32(_mm_loadl_epi64((const __m128i *)at)), hi));
+  }
+
+  // Columns [c0, c0 + len) of the x pass of a float row of w values into st, as x_row_bytes.
+  template<int Type>
+  LUMO_RESIZE_AVX512 void x_row_floats(const plan_view &px, const unsigned char *positions, const float *row,
+                                       unsigned int w, unsigned int c0, unsigned int len, float *st,
+                                       std::ptrdiff_t ahead) const {
+    const unsigned int runs = len / 8 * 8;
+    for (unsigned int i = 0; i < runs; i += 8) {
+      const unsigned int b = px.idx[0][c0 + i];
+      _mm_prefetch((const char *)(row + (b + ahead)), _MM_HINT_T0);
+      __m256 lo, hi;
+      if (b + 16 <= w) {
+        lo = _mm256_loadu_ps(row + b);
+        hi = _mm256_loadu_ps(row + b + 8);
+      } else {
+        alignas(32) float tail[16] = {};
+        std::memcpy(tail, row + b, (w - b) * sizeof(float));
+        lo = _mm256_load_ps(tail);
+        hi = _mm256_load_ps(tail + 8);
+      }
+      const __m512d t0 = _mm512_loadu_pd(px.wt[0] + c0 + i), t1 = _mm512_loadu_pd(px.wt[1] + c0 + i);
+      __m512d v;
+      if (Type == 3) {
+        const unsigned char *const at = positions + (std::uint64_t)(c0 + i) * 2;
+        v = _mm512_add_pd(_mm512_mul_pd(t0, float_tap(lo, hi, at)), _mm512_mul_pd(t1, float_tap(lo, hi, at + 8)));
+      } else {
+        const unsigned char *const at = positions + (std::uint64_t)(c0 + i) * 4;
+        v = cubic(t0, t1, float_tap(lo, hi, at), float_tap(lo, hi, at + 8), float_tap(lo, hi, at + 16),
+                  float_tap(lo, hi, at + 24));
+      }
+      _mm256_storeu_ps(st + i, stored_value(v));
+    }
+    for (unsigned int i = runs; i < len; ++i) st[i] = (float)stored(x_value(px, row, 0, c0 + i));
   }
 
   // The y pass values of the 8 columns from q of the rows of weights (v0, v1) and, if Pair, (x0, x1).
@@ -373,11 +411,10 @@ struct wide_kernel {
   // Output rows [i0, i1) of a plane growing along x and y, reading source rows [r0, r1], chunk by
   // chunk of columns: the x pass of the rows goes to strip (as the values it stores) and the y
   // pass reads them back from cache. The plane has h rows of w values; strip holds
-  // (r1 - r0 + 1) * chunk values, col w + 32 doubles, shuffles the byte_taps of plan_x for
-  // unsigned chars.
+  // (r1 - r0 + 1) * chunk values, positions the run_taps of plan_x.
   LUMO_RESIZE_AVX512 void band(const kernel_plan &plan_x, const kernel_plan &plan_y, const T *src, T *dst,
                                unsigned int w, unsigned int h, unsigned int i0, unsigned int i1, unsigned int r0,
-                               unsigned int r1, strip_value *strip, double *col, const unsigned char *shuffles, bool streaming) const {
+                               unsigned int r1, strip_value *strip, const unsigned char *positions, bool streaming) const {
     const wide_kernel k = *this;
     const plan_view px(plan_x), py(plan_y);
     const unsigned int sx = plan_x.n, last_tap = type == 3 ? 1 : 3;
@@ -387,17 +424,17 @@ struct wide_kernel {
     const bool streamed = streaming && std::is_same<T, float>::value && ((std::uintptr_t)dst & 15) == 0 && sx % 4 == 0;
     for (unsigned int c0 = 0; c0 < sx; c0 += chunk) {
       const unsigned int c1 = std::min(sx, c0 + chunk), len = c1 - c0, runs = len / 8 * 8;
+      // Where the next chunk reads, from the same place in this one: the next columns of the
+      // rows, after the last chunk the rows of the next band (or nothing at the plane's end). The
+      // rows are read in short pieces that the processor does not see coming.
+      const std::ptrdiff_t span = r1 - r0;
+      const std::ptrdiff_t ahead = c1 < sx ? (std::ptrdiff_t)px.idx[0][c1] - px.idx[0][c0]
+                                   : r1 + span < h ? span * w - px.idx[0][c0] : 0;
       if constexpr (std::is_same<T, unsigned char>::value) {
-        // Where the next chunk reads, from the same place in this one: the next columns of the
-        // rows, after the last chunk the rows of the next band (or the same bytes again at the end).
-        const std::ptrdiff_t span = r1 - r0;
-        const std::ptrdiff_t ahead =
-            c1 < sx ? (std::ptrdiff_t)px.idx[0][c1] - px.idx[0][c0]
-                    : r1 + span < h ? span * w - px.idx[0][c0] : 0;
         for (unsigned int r = r0; r <= r1; ++r) {
           int *const st = strip + (std::uint64_t)(r - r0) * chunk;
-          if (type == 3) k.x_row_bytes<3>(px, shuffles, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
-          else k.x_row_bytes<5>(px, shuffles, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
+          if (type == 3) k.x_row_bytes<3>(px, positions, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
+          else k.x_row_bytes<5>(px, positions, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
         }
         for (unsigned int i = i0; i < i1;) {
           bool pair = i + 1 < i1;
@@ -415,14 +452,11 @@ struct wide_kernel {
           }
           i += pair ? 2 : 1;
         }
-      } else {
-        const unsigned int k0 = px.idx[0][c0], k1 = px.idx[last_tap][c1 - 1];
-        for (unsigned int pad = k1 - k0 + 1; pad < k1 - k0 + 17; ++pad) col[pad] = 0;
+      } else if constexpr (std::is_same<T, float>::value) {
         for (unsigned int r = r0; r <= r1; ++r) {
-          to_doubles(src + (std::uint64_t)r * w + k0, k1 - k0 + 1, col);
           float *const st = strip + (std::uint64_t)(r - r0) * chunk;
-          for (unsigned int i = 0; i < runs; i += 8) _mm256_storeu_ps(st + i, k.stored_value(k.x_run(px, col, k0, c0 + i)));
-          for (unsigned int i = runs; i < len; ++i) st[i] = (float)k.stored(k.x_value(px, col, k0, c0 + i));
+          if (type == 3) k.x_row_floats<3>(px, positions, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
+          else k.x_row_floats<5>(px, positions, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
         }
         // Two rows that read the same source rows (most pairs when growing by 2 or more) share the
         // loads and conversions.
@@ -612,18 +646,16 @@ void kernel_xy(int interpolation_type, const kernel_plan &px, const kernel_plan 
     // Pairs of bands go to the threads as they come free: a thread held up by other work on its
     // core leaves its bands to the others. The scratch is small enough to take per pair.
     const bool streaming = planes * sx * sy * sizeof(T) >= lumo::memory::streaming_bytes;
-    const Lumo<unsigned char> shuffles =
-        std::is_same<T, unsigned char>::value ? wide_kernel<T>::byte_taps(px, (int)taps) : Lumo<unsigned char>();
+    const Lumo<unsigned char> positions = wide_kernel<T>::run_taps(px, (int)taps);
     lumo::parallel_chunks(planes * bands, 2, parallel, [&](std::uint64_t b, std::uint64_t e) {
       const wide_kernel<T> kernel(interpolation_type, bounds.lo, bounds.hi);
-      Lumo<double> col(std::is_same<T, unsigned char>::value ? 1 : w + 32, 1, 1, 1);  // unsigned chars read their rows
       Lumo<typename wide_kernel<T>::strip_value> strip(wide_kernel<T>::chunk, strip_rows, 1, 1);
       for (std::uint64_t t = b; t < e; ++t) {
         const std::uint64_t p = t / bands;
         const unsigned int i0 = (unsigned int)((t % bands) * band), i1 = std::min(sy, i0 + band);
         unsigned int r0 = h, r1 = 0;
         for (unsigned int i = i0; i < i1; ++i) r0 = std::min(r0, first_row(i)), r1 = std::max(r1, last_row(i));
-        kernel.band(px, py, src + p * h * w, dst + p * sx * sy, w, h, i0, i1, r0, r1, strip.data(), col.data(), shuffles.data(), streaming);
+        kernel.band(px, py, src + p * h * w, dst + p * sx * sy, w, h, i0, i1, r0, r1, strip.data(), positions.data(), streaming);
       }
     });
     return;
