@@ -147,7 +147,7 @@ struct wide_kernel {
   }
 
   LUMO_RESIZE_AVX512 static __m512d load(const float *p) { return _mm512_cvtps_pd(_mm256_loadu_ps(p)); }
-  LUMO_RESIZE_AVX512 static __m512d load(const int *p) { return _mm512_cvtepi32_pd(_mm256_loadu_si256((const __m256i *)p)); }
+  LUMO_RESIZE_AVX512 static __m512d load(const double *p) { return _mm512_loadu_pd(p); }
 
   // d[k] = s[k] for k < n.
   LUMO_RESIZE_AVX512 static void to_doubles(const T *s, unsigned int n, double *d) {
@@ -227,9 +227,9 @@ struct wide_kernel {
     return (T)clamp_stage<T>(v, lo, hi);
   }
 
-  // What the fused passes keep between x and y: unsigned chars as ints, which the y pass
-  // converts in one instruction and the x pass stores without a float conversion.
-  typedef typename std::conditional<std::is_same<T, unsigned char>::value, int, float>::type strip_value;
+  // What the fused passes keep between x and y: unsigned chars as doubles (the x pass truncates
+  // in doubles, the y pass loads them as they are), floats as floats.
+  typedef typename std::conditional<std::is_same<T, unsigned char>::value, double, float>::type strip_value;
 
   // Per run of 8 samples, the positions of its taps among the 16 values from its first tap, 8
   // bytes per tap (for unsigned chars, byte shuffles of two taps each). The plan must be windowed.
@@ -246,9 +246,12 @@ struct wide_kernel {
 
   // The 8 doubles of two taps of a run, from the bytes of a row starting at its first tap.
   LUMO_RESIZE_AVX512 static void byte_pair(__m128i window, const unsigned char *shuffle, __m512d &a, __m512d &b) {
-    const __m512i v = _mm512_cvtepu8_epi32(_mm_shuffle_epi8(window, _mm_loadu_si128((const __m128i *)shuffle)));
-    a = _mm512_cvtepi32_pd(_mm512_castsi512_si256(v));
-    b = _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(v, 1));
+    // Bytes to doubles without a conversion instruction: 2^52 + v has v in its low mantissa bits.
+    const __m128i v = _mm_shuffle_epi8(window, _mm_loadu_si128((const __m128i *)shuffle));
+    const __m512i magic = _mm512_set1_epi64(0x4330000000000000LL);
+    const __m512d m = _mm512_castsi512_pd(magic);
+    a = _mm512_sub_pd(_mm512_castsi512_pd(_mm512_or_si512(_mm512_cvtepu8_epi64(v), magic)), m);
+    b = _mm512_sub_pd(_mm512_castsi512_pd(_mm512_or_si512(_mm512_cvtepu8_epi64(_mm_unpackhi_epi64(v, v)), magic)), m);
   }
 
   // x pass value of the unsigned char run at i (run index i / 8 of shuffles); window holds the
@@ -277,15 +280,12 @@ struct wide_kernel {
     // then the upper halves.
     return _mm256_permutevar8x32_epi32(_mm256_packus_epi16(w01, w23), _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
   }
-  LUMO_RESIZE_AVX512 static __m256i clamped_ints(__m512d v) {
-    return _mm256_min_epi32(_mm256_max_epi32(_mm512_cvttpd_epi32(v), _mm256_setzero_si256()), _mm256_set1_epi32(255));
-  }
 
   // Columns [c0, c0 + len) of the x pass of an unsigned char row of w values into st. Each run
   // asks for the source bytes ahead of its window, which the next chunk reads.
   template<int Type>
   LUMO_RESIZE_AVX512 void x_row_bytes(const plan_view &px, const unsigned char *shuffles, const unsigned char *row,
-                                      unsigned int w, unsigned int c0, unsigned int len, int *st,
+                                      unsigned int w, unsigned int c0, unsigned int len, double *st,
                                       std::ptrdiff_t ahead) const {
     const unsigned int runs = len / 8 * 8;
     for (unsigned int i = 0; i < runs; i += 8) {
@@ -299,9 +299,10 @@ struct wide_kernel {
         std::memcpy(tail, row + b, w - b);
         window = _mm_load_si128((const __m128i *)tail);
       }
-      _mm256_storeu_si256((__m256i *)(st + i), clamped_ints(x_run_bytes<Type>(px, shuffles, window, c0 + i)));
+      _mm512_storeu_pd(st + i, _mm512_roundscale_pd(bounded(x_run_bytes<Type>(px, shuffles, window, c0 + i)),
+                                                     _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
     }
-    for (unsigned int i = runs; i < len; ++i) st[i] = (int)stored(x_value(px, row, 0, c0 + i));
+    for (unsigned int i = runs; i < len; ++i) st[i] = (double)stored(x_value(px, row, 0, c0 + i));
   }
 
   // The doubles of a tap of a float run from the 16 values from its first tap.
@@ -345,7 +346,7 @@ struct wide_kernel {
 
   // The y pass values of the 8 columns from q of the rows of weights (v0, v1) and, if Pair, (x0, x1).
   template<int Type, bool Pair>
-  LUMO_RESIZE_AVX512 static void y_run(const int *const *s, unsigned int q, __m512d v0, __m512d v1, __m512d x0,
+  LUMO_RESIZE_AVX512 static void y_run(const double *const *s, unsigned int q, __m512d v0, __m512d v1, __m512d x0,
                                        __m512d x1, __m512d &vd, __m512d &ve) {
     if (Type == 3) {
       const __m512d a = load(s[0] + q), b = load(s[1] + q);
@@ -361,7 +362,7 @@ struct wide_kernel {
   // Columns [0, len) of output row d (weights w) and, if Pair, of row e (weights u), from the
   // tap rows s of the strip.
   template<int Type, bool Pair>
-  LUMO_RESIZE_AVX512 void y_rows_bytes(const int *const *s, const double *w, const double *u, unsigned char *d,
+  LUMO_RESIZE_AVX512 void y_rows_bytes(const double *const *s, const double *w, const double *u, unsigned char *d,
                                        unsigned char *e, unsigned int len) const {
     const __m512d v0 = _mm512_set1_pd(w[0]), v1 = _mm512_set1_pd(w[1]), x0 = _mm512_set1_pd(u[0]),
                   x1 = _mm512_set1_pd(u[1]);
@@ -432,14 +433,14 @@ struct wide_kernel {
                                    : r1 + span < h ? span * w - px.idx[0][c0] : 0;
       if constexpr (std::is_same<T, unsigned char>::value) {
         for (unsigned int r = r0; r <= r1; ++r) {
-          int *const st = strip + (std::uint64_t)(r - r0) * chunk;
+          double *const st = strip + (std::uint64_t)(r - r0) * chunk;
           if (type == 3) k.x_row_bytes<3>(px, positions, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
           else k.x_row_bytes<5>(px, positions, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
         }
         for (unsigned int i = i0; i < i1;) {
           bool pair = i + 1 < i1;
           for (unsigned int tap = 0; tap <= last_tap && pair; ++tap) pair = py.idx[tap][i + 1] == py.idx[tap][i];
-          const int *s[4];
+          const double *s[4];
           for (unsigned int tap = 0; tap <= last_tap; ++tap) s[tap] = strip + (std::uint64_t)(py.idx[tap][i] - r0) * chunk;
           const double wi[2] = {py.wt[0][i], py.wt[1][i]}, wj[2] = {py.wt[0][i + pair], py.wt[1][i + pair]};
           unsigned char *const d = dst + (std::uint64_t)i * sx + c0, *const e = pair ? d + sx : d;
