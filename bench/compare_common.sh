@@ -32,6 +32,25 @@ ours_medians() {
       t = $3; if ($5 ~ /us/) t /= 1000; if ($5 ~ /ns/) t /= 1e6; print $1 "," t }'
 }
 
+# "name,ms" per benchmark of a Google Benchmark program at n threads, one round: each figure is
+# the mean real time of a call over the loop the library times (at least half a second).
+ours_round() {
+  local bench=$1 n=$2 prefix=$3
+  OMP_NUM_THREADS=$n "$bench" --benchmark_format=csv 2>/dev/null |
+    awk -F, -v p="^$prefix" 'NR > 1 {
+      gsub(/"/, "", $1); sub(p, "", $1); sub(/\/real_time$/, "", $1);
+      t = $3; if ($5 ~ /us/) t /= 1000; if ($5 ~ /ns/) t /= 1e6; print $1 "," t }'
+}
+
+# keep_min array key value: the array's entry for key becomes the smaller of it and value.
+keep_min() {
+  local -n into=$1
+  local key=$2 value=$3
+  if [ -z "${into[$key]:-}" ] || awk -v a="$value" -v b="${into[$key]}" 'BEGIN { exit !(a < b) }'; then
+    into[$key]=$value
+  fi
+}
+
 # Stops the calling script with a message when one of the outside tools it compares with is missing.
 need_tools() {
   local script=$1; shift

@@ -56,31 +56,32 @@ for t in float uchar; do for m in "${methods[@]}"; do for s in x0.5 x2; do cases
 
 declare -A ours cv vips im
 
-# Ours: Google Benchmark, real time in ms.
-for n in 1 "$threads"; do
-  while IFS=, read -r name ms; do ours[$name@$n]=$ms; done < <(ours_medians "$bench" "$n" "resize/")
-done
-
-# OpenCV, in memory, best of the repetitions.
-for n in 1 "$threads"; do
-  while read -r name ms; do cv[$name@$n]=$ms; done < <($python - "$work" "$n" "$repeat" <<'EOF'
+# Ours (Google Benchmark) and OpenCV (in memory) time the same way: each figure is the mean time
+# of a call over a loop of at least half a second, and the best of the rounds is kept. The rounds
+# alternate the two, so that a change of the machine's load falls on both.
+for _ in $(seq "$repeat"); do
+  for n in 1 "$threads"; do
+    while IFS=, read -r name ms; do keep_min ours "$name@$n" "$ms"; done < <(ours_round "$bench" "$n" "resize/")
+    while read -r name ms; do keep_min cv "$name@$n" "$ms"; done < <($python - "$work" "$n" <<'EOF'
 import sys, time, cv2, numpy as np
-d, n, rep = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+d, n = sys.argv[1], int(sys.argv[2])
 cv2.setNumThreads(n)
 codes = {"nearest": cv2.INTER_NEAREST, "average": cv2.INTER_AREA, "linear": cv2.INTER_LINEAR,
          "cubic": cv2.INTER_CUBIC, "lanczos": cv2.INTER_LANCZOS4}
+def mean_ms(f):
+    f(); k = 0; t0 = time.perf_counter()
+    while True:
+        f(); k += 1; t = time.perf_counter() - t0
+        if t >= 0.5: return t / k * 1000
 for t in ("float", "uchar"):
     img = np.load(d + "/" + t + ".npy")
     for m, code in codes.items():
         for s, f in (("x0.5", 0.5), ("x2", 2.0)):
             size = (int(4000 * f), int(3000 * f))
-            cv2.resize(img, size, interpolation=code)
-            best = 1e9
-            for _ in range(rep):
-                t0 = time.perf_counter(); cv2.resize(img, size, interpolation=code); best = min(best, time.perf_counter() - t0)
-            print("%s/%s/%s %.2f" % (t, m, s, best * 1000))
+            print("%s/%s/%s %.3f" % (t, m, s, mean_ms(lambda: cv2.resize(img, size, interpolation=code))))
 EOF
 )
+  done
 done
 
 for t in float uchar; do

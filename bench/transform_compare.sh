@@ -57,17 +57,17 @@ $convert "$work/map.ppm" "$work/map.mpc"
 cases=(rotate/linear rotate/nearest rotate/cubic warp/linear warp/nearest warp/cubic)
 declare -A ours cv vips im
 
-# Ours: Google Benchmark, real time in ms.
-for n in 1 "$threads"; do
-  while IFS=, read -r name ms; do ours[$name@$n]=$ms; done < <(ours_medians "$bench" "$n" "BM_")
-done
-
-# OpenCV, in memory, best of the repetitions. The rotation maps the grown frame's centre to the
-# image's centre, turning clockwise as displayed (the sign of our angle).
-for n in 1 "$threads"; do
-  while read -r name ms; do cv[$name@$n]=$ms; done < <($python - "$work" "$n" "$repeat" <<'EOF'
+# Ours (Google Benchmark) and OpenCV (in memory) time the same way: each figure is the mean time
+# of a call over a loop of at least half a second, and the best of the rounds is kept. The rounds
+# alternate the two, so that a change of the machine's load falls on both. The rotation maps the
+# grown frame's centre to the image's centre, turning clockwise as displayed (the sign of our
+# angle).
+for _ in $(seq "$repeat"); do
+  for n in 1 "$threads"; do
+    while IFS=, read -r name ms; do keep_min ours "$name@$n" "$ms"; done < <(ours_round "$bench" "$n" "BM_")
+    while read -r name ms; do keep_min cv "$name@$n" "$ms"; done < <($python - "$work" "$n" <<'EOF'
 import sys, time, math, cv2, numpy as np
-d, n, rep = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+d, n = sys.argv[1], int(sys.argv[2])
 cv2.setNumThreads(n)
 img = np.load(d + "/img.npy"); mx = np.load(d + "/mapx.npy"); my = np.load(d + "/mapy.npy")
 H, W = img.shape[:2]
@@ -76,16 +76,17 @@ RW, RH = int(round(W * ca + H * sa)), int(round(W * sa + H * ca))
 M = cv2.getRotationMatrix2D(((W - 1) / 2, (H - 1) / 2), -10, 1)
 M[0, 2] += (RW - W) / 2; M[1, 2] += (RH - H) / 2
 codes = {"linear": cv2.INTER_LINEAR, "nearest": cv2.INTER_NEAREST, "cubic": cv2.INTER_CUBIC}
-def best(f):
-    f(); b = 1e9
-    for _ in range(rep):
-        t0 = time.perf_counter(); f(); b = min(b, time.perf_counter() - t0)
-    return b * 1000
+def mean_ms(f):
+    f(); k = 0; t0 = time.perf_counter()
+    while True:
+        f(); k += 1; t = time.perf_counter() - t0
+        if t >= 0.5: return t / k * 1000
 for m, code in codes.items():
-    print("rotate/%s %.2f" % (m, best(lambda: cv2.warpAffine(img, M, (RW, RH), flags=code, borderMode=cv2.BORDER_CONSTANT, borderValue=0))))
-    print("warp/%s %.2f" % (m, best(lambda: cv2.remap(img, mx, my, code, borderMode=cv2.BORDER_CONSTANT, borderValue=0))))
+    print("rotate/%s %.3f" % (m, mean_ms(lambda: cv2.warpAffine(img, M, (RW, RH), flags=code, borderMode=cv2.BORDER_CONSTANT, borderValue=0))))
+    print("warp/%s %.3f" % (m, mean_ms(lambda: cv2.remap(img, mx, my, code, borderMode=cv2.BORDER_CONSTANT, borderValue=0))))
 EOF
 )
+  done
 done
 
 base_v=$(VIPS_CONCURRENCY=$threads best_ms vips copy "$work/img.v" "$work/out.v")

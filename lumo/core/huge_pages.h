@@ -1,4 +1,5 @@
-// Large buffers: huge pages for new ones, streaming stores for writes of whole buffers.
+// Large buffers: huge pages for new ones, reuse of freed ones, streaming stores for writes of
+// whole buffers.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,28 @@ inline void prefer_huge_pages(const void *data, std::uint64_t bytes) {
   (void)bytes;
 #endif
 }
+
+// Buffers of trivially constructible values. A large buffer freed a moment ago is handed out
+// again for the next one of about its size: faulting fresh pages in (the kernel zeroes every
+// one) costs about as much as computing the values, and pipelines free and make images of the
+// same sizes over and over. Builds that check memory accesses (AddressSanitizer) keep nothing,
+// so that a use after free is still seen.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool keeps_freed_buffers = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+constexpr bool keeps_freed_buffers = false;
+#else
+constexpr bool keeps_freed_buffers = true;
+#endif
+#else
+constexpr bool keeps_freed_buffers = true;
+#endif
+
+// Null when the memory cannot be had (after giving back every kept buffer).
+void *allocate_buffer(std::uint64_t bytes) noexcept;
+// Takes a buffer of allocate_buffer (or null) back.
+void release_buffer(void *buffer) noexcept;
 
 // Writes at least this large go around the caches: what they write would not stay there anyway,
 // and a store that misses the cache first reads the line it replaces.

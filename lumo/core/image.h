@@ -130,7 +130,7 @@ struct Lumo {
   }
 
   ~Lumo() {
-    if (!_is_shared) delete[] _data;
+    if (!_is_shared) _free(_data);
   }
 
   //------------------------------------------------------------------
@@ -176,7 +176,7 @@ struct Lumo {
   // Assignment, sharing, moves and exchanges.
   //------------------------------------------------------------------
   Lumo<T> &assign() {
-    if (!_is_shared) delete[] _data;
+    if (!_is_shared) _free(_data);
     _set_empty();
     return *this;
   }
@@ -190,7 +190,7 @@ struct Lumo {
         throw LumoArgumentException(LUMO_INSTANCE "assign(): Invalid assignement request of shared instance "
                                     "from specified image (%u,%u,%u,%u).",
                                     lumo_instance, w, h, d, s);
-      delete[] _data;
+      _free(_data);
       _set_empty();
       T *const buffer = _allocate(n, overflow);
       if (!buffer)
@@ -224,7 +224,7 @@ struct Lumo {
                                   lumo_instance, lumo::strbuffersize(_byte_size(w, h, d, s)), w, h, d, s);
     }
     _copy_values(buffer, values, n);
-    delete[] _data;
+    _free(_data);
     _width = w; _height = h; _depth = d; _spectrum = s;
     _data = buffer;
     return *this;
@@ -242,7 +242,7 @@ struct Lumo {
       if (!_is_disjoint(values, n))
         lumo::warn(LUMO_INSTANCE "assign(): Shared image instance has overlapping memory.", lumo_instance);
       else
-        delete[] _data;
+        _free(_data);
     }
     _width = w; _height = h; _depth = d; _spectrum = s;
     _is_shared = true;
@@ -349,11 +349,24 @@ struct Lumo {
   // Null when the count (or its byte size) cannot be allocated at all.
   static T *_allocate(std::uint64_t n, bool overflow) {
     if (overflow || !n || n > (std::uint64_t)PTRDIFF_MAX / sizeof(T)) return nullptr;
-    T *const buffer = new (std::nothrow) T[(std::size_t)n];
-    if (buffer && std::is_trivially_default_constructible<T>::value)
-      lumo::memory::prefer_huge_pages(buffer, n * sizeof(T));
-    return buffer;
+    if constexpr (_is_raw_buffer) {
+      T *const buffer = static_cast<T *>(lumo::memory::allocate_buffer(n * sizeof(T)));
+      if (buffer) lumo::memory::prefer_huge_pages(buffer, n * sizeof(T));
+      return buffer;
+    } else {
+      return new (std::nothrow) T[(std::size_t)n];
+    }
   }
+
+  // Buffers of _allocate only.
+  static void _free(T *buffer) {
+    if constexpr (_is_raw_buffer) lumo::memory::release_buffer(buffer);
+    else delete[] buffer;
+  }
+
+  // Values that need no construction or destruction live in plain memory.
+  static constexpr bool _is_raw_buffer =
+      std::is_trivially_default_constructible<T>::value && std::is_trivially_destructible<T>::value;
 
   // Disjoint buffers only; on all threads when large.
   static void _copy_values(T *dest, const T *src, std::uint64_t n) {

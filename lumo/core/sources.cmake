@@ -2,6 +2,7 @@
 target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/exception.cpp
   ${CMAKE_CURRENT_LIST_DIR}/utilities.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/buffer_cache.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cpu_features.cpp
   ${CMAKE_CURRENT_LIST_DIR}/random.cpp
   ${CMAKE_CURRENT_LIST_DIR}/conversion.cpp

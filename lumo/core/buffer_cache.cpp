@@ -1,0 +1,143 @@
+// Image buffers: plain memory, with the large ones freed a moment ago kept for the next image.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include "lumo/core/huge_pages.h"
+
+namespace lumo_library {
+namespace lumo {
+namespace memory {
+
+namespace {
+
+using steady = std::chrono::steady_clock;
+
+// Smaller buffers come back from the allocator's own free lists.
+constexpr std::uint64_t smallest_kept = 8 << 20;
+constexpr int kept_slots = 4;
+// A buffer nobody asked for in this time goes back to the system.
+constexpr steady::duration kept_for = std::chrono::seconds(2);
+
+struct kept_buffer {
+  void *data;
+  std::uint64_t bytes;  // usable size
+  steady::time_point since;
+};
+
+// At most 1 GiB, and a sixteenth of the memory of the machine.
+std::uint64_t kept_budget() {
+  const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
+  const std::uint64_t physical = pages > 0 && page > 0 ? (std::uint64_t)pages * (std::uint64_t)page : 0;
+  return std::min<std::uint64_t>(std::uint64_t(1) << 30, physical / 16);
+}
+
+struct buffer_cache {
+  std::mutex lock;
+  kept_buffer slots[kept_slots] = {};
+  int count = 0;
+  std::uint64_t total = 0;
+  const std::uint64_t budget = kept_budget();
+
+  // Removes slot k, moving the last one into its place.
+  void *remove(int k) {
+    void *const data = slots[k].data;
+    total -= slots[k].bytes;
+    slots[k] = slots[--count];
+    return data;
+  }
+
+  // The oldest slot.
+  int oldest() const {
+    int k = 0;
+    for (int i = 1; i < count; ++i)
+      if (slots[i].since < slots[k].since) k = i;
+    return k;
+  }
+
+  // Moves the buffers kept past their time into out; returns how many.
+  int expire(steady::time_point now, void **out) {
+    int n = 0;
+    for (int k = count - 1; k >= 0; --k)
+      if (now - slots[k].since > kept_for) out[n++] = remove(k);
+    return n;
+  }
+};
+
+// Never destroyed: images of static storage may be freed after any destructor of this unit ran.
+buffer_cache &cache() {
+  static buffer_cache *const c = new buffer_cache;
+  return *c;
+}
+
+void free_all(void **buffers, int n) {
+  for (int k = 0; k < n; ++k) std::free(buffers[k]);
+}
+
+}  // namespace
+
+void *allocate_buffer(const std::uint64_t bytes) noexcept {
+  if (bytes > (std::uint64_t)PTRDIFF_MAX) return nullptr;
+  if (!keeps_freed_buffers || bytes < smallest_kept) return std::malloc((std::size_t)bytes);
+  buffer_cache &c = cache();
+  void *expired[kept_slots];
+  int n_expired;
+  void *found = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(c.lock);
+    n_expired = c.expire(steady::now(), expired);
+    // The smallest kept buffer that holds the request without wasting more than its size.
+    int best = -1;
+    for (int k = 0; k < c.count; ++k)
+      if (c.slots[k].bytes >= bytes && c.slots[k].bytes / 2 <= bytes &&
+          (best < 0 || c.slots[k].bytes < c.slots[best].bytes))
+        best = k;
+    if (best >= 0) found = c.remove(best);
+  }
+  free_all(expired, n_expired);
+  if (found) return found;
+  void *data = std::malloc((std::size_t)bytes);
+  if (!data) {  // what is kept may be what is missing
+    void *all[kept_slots];
+    int n = 0;
+    {
+      std::lock_guard<std::mutex> hold(c.lock);
+      while (c.count) all[n++] = c.remove(c.count - 1);
+    }
+    free_all(all, n);
+    data = std::malloc((std::size_t)bytes);
+  }
+  return data;
+}
+
+void release_buffer(void *const buffer) noexcept {
+  if (!buffer) return;
+  if (keeps_freed_buffers) {
+    const std::uint64_t bytes = malloc_usable_size(buffer);
+    buffer_cache &c = cache();
+    if (bytes >= smallest_kept && bytes <= c.budget) {
+      void *out[kept_slots + 1];
+      int n;
+      {
+        std::lock_guard<std::mutex> hold(c.lock);
+        const steady::time_point now = steady::now();
+        n = c.expire(now, out);
+        while (c.count && (c.count == kept_slots || c.total + bytes > c.budget)) out[n++] = c.remove(c.oldest());
+        c.slots[c.count++] = {buffer, bytes, now};
+        c.total += bytes;
+      }
+      free_all(out, n);
+      return;
+    }
+  }
+  std::free(buffer);
+}
+
+}  // namespace memory
+}  // namespace lumo
+}  // namespace lumo_library
