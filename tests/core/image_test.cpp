@@ -298,7 +298,7 @@ TEST(ImageAssign, OwningImageMadeViewOfItsOwnBufferWarns) {
   EXPECT_NE(all.find("[Lumo] *** Warning ***"), std::string::npos);
   EXPECT_NE(all.find("Lumo<float>::assign(): Shared image instance has overlapping memory."), std::string::npos);
   delete img;
-  delete[] buffer;  // the view no longer owns it
+  lumo::memory::release_buffer(buffer);  // the view no longer owns it
 }
 
 TEST(ImageAssign, TouchingSourceCountsAsOverlapping) {
