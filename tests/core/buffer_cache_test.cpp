@@ -63,6 +63,9 @@ TEST(BufferCache, ThreadsNeverShareABuffer) {
 
 // Memory that cannot be had is still an error, kept buffers or not.
 TEST(BufferCache, AnImpossibleSizeStillFails) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "ThreadSanitizer's allocator stops the program on such a request";
+#endif
   { Lumo<float> kept(2048, 2048, 1, 2); }
   EXPECT_THROW(Lumo<float>(65535, 65535, 65535, 1), LumoInstanceException);
   const Lumo<float> after(2048, 2048, 1, 2);
