@@ -109,23 +109,22 @@ inline Lumo<double> column_scratch(unsigned int old_size) { return Lumo<double>(
 #ifdef LUMO_RESIZE_WINDOWS
 #define LUMO_RESIZE_AVX512 __attribute__((target("avx2,avx512f,avx512vl,avx512bw")))
 
-// Linear and cubic passes of float and unsigned char values in runs of 8 samples, for windowed x
-// plans: a source row is converted to doubles once, and each run picks its taps from the 16
-// values that start at its first tap. The operations and their order are those of the scalar
-// formulas, so the values are the same.
-// The tables of a linear or cubic plan, held apart from it: the vector stores may alias anything,
-// and local copies stay in registers across them.
+// Linear, cubic and Lanczos passes of float and unsigned char values in runs of 8 samples, for
+// windowed x plans: each run picks its taps from the 16 values that start at its first tap. The
+// operations and their order are those of the scalar formulas, so the values are the same.
+// The tables of a plan, held apart from it: the vector stores may alias anything, and local
+// copies stay in registers across them.
 struct plan_view {
-  const unsigned int *idx[4];
-  const double *wt[2];
+  const unsigned int *idx[5];
+  const double *wt[6];
   explicit plan_view(const kernel_plan &p)
-      : idx{p.idx(0), p.idx(1), p.idx(2), p.idx(3)}, wt{p.wt(0), p.wt(1)} {}
+      : idx{p.idx(0), p.idx(1), p.idx(2), p.idx(3), p.idx(4)}, wt{p.wt(0), p.wt(1), p.wt(2), p.wt(3), p.wt(4), p.wt(5)} {}
 };
 
 template<typename T>
 struct wide_kernel {
   static constexpr bool applies_to_type = std::is_same<T, float>::value || std::is_same<T, unsigned char>::value;
-  const int type;  // 3 linear, 5 cubic
+  const int type;  // 3 linear, 5 cubic, 6 Lanczos
   const double lo, hi;
   __m512d vlo, vhi;
 
@@ -133,7 +132,7 @@ struct wide_kernel {
       : type(interpolation_type), lo(lo_), hi(hi_), vlo(_mm512_set1_pd(lo_)), vhi(_mm512_set1_pd(hi_)) {}
 
   static bool applies(int interpolation_type, const kernel_plan &px) {
-    return applies_to_type && (interpolation_type == 3 || interpolation_type == 5) && px.windowed &&
+    return applies_to_type && (interpolation_type == 3 || interpolation_type == 5 || interpolation_type == 6) && px.windowed &&
            cpu::has_avx512();
   }
 
@@ -144,6 +143,26 @@ struct wide_kernel {
         _mm512_sub_pd(_mm512_sub_pd(_mm512_mul_pd(_mm512_set1_pd(3), p1), p0), _mm512_mul_pd(_mm512_set1_pd(3), p2)), p3);
     const __m512d inner = _mm512_add_pd(_mm512_mul_pd(t2, b), _mm512_sub_pd(p2, p0));
     return _mm512_add_pd(p1, _mm512_mul_pd(_mm512_set1_pd(0.5), _mm512_add_pd(_mm512_mul_pd(t2, a), _mm512_mul_pd(t, inner))));
+  }
+
+  // The Lanczos sum of lanczos_value: w holds the five weights and the divisor.
+  LUMO_RESIZE_AVX512 static __m512d lanczos(const __m512d *w, __m512d v0, __m512d v1, __m512d v2, __m512d v3,
+                                            __m512d v4) {
+    __m512d sum;
+    if constexpr (std::is_floating_point<T>::value)
+      sum = _mm512_add_pd(_mm512_add_pd(_mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(w[0], v0), _mm512_mul_pd(w[1], v1)),
+                                                      _mm512_mul_pd(w[2], v2)),
+                                        _mm512_mul_pd(w[3], v3)),
+                          _mm512_mul_pd(w[4], v4));
+    else
+      sum = _mm512_add_pd(_mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(w[1], v1), _mm512_mul_pd(w[2], v2)),
+                                        _mm512_mul_pd(w[3], v3)),
+                          _mm512_mul_pd(w[4], v4));
+    return _mm512_div_pd(sum, w[5]);
+  }
+  // The weights of the Lanczos run at i.
+  LUMO_RESIZE_AVX512 static void lanczos_weights(const plan_view &p, unsigned int i, __m512d *w) {
+    for (int c = 0; c < 6; ++c) w[c] = _mm512_loadu_pd(p.wt[c] + i);
   }
 
   LUMO_RESIZE_AVX512 static __m512d load(const float *p) { return _mm512_cvtps_pd(_mm256_loadu_ps(p)); }
@@ -176,6 +195,12 @@ struct wide_kernel {
     if (type == 3)
       return _mm512_add_pd(_mm512_mul_pd(_mm512_loadu_pd(px.wt[0] + i), taps(px.idx[0], i, base, w0, w1)),
                            _mm512_mul_pd(_mm512_loadu_pd(px.wt[1] + i), taps(px.idx[1], i, base, w0, w1)));
+    if (type == 6) {
+      __m512d w[6];
+      lanczos_weights(px, i, w);
+      return lanczos(w, taps(px.idx[0], i, base, w0, w1), taps(px.idx[1], i, base, w0, w1),
+                     taps(px.idx[2], i, base, w0, w1), taps(px.idx[3], i, base, w0, w1), taps(px.idx[4], i, base, w0, w1));
+    }
     return cubic(_mm512_loadu_pd(px.wt[0] + i), _mm512_loadu_pd(px.wt[1] + i), taps(px.idx[0], i, base, w0, w1),
                  taps(px.idx[1], i, base, w0, w1), taps(px.idx[2], i, base, w0, w1), taps(px.idx[3], i, base, w0, w1));
   }
@@ -184,6 +209,9 @@ struct wide_kernel {
   double x_value(const plan_view &px, const V *row, unsigned int first, unsigned int i) const {
     const auto at = [&](int tap) { return (double)row[px.idx[tap][i] - first]; };
     if (type == 3) return px.wt[0][i] * at(0) + px.wt[1][i] * at(1);
+    if (type == 6)
+      return lanczos_value<T>(px.wt[0][i], px.wt[1][i], px.wt[2][i], px.wt[3][i], px.wt[4][i], px.wt[5][i], at(0), at(1),
+                              at(2), at(3), at(4));
     return cubic_value(px.wt[0][i], px.wt[1][i], at(0), at(1), at(2), at(3));
   }
 
@@ -265,6 +293,13 @@ struct wide_kernel {
       return _mm512_add_pd(_mm512_mul_pd(_mm512_loadu_pd(px.wt[0] + i), a), _mm512_mul_pd(_mm512_loadu_pd(px.wt[1] + i), b));
     }
     __m512d c, d;
+    if (Type == 6) {  // the first tap has weight 0 for integers
+      __m512d w[6];
+      lanczos_weights(px, i, w);
+      byte_pair(window, shuffles + (std::uint64_t)i * 5 + 8, a, b);
+      byte_pair(window, shuffles + (std::uint64_t)i * 5 + 24, c, d);
+      return lanczos(w, a, a, b, c, d);
+    }
     byte_pair(window, shuffles + (std::uint64_t)i * 4, a, b);
     byte_pair(window, shuffles + (std::uint64_t)i * 4 + 16, c, d);
     return cubic(_mm512_loadu_pd(px.wt[0] + i), _mm512_loadu_pd(px.wt[1] + i), a, b, c, d);
@@ -334,6 +369,12 @@ struct wide_kernel {
       if (Type == 3) {
         const unsigned char *const at = positions + (std::uint64_t)(c0 + i) * 2;
         v = _mm512_add_pd(_mm512_mul_pd(t0, float_tap(lo, hi, at)), _mm512_mul_pd(t1, float_tap(lo, hi, at + 8)));
+      } else if (Type == 6) {
+        const unsigned char *const at = positions + (std::uint64_t)(c0 + i) * 5;
+        __m512d w[6];
+        lanczos_weights(px, c0 + i, w);
+        v = lanczos(w, float_tap(lo, hi, at), float_tap(lo, hi, at + 8), float_tap(lo, hi, at + 16),
+                    float_tap(lo, hi, at + 24), float_tap(lo, hi, at + 32));
       } else {
         const unsigned char *const at = positions + (std::uint64_t)(c0 + i) * 4;
         v = cubic(t0, t1, float_tap(lo, hi, at), float_tap(lo, hi, at + 8), float_tap(lo, hi, at + 16),
@@ -346,9 +387,15 @@ struct wide_kernel {
 
   // The y pass values of the 8 columns from q of the rows of weights (v0, v1) and, if Pair, (x0, x1).
   template<int Type, bool Pair>
-  LUMO_RESIZE_AVX512 static void y_run(const double *const *s, unsigned int q, __m512d v0, __m512d v1, __m512d x0,
-                                       __m512d x1, __m512d &vd, __m512d &ve) {
-    if (Type == 3) {
+  LUMO_RESIZE_AVX512 static void y_run(const double *const *s, unsigned int q, const __m512d *v, const __m512d *x,
+                                       __m512d &vd, __m512d &ve) {
+    const __m512d v0 = v[0], v1 = v[1], x0 = x[0], x1 = x[1];
+    if (Type == 6) {
+      const __m512d a = load(s[1] + q);  // the first tap has weight 0 for integers
+      const __m512d b = load(s[2] + q), c = load(s[3] + q), f = load(s[4] + q);
+      vd = lanczos(v, a, a, b, c, f);
+      if (Pair) ve = lanczos(x, a, a, b, c, f);
+    } else if (Type == 3) {
       const __m512d a = load(s[0] + q), b = load(s[1] + q);
       vd = _mm512_add_pd(_mm512_mul_pd(v0, a), _mm512_mul_pd(v1, b));
       if (Pair) ve = _mm512_add_pd(_mm512_mul_pd(x0, a), _mm512_mul_pd(x1, b));
@@ -364,23 +411,29 @@ struct wide_kernel {
   template<int Type, bool Pair>
   LUMO_RESIZE_AVX512 void y_rows_bytes(const double *const *s, const double *w, const double *u, unsigned char *d,
                                        unsigned char *e, unsigned int len) const {
-    const __m512d v0 = _mm512_set1_pd(w[0]), v1 = _mm512_set1_pd(w[1]), x0 = _mm512_set1_pd(u[0]),
-                  x1 = _mm512_set1_pd(u[1]);
+    __m512d v[6], x[6];
+    for (int c = 0; c < 6; ++c) v[c] = _mm512_set1_pd(w[c]), x[c] = _mm512_set1_pd(u[c]);
     unsigned int q = 0;
     for (; q + 32 <= len; q += 32) {
       __m512d vd[4], ve[4];
-      for (int j = 0; j < 4; ++j) y_run<Type, Pair>(s, q + 8 * j, v0, v1, x0, x1, vd[j], ve[j]);
+      for (int j = 0; j < 4; ++j) y_run<Type, Pair>(s, q + 8 * j, v, x, vd[j], ve[j]);
       _mm256_storeu_si256((__m256i *)(d + q), bytes_of(vd[0], vd[1], vd[2], vd[3]));
       if (Pair) _mm256_storeu_si256((__m256i *)(e + q), bytes_of(ve[0], ve[1], ve[2], ve[3]));
     }
     for (; q + 8 <= len; q += 8) {
       __m512d vd, ve;
-      y_run<Type, Pair>(s, q, v0, v1, x0, x1, vd, ve);
+      y_run<Type, Pair>(s, q, v, x, vd, ve);
       store(d + q, vd);
       if (Pair) store(e + q, ve);
     }
     for (; q < len; ++q) {
-      if (Type == 3) {
+      if (Type == 6) {
+        d[q] = clamp_store<T>(lanczos_value<T>(w[0], w[1], w[2], w[3], w[4], w[5], s[1][q], s[1][q], s[2][q], s[3][q],
+                                               s[4][q]), lo, hi);
+        if (Pair)
+          e[q] = clamp_store<T>(lanczos_value<T>(u[0], u[1], u[2], u[3], u[4], u[5], s[1][q], s[1][q], s[2][q], s[3][q],
+                                                 s[4][q]), lo, hi);
+      } else if (Type == 3) {
         d[q] = linear_store<T>(w[0] * (double)s[0][q] + w[1] * (double)s[1][q], lo, hi);
         if (Pair) e[q] = linear_store<T>(u[0] * (double)s[0][q] + u[1] * (double)s[1][q], lo, hi);
       } else {
@@ -418,7 +471,7 @@ struct wide_kernel {
                                unsigned int r1, strip_value *strip, const unsigned char *positions, bool streaming) const {
     const wide_kernel k = *this;
     const plan_view px(plan_x), py(plan_y);
-    const unsigned int sx = plan_x.n, last_tap = type == 3 ? 1 : 3;
+    const unsigned int sx = plan_x.n, last_tap = type == 3 ? 1 : type == 5 ? 3 : 4;
     // The rows of a large float result go around the caches (each is written once, and an
     // ordinary store that misses first reads the line it replaces); whole runs of 8 only, whose
     // 16-byte halves stay aligned when the rows are.
@@ -435,21 +488,26 @@ struct wide_kernel {
         for (unsigned int r = r0; r <= r1; ++r) {
           double *const st = strip + (std::uint64_t)(r - r0) * chunk;
           if (type == 3) k.x_row_bytes<3>(px, positions, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
-          else k.x_row_bytes<5>(px, positions, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
+          else if (type == 5) k.x_row_bytes<5>(px, positions, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
+          else k.x_row_bytes<6>(px, positions, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
         }
         for (unsigned int i = i0; i < i1;) {
           bool pair = i + 1 < i1;
           for (unsigned int tap = 0; tap <= last_tap && pair; ++tap) pair = py.idx[tap][i + 1] == py.idx[tap][i];
-          const double *s[4];
+          const double *s[5];
           for (unsigned int tap = 0; tap <= last_tap; ++tap) s[tap] = strip + (std::uint64_t)(py.idx[tap][i] - r0) * chunk;
-          const double wi[2] = {py.wt[0][i], py.wt[1][i]}, wj[2] = {py.wt[0][i + pair], py.wt[1][i + pair]};
+          double wi[6], wj[6];
+          for (int c = 0; c < 6; ++c) wi[c] = py.wt[c][i], wj[c] = py.wt[c][i + pair];
           unsigned char *const d = dst + (std::uint64_t)i * sx + c0, *const e = pair ? d + sx : d;
           if (type == 3) {
             if (pair) k.y_rows_bytes<3, true>(s, wi, wj, d, e, len);
             else k.y_rows_bytes<3, false>(s, wi, wj, d, e, len);
-          } else {
+          } else if (type == 5) {
             if (pair) k.y_rows_bytes<5, true>(s, wi, wj, d, e, len);
             else k.y_rows_bytes<5, false>(s, wi, wj, d, e, len);
+          } else {
+            if (pair) k.y_rows_bytes<6, true>(s, wi, wj, d, e, len);
+            else k.y_rows_bytes<6, false>(s, wi, wj, d, e, len);
           }
           i += pair ? 2 : 1;
         }
@@ -457,7 +515,8 @@ struct wide_kernel {
         for (unsigned int r = r0; r <= r1; ++r) {
           float *const st = strip + (std::uint64_t)(r - r0) * chunk;
           if (type == 3) k.x_row_floats<3>(px, positions, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
-          else k.x_row_floats<5>(px, positions, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
+          else if (type == 5) k.x_row_floats<5>(px, positions, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
+          else k.x_row_floats<6>(px, positions, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
         }
         // Two rows that read the same source rows (most pairs when growing by 2 or more) share the
         // loads and conversions.
@@ -470,7 +529,27 @@ struct wide_kernel {
           const double w0 = py.wt[0][i], w1 = py.wt[1][i], u0 = py.wt[0][j], u1 = py.wt[1][j];
           const __m512d v0 = _mm512_set1_pd(w0), v1 = _mm512_set1_pd(w1), x0 = _mm512_set1_pd(u0),
                         x1 = _mm512_set1_pd(u1);
-          if (type == 3) {
+          if (type == 6) {
+            const float *const s0 = row(0), *const s1 = row(1), *const s2 = row(2), *const s3 = row(3), *const s4 = row(4);
+            __m512d v[6], x[6];
+            double wv[6], xv[6];
+            for (int c = 0; c < 6; ++c) {
+              wv[c] = py.wt[c][i], xv[c] = py.wt[c][j];
+              v[c] = _mm512_set1_pd(wv[c]), x[c] = _mm512_set1_pd(xv[c]);
+            }
+            for (unsigned int q = 0; q < runs; q += 8) {
+              const __m512d a = load(s0 + q), b = load(s1 + q), c = load(s2 + q), f = load(s3 + q), g = load(s4 + q);
+              k.put(d + q, streamed, lanczos(v, a, b, c, f, g));
+              if (pair) k.put(e + q, streamed, lanczos(x, a, b, c, f, g));
+            }
+            for (unsigned int q = runs; q < len; ++q) {
+              d[q] = clamp_store<T>(lanczos_value<T>(wv[0], wv[1], wv[2], wv[3], wv[4], wv[5], s0[q], s1[q], s2[q], s3[q],
+                                                     s4[q]), lo, hi);
+              if (pair)
+                e[q] = clamp_store<T>(lanczos_value<T>(xv[0], xv[1], xv[2], xv[3], xv[4], xv[5], s0[q], s1[q], s2[q],
+                                                       s3[q], s4[q]), lo, hi);
+            }
+          } else if (type == 3) {
             const float *const s0 = row(0), *const s1 = row(1);
             for (unsigned int q = 0; q < runs; q += 8) {
               const __m512d a = load(s0 + q), b = load(s1 + q);

@@ -96,7 +96,7 @@ TYPED_TEST(ResizeComputed, HalvingMatchesTheReference) {
 TEST(ResizeComputedFloat, LargeResultsMatchTheReference) {
   const Lumo<float> img = varied<float>(300, 40, 1, 2, 31);
   const unsigned int targets[][4] = {{2400, 900, 1, 2}, {2401, 880, 1, 2}};
-  for (int method : {3, 5})
+  for (int method : {3, 5, 6})
     for (const auto &s : targets)
       EXPECT_TRUE(same_image(img.get_resize(s[0], s[1], s[2], s[3], method, 1), resize_reference::kernel(img, s, method, 1)))
           << method_name(method) << " " << s[0] << "x" << s[1];
