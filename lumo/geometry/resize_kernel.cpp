@@ -385,6 +385,14 @@ struct wide_kernel {
     for (unsigned int i = runs; i < len; ++i) st[i] = (float)stored(x_value(px, row, 0, c0 + i));
   }
 
+  // Columns [c0, c0 + len) of the x pass of a row of w values into st.
+  template<int Type>
+  LUMO_RESIZE_AVX512 void x_row(const plan_view &px, const unsigned char *positions, const T *row, unsigned int w,
+                                unsigned int c0, unsigned int len, strip_value *st, std::ptrdiff_t ahead) const {
+    if constexpr (std::is_same<T, unsigned char>::value) x_row_bytes<Type>(px, positions, row, w, c0, len, st, ahead);
+    else if constexpr (std::is_same<T, float>::value) x_row_floats<Type>(px, positions, row, w, c0, len, st, ahead);
+  }
+
   // The y pass values of the 8 columns from q of the rows of weights (v0, v1) and, if Pair, (x0, x1).
   template<int Type, bool Pair>
   LUMO_RESIZE_AVX512 static void y_run(const double *const *s, unsigned int q, const __m512d *v, const __m512d *x,
@@ -484,16 +492,22 @@ struct wide_kernel {
       const std::ptrdiff_t span = r1 - r0;
       const std::ptrdiff_t ahead = c1 < sx ? (std::ptrdiff_t)px.idx[0][c1] - px.idx[0][c0]
                                    : r1 + span < h ? span * w - px.idx[0][c0] : 0;
+      for (unsigned int r = r0; r <= r1; ++r) {
+        strip_value *const st = strip + (std::uint64_t)(r - r0) * chunk;
+        if (type == 3) k.x_row<3>(px, positions, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
+        else if (type == 5) k.x_row<5>(px, positions, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
+        else k.x_row<6>(px, positions, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
+      }
+      // Two rows that read the same source rows (most pairs when growing by 2 or more) share the
+      // loads and conversions.
+      const auto pairs = [&](unsigned int i) {
+        bool pair = i + 1 < i1;
+        for (unsigned int tap = 0; tap <= last_tap && pair; ++tap) pair = py.idx[tap][i + 1] == py.idx[tap][i];
+        return pair;
+      };
       if constexpr (std::is_same<T, unsigned char>::value) {
-        for (unsigned int r = r0; r <= r1; ++r) {
-          double *const st = strip + (std::uint64_t)(r - r0) * chunk;
-          if (type == 3) k.x_row_bytes<3>(px, positions, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
-          else if (type == 5) k.x_row_bytes<5>(px, positions, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
-          else k.x_row_bytes<6>(px, positions, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
-        }
         for (unsigned int i = i0; i < i1;) {
-          bool pair = i + 1 < i1;
-          for (unsigned int tap = 0; tap <= last_tap && pair; ++tap) pair = py.idx[tap][i + 1] == py.idx[tap][i];
+          const bool pair = pairs(i);
           const double *s[5];
           for (unsigned int tap = 0; tap <= last_tap; ++tap) s[tap] = strip + (std::uint64_t)(py.idx[tap][i] - r0) * chunk;
           double wi[6], wj[6];
@@ -512,17 +526,8 @@ struct wide_kernel {
           i += pair ? 2 : 1;
         }
       } else if constexpr (std::is_same<T, float>::value) {
-        for (unsigned int r = r0; r <= r1; ++r) {
-          float *const st = strip + (std::uint64_t)(r - r0) * chunk;
-          if (type == 3) k.x_row_floats<3>(px, positions, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
-          else if (type == 5) k.x_row_floats<5>(px, positions, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
-          else k.x_row_floats<6>(px, positions, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
-        }
-        // Two rows that read the same source rows (most pairs when growing by 2 or more) share the
-        // loads and conversions.
         for (unsigned int i = i0; i < i1;) {
-          bool pair = i + 1 < i1;
-          for (unsigned int tap = 0; tap <= last_tap && pair; ++tap) pair = py.idx[tap][i + 1] == py.idx[tap][i];
+          const bool pair = pairs(i);
           const unsigned int j = pair ? i + 1 : i;
           T *const d = dst + (std::uint64_t)i * sx + c0, *const e = dst + (std::uint64_t)j * sx + c0;
           const auto row = [&](int tap) { return strip + (std::uint64_t)(py.idx[tap][i] - r0) * chunk; };
