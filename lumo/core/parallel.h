@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <omp.h>
 
 #include "lumo/core/utilities.h"
@@ -107,6 +108,44 @@ void parallel_chunks(std::uint64_t n, std::uint64_t chunk, bool parallel, F &&bo
   for (std::int64_t c = 0; c < chunks; ++c)
     if (!errors.failed())
       errors.guard([&] { body((std::uint64_t)c * chunk, std::min(n, (std::uint64_t)(c + 1) * chunk)); });
+  errors.rethrow();
+}
+
+// Runs body(begin, end) over chunks of `chunk` consecutive iterations of [0, n): each thread first
+// takes the chunks of its own static share, in order, then what is left of the others' shares. A
+// thread so keeps to the same part of the data from one call to the next (its caches, its memory
+// pages), while the chunks of a held-up thread still go to the others. Iterations are computed on
+// their own, so any split gives the same values. After a failure the other chunks are skipped.
+template<typename F>
+void parallel_chunks_near(std::uint64_t n, std::uint64_t chunk, bool parallel, F &&body) {
+  if (!n) return;
+  if (!chunk) chunk = 1;
+  if (!parallel || n <= chunk) {
+    body(std::uint64_t(0), n);
+    return;
+  }
+  const std::uint64_t chunks = (n - 1) / chunk + 1;
+  const unsigned int shares = (unsigned int)std::max(1, omp_get_max_threads());
+  struct alignas(64) share {
+    std::atomic<std::uint64_t> next;
+    std::uint64_t end;
+  };
+  std::unique_ptr<share[]> queue(new share[shares]);
+  for (unsigned int t = 0; t < shares; ++t) {
+    const static_range r = static_range::of(chunks, t, shares);
+    queue[t].next.store(r.begin, std::memory_order_relaxed);
+    queue[t].end = r.end;
+  }
+  parallel_errors errors;
+#pragma omp parallel
+  {
+    const unsigned int own = (unsigned int)omp_get_thread_num() % shares;
+    for (unsigned int v = 0; v < shares && !errors.failed(); ++v) {
+      share &q = queue[(own + v) % shares];
+      for (std::uint64_t c; !errors.failed() && (c = q.next.fetch_add(1, std::memory_order_relaxed)) < q.end;)
+        errors.guard([&] { body(c * chunk, std::min(n, (c + 1) * chunk)); });
+    }
+  }
   errors.rethrow();
 }
 

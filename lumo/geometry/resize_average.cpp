@@ -401,7 +401,8 @@ inline halve_row_shifts_fn pick_halve_row_shifts() {
 }
 
 // Old rows of 2 sx values into new rows of sx, planes * sy new rows in all (old height 2 sy). The
-// rows go to the threads in chunks as they come free; each is computed alone.
+// rows go to the threads in chunks, each thread keeping to its own share of the image until it
+// helps the others; each row is computed alone.
 template<typename T>
 void halve_xy(const row_resampler<T> &rows, const average_plan<typename row_resampler<T>::A> &plan, const T *src,
               T *dst, unsigned int sx, std::uint64_t new_rows, bool parallel) {
@@ -411,7 +412,7 @@ void halve_xy(const row_resampler<T> &rows, const average_plan<typename row_resa
   halve_row_shifts_fn shifts = nullptr;
   if constexpr (std::is_same<T, unsigned char>::value)
     if (pair_mean_is_shift(ux, rx) && pair_mean_is_shift(uy, ry)) shifts = pick_halve_row_shifts();
-  lumo::parallel_chunks(new_rows, 16, parallel, [&](std::uint64_t b, std::uint64_t e) {
+  lumo::parallel_chunks_near(new_rows, 16, parallel, [&](std::uint64_t b, std::uint64_t e) {
     Lumo<T> tmp(shifts ? 1 : sx, 1, 1, 1);
     for (std::uint64_t j = b; j < e; ++j) {
       const T *const r0 = src + 2 * j * w;

@@ -46,16 +46,20 @@ TEST(ParallelLoops, EveryIterationOnceForAnyThreadCount) {
     });
     // Consecutive ranges in thread order.
     for (std::size_t i = 1; i < owner.size(); ++i) ASSERT_LE(owner[i - 1], owner[i]);
-    // Chunks as threads come free: whole chunks of consecutive iterations, the last one short.
-    for (std::uint64_t chunk : {0ULL, 1ULL, 7ULL, 1001ULL, 5000ULL}) {
-      std::vector<int> seen(1001, 0);
-      lumo::parallel_chunks(seen.size(), chunk, true, [&](std::uint64_t b, std::uint64_t e) {
-        const std::uint64_t c = chunk ? chunk : 1;
-        if (b % c || (e - b != c && e != seen.size())) ADD_FAILURE() << b << " " << e;
-        for (std::uint64_t i = b; i < e; ++i) ++seen[i];
-      });
-      for (int h : seen) ASSERT_EQ(h, 1) << chunk;
-    }
+    // Chunks as threads come free, and chunks of each thread's share first: whole chunks of
+    // consecutive iterations, the last one short.
+    for (std::uint64_t chunk : {0ULL, 1ULL, 7ULL, 1001ULL, 5000ULL})
+      for (bool near : {false, true}) {
+        std::vector<int> seen(1001, 0);
+        const auto body = [&](std::uint64_t b, std::uint64_t e) {
+          const std::uint64_t c = chunk ? chunk : 1;
+          if (b % c || (e - b != c && e != seen.size())) ADD_FAILURE() << b << " " << e;
+          for (std::uint64_t i = b; i < e; ++i) ++seen[i];
+        };
+        if (near) lumo::parallel_chunks_near(seen.size(), chunk, true, body);
+        else lumo::parallel_chunks(seen.size(), chunk, true, body);
+        for (int h : seen) ASSERT_EQ(h, 1) << chunk << (near ? " near" : "");
+      }
   }
   omp_set_num_threads(omp_get_num_procs());
 }
@@ -82,6 +86,11 @@ TEST(ParallelLoops, WorkerExceptionReachesTheCaller) {
                                      [](std::uint64_t b, std::uint64_t) {
                                        if (b == 42) throw LumoArgumentException("bad chunk at %u", (unsigned int)b);
                                      }),
+               LumoArgumentException);
+  EXPECT_THROW(lumo::parallel_chunks_near(100, 3, true,
+                                          [](std::uint64_t b, std::uint64_t) {
+                                            if (b == 42) throw LumoArgumentException("bad chunk at %u", (unsigned int)b);
+                                          }),
                LumoArgumentException);
   omp_set_num_threads(omp_get_num_procs());
 }
