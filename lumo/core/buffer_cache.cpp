@@ -75,6 +75,13 @@ buffer_cache &cache() {
   return *c;
 }
 
+// Memory from the system; huge pages are asked for before the first touch.
+void *fresh_buffer(std::uint64_t bytes) {
+  void *const data = std::malloc((std::size_t)bytes);
+  if (data) prefer_huge_pages(data, bytes);
+  return data;
+}
+
 void free_all(void **buffers, int n) {
   for (int k = 0; k < n; ++k) std::free(buffers[k]);
 }
@@ -83,7 +90,7 @@ void free_all(void **buffers, int n) {
 
 void *allocate_buffer(const std::uint64_t bytes) noexcept {
   if (bytes > (std::uint64_t)PTRDIFF_MAX) return nullptr;
-  if (!keeps_freed_buffers || bytes < smallest_kept) return std::malloc((std::size_t)bytes);
+  if (!keeps_freed_buffers || bytes < smallest_kept) return fresh_buffer(bytes);
   buffer_cache &c = cache();
   void *expired[kept_slots];
   int n_expired;
@@ -101,7 +108,7 @@ void *allocate_buffer(const std::uint64_t bytes) noexcept {
   }
   free_all(expired, n_expired);
   if (found) return found;
-  void *data = std::malloc((std::size_t)bytes);
+  void *data = fresh_buffer(bytes);
   if (!data) {  // what is kept may be what is missing
     void *all[kept_slots];
     int n = 0;
@@ -110,7 +117,7 @@ void *allocate_buffer(const std::uint64_t bytes) noexcept {
       while (c.count) all[n++] = c.remove(c.count - 1);
     }
     free_all(all, n);
-    data = std::malloc((std::size_t)bytes);
+    data = fresh_buffer(bytes);
   }
   return data;
 }

@@ -10,7 +10,8 @@ namespace {
 
 simd_level processor_simd() {
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl")) return simd_avx512;
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw"))
+    return simd_avx512;
   if (__builtin_cpu_supports("avx2")) return simd_avx2;
   if (__builtin_cpu_supports("avx")) return simd_avx;
 #endif

@@ -13,7 +13,8 @@ simd_level widest_simd();
 
 inline bool has_avx() { return widest_simd() >= simd_avx; }
 inline bool has_avx2() { return widest_simd() >= simd_avx2; }
-// AVX-512 foundation and vector-length extensions (256-bit forms of the 512-bit instructions).
+// AVX-512 foundation, vector-length (256-bit forms of the 512-bit instructions) and byte and word
+// extensions.
 inline bool has_avx512() { return widest_simd() >= simd_avx512; }
 
 }  // namespace cpu

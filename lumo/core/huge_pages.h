@@ -52,7 +52,8 @@ constexpr bool keeps_freed_buffers = true;
 constexpr bool keeps_freed_buffers = true;
 #endif
 
-// Null when the memory cannot be had (after giving back every kept buffer).
+// Null when the memory cannot be had (after giving back every kept buffer). New buffers prefer
+// huge pages.
 void *allocate_buffer(std::uint64_t bytes) noexcept;
 // Takes a buffer of allocate_buffer (or null) back.
 void release_buffer(void *buffer) noexcept;

@@ -350,9 +350,7 @@ struct Lumo {
   static T *_allocate(std::uint64_t n, bool overflow) {
     if (overflow || !n || n > (std::uint64_t)PTRDIFF_MAX / sizeof(T)) return nullptr;
     if constexpr (_is_raw_buffer) {
-      T *const buffer = static_cast<T *>(lumo::memory::allocate_buffer(n * sizeof(T)));
-      if (buffer) lumo::memory::prefer_huge_pages(buffer, n * sizeof(T));
-      return buffer;
+      return static_cast<T *>(lumo::memory::allocate_buffer(n * sizeof(T)));
     } else {
       return new (std::nothrow) T[(std::size_t)n];
     }

@@ -387,12 +387,12 @@ LUMO_AVERAGE_AVX512 void halve_row_shifts_avx512(const unsigned char *r0, const 
 }
 #endif
 
-// The integer sweep for this processor: AVX-512 (with byte and word operations), AVX2, or plain.
+// The integer sweep for this processor: AVX-512, AVX2, or plain.
 using halve_row_shifts_fn = void (*)(const unsigned char *, const unsigned char *, unsigned char *, unsigned int);
 
 inline halve_row_shifts_fn pick_halve_row_shifts() {
 #ifdef LUMO_AVERAGE_VECTORS
-  if (cpu::has_avx512() && __builtin_cpu_supports("avx512bw")) return &halve_row_shifts_avx512;
+  if (cpu::has_avx512()) return &halve_row_shifts_avx512;
   if (cpu::has_avx2()) return &halve_row_shifts_avx2;
 #endif
   return [](const unsigned char *r0, const unsigned char *r1, unsigned char *d, unsigned int n) {
