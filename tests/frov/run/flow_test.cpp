@@ -72,7 +72,7 @@ TEST(Loops, RepeatDoFor) {
       {"v - i=0 for {$i<3} i+=1 done u $i", {}, {}, "3"},
       {"v - i=0 for 0 i+=1 done u $i", {}, {}, "0"},
       {"v - i=0 for {$i<2} for {$i<1} i+=1 done i+=1 done u $i", {}, {}, "2"},
-      // The counts the Part leaves open: beyond 32 bits and infinity, the largest count.
+      // Counts beyond 32 bits and infinity: the largest count.
       {"v - repeat inf break done u 1", {}, {}, "1"},
       {"v - repeat 1e30 break done u 1", {}, {}, "1"},
       {"v - repeat abc done", {}, {}, nullptr, nullptr, "*** Error in ./ *** Command 'repeat': Invalid argument 'abc'.",
