@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "frov/core/interpreter.h"
+#include "frov/run/command_table.h"
 #include "lumo/core/pixel_types.h"
 #include "lumo/core/utilities.h"
 
@@ -65,6 +66,14 @@ void frov::error_unknown_command(const LumoList<T> &images, const char *item) {
   const std::size_t bracket = typed.find('[');
   if (bracket != std::string::npos) typed.resize(bracket);
   typed.erase(0, std::strlen(prefix));
+  // A dot suffix selects images like a selection does: the name is what comes before it.
+  for (int dots = 0; dots < 3 && typed.size() > 1 && typed.back() == '.'; ++dots) typed.pop_back();
+
+  // A reserved name that this version does not build (or a shortcut of one) is no typing mistake.
+  const frov_run::command_row *row = typed.empty() ? nullptr : frov_run::find_command(typed.c_str());
+  if (row && row->kind == frov_run::row_kind::shortcut) row = frov_run::find_command(row->target);
+  if (row && row->kind == frov_run::row_kind::not_built)
+    error(images, nullptr, nullptr, "Command '%s' is not available in this version.", row->name);
 
   // Built-in names first, then custom commands slot by slot: at equal distance the first wins.
   unsigned int best = 4;
@@ -84,7 +93,9 @@ void frov::error_unknown_command(const LumoList<T> &images, const char *item) {
 
   Lumo<char> shown = Lumo<char>::string(item ? item : "");
   lumo::strellipsize(shown._data, 80, false);
-  if (proposal)
+  // A name that exists but not in the form typed (with a selection, with `+`) is never proposed
+  // to itself, nor is a neighbour, which would not be what the user meant either.
+  if (proposal && best)
     error(images, nullptr, nullptr, "Unknown command or filename '%s' (did you mean '%s%s' ?).", shown._data, prefix,
           proposal);
   error(images, nullptr, nullptr, "Unknown command or filename '%s'.", shown._data);

@@ -1,5 +1,5 @@
 // The built-in command table: its rows follow the names of the interpreter, each name is exactly
-// one thing, and a name whose handler does not exist yet is an unknown command.
+// one thing, and a name whose handler does not exist yet says it is not available.
 #include <set>
 #include <string>
 
@@ -61,15 +61,16 @@ TEST(CommandTable, OneCharacterShortcuts) {
   EXPECT_EQ(count, 36U);
 }
 
-// A name without a handler is no command yet: the item fails as an unknown name, with the name
-// itself proposed (it is in the table), or runs the custom command of that name.
-TEST(CommandTable, NamesWithoutHandlerAreUnknownCommands) {
+// A name without a handler is no command yet: the item fails saying so, or runs the custom
+// command of that name.
+TEST(CommandTable, NamesWithoutHandlerAreNotAvailable) {
   frov interpreter;
   for (const frov_run::command_row &row : command_table) {
     if (row.kind != row_kind::not_built) continue;
     const std::string line = std::string(row.name) + " 1";
     const line_result res = run_line(line.c_str());
     EXPECT_TRUE(res.is_error) << row.name;
-    EXPECT_EQ(res.error.rfind("*** Error in ./ *** Unknown command or filename '", 0), 0U) << row.name << ": " << res.error;
+    EXPECT_EQ(res.error, "*** Error in ./ *** Command '" + std::string(row.name) + "' is not available in this version.")
+        << row.name;
   }
 }

@@ -30,16 +30,17 @@ TEST(ItemParsing, UnknownNamesAndWhereShortcutsDoNotApply) {
       // Numbers are no commands: they go to the input of values.
       {"-3", unknown("-3", "-%")},
       {"-.5", unknown("-.5", "-w5")},
-      // Shortcuts that replace the whole item take neither a selection nor the `+` prefix.
-      {"q[0]", unknown("q[0]", "q")},
-      {"u[0] 1", unknown("u[0]", "u")},
-      {"+u 1", unknown("+u", "+u")},
-      {"+v -", unknown("+v", "+v")},
+      // Shortcuts that replace the whole item take neither a selection nor the `+` prefix; the
+      // name typed is never proposed for itself.
+      {"q[0]", unknown("q[0]")},
+      {"u[0] 1", unknown("u[0]")},
+      {"+u 1", unknown("+u")},
+      {"+v -", unknown("+v")},
       // `p` is `print` only without `+`.
-      {"+p", unknown("+p", "+p")},
+      {"+p", unknown("+p")},
       // Exact names take no selection.
-      {"repeat[0] 2", unknown("repeat[0]", "repeat")},
-      {"check. 1", unknown("check.", "check")},
+      {"repeat[0] 2", unknown("repeat[0]")},
+      {"check. 1", unknown("check.")},
       // A selection is parsed before the lookup finds that no command of that name exists.
       {"Foo[5]", "*** Error in ./ *** Command 'Foo': Invalid selection [5] (contains indice '5', not in range -2...1)."},
       {"blur[0,x]", "*** Error in ./ *** Command 'blur': Invalid selection [0,x] (undefined label 'x')."},

@@ -83,3 +83,40 @@ TEST(UnknownCommand, EqualDistanceKeepsTheBuiltin) {
   EXPECT_EQ(error_of([&] { interpreter.error_unknown_command(images, "blurr"); }),
             "*** Error in ./ *** Unknown command or filename 'blurr' (did you mean 'blur' ?).");
 }
+
+TEST(UnknownCommand, ReservedNamesNotBuiltSaySoWithoutProposal) {
+  frov interpreter;
+  at_top_level(interpreter);
+  LumoList<float> images(2);
+  const struct {
+    const char *item, *message;
+  } cases[] = {
+    {"blur", "Command 'blur' is not available in this version."},
+    {"+blur[0]", "Command 'blur' is not available in this version."},
+    {"--blur", "Command 'blur' is not available in this version."},
+    {"blur..", "Command 'blur' is not available in this version."},
+    // A shortcut of such a name: the message names the command it stands for.
+    {"b", "Command 'blur' is not available in this version."},
+    {"*3d", "Command 'mul3d' is not available in this version."},
+    // A name that exists but not in the form typed is not proposed for itself.
+    {"verbose[0]", "Unknown command or filename 'verbose[0]'."},
+    {"+warn", "Unknown command or filename '+warn'."},
+    {"check.", "Unknown command or filename 'check.'."},
+    // One letter off a reserved name still proposes it.
+    {"blurr", "Unknown command or filename 'blurr' (did you mean 'blur' ?)."},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(error_of([&] { interpreter.error_unknown_command(images, c.item); }),
+              std::string("*** Error in ./ *** ") + c.message)
+        << c.item;
+}
+
+TEST(UnknownCommand, ACustomCommandOfAReservedNameRuns) {
+  frov interpreter;
+  at_top_level(interpreter);
+  interpreter.add_commands("blur : status mine");
+  LumoList<float> images;
+  LumoList<char> names;
+  interpreter.run("blur", images, names);
+  EXPECT_STREQ(interpreter.status_text.data(), "mine");
+}

@@ -84,7 +84,7 @@ TEST(Fill, Srand) {
       // A number that is no 32-bit seed is no seed either.
       {"srand 1e10 u y", {}, {}, nullptr, nullptr, "*** Error in ./ *** Command 'input': Invalid argument '1e10'."},
       {"v - srand[0] 1", {image(1, 1, 1, 1)}, {}, nullptr, nullptr,
-       "*** Error in ./ *** Unknown command or filename 'srand[0]' (did you mean 'srand' ?)."},
+       "*** Error in ./ *** Unknown command or filename 'srand[0]'."},
   };
   for (const line_case &c : cases) expect_line(c);
 }

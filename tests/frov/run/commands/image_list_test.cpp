@@ -80,7 +80,7 @@ TEST(ImageList, Name) {
       {"nm[0,1] x,y", first(2), {}, nullptr, "[frov]-2./ Set names of images [0,1] to 'x,y'.", no_error},
       {"nm[0] x", first(1), {}, nullptr, "[frov]-1./ Set name of image [0] to 'x'.", no_error},
       {"v - +nm[0] x", first(1), {}, nullptr, nullptr,
-       "*** Error in ./ *** Unknown command or filename '+nm[0]' (did you mean '+nm' ?)."},
+       "*** Error in ./ *** Unknown command or filename '+nm[0]'."},
   };
   for (const line_case &c : cases) expect_line(c);
 }

@@ -98,7 +98,7 @@ TEST(Input, Errors) {
       {"v - blurr", {}, {}, nullptr, nullptr, "*** Error in ./ *** Unknown command or filename 'blurr' (did you mean 'blur' ?)."},
       {"v - +blurr", {}, {}, nullptr, nullptr, "*** Error in ./ *** Unknown command or filename '+blurr' (did you mean '+blur' ?)."},
       {"v - +input 1", {}, {}, nullptr, nullptr,
-       "*** Error in ./ *** Unknown command or filename '+input' (did you mean '+input' ?)."},
+       "*** Error in ./ *** Unknown command or filename '+input'."},
       {"v - i", {}, {}, nullptr, nullptr, "*** Error in ./ *** Unknown filename ''."},
   };
   for (const line_case &c : cases) expect_line(c);

@@ -19,13 +19,13 @@ TEST(Messages, WarnAndError) {
       {"v - error a\\tb", {}, {}, nullptr, nullptr, "*** Error in ./ *** a\tb"},
       {"v - error", {}, {}, nullptr, nullptr, "*** Error in ./ *** "},
       // With the `+` prefix these are not the built-in commands.
-      {"v - +warn x", {}, {}, nullptr, nullptr, "*** Error in ./ *** Unknown command or filename '+warn' (did you mean '+warn' ?)."},
-      {"v - +error x", {}, {}, nullptr, nullptr, "*** Error in ./ *** Unknown command or filename '+error' (did you mean '+error' ?)."},
-      {"v - +echo x", {}, {}, nullptr, nullptr, "*** Error in ./ *** Unknown command or filename '+echo' (did you mean '+echo' ?)."},
-      {"v - +print", {}, {}, nullptr, nullptr, "*** Error in ./ *** Unknown command or filename '+print' (did you mean '+print' ?)."},
+      {"v - +warn x", {}, {}, nullptr, nullptr, "*** Error in ./ *** Unknown command or filename '+warn'."},
+      {"v - +error x", {}, {}, nullptr, nullptr, "*** Error in ./ *** Unknown command or filename '+error'."},
+      {"v - +echo x", {}, {}, nullptr, nullptr, "*** Error in ./ *** Unknown command or filename '+echo'."},
+      {"v - +print", {}, {}, nullptr, nullptr, "*** Error in ./ *** Unknown command or filename '+print'."},
       // progress is matched on the whole item: with a selection it is no command.
       {"v - progress[0] 5", {image(1, 1, 1, 1)}, {}, nullptr, nullptr,
-       "*** Error in ./ *** Unknown command or filename 'progress[0]' (did you mean 'progress' ?)."},
+       "*** Error in ./ *** Unknown command or filename 'progress[0]'."},
   };
   for (const line_case &c : cases) expect_line(c);
 }
