@@ -57,7 +57,10 @@ void FilterRun::execute() {
   const auto fail = [&](const QString &message) {
     _images.assign();
     _imageNames.assign();
-    _errorMessage = message;
+    // A message that quotes the whole line names the user's text, not what the plug-in put before
+    // it: the verbosity prefix and, for a windowless run, "skip 0", which only consumes its item.
+    const QString typed = _command == QLatin1String("skip 0") ? _arguments : fullCommand();
+    _errorMessage = QString(message).replace(QString("'%1'").arg(line), QString("'%1'").arg(typed));
     if (_messageMode > 0)
       Logger::log(QString("\n[%1]./error/ When running command '%2', this error occured:\n%3\n")
                       .arg(FrovQt::pluginCodeName())

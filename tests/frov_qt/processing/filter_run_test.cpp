@@ -91,6 +91,29 @@ TEST(FilterRun, AFailingCommandEmptiesTheListsAndKeepsItsMessage) {
   }
 }
 
+TEST(FilterRun, AMessageQuotingTheLineNamesTheUsersTextOnly) {
+  const struct {
+    const char *command, *arguments, *quoted;
+  } cases[] = {
+      {"skip 0", "fill \"i*2", "fill \"i*2"},
+      {"fv_sepia", "\"50", "fv_sepia \"50"},
+  };
+  for (const auto &c : cases)
+    for (const FrovQt::OutputMessageMode mode : {FrovQt::Quiet, FrovQt::VeryVerboseConsole}) {
+      FilterSyncRunner worker(nullptr, "name", c.command, c.arguments, "", mode);
+      testing::internal::CaptureStdout();
+      testing::internal::CaptureStderr();
+      worker.run();
+      testing::internal::GetCapturedStderr();
+      testing::internal::GetCapturedStdout();
+      EXPECT_TRUE(worker.failed());
+      EXPECT_EQ(worker.errorMessage(),
+                QString("*** Error in ./ *** Invalid command line: Double quotes are not closed, in expression '%1'.")
+                    .arg(c.quoted))
+          << c.arguments;
+    }
+}
+
 TEST(FilterRun, AnErrorOfTheEnvironmentLineIsAFailure) {
   FilterSyncRunner worker(nullptr, "name", "skip 0", "", "frov_qt_no_such_command", FrovQt::Quiet);
   worker.run();
