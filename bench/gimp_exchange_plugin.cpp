@@ -1,6 +1,7 @@
 // A benchmark-only GIMP plug-in: times the plug-in's layer exchange (read, the interpreter's run
 // of the command, write-back), the editor's protocol alone, the editor's own invert and levels, and a whole
-// call of plug-in-frov-qt, all on the same layer in one session; checks the exchange's pixels.
+// call of plug-in-frov-qt, all on the same layer in one session; checks the exchange's pixels. A second
+// procedure times whole calls of plug-in-frov-qt against plug-ins of GIMP's own on one small layer.
 #include <gegl.h>
 #include <libgimp/gimp.h>
 
@@ -41,6 +42,8 @@ void query() {
       {GIMP_PDB_STRING, (gchar *)"command", (gchar *)"Command that inverts the layer, run by the interpreter"},
   };
   gimp_install_procedure("plug-in-frov-qt-bench-exchange", "Times the layer exchange", "Benchmark only", "bench",
+                         "bench", "2024", nullptr, "RGB*, GRAY*", GIMP_PLUGIN, G_N_ELEMENTS(args), 0, args, nullptr);
+  gimp_install_procedure("plug-in-frov-qt-bench-calls", "Times whole plug-in calls", "Benchmark only", "bench",
                          "bench", "2024", nullptr, "RGB*, GRAY*", GIMP_PLUGIN, G_N_ELEMENTS(args), 0, args, nullptr);
 }
 
@@ -170,11 +173,57 @@ void bench(const GimpParam *param) {
   }
 }
 
-void run(const gchar *, gint, const GimpParam *param, gint *nreturn_vals, GimpParam **return_vals) {
+// The status of a finished call, -1 when it gave none; its values are freed.
+int statusOf(GimpParam *values, gint count) {
+  const int status = count > 0 ? (int)values[0].data.d_status : -1;
+  gimp_destroy_params(values, count);
+  return status;
+}
+
+// Whole calls on the active layer, in rounds whose order alternates: plug-in-frov-qt with the
+// command, GIMP's despeckle (a plug-in process of its own, like ours) and GIMP's gauss (run inside
+// the editor: no process is started).
+void benchCalls(const GimpParam *param) {
+  const gint32 image = param[1].data.d_image;
+  const int repeats = param[2].data.d_int32;
+  const char *const command = param[3].data.d_string;
+  const gint32 layer = gimp_image_get_active_layer(image);
+  std::printf("[calls] layer=%dx%d\n", gimp_drawable_width(layer), gimp_drawable_height(layer));
+  for (int r = 0; r < repeats; ++r) {
+    double times[3] = {0, 0, 0};
+    int statuses[3] = {-1, -1, -1};
+    for (int k = 0; k < 3; ++k) {
+      const int which = (k + r) % 3;
+      gint count = 0;
+      GimpParam *values = nullptr;
+      times[which] = timed([&] {
+        if (which == 0)
+          values = gimp_run_procedure("plug-in-frov-qt", &count, GIMP_PDB_INT32, GIMP_RUN_NONINTERACTIVE,
+                                      GIMP_PDB_IMAGE, image, GIMP_PDB_DRAWABLE, layer, GIMP_PDB_INT32, 1,
+                                      GIMP_PDB_INT32, 0, GIMP_PDB_STRING, command, GIMP_PDB_END);
+        else if (which == 1)
+          values = gimp_run_procedure("plug-in-despeckle", &count, GIMP_PDB_INT32, GIMP_RUN_NONINTERACTIVE,
+                                      GIMP_PDB_IMAGE, image, GIMP_PDB_DRAWABLE, layer, GIMP_PDB_INT32, 1,
+                                      GIMP_PDB_INT32, 0, GIMP_PDB_INT32, -1, GIMP_PDB_INT32, 256, GIMP_PDB_END);
+        else
+          values = gimp_run_procedure("plug-in-gauss", &count, GIMP_PDB_INT32, GIMP_RUN_NONINTERACTIVE,
+                                      GIMP_PDB_IMAGE, image, GIMP_PDB_DRAWABLE, layer, GIMP_PDB_FLOAT, 1.0,
+                                      GIMP_PDB_FLOAT, 1.0, GIMP_PDB_INT32, 0, GIMP_PDB_END);
+      });
+      statuses[which] = statusOf(values, count);
+    }
+    std::printf("[calls] frov=%.4f despeckle=%.4f gauss=%.4f frov_status=%d despeckle_status=%d gauss_status=%d\n",
+                times[0], times[1], times[2], statuses[0], statuses[1], statuses[2]);
+    std::fflush(stdout);
+  }
+}
+
+void run(const gchar *name, gint, const GimpParam *param, gint *nreturn_vals, GimpParam **return_vals) {
   static GimpParam values[1];
   gegl_init(nullptr, nullptr);
   gimp_plugin_enable_precision();
-  bench(param);
+  if (std::string(name) == "plug-in-frov-qt-bench-calls") benchCalls(param);
+  else bench(param);
   *nreturn_vals = 1;
   *return_vals = values;
   values[0].type = GIMP_PDB_STATUS;

@@ -8,6 +8,7 @@
 #include "frov_qt/host/gimp_layers.h"
 #include "frov_qt/host/launchers.h"
 #include "frov_qt/processing/identity.h"
+#include "frov_qt/processing/logger.h"
 
 #ifndef FROV_QT_MAKER
 #define FROV_QT_MAKER "The FROV developers"
@@ -60,6 +61,7 @@ void frov_qt_run(const gchar *, gint nparams, const GimpParam *param, gint *nret
   // The status and, after a failure, its message as the editor's second return value.
   static GimpParam values[2];
   static QByteArray message;
+  FROV_QT_TIME_STEP("plug-in run");
   // The plug-in uses GEGL for its buffers only, and converts the common formats itself: not
   // loading GEGL's operation modules nor rebuilding every conversion of babl's cache saves most
   // of the start of a run.
@@ -67,6 +69,7 @@ void frov_qt_run(const gchar *, gint nparams, const GimpParam *param, gint *nret
   g_setenv("BABL_INHIBIT_CACHE", "1", TRUE);
   gegl_init(nullptr, nullptr);
   gimp_plugin_enable_precision();
+  FROV_QT_TIME_STEP("gegl");
   *nreturn_vals = 1;
   *return_vals = values;
   values[0].type = GIMP_PDB_STATUS;
@@ -104,6 +107,7 @@ void frov_qt_run(const gchar *, gint nparams, const GimpParam *param, gint *nret
     values[1].type = GIMP_PDB_STRING;
     values[1].data.d_string = message.data();
   }
+  FROV_QT_TIME_STEP("plug-in return");
 }
 
 }  // namespace

@@ -68,13 +68,16 @@ FrovQt::RunOutcome launchPluginHeadless(const char *command, FrovQt::InputMode i
   nameApplication();
   DialogSettings::loadSettings();
   Logger::setMode(DialogSettings::outputMessageMode());
+  FROV_QT_TIME_STEP("application");
   HeadlessProcessor *const processor = new HeadlessProcessor(&app, command, inputMode, outputMode);
   QTimer timer;
   timer.setInterval(0);
   timer.setSingleShot(true);
   QObject::connect(&timer, &QTimer::timeout, processor, &HeadlessProcessor::startProcessing);
   timer.start();
+  FROV_QT_TIME_STEP("processor");
   app.exec();
+  FROV_QT_TIME_STEP("event loop");
   return processor->outcome();
 }
 

@@ -74,8 +74,10 @@ void FilterRun::execute() {
                      nullptr, nullptr);
     interpreter.set_variable("_host", FrovQt::HostApplicationShortname.toLocal8Bit().constData(), '=', nullptr);
     interpreter.set_variable("_tk", "qt", '=', nullptr);
+    FROV_QT_TIME_STEP("interpreter");
     const QByteArray commandLine = line.toLocal8Bit();
     interpreter.run(commandLine.constData(), _images, _imageNames, &_progress, &_aborted);
+    FROV_QT_TIME_STEP("run");
     _statusText = QString::fromUtf8(interpreter.status_text.is_empty() ? "" : interpreter.status_text.data());
   } catch (const frov_exception &e) {
     fail(QString::fromUtf8(e.what()));

@@ -10,6 +10,7 @@
 #include "frov_qt/filters/filter_parameters_widget.h"
 #include "frov_qt/processing/filter_thread.h"
 #include "frov_qt/processing/identity.h"
+#include "frov_qt/processing/logger.h"
 #include "frov_qt/processing/parameters_cache.h"
 #include "frov_qt/processing/updater.h"
 #include "lumo/lumo.h"
@@ -95,12 +96,16 @@ void HeadlessProcessor::startProcessing() {
   _singleShotTimer.start();
   if (_cancelRequested) return finish(QString(), true);
   Updater *const updater = Updater::getInstance();
+  FROV_QT_TIME_STEP("start");
   updater->updateSources(false);
+  FROV_QT_TIME_STEP("sources");
   lumo_library::LumoList<char> names;
   try {
     FrovStdLib::Array = updater->buildFullStdlib();
+    FROV_QT_TIME_STEP("library");
     _inputImages->assign();
     _inputLayers = frov_qt_get_cropped_images(*_inputImages, names, -1, -1, -1, -1, _inputMode);
+    FROV_QT_TIME_STEP("read");
   } catch (const std::exception &e) {
     // Layers too large for the memory left, most likely: nothing ran, nothing is written.
     _inputImages->assign();
@@ -136,6 +141,7 @@ void HeadlessProcessor::onProcessingFinished() {
   _timer.stop();
   FilterThread *const thread = _filterThread;
   if (!thread) return;
+  FROV_QT_TIME_STEP("finished");
   QString errorMessage;
   const bool aborted = thread->aborted() && !thread->failed();
   if (thread->failed()) {
@@ -157,6 +163,7 @@ void HeadlessProcessor::onProcessingFinished() {
       errorMessage = QString("Cannot write the results: %1").arg(QString::fromUtf8(e.what()));
     }
   }
+  FROV_QT_TIME_STEP("write");
   thread->deleteLater();
   _filterThread = nullptr;
   finish(errorMessage, aborted);

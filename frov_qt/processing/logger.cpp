@@ -4,6 +4,8 @@
 #include <sys/time.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "frov_qt/processing/identity.h"
@@ -61,8 +63,18 @@ void Logger::log(const QString &text) {
 std::unique_ptr<TimeLogger> TimeLogger::_instance;
 
 TimeLogger *TimeLogger::getInstance() {
-  if (!_instance) _instance.reset(new TimeLogger);
+  // A run's steps come from its worker thread too.
+  static std::once_flag once;
+  std::call_once(once, [] { _instance.reset(new TimeLogger); });
   return _instance.get();
+}
+
+bool TimeLogger::isOn() {
+  static const bool on = [] {
+    const char *const value = std::getenv("FROV_QT_TIMING");
+    return value && *value && std::strcmp(value, "0") != 0;
+  }();
+  return on;
 }
 
 TimeLogger::TimeLogger() {
@@ -90,6 +102,8 @@ void TimeLogger::step(const char *tag, int line, const char *filename) {
     delta = (double)(now - previous) * 0.001;
   }
   std::printf("%02d @%2.3f +%2.3f %s <%s:%d>\n", counter++, elapsed, delta, tag, filename, line);
+  // A plug-in's standard output is a pipe of the editor's: unflushed, its lines would come at exit.
+  std::fflush(stdout);
   // Without its file the instance still numbers its steps as if it had written them there.
   if (_file) {
     std::fprintf(_file, "%02d @%2.3f +%2.3f %s <%s:%d>\n", counter, elapsed, delta, tag, filename, line);

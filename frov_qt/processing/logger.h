@@ -30,6 +30,15 @@ class TimeLogger {
  public:
   static TimeLogger *getInstance();
   void step(const char *tag, int line, const char *filename);
+  // The timing log of a run is on when the variable FROV_QT_TIMING is set and not "0".
+  static bool isOn();
+  // The file's name without its folders, as the steps show it.
+  static const char *fileName(const char *path) {
+    const char *name = path;
+    for (const char *p = path; *p; ++p)
+      if (*p == '/') name = p + 1;
+    return name;
+  }
   ~TimeLogger();
 
  private:
@@ -37,3 +46,9 @@ class TimeLogger {
   std::FILE *_file;
   static std::unique_ptr<TimeLogger> _instance;
 };
+
+// One step of the timing log, where it is on; nothing else.
+#define FROV_QT_TIME_STEP(tag) \
+  do { \
+    if (TimeLogger::isOn()) TimeLogger::getInstance()->step(tag, __LINE__, TimeLogger::fileName(__FILE__)); \
+  } while (0)

@@ -1,6 +1,8 @@
 // The log destination: standard output or the log file, which the library's messages follow.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QFile>
 
 #include "frov_qt/processing/identity.h"
@@ -66,6 +68,15 @@ TEST(TimeLogger, NumbersEachStepTwiceAndStartsAtZero) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray logged = file.readAll();
   EXPECT_TRUE(logged.startsWith("01 @0.000 +0.000 first <a.cpp:10>\n03 @")) << logged.constData();
+}
+
+// The tests run without FROV_QT_TIMING: the steps of a run then print nothing.
+TEST(TimeLogger, StepsOfARunAreSilentUnlessTheVariableAsksForThem) {
+  ASSERT_EQ(std::getenv("FROV_QT_TIMING"), nullptr);
+  testing::internal::CaptureStdout();
+  FROV_QT_TIME_STEP("read");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_FALSE(TimeLogger::isOn());
 }
 
 }  // namespace
