@@ -70,6 +70,8 @@ FrovQt::RunOutcome launchPluginHeadless(const char *command, FrovQt::InputMode i
   Logger::setMode(DialogSettings::outputMessageMode());
   FROV_QT_TIME_STEP("application");
   HeadlessProcessor *const processor = new HeadlessProcessor(&app, command, inputMode, outputMode);
+  // The run is as talkative as the configured message mode, whose destination the log follows.
+  processor->setOutputMessageMode(DialogSettings::outputMessageMode());
   QTimer timer;
   timer.setInterval(0);
   timer.setSingleShot(true);

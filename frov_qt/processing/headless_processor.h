@@ -33,6 +33,7 @@ class HeadlessProcessor : public QObject {
   FrovQt::InputMode inputMode() const { return _inputMode; }
   FrovQt::OutputMode outputMode() const { return _outputMode; }
   FrovQt::OutputMessageMode outputMessageMode() const { return _outputMessageMode; }
+  void setOutputMessageMode(FrovQt::OutputMessageMode mode) { _outputMessageMode = mode; }
   void setProgressWindowFlag(bool value) { _progressWindowFlag = value; }
   // How the run ended, for the editor.
   const FrovQt::RunOutcome &outcome() const { return _outcome; }

@@ -124,8 +124,11 @@ TEST_F(GimpRuns, TheParameterCacheHoldsTheRepeatRunsValues) {
 TEST_F(GimpRuns, TheLogFileHoldsTheCommandLinesOfTheRuns) {
   const std::string log = session->file("frov/frov_qt_log");
   EXPECT_THAT(log, HasSubstr("[frov_gimp_qt] v 0 u \"{3}{say \\\"hi\\\"}\""));
-  // Non-interactive runs are quiet whatever the setting.
-  EXPECT_THAT(log, Not(HasSubstr("frov_qt_no_such_command")));
+  // Non-interactive runs speak as the setting asks too, their errors included.
+  EXPECT_THAT(log, HasSubstr("\n[frov_gimp_qt] v 0 skip 0 fill 255-i\n"));
+  EXPECT_THAT(log, HasSubstr("[frov_gimp_qt]./error/ When running command 'v 0 skip 0 frov_qt_no_such_command', "
+                             "this error occured:\n*** Error in ./ *** Unknown command or filename "
+                             "'frov_qt_no_such_command'.\n"));
 }
 
 }  // namespace
