@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The build helpers of scripts/test and scripts/run: the jobs that fit the memory, and a failed
+# build shown by the compiler's own error lines (with the file each names), the out-of-memory hint
+# of a killed compiler, and the log's path.
+# Usage: build_messages_test.sh SOURCE_FOLDER
+set -u
+root=$1
+. "$root/scripts/lib/build.sh"
+out=$(mktemp -d /tmp/frov_build_messages_XXXXXX)
+trap 'rm -rf "$out"' EXIT
+failures=0
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+expect() {  # expect NAME EXPECTED ACTUAL
+  [ "$2" = "$3" ] || fail "$1: expected
+$2
+got
+$3"
+}
+
+gb=$((1024 * 1024))
+while read -r cores available expected; do
+  expect "jobs for $cores cores, $available kB" "$expected" "$(jobs_for "$cores" "$available")"
+done <<EOF
+8 $((24 * gb)) 8
+8 $((8 * gb - 1)) 3
+8 $((2 * gb)) 1
+8 $((gb)) 1
+8 0 1
+16 $((20 * gb)) 10
+1 $((64 * gb)) 1
+EOF
+expect "the variable wins" 3 "$(CMAKE_BUILD_PARALLEL_LEVEL=3 build_jobs)"
+jobs=$(CMAKE_BUILD_PARALLEL_LEVEL= build_jobs)
+[ "$jobs" -ge 1 ] && [ "$jobs" -le "$(nproc)" ] || fail "jobs of this machine: $jobs"
+for bad in 0 abc 2x -1 03; do
+  message=$(CMAKE_BUILD_PARALLEL_LEVEL=$bad build_jobs 2>&1 >/dev/null) && fail "'$bad' was taken"
+  expect "refused '$bad'" "CMAKE_BUILD_PARALLEL_LEVEL must be a whole number from 1 up, not '$bad'" "$message"
+done
+
+# A killed compiler, as ninja logs it, among progress and warning lines.
+cat > "$out/killed.log" <<'EOF'
+[1/3] Building CXX object lumo/CMakeFiles/lumo.dir/core/a.cpp.o
+/src/lumo/core/a.cpp:3:7: warning: unused variable 'x' [-Wunused-variable]
+[2/3] Building CXX object lumo/CMakeFiles/lumo.dir/core/pointwise_compare.cpp.o
+FAILED: lumo/CMakeFiles/lumo.dir/core/pointwise_compare.cpp.o
+/usr/bin/ccache /usr/bin/c++ -I/src -O2 -MD -MT lumo/CMakeFiles/lumo.dir/core/pointwise_compare.cpp.o -o lumo/CMakeFiles/lumo.dir/core/pointwise_compare.cpp.o -c /src/lumo/core/pointwise_compare.cpp
+c++: fatal error: Killed signal terminated program cc1plus
+compilation terminated.
+ninja: build stopped: subcommand failed.
+EOF
+expect "killed compiler" "  /src/lumo/core/pointwise_compare.cpp: c++: fatal error: Killed signal terminated program cc1plus
+  the compiler was killed: probably out of memory; retry with CMAKE_BUILD_PARALLEL_LEVEL=2" "$(build_errors "$out/killed.log")"
+
+# A link that fails names its target; a log without any error line gives nothing.
+cat > "$out/link.log" <<'EOF'
+[9/9] Linking CXX executable frov_qt/frov_qt
+FAILED: frov_qt/frov_qt
+: && /usr/bin/c++ -O2 host/gimp_plugin.cpp.o -o frov_qt/frov_qt && :
+/usr/bin/ld: host/gimp_plugin.cpp.o: in function `main':
+gimp_plugin.cpp:(.text+0x1d): undefined reference to `launchPlugin()'
+collect2: error: ld returned 1 exit status
+EOF
+expect "failed link" "  gimp_plugin.cpp:(.text+0x1d): undefined reference to \`launchPlugin()'
+  frov_qt/frov_qt: collect2: error: ld returned 1 exit status" "$(build_errors "$out/link.log")"
+printf '[1/1] Building\nninja: build stopped: interrupted by user.\n' > "$out/none.log"
+build_errors "$out/none.log" > /dev/null && fail "a log without errors gave some"
+
+# A real failed build: the compiler's error line with its file, the log's path, no progress lines.
+mkdir -p "$out/project"
+cat > "$out/project/CMakeLists.txt" <<'EOF'
+cmake_minimum_required(VERSION 3.16)
+project(broken CXX)
+add_library(broken STATIC good.cpp bad.cpp)
+EOF
+printf 'int good() { return 1; }\n' > "$out/project/good.cpp"
+printf 'int bad() {\n  return undeclared_name;\n}\n' > "$out/project/bad.cpp"
+cmake -S "$out/project" -B "$out/build" -G Ninja > /dev/null 2>&1 || fail "the test project does not configure"
+build_logged scripts/test "$out/build/build.log" "$out/build" -j 1 > "$out/said.txt" 2>&1 && fail "the broken build succeeded"
+said=$(cat "$out/said.txt")
+expect "first line" "scripts/test: the build failed; the compiler said:" "$(sed -n 1p "$out/said.txt")"
+grep -q "^  $out/project/bad.cpp:2:[0-9]*: error: .*undeclared_name.* was not declared in this scope" "$out/said.txt" ||
+  fail "no error line with its file: $said"
+expect "last line" "scripts/test: the whole build log: $out/build/build.log" "$(tail -n 1 "$out/said.txt")"
+grep -q 'Building CXX' "$out/said.txt" && fail "progress lines shown: $said"
+grep -q 'out of memory' "$out/said.txt" && fail "an out-of-memory hint without a killed compiler: $said"
+[ -s "$out/build/build.log" ] || fail "no build log kept"
+
+# The first build says so, with its steps; the next one does not.
+first=$(first_build_notice scripts/run "$out/fresh" 4 6 2>&1)
+expect "no build folder, no notice" "" "$first"
+cmake -S "$out/project" -B "$out/fresh" -G Ninja > /dev/null 2>&1
+printf 'int bad() { return 2; }\n' > "$out/project/bad.cpp"
+expect "first build notice" \
+  "scripts/run: first build in $out/fresh: 3 steps, about 1 min with 4 jobs (less when the compiler cache already holds them)" \
+  "$(first_build_notice scripts/run "$out/fresh" 4 6)"
+build_logged scripts/run "$out/fresh/build.log" "$out/fresh" -j 1 || fail "the mended build failed"
+expect "no notice once built" "" "$(first_build_notice scripts/run "$out/fresh" 4 6)"
+
+echo "build_messages_test: $failures failures"
+[ "$failures" -eq 0 ]
