@@ -2,6 +2,7 @@
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -173,8 +174,12 @@ frov &frov::_frov(const char *commands_line, LumoList<T> &images, LumoList<char>
     lumo::set_abort_flag_hook(&frov::abort_ptr);
     // Expressions reach the run that works on their image list through ext().
     lumo::set_ext_hook(&frov::mp_ext);
+    // Numbers are read and printed with a point. Once per process, and only when it differs: a
+    // run on a worker thread must not change the locale under threads that are formatting. A host
+    // that takes the user's locale afterwards (as Qt does) sets the numeric part back itself.
+    const char *const numeric = std::setlocale(LC_NUMERIC, nullptr);
+    if (!numeric || std::strcmp(numeric, "C")) std::setlocale(LC_NUMERIC, "C");
   });
-  std::setlocale(LC_NUMERIC, "C");
   saved_exception_mode = enter_instance();
   _is_counted = true;
 

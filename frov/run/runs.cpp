@@ -1,6 +1,5 @@
 // Runs of a command line: the constructors that run one at once, the one-run-at-a-time guard of
 // run<float>, and the per-run reset before the executor starts.
-#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -83,9 +82,6 @@ template<>
 frov &frov::_run(const LumoList<char> &commands_line, LumoList<float> &images, LumoList<char> &images_names,
                  float *p_progress, bool *p_is_abort) {
   unsigned int variables_sizes[128] = {0};
-  // Set only when it differs: other threads may be reading numbers meanwhile.
-  const char *const numeric = std::setlocale(LC_NUMERIC, nullptr);
-  if (!numeric || std::strcmp(numeric, "C")) std::setlocale(LC_NUMERIC, "C");
   call_stack.assign();
   Lumo<char>::string(".").move_to(call_stack);
   do_stack.assign();
@@ -114,7 +110,9 @@ frov &frov::_run(const LumoList<char> &commands_line, LumoList<float> &images, L
   }
   lumo::store_flag(&thread_abort, false);
   abort_ptr(abort_flag);
-  *progress_ptr = -1;
+  // The caller may be reading it from another thread.
+  const float no_estimate = -1;
+  __atomic_store(progress_ptr, &no_estimate, __ATOMIC_RELAXED);
   for (const Lumo<char> &item : commands_line) {
     const char *s = item._data;
     if (!s) continue;

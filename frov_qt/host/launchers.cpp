@@ -1,6 +1,8 @@
 // Launchers of the interactive, non-interactive and repeat runs.
 #include "frov_qt/host/launchers.h"
 
+#include <clocale>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QIcon>
@@ -43,6 +45,11 @@ void installTranslator(QCoreApplication &app) {
   app.installTranslator(translator);
 }
 
+// The application object takes the user's locale. The interpreter reads and prints numbers with a
+// point and sets that only once per process, so its numeric part goes back to "C" here, in the GUI
+// thread, before any worker runs.
+void useCNumbers() { std::setlocale(LC_NUMERIC, "C"); }
+
 FrovQt::RunOutcome executionError(const QString &message) {
   FrovQt::RunOutcome outcome;
   outcome.status = FrovQt::RunOutcome::ExecutionError;
@@ -54,6 +61,7 @@ FrovQt::RunOutcome executionError(const QString &message) {
 
 FrovQt::RunOutcome launchPlugin() {
   QApplication app(argc, argv);
+  useCNumbers();
   app.setWindowIcon(QIcon(":resources/frov_hat.png"));
   nameApplication();
   DialogSettings::loadSettings();
@@ -65,6 +73,7 @@ FrovQt::RunOutcome launchPlugin() {
 FrovQt::RunOutcome launchPluginHeadless(const char *command, FrovQt::InputMode inputMode,
                                         FrovQt::OutputMode outputMode) {
   QCoreApplication app(argc, argv);
+  useCNumbers();
   nameApplication();
   DialogSettings::loadSettings();
   Logger::setMode(DialogSettings::outputMessageMode());
@@ -85,6 +94,7 @@ FrovQt::RunOutcome launchPluginHeadless(const char *command, FrovQt::InputMode i
 
 FrovQt::RunOutcome launchPluginHeadlessUsingLastParameters() {
   QApplication app(argc, argv);
+  useCNumbers();
   app.setWindowIcon(QIcon(":resources/frov_hat.png"));
   nameApplication();
   DialogSettings::loadSettings();

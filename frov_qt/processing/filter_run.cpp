@@ -16,7 +16,8 @@ FilterRun::FilterRun(const QString &name, const QString &command, const QString 
       _arguments(arguments),
       _environment(environment),
       // Cleared here once, never by the run: an abort asked for before the run starts holds.
-      _aborted(false),
+      _abortFlag(false),
+      _cancelled(false),
       _failed(false),
       _progress(-1),
       _name(name),
@@ -28,6 +29,17 @@ void FilterRun::setImageNames(const LumoList<char> &names) {
 
 void FilterRun::setInputImages(const LumoList<float> &images) {
   if (&images != &_images) _images = images;
+}
+
+float FilterRun::progress() const {
+  float value;
+  __atomic_load(&_progress, &value, __ATOMIC_RELAXED);
+  return value;
+}
+
+void FilterRun::requestAbort() {
+  lumo_library::lumo::store_flag(&_cancelled, true);
+  lumo_library::lumo::store_flag(&_abortFlag, true);
 }
 
 QString FilterRun::fullCommand() const { return QString("%1 %2").arg(_command).arg(_arguments); }
@@ -51,7 +63,8 @@ void FilterRun::execute() {
   _errorMessage.clear();
   _failed = false;
   const QString line = QString(FrovQt::commandFromOutputMessageMode(_messageMode)) + QString(" %1 %2").arg(_command).arg(_arguments);
-  _progress = -1;
+  const float noEstimate = -1;
+  __atomic_store(&_progress, &noEstimate, __ATOMIC_RELAXED);
   if (_messageMode > 0)
     Logger::log(QString("\n[%1]%2 %3\n").arg(FrovQt::pluginCodeName()).arg(_logSuffix).arg(line));
   const auto fail = [&](const QString &message) {
@@ -76,7 +89,7 @@ void FilterRun::execute() {
     interpreter.set_variable("_tk", "qt", '=', nullptr);
     FROV_QT_TIME_STEP("interpreter");
     const QByteArray commandLine = line.toLocal8Bit();
-    interpreter.run(commandLine.constData(), _images, _imageNames, &_progress, &_aborted);
+    interpreter.run(commandLine.constData(), _images, _imageNames, &_progress, &_abortFlag);
     FROV_QT_TIME_STEP("run");
     _statusText = QString::fromUtf8(interpreter.status_text.is_empty() ? "" : interpreter.status_text.data());
   } catch (const frov_exception &e) {

@@ -8,6 +8,7 @@
 #include "frov_qt/processing/modes.h"
 #include "lumo/core/image.h"
 #include "lumo/core/list.h"
+#include "lumo/core/utilities.h"
 
 class FilterRun {
  public:
@@ -26,8 +27,9 @@ class FilterRun {
   const lumo_library::LumoList<char> &imageNames() const { return _imageNames; }
   const QString &errorMessage() const { return _errorMessage; }
   bool failed() const { return _failed; }
-  bool aborted() const { return _aborted; }
-  float progress() const { return _progress; }
+  // True when the owner cancelled the run; a script that ends itself with `quit` is not aborted.
+  bool aborted() const { return lumo_library::lumo::load_flag(&_cancelled); }
+  float progress() const;
   const QString &name() const { return _name; }
   QString fullCommand() const;
   void setLogSuffix(const QString &suffix) { _logSuffix = suffix; }
@@ -43,7 +45,7 @@ class FilterRun {
   // Runs the command on the lists; every failure, whatever was thrown, becomes failed() with a
   // message. An abort requested before the run stops it at its first item.
   void execute();
-  void requestAbort() { _aborted = true; }
+  void requestAbort();
 
  private:
   QString _command;
@@ -51,8 +53,11 @@ class FilterRun {
   QString _environment;
   lumo_library::LumoList<float> _images;
   lumo_library::LumoList<char> _imageNames;
-  // Shared with the interpreter while it runs: it writes the progress and polls the flag.
-  bool _aborted;
+  // Shared with the interpreter while it runs, read and written atomically: it polls the flag and
+  // writes the progress. `quit` raises the flag too, to stop the script's threads; only the
+  // owner's cancel raises _cancelled.
+  bool _abortFlag;
+  bool _cancelled;
   bool _failed;
   QString _statusText;
   float _progress;

@@ -19,7 +19,7 @@ configure() {
 says() { tr -s ' \n' '  ' < "$out/$1.txt" | grep -qF "$2"; }
 
 if configure plain; then
-  says plain "No gimp program found: the tests in a real GIMP (frov_qt_gimp_host, frov_qt_gimp_runs and frov_qt_scripts_run) are skipped." ||
+  says plain "No gimp program found: the tests in a real GIMP (frov_qt_gimp_host, frov_qt_gimp_runs, frov_qt_gimp_locale and frov_qt_scripts_run) are skipped." ||
     fail "no warning naming the skipped tests"
   grep -q "frov_qt_gimp_host" "$out/plain/CTestTestfile.cmake" "$out/plain/tests/frov_qt/CTestTestfile.cmake" 2>/dev/null &&
     fail "the GIMP tests are still registered"
@@ -31,7 +31,7 @@ cat "$out/plain.txt"
 if configure required -DFROV_QT_REQUIRE_GIMP_TESTS=ON; then
   fail "the configure that requires the GIMP tests succeeded without gimp"
 else
-  says required "No gimp program found: the tests in a real GIMP (frov_qt_gimp_host, frov_qt_gimp_runs and frov_qt_scripts_run) cannot be built. Install GIMP 2.10, or configure without FROV_QT_REQUIRE_GIMP_TESTS." ||
+  says required "No gimp program found: the tests in a real GIMP (frov_qt_gimp_host, frov_qt_gimp_runs, frov_qt_gimp_locale and frov_qt_scripts_run) cannot be built. Install GIMP 2.10, or configure without FROV_QT_REQUIRE_GIMP_TESTS." ||
     fail "no error naming the missing gimp"
 fi
 cat "$out/required.txt"

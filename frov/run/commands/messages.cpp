@@ -70,7 +70,9 @@ bool run_progress(frame &f) {
     if (value > 100) value = 100;
     fr.print(f.images, nullptr, "Set progress indice to %g%%.", value);
   }
-  *fr.progress_ptr = (float)value;
+  // The caller may be reading it from another thread.
+  const float progress = (float)value;
+  __atomic_store(fr.progress_ptr, &progress, __ATOMIC_RELAXED);
   f.consume_argument();
   return true;
 }

@@ -1,4 +1,5 @@
-// Members after construction, the built-in name index, the exception mode and the abort registry.
+// Members after construction, the built-in name index, the numeric locale, the exception mode, the abort registry.
+#include <clocale>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -83,6 +84,23 @@ TEST(Construction, PredefinedVariables) {
 TEST(Construction, NoDisplayMeansNoDisplayAvailable) {
   frov interpreter;
   EXPECT_FALSE(frov::is_display_available);
+}
+
+TEST(Construction, RunsOnWorkerThreadsLeaveTheNumericLocaleAlone) {
+  // Past the first instance of the process, which sets it once.
+  { frov first; }
+  // Another name for the same rules, as a host that set its own locale would leave it.
+  ASSERT_NE(std::setlocale(LC_NUMERIC, "C.UTF-8"), nullptr);
+  const std::string host = std::setlocale(LC_NUMERIC, nullptr);
+  std::string status;
+  std::thread([&] {
+    frov interpreter;
+    interpreter.run("v - u {1.5+1}");
+    status = interpreter.status_text._data;
+  }).join();
+  EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), host);
+  EXPECT_EQ(status, "2.5");
+  std::setlocale(LC_NUMERIC, "C");
 }
 
 TEST(ExceptionMode, SavedByTheFirstInstanceRestoredByTheLast) {

@@ -43,7 +43,8 @@ const std::string KeptFiles[] = {"frov/frov_qt_log", "frov/frov_qt_params.dat", 
 
 }  // namespace
 
-GimpSession::GimpSession(const std::vector<GimpCase> &cases, const std::vector<std::string> &settings) {
+GimpSession::GimpSession(const std::vector<GimpCase> &cases, const std::vector<std::string> &settings,
+                         const std::vector<std::string> &environment) {
   char pattern[] = "/tmp/frov_qt_gimp_XXXXXX";
   const char *const made = mkdtemp(pattern);
   if (!made) {
@@ -78,13 +79,15 @@ GimpSession::GimpSession(const std::vector<GimpCase> &cases, const std::vector<s
 
   // The inherited environment with a private home, runtime folder and interpreter folder.
   std::vector<std::string> env;
-  const std::string overridden[] = {"HOME=", "XDG_RUNTIME_DIR=", "XDG_CONFIG_HOME=", "FROV_PATH=",
-                                    "QT_QPA_PLATFORM=", "ASAN_OPTIONS=", "DISPLAY="};
+  std::vector<std::string> overridden = {"HOME=", "XDG_RUNTIME_DIR=", "XDG_CONFIG_HOME=", "FROV_PATH=",
+                                         "QT_QPA_PLATFORM=", "ASAN_OPTIONS=", "DISPLAY="};
+  for (const std::string &e : environment) overridden.push_back(e.substr(0, e.find('=') + 1));
   for (char **e = environ; *e; ++e) {
     bool skip = false;
     for (const std::string &o : overridden) skip |= std::string(*e).rfind(o, 0) == 0;
     if (!skip) env.push_back(*e);
   }
+  env.insert(env.end(), environment.begin(), environment.end());
   env.push_back("HOME=" + home.string());
   env.push_back("XDG_RUNTIME_DIR=" + (home / "run").string());
   env.push_back("FROV_PATH=" + home.string());

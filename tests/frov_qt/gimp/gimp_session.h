@@ -15,8 +15,10 @@ struct GimpCase {
 
 class GimpSession {
  public:
-  // Runs GIMP once over every case; the whole output stays available.
-  explicit GimpSession(const std::vector<GimpCase> &cases, const std::vector<std::string> &settings = {});
+  // Runs GIMP once over every case; the whole output stays available. The environment entries
+  // ("NAME=value") replace inherited ones of the same name.
+  explicit GimpSession(const std::vector<GimpCase> &cases, const std::vector<std::string> &settings = {},
+                       const std::vector<std::string> &environment = {});
   // The lines a case produced ("" and a failure when its markers are missing).
   std::string output(const std::string &name) const;
   const std::string &all() const { return _all; }

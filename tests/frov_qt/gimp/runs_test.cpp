@@ -3,6 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -129,6 +136,59 @@ TEST_F(GimpRuns, TheLogFileHoldsTheCommandLinesOfTheRuns) {
   EXPECT_THAT(log, HasSubstr("[frov_gimp_qt]./error/ When running command 'v 0 skip 0 frov_qt_no_such_command', "
                              "this error occured:\n*** Error in ./ *** Unknown command or filename "
                              "'frov_qt_no_such_command'.\n"));
+}
+
+// A user's locale that writes numbers with a decimal comma, compiled into a folder of the test's
+// own: the machine need not have one installed. Empty when it cannot be made.
+std::string decimalCommaLocales() {
+  char pattern[] = "/tmp/frov_qt_locales_XXXXXX";
+  if (!mkdtemp(pattern)) return "";
+  const std::string folder = pattern, locale = folder + "/de_DE.UTF-8";
+  std::vector<std::string> args = {"localedef", "-i", "de_DE", "-f", "UTF-8", locale};
+  std::vector<char *> argv;
+  for (std::string &a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  // It may warn and exit with 1 over characters it cannot define; what counts is the numeric part.
+  if (posix_spawnp(&pid, "localedef", &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, nullptr, 0);
+  posix_spawn_file_actions_destroy(&actions);
+  return std::filesystem::exists(locale + "/LC_NUMERIC") ? folder : "";
+}
+
+// The plug-in under a user's locale with a decimal comma: the interpreter still reads and writes
+// numbers with a point.
+class GimpLocale : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    locales = decimalCommaLocales();
+    if (locales.empty()) return;
+    session = new GimpSession(
+        {{"comma_locale", withLayer("(frov-call img 1 1 0 \"fill 100.75 name name({1/4})\") "
+                                    "(frov-describe-image \"[after]\" img)")}},
+        {}, {"LOCPATH=" + locales, "LC_ALL=", "LC_NUMERIC=de_DE.UTF-8"});
+  }
+  static void TearDownTestSuite() {
+    delete session;
+    session = nullptr;
+    if (!locales.empty()) std::filesystem::remove_all(locales);
+  }
+  static GimpSession *session;
+  static std::string locales;
+};
+GimpSession *GimpLocale::session = nullptr;
+std::string GimpLocale::locales;
+
+TEST_F(GimpLocale, NumbersKeepTheirPointUnderADecimalCommaLocale) {
+  ASSERT_NE(session, nullptr) << "no locale with a decimal comma could be made (localedef and the locales "
+                                 "package are needed)";
+  const std::string o = session->output("comma_locale");
+  EXPECT_THAT(o, HasSubstr("[call] status=3 values=1"));
+  EXPECT_THAT(o, HasSubstr("layer name=0.25 "));
+  EXPECT_THAT(o, HasSubstr("pixel=101,101,101"));
 }
 
 }  // namespace

@@ -131,6 +131,36 @@ TEST(FilterRun, AnAbortAskedBeforeTheRunStopsItAtOnce) {
   EXPECT_TRUE(worker.frovStatus().isEmpty());
 }
 
+template<typename Worker>
+void expectAScriptsOwnQuitKeepsItsResults() {
+  // `quit` raises the run's abort flag to stop the script's own threads; the owner did not cancel.
+  const char *const lines[] = {
+      "u \"{ran}\" fill 5 quit u \"{after}\"",
+      "u \"{ran}\" fill 5 q u \"{after}\"",
+      "u \"{ran}\" fill 5 parallel quit u \"{after}\"",
+      "u \"{ran}\" fill 5 stop u \"{after}\"",
+  };
+  for (const char *line : lines) {
+    Worker worker(nullptr, "name", "command \"stop : quit\"", line, "", FrovQt::Quiet);
+    LumoList<float> images;
+    Lumo<float>(2, 1, 1, 1, 0.f).move_to(images);
+    LumoList<char> names;
+    Lumo<char>::string("L").move_to(names);
+    worker.setImageNames(names);
+    runToEnd(worker, images);
+    EXPECT_FALSE(worker.aborted()) << line;
+    EXPECT_FALSE(worker.failed()) << line << ": " << worker.errorMessage().toStdString();
+    EXPECT_EQ(worker.frovStatus(), QStringList({"ran"})) << line;
+    ASSERT_EQ(worker.images().size(), 1u) << line;
+    EXPECT_EQ(worker.images()[0](1, 0), 5.f) << line;
+  }
+}
+
+TEST(FilterRun, AScriptThatEndsItselfWithQuitIsNotAborted) {
+  expectAScriptsOwnQuitKeepsItsResults<FilterThread>();
+  expectAScriptsOwnQuitKeepsItsResults<FilterSyncRunner>();
+}
+
 TEST(FilterRun, DestroyingARunningThreadAbortsAndWaitsForIt) {
   QElapsedTimer clock;
   clock.start();

@@ -132,6 +132,17 @@ TEST(HeadlessProcessor, ACommandRunWritesItsResultsWhereTheLayersCameFrom) {
   EXPECT_FALSE(QSettings().contains("LastExecution/host_gimp/FrovStatus"));
 }
 
+TEST(HeadlessProcessor, ACommandThatEndsWithQuitWritesItsResults) {
+  StandInHost::reset(2, 2, 1, 1.f, "name(L)");
+  HeadlessProcessor processor(nullptr, "fill 5 quit fill 9", FrovQt::Active, FrovQt::InPlace);
+  const RunResult run = runToEnd(processor);
+  EXPECT_EQ(run.message, "");
+  EXPECT_EQ(processor.outcome().status, FrovQt::RunOutcome::Success);
+  ASSERT_EQ(StandInHost::writes, 1);
+  ASSERT_EQ(StandInHost::written.size(), 1u);
+  EXPECT_EQ(StandInHost::written[0](1, 1), 5.f);
+}
+
 TEST(HeadlessProcessor, NothingWrittenForWantOfAnActiveLayerIsAnError) {
   StandInHost::reset(2, 2, 1, 1.f, "name(L)");
   StandInHost::writeSucceeds = false;
