@@ -26,7 +26,7 @@ bool maskIntersect(gint32 layer, Region &region);
 // babl format of a channel count (1 to 4; more takes RGBA).
 const Babl *floatFormat(int spectrum);
 // The region of the buffer as channel planes of values in [0, 255] (the float format's values
-// times 255), and back; the image has the region's size.
+// times 255), and back; the image has the region's size (writing one of another size is an error).
 void readPixels(GeglBuffer *buffer, const Region &region, int spectrum, lumo_library::Lumo<float> &image);
 void writePixels(const lumo_library::Lumo<float> &image, const Region &region, GeglBuffer *buffer);
 

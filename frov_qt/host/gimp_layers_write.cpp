@@ -2,6 +2,10 @@
 #include <gegl.h>
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "frov_qt/host/gimp_layers.h"
 #include "frov_qt/host/host.h"
@@ -16,6 +20,19 @@ using namespace FrovQt::Gimp;
 namespace {
 
 const int NormalMode = 28;
+
+// An undo group of the image that closes on every way out, an exception included: left open, it
+// would swallow the user's next changes.
+class UndoGroup {
+ public:
+  explicit UndoGroup(gint32 image) : _image(image) { gimp_image_undo_group_start(image); }
+  ~UndoGroup() { gimp_image_undo_group_end(_image); }
+  UndoGroup(const UndoGroup &) = delete;
+  UndoGroup &operator=(const UndoGroup &) = delete;
+
+ private:
+  gint32 _image;
+};
 
 // Blend mode, opacity, position and name of one layer to write.
 struct LayerProperties {
@@ -81,6 +98,10 @@ gint32 newLayer(gint32 image, Lumo<float> &result, const LayerProperties &p, con
   const char *const name = p.nameOr(label);
   const gint32 layer = gimp_layer_new(image, name ? name : "", result.width(), result.height(),
                                       layerType(result.spectrum()), p.opacity, (GimpLayerMode)p.mode);
+  // The editor refuses sizes beyond its limits; the layer id is then -1, with no buffer to write.
+  if (layer < 0)
+    throw std::runtime_error("Cannot create a layer of " + std::to_string(result.width()) + "x" +
+                             std::to_string(result.height()) + " pixels.");
   gimp_layer_set_offsets(layer, p.x, p.y);
   if (name) gimp_item_set_name(layer, name);
   return layer;
@@ -114,7 +135,7 @@ LayerProperties newLayerProperties(const Lumo<char> &name, bool oneInput, bool h
 
 void inPlaceSameSizes(LumoList<float> &images, const LumoList<char> &names, const FrovQt::InputLayers &inputs,
                       bool hasSelection, const char *label) {
-  gimp_image_undo_group_start(currentImage);
+  UndoGroup undo(currentImage);
   for (unsigned int i = 0; i < images.size(); ++i) {
     Lumo<float> &result = images[i];
     const gint32 layer = inputs[i].id;
@@ -146,13 +167,12 @@ void inPlaceSameSizes(LumoList<float> &images, const LumoList<char> &names, cons
     gimp_layer_set_offsets(layer, p.x, p.y);
     if (const char *name = p.nameOr(label)) gimp_item_set_name(layer, name);
   }
-  gimp_image_undo_group_end(currentImage);
 }
 
 void inPlaceDifferentSizes(LumoList<float> &images, const LumoList<char> &names, const FrovQt::InputLayers &inputs,
                            bool hasSelection, bool everyLayerIsInput, int imageWidth, int imageHeight,
                            const char *label) {
-  gimp_image_undo_group_start(currentImage);
+  UndoGroup undo(currentImage);
   gimp_selection_none(currentImage);
   gint32 parent = -1;
   int position = 0;
@@ -163,13 +183,18 @@ void inPlaceDifferentSizes(LumoList<float> &images, const LumoList<char> &names,
   const bool gray = gimp_image_base_type(currentImage) == GIMP_GRAY;
   Extents extents;
   int written = 0;
+  // The input layers go only once every new layer is written: a failure on the way loses none.
+  // Until then the new layers stack up above the first input layer, where they stay, and names
+  // that the input layers still hold come out made unique, so they are given again at the end.
+  std::vector<gint32> replaced;
+  std::vector<std::pair<gint32, std::string>> newNames;
   for (unsigned int i = 0; i < images.size(); ++i) {
     Lumo<float> &result = images[i];
     if (result.is_empty()) continue;
     LayerProperties p;
     if (i < inputs.size() && gimp_item_is_valid(inputs[i].id)) {
       p.takeFrom(inputs[i].id, !hasSelection);
-      gimp_image_remove_layer(currentImage, inputs[i].id);
+      replaced.push_back(inputs[i].id);
     }
     p.parse(nameOf(names, i));
     if (hasSelection) p.x = p.y = 0;
@@ -177,10 +202,13 @@ void inPlaceDifferentSizes(LumoList<float> &images, const LumoList<char> &names,
     FrovQt::calibrate_image(result, FrovQt::newLayerSpectrum(gray, result.spectrum(), false), false);
     const gint32 layer = newLayer(currentImage, result, p, label);
     gimp_image_insert_layer(currentImage, layer, parent, position + written++);
+    if (const char *name = p.nameOr(label)) newNames.emplace_back(layer, name);
     writeResult(result, layer, nullptr);
   }
-  for (std::size_t i = images.size(); i < inputs.size(); ++i)
-    if (gimp_item_is_valid(inputs[i].id)) gimp_image_remove_layer(currentImage, inputs[i].id);
+  for (std::size_t i = images.size(); i < inputs.size(); ++i) replaced.push_back(inputs[i].id);
+  for (const gint32 layer : replaced)
+    if (gimp_item_is_valid(layer)) gimp_image_remove_layer(currentImage, layer);
+  for (const auto &named : newNames) gimp_item_set_name(named.first, named.second.c_str());
   if (written) {
     if (everyLayerIsInput)
       gimp_image_resize(currentImage, extents.maxX - extents.minX, extents.maxY - extents.minY, -extents.minX,
@@ -189,13 +217,12 @@ void inPlaceDifferentSizes(LumoList<float> &images, const LumoList<char> &names,
       gimp_image_resize(currentImage, std::max(imageWidth, extents.maxX - extents.minX),
                         std::max(imageHeight, extents.maxY - extents.minY), 0, 0);
   }
-  gimp_image_undo_group_end(currentImage);
 }
 
 void newLayers(LumoList<float> &images, const LumoList<char> &names, const FrovQt::InputLayers &inputs,
                bool hasSelection, gint32 active, bool makeActive, int imageWidth, int imageHeight,
                const char *label) {
-  gimp_image_undo_group_start(currentImage);
+  UndoGroup undo(currentImage);
   const bool gray = gimp_image_base_type(currentImage) == GIMP_GRAY;
   Extents extents;
   gint32 firstNew = -1;
@@ -217,7 +244,6 @@ void newLayers(LumoList<float> &images, const LumoList<char> &names, const FrovQ
   if (written && width && height) gimp_image_resize(currentImage, width, height, -extents.minX, -extents.minY);
   if (makeActive && firstNew >= 0) gimp_image_set_active_layer(currentImage, firstNew);
   else gimp_image_set_active_layer(currentImage, active);
-  gimp_image_undo_group_end(currentImage);
 }
 
 void newImage(LumoList<float> &images, const LumoList<char> &names, const FrovQt::InputLayers &inputs,
@@ -225,7 +251,7 @@ void newImage(LumoList<float> &images, const LumoList<char> &names, const FrovQt
   const bool gray = maxSpectrum <= 2;
   const gint32 image = gimp_image_new_with_precision(maxWidth, maxHeight, gray ? GIMP_GRAY : GIMP_RGB,
                                                      gimp_image_get_precision(currentImage));
-  gimp_image_undo_group_start(image);
+  UndoGroup undo(image);
   int written = 0;
   for (unsigned int i = 0; i < images.size(); ++i) {
     Lumo<float> &result = images[i];
@@ -238,7 +264,6 @@ void newImage(LumoList<float> &images, const LumoList<char> &names, const FrovQt
     writeResult(result, layer, nullptr);
   }
   gimp_display_new(image);
-  gimp_image_undo_group_end(image);
 }
 
 }  // namespace

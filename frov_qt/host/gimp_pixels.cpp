@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <omp.h>
@@ -117,6 +119,11 @@ void readPixels(GeglBuffer *buffer, const Region &region, int spectrum, Lumo<flo
 }
 
 void writePixels(const Lumo<float> &image, const Region &region, GeglBuffer *buffer) {
+  // The bands are cut from the region and read from the image: another size would read past it.
+  if (image.width() != region.width || image.height() != region.height)
+    throw std::runtime_error("Cannot write a result of " + std::to_string(image.width()) + "x" +
+                             std::to_string(image.height()) + " pixels into a layer region of " +
+                             std::to_string(region.width) + "x" + std::to_string(region.height) + " pixels.");
   const int spectrum = image.spectrum();
   const Babl *const native = gegl_buffer_get_format(buffer), *const given = floatFormat(spectrum);
   const Route route = routeFor(native, spectrum);

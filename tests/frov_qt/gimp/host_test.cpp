@@ -124,6 +124,17 @@ std::vector<GimpCase> allCases() {
        "       (u (frov-layer img 0 0 \"U\" 10 8 RGB-IMAGE 0 0 '(1 2 3)))"
        "       (t (frov-layer img 0 0 \"T\" 10 8 RGB-IMAGE 0 0 '(4 5 6))))"
        "  (frov-roundtrip img 2 0 \"keep=1\" \"\") (frov-describe-image \"[after]\" img))"},
+      // The user selects another rectangle while the filter runs: the result no longer fits.
+      {"write_in_place_selection_changed",
+       withFixture(OneLayerFixture, "(gimp-image-select-rectangle img CHANNEL-OP-REPLACE 2 2 4 3)"
+                                    "(frov-roundtrip img 1 0 \"invert;select=0,0,5,5\" \"\")"
+                                    "(frov-describe-image \"[after]\" img)")},
+      // The third result is larger than the editor allows: its layer cannot be made.
+      {"write_in_place_other_size_refused",
+       "(let* ((img (frov-image 10 8 RGB))"
+       "       (u (frov-layer img 0 0 \"U\" 10 8 RGB-IMAGE 0 0 '(1 2 3)))"
+       "       (t (frov-layer img 0 0 \"T\" 10 8 RGB-IMAGE 0 0 '(4 5 6))))"
+       "  (frov-roundtrip img 2 0 \"size=4,3;make=600000,1,3\" \"\") (frov-describe-image \"[after]\" img))"},
       {"write_new_layers",
        withFixture(OneLayerFixture, "(frov-roundtrip img 1 1 \"append;names=name(first)|name(second)\" \"\")"
                                     "(frov-describe-image \"[after]\" img)")},
@@ -304,6 +315,35 @@ TEST_F(GimpHost, InPlaceResultsOfAnotherSizeReplaceTheLayerAndTheCanvas) {
   const std::string o = out("write_in_place_other_size");
   EXPECT_THAT(o, HasSubstr("[after] image size=4,3 base=0 layers=1 active=L"));
   EXPECT_THAT(o, HasSubstr("layer name=L mode=28 opacity=100.0 pos=0,0 size=4,3 bpp=3 pixel=10,20,30"));
+}
+
+TEST_F(GimpHost, AResultThatNoLongerFitsItsLayerIsAnErrorAndChangesNothing) {
+  const std::string o = out("write_in_place_selection_changed");
+  EXPECT_THAT(o, HasSubstr("[write] error=Cannot write a result of 4x3 pixels into a layer region of 5x5 pixels."));
+  EXPECT_THAT(o, HasSubstr("[after] layer name=L mode=28 opacity=100.0 pos=0,0 size=10,8 bpp=3 pixel=10,20,30"));
+}
+
+TEST_F(GimpHost, ALayerThatCannotBeMadeLosesNoInputLayer) {
+  const std::string o = out("write_in_place_other_size_refused");
+  EXPECT_THAT(o, HasSubstr("[write] error=Cannot create a layer of 600000x1 pixels."));
+  // The two results written so far sit above the input layers, which are all still there.
+  EXPECT_THAT(o, HasSubstr("[after] image size=10,8 base=0 layers=4"));
+  const std::size_t first = o.find("layer name=T #1 mode=28 opacity=100.0 pos=0,0 size=4,3"),
+                    second = o.find("layer name=U #1 mode=28 opacity=100.0 pos=0,0 size=4,3"),
+                    t = o.find("layer name=T mode=28 opacity=100.0 pos=0,0 size=10,8 bpp=3 pixel=4,5,6"),
+                    u = o.find("layer name=U mode=28 opacity=100.0 pos=0,0 size=10,8 bpp=3 pixel=1,2,3");
+  ASSERT_NE(u, std::string::npos) << o;
+  ASSERT_NE(t, std::string::npos) << o;
+  EXPECT_LT(first, second) << o;
+  EXPECT_LT(second, t) << o;
+  EXPECT_LT(t, u) << o;
+}
+
+TEST_F(GimpHost, NoWriteLeavesAnUndoGroupOpen) {
+  // The editor closes what a plug-in left open, and says so.
+  const std::string &all = session->all();
+  const std::size_t at = all.find("left image undo in inconsistent state");
+  EXPECT_EQ(at, std::string::npos) << all.substr(at == std::string::npos || at < 1500 ? 0 : at - 1500, 1600);
 }
 
 TEST_F(GimpHost, InPlaceWithFewerResultsRemovesTheSurplusLayers) {

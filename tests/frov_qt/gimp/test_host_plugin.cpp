@@ -3,6 +3,7 @@
 #include <gegl.h>
 #include <libgimp/gimp.h>
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ void query() {
       {GIMP_PDB_INT32, (gchar *)"input", (gchar *)"Input layers mode"},
       {GIMP_PDB_INT32, (gchar *)"output", (gchar *)"Output mode"},
       {GIMP_PDB_STRING, (gchar *)"changes", (gchar *)"';'-separated changes: names=a|b, invert, size=W,H, "
-                                                     "spectrum=N, drop=I, keep=N, make=W,H,C, append"},
+                                                     "spectrum=N, drop=I, keep=N, make=W,H,C, append, select=X,Y,W,H"},
       {GIMP_PDB_STRING, (gchar *)"region", (gchar *)"x,y,w,h fractions, or empty for the whole area"},
   };
   gimp_install_procedure("plug-in-frov-qt-test-roundtrip", "Host adapter round trip", "Test only", "test",
@@ -46,7 +47,7 @@ void query() {
 
 void report(const QString &text) { gimp_message(text.toUtf8().constData()); }
 
-void applyChanges(LumoList<float> &images, LumoList<char> &names, const QString &changes) {
+void applyChanges(gint32 image, LumoList<float> &images, LumoList<char> &names, const QString &changes) {
   for (const QString &change : changes.split(';', Qt::SkipEmptyParts)) {
     const QString key = change.section('=', 0, 0), value = change.section('=', 1);
     if (key == "names") {
@@ -72,6 +73,10 @@ void applyChanges(LumoList<float> &images, LumoList<char> &names, const QString 
     } else if (key == "append") {  // one more result: a copy of the first
       images.insert(images[0], ~0U, false);
       names.insert(names[0], ~0U, false);
+    } else if (key == "select") {  // the user selects another rectangle while the filter runs
+      const QStringList r = value.split(',');
+      gimp_image_select_rectangle(image, GIMP_CHANNEL_OP_REPLACE, r.value(0).toDouble(), r.value(1).toDouble(),
+                                  r.value(2).toDouble(), r.value(3).toDouble());
     }
   }
 }
@@ -120,9 +125,13 @@ void roundtrip(const GimpParam *param, GimpPDBStatusType &status) {
                .arg(name));
   }
   report(QString("[read] count=%1").arg(images.size()));
-  applyChanges(images, names, QString::fromUtf8(param[4].data.d_string));
-  const bool written = frov_qt_output_images(images, names, output, nullptr, layers);
-  report(QString("[write] written=%1 left=%2").arg(written ? 1 : 0).arg(images.size()));
+  applyChanges(FrovQt::Gimp::currentImage, images, names, QString::fromUtf8(param[4].data.d_string));
+  try {
+    const bool written = frov_qt_output_images(images, names, output, nullptr, layers);
+    report(QString("[write] written=%1 left=%2").arg(written ? 1 : 0).arg(images.size()));
+  } catch (const std::exception &e) {
+    report(QString("[write] error=%1").arg(QString::fromUtf8(e.what())));
+  }
   status = GIMP_PDB_SUCCESS;
 }
 
