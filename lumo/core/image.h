@@ -327,6 +327,7 @@ struct Lumo {
 #include "lumo/algebra/matrix_members.inc"
 #include "lumo/filters/value_operators_members.inc"
 #include "lumo/filters/histogram_members.inc"
+#include "lumo/filters/structure_tensors_members.inc"
 #include "lumo/io/native_members.inc"
 #include "lumo/io/camera_members.inc"
 

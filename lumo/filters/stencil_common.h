@@ -1,0 +1,38 @@
+// Helpers shared by the filter units that sweep rows of an image (internal to the library).
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "lumo/lumo.h"
+
+namespace lumo_library {
+namespace filters_internal {
+
+// The row loops run on all threads from this many values read (in parallel mode 2).
+constexpr std::uint64_t parallel_threshold = 65536;
+
+inline bool is_parallel(std::uint64_t values) { return lumo::is_parallel(values >= parallel_threshold); }
+
+// Rows handed to a thread at a time: about 16 Kio values, at least one row.
+inline std::uint64_t rows_per_chunk(unsigned int width) {
+  return std::max<std::uint64_t>(1, 16384 / std::max(1U, width));
+}
+
+// The neighbour before and after index i along an axis of n values, the index itself beyond a
+// border (Neumann).
+inline unsigned int before(unsigned int i) { return i ? i - 1 : 0; }
+inline unsigned int after(unsigned int i, unsigned int n) { return i + 1 < n ? i + 1 : i; }
+
+// The hot row loops are also compiled for AVX2 and picked where the processor has it. The units
+// build without fused multiply-adds, so every path computes the same IEEE operations in the same
+// order and gives the same values.
+// Not under ThreadSanitizer: it instruments the clones' resolvers, which run before its runtime.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
+#define LUMO_FILTER_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define LUMO_FILTER_CLONES
+#endif
+
+}  // namespace filters_internal
+}  // namespace lumo_library

@@ -1,0 +1,61 @@
+// Every filter gives the same bits at 1, 3 and 8 threads and in parallel modes 0, 1 and 2.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "lumo/lumo.h"
+#include "support/image_fixtures.h"
+#include "support/test_helpers.h"
+
+using namespace lumo_library;
+using namespace lumo_test;
+
+namespace {
+
+// Inputs large enough for the parallel paths of every filter.
+const Lumo<float> &picture() {
+  static const Lumo<float> img = varied<float>(301, 220, 1, 3, 11);
+  return img;
+}
+const Lumo<float> &volume() {
+  static const Lumo<float> img = varied<float>(61, 47, 13, 2, 12);
+  return img;
+}
+
+std::vector<Lumo<float>> one(const Lumo<float> &img) { return {img}; }
+std::vector<Lumo<float>> all(const LumoList<float> &list) { return std::vector<Lumo<float>>(list.begin(), list.end()); }
+
+struct filter_row {
+  const char *name;
+  std::function<std::vector<Lumo<float>>()> run;
+};
+
+// One row per filter and per path worth telling apart.
+const filter_row rows[] = {
+    {"structure tensors, centred", [] { return one(picture().get_structure_tensors(false)); }},
+    {"structure tensors, forward-backward", [] { return one(picture().get_structure_tensors(true)); }},
+    {"structure tensors 3D, centred", [] { return one(volume().get_structure_tensors(false)); }},
+    {"structure tensors 3D, forward-backward", [] { return one(volume().get_structure_tensors(true)); }},
+};
+
+TEST(FiltersThreads, SameBitsForEveryThreadCountAndMode) {
+  for (const filter_row &row : rows) {
+    SCOPED_TRACE(row.name);
+    lumo::_openmp_mode(0, true);
+    const std::vector<Lumo<float>> expected = row.run();
+    parallel_settings settings;
+    settings.each([&] {
+      const std::vector<Lumo<float>> got = row.run();
+      ASSERT_EQ(got.size(), expected.size());
+      for (std::size_t k = 0; k < got.size(); ++k) {
+        ASSERT_TRUE(got[k].is_sameXYZC(expected[k])) << "image " << k;
+        EXPECT_EQ(std::memcmp(got[k].data(), expected[k].data(), got[k].size() * sizeof(float)), 0) << "image " << k;
+      }
+    });
+  }
+}
+
+}  // namespace
