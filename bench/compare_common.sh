@@ -58,6 +58,8 @@ need_tools() {
   for tool in "$@"; do
     case $tool in
       opencv) /usr/bin/python3 -c 'import cv2' 2>/dev/null || { echo "$script: python3-opencv is missing" >&2; exit 1; } ;;
+      numpy) /usr/bin/python3 -c 'import numpy' 2>/dev/null || { echo "$script: python3-numpy is missing" >&2; exit 1; } ;;
+      scipy) /usr/bin/python3 -c 'import scipy.ndimage, scipy.fft' 2>/dev/null || { echo "$script: python3-scipy is missing" >&2; exit 1; } ;;
       vips) command -v vips >/dev/null || { echo "$script: libvips-tools is missing" >&2; exit 1; } ;;
       imagemagick) [ -x /usr/bin/convert-im6.q16 ] || { echo "$script: imagemagick is missing" >&2; exit 1; } ;;
     esac
