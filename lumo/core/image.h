@@ -328,6 +328,7 @@ struct Lumo {
 #include "lumo/filters/value_operators_members.inc"
 #include "lumo/filters/histogram_members.inc"
 #include "lumo/filters/structure_tensors_members.inc"
+#include "lumo/filters/correlation_members.inc"
 #include "lumo/io/native_members.inc"
 #include "lumo/io/camera_members.inc"
 

@@ -3,8 +3,10 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/value_operators.cpp
   ${CMAKE_CURRENT_LIST_DIR}/histogram.cpp
   ${CMAKE_CURRENT_LIST_DIR}/structure_tensors.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/correlation.cpp
 )
 # Filtered values are fixed to the operation order written in the code: no fused multiply-adds.
 set_source_files_properties(
   ${CMAKE_CURRENT_LIST_DIR}/structure_tensors.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/correlation.cpp
   PROPERTIES COMPILE_OPTIONS "-ffp-contract=off;-fno-math-errno")

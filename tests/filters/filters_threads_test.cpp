@@ -25,6 +25,10 @@ const Lumo<float> &volume() {
   return img;
 }
 
+Lumo<float> kernel(unsigned int w, unsigned int h, unsigned int d, unsigned int s) {
+  return varied<float>(w, h, d, s, 13 + w);
+}
+
 std::vector<Lumo<float>> one(const Lumo<float> &img) { return {img}; }
 std::vector<Lumo<float>> all(const LumoList<float> &list) { return std::vector<Lumo<float>>(list.begin(), list.end()); }
 
@@ -39,6 +43,14 @@ const filter_row rows[] = {
     {"structure tensors, forward-backward", [] { return one(picture().get_structure_tensors(true)); }},
     {"structure tensors 3D, centred", [] { return one(volume().get_structure_tensors(false)); }},
     {"structure tensors 3D, forward-backward", [] { return one(volume().get_structure_tensors(true)); }},
+    {"correlate 3x3, Dirichlet", [] { return one(picture()._correlate(kernel(3, 3, 1, 1), false, false, false)); }},
+    {"correlate 5x5, Neumann", [] { return one(picture()._correlate(kernel(5, 5, 1, 1), true, false, false)); }},
+    {"correlate 15x15, normalized", [] { return one(picture()._correlate(kernel(15, 15, 1, 1), true, true, false)); }},
+    {"correlate 1x1, normalized", [] { return one(picture()._correlate(kernel(1, 1, 1, 2), true, true, false)); }},
+    {"correlate 7x3, channels", [] { return one(picture()._correlate(kernel(7, 3, 1, 2), false, false, false)); }},
+    {"convolve 6x6", [] { return one(picture().get_convolve(kernel(6, 6, 1, 1), false, true)); }},
+    {"correlate 3D 3x3x3", [] { return one(volume()._correlate(kernel(3, 3, 3, 1), false, false, false)); }},
+    {"convolve 3D 4x2x2", [] { return one(volume().get_convolve(kernel(4, 2, 2, 3), true, false)); }},
 };
 
 TEST(FiltersThreads, SameBitsForEveryThreadCountAndMode) {
