@@ -329,6 +329,8 @@ struct Lumo {
 #include "lumo/filters/histogram_members.inc"
 #include "lumo/filters/structure_tensors_members.inc"
 #include "lumo/filters/correlation_members.inc"
+#include "lumo/filters/recursive_gaussian_members.inc"
+#include "lumo/filters/blur_members.inc"
 #include "lumo/io/native_members.inc"
 #include "lumo/io/camera_members.inc"
 

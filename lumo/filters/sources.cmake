@@ -4,9 +4,17 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/histogram.cpp
   ${CMAKE_CURRENT_LIST_DIR}/structure_tensors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/correlation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/line_filters.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/recursive_gaussian.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/blur.cpp
 )
 # Filtered values are fixed to the operation order written in the code: no fused multiply-adds.
 set_source_files_properties(
   ${CMAKE_CURRENT_LIST_DIR}/structure_tensors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/correlation.cpp
   PROPERTIES COMPILE_OPTIONS "-ffp-contract=off;-fno-math-errno")
+# The line filters' values are fixed so on every processor and at every vector width.
+set_source_files_properties(
+  ${CMAKE_CURRENT_LIST_DIR}/recursive_gaussian.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/blur.cpp
+  PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")

@@ -51,6 +51,18 @@ const filter_row rows[] = {
     {"convolve 6x6", [] { return one(picture().get_convolve(kernel(6, 6, 1, 1), false, true)); }},
     {"correlate 3D 3x3x3", [] { return one(volume()._correlate(kernel(3, 3, 3, 1), false, false, false)); }},
     {"convolve 3D 4x2x2", [] { return one(volume().get_convolve(kernel(4, 2, 2, 3), true, false)); }},
+    {"deriche x", [] { return one(picture().get_deriche(2.5f, 0, 'x', true)); }},
+    {"deriche y, first order", [] { return one(picture().get_deriche(4, 1, 'y', false)); }},
+    {"deriche z, second order", [] { return one(volume().get_deriche(1.5f, 2, 'z', true)); }},
+    {"deriche c", [] { return one(picture().get_deriche(1, 0, 'c', true)); }},
+    {"vanvliet x", [] { return one(picture().get_vanvliet(2.5f, 0, 'x', true)); }},
+    {"vanvliet y, first order", [] { return one(picture().get_vanvliet(3, 1, 'y', true)); }},
+    {"vanvliet x, second order", [] { return one(picture().get_vanvliet(3, 2, 'x', false)); }},
+    {"vanvliet z, third order", [] { return one(volume().get_vanvliet(2, 3, 'z', true)); }},
+    {"vanvliet c", [] { return one(volume().get_vanvliet(1, 0, 'c', false)); }},
+    {"blur, Deriche", [] { return one(picture().get_blur(3, true, false)); }},
+    {"blur, Van Vliet", [] { return one(volume().get_blur(2, true, true)); }},
+    {"blur per axis", [] { return one(Lumo<float>(volume()).frov_blur(1, 2, 3, 1, false, false)); }},
 };
 
 TEST(FiltersThreads, SameBitsForEveryThreadCountAndMode) {

@@ -1,0 +1,32 @@
+// The Gaussian blur family: a recursive filter of order 0 along each axis in turn.
+#include "lumo/lumo.h"
+
+#include <algorithm>
+
+namespace lumo_library {
+
+template<typename T>
+Lumo<T> &Lumo<T>::_frov_blur(const float sigma_x, const float sigma_y, const float sigma_z, const float sigma_c,
+                             const bool boundary_conditions, const bool is_gaussian) {
+  if (is_empty()) return *this;
+  const float sigmas[4] = {sigma_x, sigma_y, sigma_z, sigma_c};
+  const unsigned int sizes[4] = {_width, _height, _depth, _spectrum};
+  const char axes[4] = {'x', 'y', 'z', 'c'};
+  for (int k = 0; k < 4; ++k) {
+    if (sizes[k] <= 1) continue;
+    if (is_gaussian) vanvliet(sigmas[k], 0, axes[k], boundary_conditions);
+    else deriche(sigmas[k], 0, axes[k], boundary_conditions);
+  }
+  return *this;
+}
+
+template<typename T>
+Lumo<T> &Lumo<T>::_blur(const float sigma, const bool boundary_conditions, const bool is_gaussian) {
+  const float nsigma = sigma < 0 ? sigma * -0.01f * (float)std::max(std::max(_width, _height), _depth) : sigma;
+  return _frov_blur(nsigma, nsigma, nsigma, 0, boundary_conditions, is_gaussian);
+}
+
+template Lumo<float> &Lumo<float>::_frov_blur(float, float, float, float, bool, bool);
+template Lumo<float> &Lumo<float>::_blur(float, bool, bool);
+
+}  // namespace lumo_library

@@ -1,0 +1,67 @@
+// Transposition of row blocks into the tiles of the line filters' x passes.
+#include "lumo/filters/line_filters.h"
+
+namespace lumo_library {
+namespace filters {
+
+namespace {
+
+// An 8 x 8 block: row j of the source (at src + j * ss) becomes column j of the destination.
+LUMO_LINE_INLINE void transpose8(const float *const src, const std::uint64_t ss, float *const dst,
+                                 const std::uint64_t ds) {
+  float8 r[8], t[8];
+  for (int j = 0; j < 8; ++j) r[j] = load<float8>(src + j * ss);
+  for (int j = 0; j < 8; j += 2) {
+    t[j] = __builtin_shufflevector(r[j], r[j + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+    t[j + 1] = __builtin_shufflevector(r[j], r[j + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+  }
+  for (int j = 0; j < 8; j += 4)
+    for (int k = 0; k < 2; ++k) {
+      r[j + k] = __builtin_shufflevector(t[j + k], t[j + k + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+      r[j + k + 2] = __builtin_shufflevector(t[j + k], t[j + k + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+    }
+  // r[0..7] now hold, per 128-bit half, columns (0, 2, 1, 3) of rows 0-3 (low half) and 4-7.
+  const int order[4] = {0, 2, 1, 3};
+  for (int k = 0; k < 4; ++k) {
+    store(dst + order[k] * ds, __builtin_shufflevector(r[k], r[k + 4], 0, 1, 2, 3, 8, 9, 10, 11));
+    store(dst + (order[k] + 4) * ds, __builtin_shufflevector(r[k], r[k + 4], 4, 5, 6, 7, 12, 13, 14, 15));
+  }
+}
+
+// dst[c * ds + j] = src[j * ss + c] for the rows x columns block, by 8 x 8 blocks where it can.
+LUMO_LINE_INLINE void transpose(const float *const src, const std::uint64_t ss, float *const dst, const std::uint64_t ds,
+                                const std::uint64_t rows, const std::uint64_t columns) {
+  const std::uint64_t rows8 = rows & ~(std::uint64_t)7, columns8 = columns & ~(std::uint64_t)7;
+  for (std::uint64_t j = 0; j < rows8; j += 8)
+    for (std::uint64_t c = 0; c < columns8; c += 8) transpose8(src + j * ss + c, ss, dst + c * ds + j, ds);
+  for (std::uint64_t j = 0; j < rows; ++j)
+    for (std::uint64_t c = j < rows8 ? columns8 : 0; c < columns; ++c) dst[c * ds + j] = src[j * ss + c];
+}
+
+__attribute__((target("avx2"))) void transpose_avx2(const float *const src, const std::uint64_t ss, float *const dst,
+                                                    const std::uint64_t ds, const std::uint64_t rows,
+                                                    const std::uint64_t columns) {
+  transpose(src, ss, dst, ds, rows, columns);
+}
+void transpose_baseline(const float *const src, const std::uint64_t ss, float *const dst, const std::uint64_t ds,
+                        const std::uint64_t rows, const std::uint64_t columns) {
+  transpose(src, ss, dst, ds, rows, columns);
+}
+
+}  // namespace
+
+void rows_to_tile(const float *const src, const std::uint64_t row_stride, const unsigned int rows,
+                  const std::uint64_t N, float *const tile, const unsigned int rows_in_tile) {
+  (use_avx2() ? transpose_avx2 : transpose_baseline)(src, row_stride, tile, rows_in_tile, rows, N);
+  if (rows < rows_in_tile)
+    for (std::uint64_t n = 0; n < N; ++n) std::memset(tile + n * rows_in_tile + rows, 0, (rows_in_tile - rows) * sizeof(float));
+}
+
+void tile_to_rows(const float *const tile, const unsigned int rows_in_tile, const std::uint64_t N, float *const dst,
+                  const std::uint64_t row_stride, const unsigned int rows) {
+  // Only the tile's first `rows` lanes go back: the source block is N samples by `rows` lanes.
+  (use_avx2() ? transpose_avx2 : transpose_baseline)(tile, rows_in_tile, dst, row_stride, N, rows);
+}
+
+}  // namespace filters
+}  // namespace lumo_library

@@ -1,0 +1,157 @@
+// Internal to lumo/filters: the lines of one axis of a float image, handed to line kernels in
+// blocks of lanes (lane j of sample n at base[n * stride + j]), and the vector types they use.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <type_traits>
+
+#include <omp.h>
+
+#include "lumo/core/cpu_features.h"
+#include "lumo/core/image.h"
+#include "lumo/core/parallel.h"
+
+namespace lumo_library {
+namespace filters {
+
+#define LUMO_LINE_INLINE __attribute__((always_inline)) inline
+// The vector helpers are always inlined: their vectors never cross a call, whatever the ABI.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// 'A' to 'Z' fold to lower case; 'x', 'y' and 'z' select those axes, any other letter the spectrum.
+inline char line_axis(const char axis) {
+  const char a = axis >= 'A' && axis <= 'Z' ? (char)(axis - 'A' + 'a') : axis;
+  return a == 'x' || a == 'y' || a == 'z' ? a : 'c';
+}
+
+inline unsigned int axis_size(const Lumo<float> &img, const char a) {
+  return a == 'x' ? img._width : a == 'y' ? img._height : a == 'z' ? img._depth : img._spectrum;
+}
+
+// The line filters share one test: from 256 columns and 16 rows (of all slices and channels) on.
+inline bool lines_parallel(const Lumo<float> &img) {
+  return lumo::is_parallel(img._width >= 256 && (std::uint64_t)img._height * img._depth * img._spectrum >= 16);
+}
+
+//----------------------------------------------------------------------
+// Vector types: GCC vectors whose operations are the scalar IEEE operations lane by lane (the
+// filters build without fused multiply-adds), so every width gives the values of the scalar code.
+//----------------------------------------------------------------------
+typedef float float2 __attribute__((vector_size(8)));
+typedef float float4 __attribute__((vector_size(16)));
+typedef float float8 __attribute__((vector_size(32)));
+typedef double double2 __attribute__((vector_size(16)));
+typedef double double4 __attribute__((vector_size(32)));
+
+// Values of one lane type V (a scalar or a vector), element type E.
+template<typename V, typename E> constexpr unsigned int lanes_of = (unsigned int)(sizeof(V) / sizeof(E));
+
+template<typename V> LUMO_LINE_INLINE V load(const float *const p) {
+  V v;
+  std::memcpy(&v, p, sizeof(V));
+  return v;
+}
+template<typename V> LUMO_LINE_INLINE void store(float *const p, const V &v) { std::memcpy(p, &v, sizeof(V)); }
+
+// Float lanes to double lanes and back, rounding to nearest as a scalar conversion does.
+template<typename D, typename F> LUMO_LINE_INLINE D widen(const F &f) {
+  if constexpr (std::is_same<D, double>::value) return (double)f;
+  else return __builtin_convertvector(f, D);
+}
+template<typename F, typename D> LUMO_LINE_INLINE F narrow(const D &d) {
+  if constexpr (std::is_same<F, float>::value) return (float)d;
+  else return __builtin_convertvector(d, F);
+}
+
+// Asks for the lanes of sample n + 16 of a strided walk: rows that far apart lie on other pages,
+// where the processor's own prefetch does not follow.
+template<unsigned int Lanes>
+LUMO_LINE_INLINE void prefetch_ahead(const float *const base, const std::uint64_t stride, const std::uint64_t n,
+                                     const std::uint64_t N) {
+  constexpr std::uint64_t distance = 16;
+  if (Lanes < 8 || n + distance >= N) return;
+  const float *const p = base + (n + distance) * stride;
+  for (unsigned int j = 0; j < Lanes; j += 16) __builtin_prefetch(p + j);
+}
+
+// The processor's vector level, read once per call: the paths give the same values.
+inline bool use_avx2() { return cpu::has_avx2(); }
+
+//----------------------------------------------------------------------
+// Transposition of row blocks into tiles: the lines along x become lanes, so that the x pass runs
+// the kernels of the other axes. A tile holds `rows_in_tile` lanes per sample; lanes past the
+// image's rows are zeros, computed like the others and never written back.
+//----------------------------------------------------------------------
+void rows_to_tile(const float *src, std::uint64_t row_stride, unsigned int rows, std::uint64_t N, float *tile,
+                  unsigned int rows_in_tile);
+void tile_to_rows(const float *tile, unsigned int rows_in_tile, std::uint64_t N, float *dst,
+                  std::uint64_t row_stride, unsigned int rows);
+
+// Scratch floats of a worker, kept from one block to the next of the same thread's chunk.
+class scratch_floats {
+ public:
+  float *get(std::uint64_t n) {
+    if (n > _size) {
+      _data.reset(new float[n]);
+      _size = n;
+    }
+    return _data.get();
+  }
+
+ private:
+  std::unique_ptr<float[]> _data;
+  std::uint64_t _size = 0;
+};
+
+// Runs a line kernel over every line of axis a of img. make_worker() gives, once per chunk of
+// blocks (so per thread), a callable worker(base, stride, N, lanes) that filters `lanes` lines in
+// place: sample n of lane j at base[n * stride + j]. Along y, z and c the lanes are neighbouring
+// lines of the image itself, at most strip_lanes of them; along x they are tile_rows rows copied
+// into a tile (stride tile_rows). Every line is filtered the same way whatever the block it falls
+// in, so the split over threads changes no value.
+template<typename MakeWorker>
+void for_each_line_block(Lumo<float> &img, const char a, const unsigned int tile_rows, const unsigned int strip_lanes,
+                         const MakeWorker &make_worker) {
+  const std::uint64_t W = img._width, H = img._height, D = img._depth, S = img._spectrum;
+  float *const data = img._data;
+  const bool parallel = lines_parallel(img);
+  const std::uint64_t threads = parallel ? (std::uint64_t)std::max(1, omp_get_max_threads()) : 1;
+  if (a == 'x') {
+    const std::uint64_t rows = H * D * S, blocks = (rows + tile_rows - 1) / tile_rows;
+    lumo::parallel_chunks_near(blocks, std::max<std::uint64_t>(1, blocks / (8 * threads)), parallel,
+                               [&](const std::uint64_t begin, const std::uint64_t end) {
+      auto worker = make_worker();
+      scratch_floats tile_buffer;
+      float *const tile = tile_buffer.get(W * tile_rows);
+      for (std::uint64_t b = begin; b < end; ++b) {
+        const std::uint64_t r0 = b * tile_rows;
+        const unsigned int n_rows = (unsigned int)std::min<std::uint64_t>(tile_rows, rows - r0);
+        rows_to_tile(data + r0 * W, W, n_rows, W, tile, tile_rows);
+        worker(tile, (std::uint64_t)tile_rows, W, tile_rows);
+        tile_to_rows(tile, tile_rows, W, data + r0 * W, W, n_rows);
+      }
+    });
+    return;
+  }
+  // Planes of contiguous lanes: along y a plane is one slice of one channel (W lanes), along z one
+  // channel (W*H lanes), along c the whole image.
+  const std::uint64_t N = a == 'y' ? H : a == 'z' ? D : S, stride = a == 'y' ? W : a == 'z' ? W * H : W * H * D,
+                      planes = a == 'y' ? D * S : a == 'z' ? S : 1, per_plane = (stride + strip_lanes - 1) / strip_lanes,
+                      blocks = planes * per_plane;
+  lumo::parallel_chunks_near(blocks, std::max<std::uint64_t>(1, blocks / (8 * threads)), parallel,
+                             [&](const std::uint64_t begin, const std::uint64_t end) {
+    auto worker = make_worker();
+    for (std::uint64_t b = begin; b < end; ++b) {
+      const std::uint64_t plane = b / per_plane, lane0 = (b % per_plane) * strip_lanes;
+      const unsigned int lanes = (unsigned int)std::min<std::uint64_t>(strip_lanes, stride - lane0);
+      worker(data + plane * N * stride + lane0, stride, N, lanes);
+    }
+  });
+}
+
+}  // namespace filters
+}  // namespace lumo_library

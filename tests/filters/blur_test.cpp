@@ -1,0 +1,103 @@
+// The Gaussian blur family: the recursive filters axis by axis, skipped axes, percentages.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "lumo/lumo.h"
+#include "support/image_fixtures.h"
+#include "support/test_helpers.h"
+#include "filters/line_filters_support.h"
+
+using namespace lumo_library;
+using namespace lumo_test;
+
+namespace {
+
+// The axes of more than one sample, in the order x, y, z (then c), each by the chosen filter.
+Lumo<float> axis_by_axis(Lumo<float> img, const float sx, const float sy, const float sz, const float sc,
+                         const bool bc, const bool gaussian) {
+  const float sigmas[4] = {sx, sy, sz, sc};
+  const int sizes[4] = {img.width(), img.height(), img.depth(), img.spectrum()};
+  for (int k = 0; k < 4; ++k)
+    if (sizes[k] > 1) {
+      if (gaussian) img.vanvliet(sigmas[k], 0, "xyzc"[k], bc);
+      else img.deriche(sigmas[k], 0, "xyzc"[k], bc);
+    }
+  return img;
+}
+
+}  // namespace
+
+TEST(Blur, RunsTheRecursiveFiltersAxisByAxis) {
+  const Lumo<float> images[] = {varied<float>(33, 20, 1, 3, 1), varied<float>(17, 12, 9, 2, 2),
+                                varied<float>(40, 1, 1, 1, 3), varied<float>(1, 1, 25, 2, 4)};
+  for (const Lumo<float> &img : images)
+    for (const bool bc : {false, true})
+      for (const bool gaussian : {false, true}) {
+        SCOPED_TRACE(testing::Message() << img.width() << "x" << img.height() << "x" << img.depth() << "x"
+                                        << img.spectrum() << " bc " << bc << " gaussian " << gaussian);
+        Lumo<float> work(img);
+        EXPECT_TRUE(same_bits(work.frov_blur(1.5f, 3, 0.8f, 2, bc, gaussian),
+                              axis_by_axis(img, 1.5f, 3, 0.8f, 2, bc, gaussian)));
+        work = img;
+        EXPECT_TRUE(same_bits(work.blur(2, 0.7f, 4, bc, gaussian), axis_by_axis(img, 2, 0.7f, 4, 0, bc, gaussian)));
+        work = img;
+        EXPECT_TRUE(same_bits(work.blur(2.5f, bc, gaussian), axis_by_axis(img, 2.5f, 2.5f, 2.5f, 0, bc, gaussian)));
+        EXPECT_TRUE(same_bits(img.get_blur(2.5f, bc, gaussian), work));
+      }
+}
+
+TEST(Blur, SkipsAxesOfOneSample) {
+  // A line of one sample filtered without the boundary flag would change: an axis of size 1 is not
+  // filtered at all, whatever its sigma.
+  const Lumo<float> row = varied<float>(30, 1, 1, 1, 5);
+  ASSERT_FALSE(same_bits(row.get_deriche(3, 0, 'y', false), row));
+  Lumo<float> work(row);
+  EXPECT_TRUE(same_bits(work.frov_blur(0, 3, 3, 3, false, false), row));
+  EXPECT_TRUE(same_bits(work.blur(0, 3, 3, false, true), row));
+  // A single row is blurred along x only, a 2D image along x and y.
+  EXPECT_TRUE(same_bits(row.get_blur(3, false, false), row.get_deriche(3, 0, 'x', false)));
+  const Lumo<float> plane = varied<float>(12, 10, 1, 2, 6);
+  EXPECT_TRUE(same_bits(plane.get_blur(3, false, true), plane.get_vanvliet(3, 0, 'x', false).vanvliet(3, 0, 'y', false)));
+}
+
+TEST(Blur, Percentages) {
+  // The one-sigma forms take a percentage of the largest spatial size, the spectrum left out.
+  const Lumo<float> wide = varied<float>(400, 100, 1, 3, 7);
+  const float twenty = -5 * -0.01f * 400.f;
+  EXPECT_TRUE(same_bits(wide.get_blur(-5, true, false), wide.get_blur(twenty, true, false)));
+  Lumo<float> work(wide);
+  EXPECT_TRUE(same_bits(work.blur(-5, false, true), wide.get_blur(twenty, false, true)));
+  EXPECT_TRUE(same_bits(wide.get_blur(twenty, true, false),
+                        wide.get_deriche(twenty, 0, 'x', true).deriche(twenty, 0, 'y', true)));
+  const Lumo<float> deep = varied<float>(6, 8, 50, 70, 8);
+  EXPECT_TRUE(same_bits(deep.get_blur(-10, true, false), deep.get_blur(-10 * -0.01f * 50.f, true, false)));
+  // The per-axis forms leave each percentage to its own axis: 300 x 50 with -10 is 30 along x, 5 along y.
+  const Lumo<float> img = varied<float>(300, 50, 1, 1, 9);
+  work = img;
+  work.frov_blur(-10, -10, 0, 0, true, false);
+  EXPECT_TRUE(same_bits(work, img.get_deriche(-10 * -0.01f * 300.f, 0, 'x', true).deriche(-10 * -0.01f * 50.f, 0, 'y', true)));
+  work = img;
+  EXPECT_TRUE(same_bits(work.blur(-10, -10, -10, true, true),
+                        img.get_vanvliet(-10 * -0.01f * 300.f, 0, 'x', true).vanvliet(-10 * -0.01f * 50.f, 0, 'y', true)));
+}
+
+TEST(Blur, AcrossChannels) {
+  // Only frov_blur filters along the channels: it mixes them; one channel is left alone.
+  const Lumo<float> rgb = varied<float>(9, 7, 1, 3, 10);
+  Lumo<float> work(rgb);
+  work.frov_blur(0, 0, 0, 2, true, false);
+  EXPECT_TRUE(same_bits(work, rgb.get_deriche(2, 0, 'c', true)));
+  EXPECT_FALSE(same_bits(work, rgb));
+  const Lumo<float> grey = varied<float>(9, 7, 1, 1, 11);
+  work = grey;
+  EXPECT_TRUE(same_bits(work.frov_blur(0, 0, 0, 2, false, false), grey));
+}
+
+TEST(Blur, EmptyImages) {
+  Lumo<float> empty;
+  EXPECT_TRUE(empty.frov_blur(1, 2, 3, 4, true, false).is_empty());
+  EXPECT_TRUE(empty.blur(1, 2, 3, false, true).is_empty());
+  EXPECT_TRUE(empty.blur(-5, true, false).is_empty());
+  EXPECT_TRUE(empty.get_blur(3, true, true).is_empty());
+}
