@@ -283,6 +283,44 @@ std::vector<Lumo<float>> one(Lumo<float> &&img) {
 
 const reference same_value = [](const Lumo<float> &img, int x, int y, int c) { return at(img, x, y, c); };
 
+// The sampled Gaussian of deviation sigma down to 5 sigmas, normalised, at clamped coordinates.
+reference gaussian(double sigma) {
+  const int r = (int)std::ceil(5 * sigma);
+  std::vector<double> g(2 * r + 1);
+  double total = 0;
+  for (int d = -r; d <= r; ++d) total += g[d + r] = std::exp(-d * d / (2 * sigma * sigma));
+  for (double &v : g) v /= total;
+  return [=](const Lumo<float> &img, int x, int y, int c) {
+    double sum = 0;
+    for (int dy = -r; dy <= r; ++dy)
+      for (int dx = -r; dx <= r; ++dx) sum += g[dy + r] * g[dx + r] * at(img, x + dx, y + dy, c);
+    return sum;
+  };
+}
+
+// The convolution kernel, the same for every tool: whole values 1 + (3p + 5q + pq) mod 7 over
+// their sum, not symmetric, so that a kernel read the wrong way round shows.
+Lumo<float> convolution_kernel(int n) {
+  Lumo<float> k(n, n);
+  double total = 0;
+  for (int q = 0; q < n; ++q)
+    for (int p = 0; p < n; ++p) total += 1 + (3 * p + 5 * q + p * q) % 7;
+  for (int q = 0; q < n; ++q)
+    for (int p = 0; p < n; ++p) k(p, q) = (float)((1 + (3 * p + 5 * q + p * q) % 7) / total);
+  return k;
+}
+
+// Convolution: the kernel flipped, its centre on the pixel.
+reference convolution(int n) {
+  const Lumo<float> k = convolution_kernel(n);
+  return [=](const Lumo<float> &img, int x, int y, int c) {
+    double sum = 0;
+    for (int q = 0; q < n; ++q)
+      for (int p = 0; p < n; ++p) sum += (double)k(p, q) * at(img, x - p + n / 2, y - q + n / 2, c);
+    return sum;
+  };
+}
+
 // FFTW's whole-image plan alone, in double, in place, on as many FFTW threads as OpenMP threads:
 // the floor for the transforms of the library. The first call includes the planning.
 void bm_fftw_plan(benchmark::State &state, unsigned int w, unsigned int h, first_call &first) {
@@ -328,10 +366,42 @@ void bm_fftw_plan(benchmark::State &state, unsigned int w, unsigned int h, first
   state.counters["error"] = first.error;
 }
 
+// The float case and the 8-bit case of one filter, checked alike. Margins and tolerances are
+// those of bench/filters_compare.py for the other tools.
+void filter_cases(const std::string &name, std::function<Lumo<float>(const Lumo<float> &)> get,
+                  std::function<void(Lumo<float> &)> in_place, reference ref, int margin, tolerance tol) {
+  float_case(name, [=](const Lumo<float> &img) { return one(get(img)); }, {ref}, margin, tol);
+  byte_case(name, [=](Lumo<float> &img) {
+    in_place(img);
+    return one(std::move(img));
+  }, {ref}, margin, tol);
+}
+
+void register_blurs() {
+  for (const int sigma : {2, 10})
+    for (const bool is_gaussian : {false, true})
+      filter_cases("blur/s" + std::to_string(sigma) + (is_gaussian ? "/vanvliet" : "/deriche"),
+                   [=](const Lumo<float> &img) { return img.get_blur((float)sigma, true, is_gaussian); },
+                   [=](Lumo<float> &img) { img.blur((float)sigma, true, is_gaussian); }, gaussian(sigma),
+                   sigma == 2 ? 14 : 62, {5, 1});
+}
+
+void register_convolutions() {
+  for (const int n : {5, 15}) {
+    const Lumo<float> kernel = convolution_kernel(n);
+    filter_cases("convolve/" + std::to_string(n) + "x" + std::to_string(n),
+                 [=](const Lumo<float> &img) { return img.get_convolve(kernel, true, false); },
+                 [=](Lumo<float> &img) { img.convolve(kernel, true, false); }, convolution(n), n / 2 + 2,
+                 {1e-3, 1e-3});
+  }
+}
+
 int register_all() {
   // Floors: a copy of the float picture (one pass over memory), and the 8-bit route alone.
   float_case("copy", [](const Lumo<float> &img) { return one(Lumo<float>(img)); }, {same_value}, 0, {0, 0});
   byte_case("copy", [](Lumo<float> &img) { return one(std::move(img)); }, {same_value}, 0, {0, 0});
+  register_blurs();
+  register_convolutions();
 
   for (const auto &size : fft_sizes) {
     auto first = std::make_shared<first_call>();

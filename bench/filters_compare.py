@@ -128,9 +128,12 @@ def ref_guided(img, pts, r, eps):
     return a.mean(axis=(1, 2)) * p[:, 2 * r, 2 * r] + b.mean(axis=(1, 2))
 
 
-FILTER_CASES = {  # case: (reference, margin, largest error, largest mean error)
-    "blur/s2": (lambda i, p: ref_blur(i, p, 2), 14, 1.5, 0.5),
-    "blur/s10": (lambda i, p: ref_blur(i, p, 10), 62, 1.5, 0.5),
+# case: (reference, margin, largest error, largest mean error), as in bench/filters_bench.
+FILTER_CASES = {
+    # Recursive filters approximate the Gaussian: Deriche's is up to about 4 levels off at the
+    # tiles' edges, 0.8 on average.
+    "blur/s2": (lambda i, p: ref_blur(i, p, 2), 14, 5, 1),
+    "blur/s10": (lambda i, p: ref_blur(i, p, 10), 62, 5, 1),
     "box/21": (lambda i, p: ref_box(i, p, 21), 12, 1e-3, 1e-3),
     "median/3": (lambda i, p: ref_median(i, p, 3), 3, 0, 0),
     "median/7": (lambda i, p: ref_median(i, p, 7), 5, 0, 0),
@@ -182,8 +185,9 @@ def check_fft(img, spectrum):
 
 # ---------------------------------------------------------------------------------------------
 # Timing: the first call on fresh memory, then the mean of a call over a loop of at least half a
-# second, as Google Benchmark times ours. Later calls write into the first call's output where the
-# tool takes one (ours reuses its freed buffers the same way).
+# second, as Google Benchmark times ours; a first call of more than 5 s is the figure itself.
+# Later calls write into the first call's output where the tool takes one (ours reuses its freed
+# buffers the same way).
 # ---------------------------------------------------------------------------------------------
 def load():
     with open("/proc/loadavg") as f: return f.read().split()[0]
@@ -191,6 +195,7 @@ def load():
 
 def timed(first, again):
     t0 = time.perf_counter(); out = first(); cold = (time.perf_counter() - t0) * 1000
+    if cold > 5000: return out, cold, cold  # fresh memory is nothing beside such a call: timed once
     k = 0; t0 = time.perf_counter()
     while True:
         again(out); k += 1; t = time.perf_counter() - t0
@@ -285,6 +290,11 @@ def run(d, n, pattern, ndimage):
         # numpy and scipy transform in double, as ours does; OpenCV in single precision.
         report("numpy", name, lambda: timed(lambda: np.fft.fft2(ch64), lambda o: np.fft.fft2(ch64)), check)
         report("scipy", name, lambda: timed(lambda: scipy.fft.fft2(ch64, workers=n), lambda o: scipy.fft.fft2(ch64, workers=n)), check)
+        # scipy and OpenCV take a real input as real (about half the work); ours and numpy transform
+        # it as complex values, which scipy then does too:
+        cx = ch64.astype(np.complex128)
+        report("scipy-cx", name, lambda: timed(lambda: scipy.fft.fft2(cx, workers=n), lambda o: scipy.fft.fft2(cx, workers=n)), check)
+        del cx
         cv_out = lambda z: z[:, :, 0] + 1j * z[:, :, 1]
         report("cv", name, lambda: timed(lambda: cv2.dft(ch, flags=cv2.DFT_COMPLEX_OUTPUT),
                                          lambda o: cv2.dft(ch, dst=o, flags=cv2.DFT_COMPLEX_OUTPUT)),
@@ -349,9 +359,9 @@ def table(path, N):
         for tool, p, limit in against:
             r = o[0] / p[0]
             if r >= 1 if limit == 1 else r > limit:
-                out.append("missed %.2fx %s at %d" % (r / limit, tool, n))
-                missed.append("%s at %d thread%s: %.2fx %s (goal: %s)" % (row, n, "s" if n > 1 else "", r, tool,
-                              "below 1x" if limit == 1 else "at most %gx" % limit))
+                out.append("%.2fx %s at %d" % (r, tool, n))
+                missed.append("%s at %d thread%s: %.2fx %s, goal %s: missed by %.2fx" % (
+                    row, n, "s" if n > 1 else "", r, tool, "below 1x" if limit == 1 else "at most %gx" % limit, r / limit))
         return out
 
     def load_range(figs):
@@ -379,28 +389,31 @@ def table(path, N):
                 cols += [cell("ours", row, n)] + [cell(t, pc, n) for t in peers]
                 cols.append("%.2f %s" % (o[0] / found[0][0], found[0][1].split("-")[0]) if o and found else "-")
                 if o and found: misses += goal(row, n, [(found[0][1], best[(found[0][1], pc, 1 if found[0][1] in ONE_THREAD else n)], limit)])
-            verdict = ("; ".join(misses) or "met") if fig("ours", row, 1) else "-"
+            verdict = ("missed: " + "; ".join(misses) if misses else "met (%s%gx)" % ("<" if limit == 1 else "<=", limit)) \
+                if fig("ours", row, 1) else "-"
             print(head % tuple([row] + cols + [verdict, load_range(figs)]))
     print()
-    print("Fourier transform of one channel, complex result; fftw-plan: FFTW's whole-image plan alone (double, in "
-          "place, as many FFTW threads as ours has); numpy has no threads; OpenCV transforms in single precision; "
-          "goal: ahead of numpy and scipy, at most 1.5x OpenCV and 1.2x fftw-plan")
-    tools = ["numpy", "scipy", "cv"]
+    print("Fourier transform of one real channel, complex result; fftw-plan: FFTW's whole-image plan alone "
+          "(double, in place, as many FFTW threads as ours has); numpy has no threads; OpenCV transforms in single "
+          "precision; scipy and OpenCV take the real input as real (about half the work), ours and numpy as complex "
+          "values; scipy-cx: scipy given the complex values (not in the goal); goal: ahead of numpy and scipy, at "
+          "most 1.5x OpenCV and 1.2x fftw-plan")
+    tools = ["numpy", "scipy", "scipy-cx", "cv"]
     limits = {"fftw-plan": 1.2, "numpy": 1, "scipy": 1, "cv": 1.5}
-    head = "%-20s | %8s %9s %8s %8s %8s | %8s %9s %8s %8s %8s | %-40s %s"
-    print(head % ("case", "ours-1", "fftw-1", "numpy-1", "scipy-1", "cv-1", "ours-%d" % N, "fftw-%d" % N, "numpy",
-                  "scipy-%d" % N, "cv-%d" % N, "goal", "load"))
+    head = "%-20s | %8s %9s %8s %8s %8s %8s | %8s %9s %8s %8s %8s %8s | %-40s %s"
+    print(head % ("case", "ours-1", "fftw-1", "numpy-1", "scipy-1", "cx-1", "cv-1", "ours-%d" % N, "fftw-%d" % N,
+                  "numpy", "scipy-%d" % N, "cx-%d" % N, "cv-%d" % N, "goal", "load"))
     for w, h in FFT_SIZES:
         row = "float/fft/%dx%d" % (w, h)
         cols, misses, figs = [], [], []
         for n in (1, N):
             cols += [cell("ours", row, n), cell("ours", row + "/fftw-plan", n)] + [cell(t, row, n) for t in tools]
             against = [("fftw-plan", fig("ours", row + "/fftw-plan", n), limits["fftw-plan"])] + \
-                      [(t, fig(t, row, n), limits[t]) for t in tools]
+                      [(t, fig(t, row, n), limits[t]) for t in tools if t in limits]
             figs += [fig("ours", row, n)] + [a[1] for a in against]
             if fig("ours", row, n): misses += goal(row, n, [a for a in against if a[1]])
         if not any(figs): continue
-        verdict = ("; ".join(misses) or "met") if fig("ours", row, 1) else "-"
+        verdict = ("missed: " + "; ".join(misses) if misses else "met") if fig("ours", row, 1) else "-"
         print(head % tuple([row] + cols + [verdict, load_range(figs)]))
     print()
     print("first calls on fresh memory (cold, ms) and the largest error at the checked samples (in values 0..255; "
@@ -412,7 +425,7 @@ def table(path, N):
             row = kind + "/" + r; pc = peer_case(row)
             o1, on, of = cold.get(("ours", row, 1)), cold.get(("ours", row, N)), fig("ours", row, N)
             others = ["%s %.0f / %.3g" % (t, cold[(t, pc, 1 if t in ONE_THREAD else N)], fig(t, pc, N)[1])
-                      for t in ["cv", "scipy-ndimage", "vips", "numpy", "scipy"] if fig(t, pc, N)]
+                      for t in ["cv", "scipy-ndimage", "vips", "numpy", "scipy", "scipy-cx"] if fig(t, pc, N)]
             if o1 is None and on is None and not others: continue
             print(head % (row, "%.1f" % o1 if o1 else "-", "%.1f" % on if on else "-", "%.3g" % of[1] if of else "-",
                           ", ".join(others)))
