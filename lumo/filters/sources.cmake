@@ -7,6 +7,7 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/line_filters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/recursive_gaussian.cpp
   ${CMAKE_CURRENT_LIST_DIR}/blur.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/box_filter.cpp
 )
 # Filtered values are fixed to the operation order written in the code: no fused multiply-adds.
 set_source_files_properties(
@@ -17,4 +18,5 @@ set_source_files_properties(
 set_source_files_properties(
   ${CMAKE_CURRENT_LIST_DIR}/recursive_gaussian.cpp
   ${CMAKE_CURRENT_LIST_DIR}/blur.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/box_filter.cpp
   PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")

@@ -63,6 +63,11 @@ const filter_row rows[] = {
     {"blur, Deriche", [] { return one(picture().get_blur(3, true, false)); }},
     {"blur, Van Vliet", [] { return one(volume().get_blur(2, true, true)); }},
     {"blur per axis", [] { return one(Lumo<float>(volume()).frov_blur(1, 2, 3, 1, false, false)); }},
+    {"boxfilter x", [] { return one(Lumo<float>(picture()).boxfilter(7.5f, 0, 'x', true, 2)); }},
+    {"boxfilter y, first order", [] { return one(Lumo<float>(picture()).boxfilter(4, 1, 'y', false, 1)); }},
+    {"boxfilter z, second order", [] { return one(Lumo<float>(volume()).boxfilter(3, 2, 'z', true, 3)); }},
+    {"boxfilter c", [] { return one(Lumo<float>(volume()).boxfilter(2.5f, 0, 'c', false, 1)); }},
+    {"box blur, all axes", [] { return one(Lumo<float>(volume()).frov_blur_box(5, 1, true, 2)); }},
 };
 
 TEST(FiltersThreads, SameBitsForEveryThreadCountAndMode) {

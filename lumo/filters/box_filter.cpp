@@ -1,0 +1,175 @@
+// Box filters: running means over windows of any size along one axis, iterated, and first or
+// second differences of the smoothed lines.
+#include "lumo/lumo.h"
+
+#include <cmath>
+
+#include "lumo/filters/line_filters.h"
+
+namespace lumo_library {
+namespace filters {
+namespace {
+
+// A window of winsize = 2 * half + 1 whole samples weighed 1/s each, and the two samples just
+// outside it frac/s each.
+struct box_window {
+  std::int64_t half;
+  double frac, inv;
+  bool smooths;
+};
+
+box_window box_window_of(const float s, const unsigned int nb_iter) {
+  box_window w{0, 0, 1, s > 1 && nb_iter};
+  if (!w.smooths) return w;
+  // Sizes beyond any line's reach saturate instead of overflowing the conversion.
+  const float whole = s - 1;
+  w.half = (whole < 4611686018427387904.0f ? (std::int64_t)whole : (std::int64_t)1 << 62) / 2;
+  w.frac = ((double)s - (double)(2 * w.half + 1)) / 2;
+  w.inv = 1 / (double)s;
+  return w;
+}
+
+// G vectors of L lanes each: double lanes D for the sums, float lanes F in memory. `in` holds
+// N x (G lanes) floats: the line before each iteration; `zeros` G lanes of 0.
+template<typename D, typename F, int G>
+LUMO_LINE_INLINE void box_group(float *const base, const std::uint64_t stride, const std::uint64_t N,
+                                const box_window &w, const int order, const bool bc, const unsigned int nb_iter,
+                                float *const in, const float *const zeros) {
+  constexpr unsigned int L = lanes_of<D, double>, GL = G * L;
+  static_assert(lanes_of<F, float> == L, "as many float lanes as double lanes");
+  const std::int64_t n_samples = (std::int64_t)N, half = w.half;
+  // Sample k of the line before the iteration, with what lies beyond its ends.
+  const auto row = [&](const std::int64_t k) -> const float * {
+    if (k < 0) return bc ? in : zeros;
+    if (k >= n_samples) return bc ? in + (N - 1) * GL : zeros;
+    return in + (std::uint64_t)k * GL;
+  };
+  if (w.smooths)
+    for (unsigned int iteration = 0; iteration < nb_iter; ++iteration) {
+      for (std::uint64_t n = 0; n < N; ++n)
+        for (int g = 0; g < G; ++g) store(in + n * GL + g * L, load<F>(base + n * stride + g * L));
+      // The first window's total: the copies before the line (a product equal to their sum, one
+      // by one), the samples inside, the copies after.
+      D sum[G];
+      const std::int64_t last_inside = std::min(half, n_samples - 1), after = half - last_inside;
+      for (int g = 0; g < G; ++g) {
+        sum[g] = D{};
+        if (half) sum[g] = sum[g] + (double)half * widen<D>(load<F>(row(-1) + g * L));
+        for (std::int64_t k = 0; k <= last_inside; ++k) sum[g] += widen<D>(load<F>(row(k) + g * L));
+        if (after) sum[g] += (double)after * widen<D>(load<F>(row(n_samples) + g * L));
+      }
+      for (std::int64_t i = 0; i < n_samples; ++i) {
+        const float *const before = row(i - half - 1), *const oldest = row(i - half), *const next = row(i + half + 1);
+        float *const out = base + (std::uint64_t)i * stride;
+        for (int g = 0; g < G; ++g) {
+          const F v_next = load<F>(next + g * L);
+          const F v_edges = load<F>(before + g * L) + v_next;
+          store(out + g * L, narrow<F>((sum[g] + w.frac * widen<D>(v_edges)) * w.inv));
+          sum[g] = sum[g] - widen<D>(load<F>(oldest + g * L)) + widen<D>(v_next);
+        }
+      }
+    }
+  if (order != 1 && order != 2) return;
+  // Differences of the line as it now is; p, c, n slide along it ahead of the writes.
+  F p[G], last[G];
+  for (int g = 0; g < G; ++g) {
+    p[g] = bc ? load<F>(base + g * L) : F{};
+    last[g] = bc ? load<F>(base + (N - 1) * stride + g * L) : F{};
+  }
+  for (std::uint64_t i = 0; i < N; ++i) {
+    float *const at = base + i * stride;
+    for (int g = 0; g < G; ++g) {
+      const F c = load<F>(at + g * L), n = i + 1 < N ? load<F>(at + stride + g * L) : last[g];
+      store(at + g * L, order == 1 ? (n - p[g]) * 0.5f : p[g] + (n - 2.0f * c));
+      p[g] = c;
+    }
+  }
+}
+
+constexpr unsigned int box_group_lanes = 16;
+template<typename D, typename F, int G>
+LUMO_LINE_INLINE void box_block(float *const base, const std::uint64_t stride, const std::uint64_t N,
+                                const unsigned int lanes, const box_window &w, const int order, const bool bc,
+                                const unsigned int nb_iter, float *const in, const float *const zeros) {
+  constexpr unsigned int L = lanes_of<D, double>, GL = G * L;
+  static_assert(GL <= box_group_lanes, "the scratch holds box_group_lanes lanes");
+  unsigned int j = 0;
+  for (; j + GL <= lanes; j += GL) box_group<D, F, G>(base + j, stride, N, w, order, bc, nb_iter, in, zeros);
+  for (; j + L <= lanes; j += L) box_group<D, F, 1>(base + j, stride, N, w, order, bc, nb_iter, in, zeros);
+  for (; j < lanes; ++j) box_group<double, float, 1>(base + j, stride, N, w, order, bc, nb_iter, in, zeros);
+}
+
+__attribute__((target("avx2"))) void box_block_avx2(float *const base, const std::uint64_t stride,
+                                                    const std::uint64_t N, const unsigned int lanes,
+                                                    const box_window &w, const int order, const bool bc,
+                                                    const unsigned int nb_iter, float *const in,
+                                                    const float *const zeros) {
+  box_block<double4, float4, 2>(base, stride, N, lanes, w, order, bc, nb_iter, in, zeros);
+}
+void box_block_baseline(float *const base, const std::uint64_t stride, const std::uint64_t N,
+                        const unsigned int lanes, const box_window &w, const int order, const bool bc,
+                        const unsigned int nb_iter, float *const in, const float *const zeros) {
+  box_block<double2, float2, 4>(base, stride, N, lanes, w, order, bc, nb_iter, in, zeros);
+}
+
+struct box_worker {
+  const box_window &w;
+  int order;
+  bool bc;
+  unsigned int nb_iter;
+  bool avx2;
+  scratch_floats in;
+  void operator()(float *const base, const std::uint64_t stride, const std::uint64_t N, const unsigned int lanes) {
+    static const float zeros[box_group_lanes] = {};
+    float *const line = in.get(N * box_group_lanes);
+    (avx2 ? box_block_avx2 : box_block_baseline)(base, stride, N, lanes, w, order, bc, nb_iter, line, zeros);
+  }
+};
+
+}  // namespace
+}  // namespace filters
+
+template<typename T>
+Lumo<T> &Lumo<T>::_boxfilter(const float boxsize, const int order, const char axis, const bool boundary_conditions,
+                             const unsigned int nb_iter) {
+  // The size as passed decides: a negative size (a percentage) does not smooth alone.
+  if (is_empty() || !boxsize || std::isnan(boxsize) || (boxsize <= 1 && !order)) return *this;
+  const char a = filters::line_axis(axis);
+  const float s = boxsize < 0 ? boxsize * -0.01f * (float)filters::axis_size(*this, a) : boxsize;
+  const filters::box_window w = filters::box_window_of(s, nb_iter);
+  if (!w.smooths && order != 1 && order != 2) return *this;
+  const bool avx2 = filters::use_avx2();
+  filters::for_each_line_block(*this, a, filters::box_group_lanes, 4 * filters::box_group_lanes, [&] {
+    return filters::box_worker{w, order, boundary_conditions, nb_iter, avx2, {}};
+  });
+  return *this;
+}
+
+template<typename T>
+Lumo<T> &Lumo<T>::_frov_blur_box(const float boxsize, const unsigned int order, const bool boundary_conditions,
+                                 const unsigned int nb_iter) {
+  const float nboxsize =
+      boxsize < 0 ? boxsize * -0.01f * (float)std::max(std::max(_width, _height), _depth) : boxsize;
+  if (is_empty()) return *this;
+  if (_width > 1) boxfilter(nboxsize, (int)order, 'x', boundary_conditions, nb_iter);
+  if (_height > 1) boxfilter(nboxsize, (int)order, 'y', boundary_conditions, nb_iter);
+  if (_depth > 1) boxfilter(nboxsize, (int)order, 'z', boundary_conditions, nb_iter);
+  return *this;
+}
+
+template<typename T>
+void Lumo<T>::_blur_box_line(T *const ptr, const float boxsize, const int N, const std::uint64_t off, const int order,
+                             const bool boundary_conditions, const unsigned int nb_iter) {
+  if (N <= 0) return;
+  const filters::box_window w = filters::box_window_of(boxsize, nb_iter);
+  filters::scratch_floats in;
+  static const float zeros[1] = {};
+  filters::box_group<double, float, 1>(ptr, off, (std::uint64_t)N, w, order, boundary_conditions, nb_iter,
+                                       w.smooths ? in.get((std::uint64_t)N) : nullptr, zeros);
+}
+
+template Lumo<float> &Lumo<float>::_boxfilter(float, int, char, bool, unsigned int);
+template Lumo<float> &Lumo<float>::_frov_blur_box(float, unsigned int, bool, unsigned int);
+template void Lumo<float>::_blur_box_line(float *, float, int, std::uint64_t, int, bool, unsigned int);
+
+}  // namespace lumo_library
