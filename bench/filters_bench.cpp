@@ -298,6 +298,22 @@ reference gaussian(double sigma) {
   };
 }
 
+// The values of the n x n window around (x, y).
+std::vector<double> window(const Lumo<float> &img, int x, int y, int c, int n) {
+  std::vector<double> v;
+  for (int dy = -(n / 2); dy <= n / 2; ++dy)
+    for (int dx = -(n / 2); dx <= n / 2; ++dx) v.push_back(at(img, x + dx, y + dy, c));
+  return v;
+}
+
+reference box_mean(int n) {
+  return [=](const Lumo<float> &img, int x, int y, int c) {
+    double sum = 0;
+    for (double v : window(img, x, y, c, n)) sum += v;
+    return sum / (n * n);
+  };
+}
+
 // The convolution kernel, the same for every tool: whole values 1 + (3p + 5q + pq) mod 7 over
 // their sum, not symmetric, so that a kernel read the wrong way round shows.
 Lumo<float> convolution_kernel(int n) {
@@ -396,12 +412,23 @@ void register_convolutions() {
   }
 }
 
+void register_boxes() {
+  filter_cases("box/21",
+               [](const Lumo<float> &img) {
+                 Lumo<float> res(img);
+                 res.frov_blur_box(21, 0, true, 1);
+                 return res;
+               },
+               [](Lumo<float> &img) { img.frov_blur_box(21, 0, true, 1); }, box_mean(21), 12, {1e-3, 1e-3});
+}
+
 int register_all() {
   // Floors: a copy of the float picture (one pass over memory), and the 8-bit route alone.
   float_case("copy", [](const Lumo<float> &img) { return one(Lumo<float>(img)); }, {same_value}, 0, {0, 0});
   byte_case("copy", [](Lumo<float> &img) { return one(std::move(img)); }, {same_value}, 0, {0, 0});
   register_blurs();
   register_convolutions();
+  register_boxes();
 
   for (const auto &size : fft_sizes) {
     auto first = std::make_shared<first_call>();
