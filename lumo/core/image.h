@@ -332,6 +332,7 @@ struct Lumo {
 #include "lumo/filters/recursive_gaussian_members.inc"
 #include "lumo/filters/blur_members.inc"
 #include "lumo/filters/box_filter_members.inc"
+#include "lumo/filters/blur_anisotropic_members.inc"
 #include "lumo/io/native_members.inc"
 #include "lumo/io/camera_members.inc"
 

@@ -29,7 +29,33 @@ Lumo<float> kernel(unsigned int w, unsigned int h, unsigned int d, unsigned int 
   return varied<float>(w, h, d, s, 13 + w);
 }
 
+// Tensor fields of small varied values, so lines stay a few steps long.
+Lumo<float> small_field(unsigned int w, unsigned int h, unsigned int d, unsigned int s, std::uint64_t seed) {
+  Lumo<float> G = varied<float>(w, h, d, s, seed);
+  for (float &v : G) v /= 1000;
+  return G;
+}
+const Lumo<float> &planar_field() {
+  static const Lumo<float> G = small_field(301, 220, 1, 3, 21);
+  return G;
+}
+const Lumo<float> &volume_field() {
+  static const Lumo<float> G = small_field(61, 47, 13, 6, 22);
+  return G;
+}
+const Lumo<float> &volume_planar_field() {
+  static const Lumo<float> G = small_field(61, 47, 13, 3, 23);
+  return G;
+}
+
 std::vector<Lumo<float>> one(const Lumo<float> &img) { return {img}; }
+
+std::vector<Lumo<float>> smoothed(const Lumo<float> &input, const Lumo<float> &field, const float amplitude,
+                                  const float dl, const float da, const unsigned int interpolation, const bool fast) {
+  Lumo<float> img(input, false);
+  img.blur_anisotropic(field, amplitude, dl, da, 2, interpolation, fast);
+  return {img};
+}
 std::vector<Lumo<float>> all(const LumoList<float> &list) { return std::vector<Lumo<float>>(list.begin(), list.end()); }
 
 struct filter_row {
@@ -68,6 +94,13 @@ const filter_row rows[] = {
     {"boxfilter z, second order", [] { return one(Lumo<float>(volume()).boxfilter(3, 2, 'z', true, 3)); }},
     {"boxfilter c", [] { return one(Lumo<float>(volume()).boxfilter(2.5f, 0, 'c', false, 1)); }},
     {"box blur, all axes", [] { return one(Lumo<float>(volume()).frov_blur_box(5, 1, true, 2)); }},
+    {"tensor-field smoothing, Laplacians", [] { return smoothed(picture(), planar_field(), 3, 0.5f, 0, 0, false); }},
+    {"tensor-field smoothing 3D, Laplacians", [] { return smoothed(volume(), volume_field(), 2, 0.5f, 0, 0, false); }},
+    {"tensor-field smoothing, nearest lines", [] { return smoothed(picture(), planar_field(), 3, 0.8f, 30, 0, true); }},
+    {"tensor-field smoothing, linear lines", [] { return smoothed(picture(), planar_field(), 2, 0.8f, 45, 1, false); }},
+    {"tensor-field smoothing, Runge-Kutta lines", [] { return smoothed(picture(), planar_field(), 2, 0.8f, 60, 2, false); }},
+    {"tensor-field smoothing 3D, lines", [] { return smoothed(volume(), volume_field(), 1.5f, 0.8f, 60, 1, false); }},
+    {"tensor-field smoothing, 2D field on a volume", [] { return smoothed(volume(), volume_planar_field(), 2, 0.8f, 45, 1, true); }},
 };
 
 TEST(FiltersThreads, SameBitsForEveryThreadCountAndMode) {
