@@ -328,6 +328,7 @@ struct Lumo {
 #include "lumo/filters/value_operators_members.inc"
 #include "lumo/filters/histogram_members.inc"
 #include "lumo/filters/structure_tensors_members.inc"
+#include "lumo/filters/derivatives_members.inc"
 #include "lumo/filters/correlation_members.inc"
 #include "lumo/filters/recursive_gaussian_members.inc"
 #include "lumo/filters/blur_members.inc"

@@ -3,6 +3,7 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/value_operators.cpp
   ${CMAKE_CURRENT_LIST_DIR}/histogram.cpp
   ${CMAKE_CURRENT_LIST_DIR}/structure_tensors.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/derivatives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/correlation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/line_filters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/recursive_gaussian.cpp
@@ -13,6 +14,7 @@ target_sources(lumo PRIVATE
 # Filtered values are fixed to the operation order written in the code: no fused multiply-adds.
 set_source_files_properties(
   ${CMAKE_CURRENT_LIST_DIR}/structure_tensors.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/derivatives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/correlation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/blur_anisotropic.cpp
   PROPERTIES COMPILE_OPTIONS "-ffp-contract=off;-fno-math-errno")
