@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "lumo/core/cpu_features.h"
 #include "lumo/filters/stencil_common.h"
 
 namespace lumo_library {
@@ -14,10 +15,23 @@ namespace {
 // its first product; the window energy the same way. All paths keep that order, so a result does
 // not depend on the route, the vector width or the split over threads.
 
-// Eight floats, read and written at any float address (no function takes or returns one, which
-// would tie the calling convention to the instruction set).
+// Lanes of floats, read and written at any float address: 4 for the baseline path, 8 for AVX2. No
+// function takes or returns one, which would tie the calling convention to the instruction set.
+typedef float v4 __attribute__((vector_size(16)));
+typedef float v4u __attribute__((vector_size(16), aligned(4)));
 typedef float v8 __attribute__((vector_size(32)));
 typedef float v8u __attribute__((vector_size(32), aligned(4)));
+template<typename V> struct unaligned;
+template<> struct unaligned<v4> { typedef v4u type; };
+template<> struct unaligned<v8> { typedef v8u type; };
+#define LUMO_LOAD(V, p) (*(const typename unaligned<V>::type *)(p))
+#define LUMO_STORE(V, p, v) (*(typename unaligned<V>::type *)(p) = (v))
+
+#define LUMO_CORRELATE_AVX2 __attribute__((target("avx2")))
+// The eight-lane helpers are only ever inlined into the AVX2 path, so no call passes a vector
+// (which the compiler warns about when it reads them outside that path).
+#pragma GCC diagnostic ignored "-Wpsabi"
+#define LUMO_INLINE __attribute__((always_inline)) inline
 
 // What one output row reads: the source row of every kernel row (r, q), in kernel order; a row
 // outside the image is the clamped one (Neumann) or a row of zeros (Dirichlet).
@@ -25,13 +39,12 @@ struct row_window {
   const float *const *rows;
   std::size_t count;
   const float *kernel;
-  long kw, m1x, width;
+  long kw, kh, m1x, width;
   bool is_neumann;
 };
 
 // One output value at x, reads along x clamped or zero outside the row.
-__attribute__((always_inline)) inline void pixel_sum(const row_window &w, const long x, float *const out,
-                                                     float *const energy) {
+LUMO_INLINE void pixel_sum(const row_window &w, const long x, float *const out, float *const energy) {
   float s = 0, n = 0;
   bool is_first = true;
   for (std::size_t j = 0; j < w.count; ++j) {
@@ -56,16 +69,16 @@ __attribute__((always_inline)) inline void pixel_sum(const row_window &w, const 
   if (energy) energy[x] = n;
 }
 
-// B vectors of 8 consecutive outputs from x0, every read inside the row.
-template<int B, bool has_energy>
-__attribute__((always_inline)) inline void strip_sum(const row_window &w, const long x0, float *const out,
-                                                     float *const energy) {
-  v8 s[B], n[B];
+// B vectors of consecutive outputs from x0, every read inside the row.
+template<typename V, int B, bool has_energy>
+LUMO_INLINE void strip_sum(const row_window &w, const long x0, float *const out, float *const energy) {
+  constexpr int L = sizeof(V) / sizeof(float);
+  V s[B], n[B];
   {
     const float *const src = w.rows[0] + x0 - w.m1x;
     const float k = w.kernel[0];
     for (int b = 0; b < B; ++b) {
-      const v8 v = *(const v8u *)(src + 8 * b);
+      const V v = LUMO_LOAD(V, src + L * b);
       s[b] = k * v;
       if (has_energy) n[b] = v * v;
     }
@@ -76,41 +89,177 @@ __attribute__((always_inline)) inline void strip_sum(const row_window &w, const 
       const float kp = k[p];
 #pragma GCC unroll 8
       for (int b = 0; b < B; ++b) {
-        const v8 v = *(const v8u *)(src + p + 8 * b);
+        const V v = LUMO_LOAD(V, src + p + L * b);
         s[b] += kp * v;
         if (has_energy) n[b] += v * v;
       }
     }
   }
   for (int b = 0; b < B; ++b) {
-    *(v8u *)(out + x0 + 8 * b) = s[b];
-    if (has_energy) *(v8u *)(energy + x0 + 8 * b) = n[b];
+    LUMO_STORE(V, out + x0 + L * b, s[b]);
+    if (has_energy) LUMO_STORE(V, energy + x0 + L * b, n[b]);
   }
 }
 
-// One output row: sums into out and, when energy is not null, window energies into energy.
-template<bool has_energy>
-LUMO_FILTER_CLONES void correlate_row(const row_window &w, float *const out, float *const energy) {
-  const long W = w.width, xb = w.m1x, xe = W - (w.kw - 1 - w.m1x);
+// The same for two consecutive rows of a slice, w0 for the first and w1 for the second: a source
+// row serves both (kernel row t for the first, t - 1 for the second), so each load feeds two
+// products, and each output still takes its products in its own kernel order.
+template<typename V, int B, bool has_energy>
+LUMO_INLINE void strip_pair(const row_window &w0, const row_window &w1, const long x0, float *const out0,
+                            float *const out1, float *const energy0, float *const energy1) {
+  constexpr int L = sizeof(V) / sizeof(float);
+  const long kw = w0.kw, kh = w0.kh, kd = (long)w0.count / kh;
+  V s0[B], s1[B], n0[B], n1[B];
+  {
+    const float *const src0 = w0.rows[0] + x0 - w0.m1x, *const src1 = w1.rows[0] + x0 - w0.m1x;
+    const float k = w0.kernel[0];
+    for (int b = 0; b < B; ++b) {
+      const V v0 = LUMO_LOAD(V, src0 + L * b), v1 = LUMO_LOAD(V, src1 + L * b);
+      s0[b] = k * v0;
+      s1[b] = k * v1;
+      if (has_energy) {
+        n0[b] = v0 * v0;
+        n1[b] = v1 * v1;
+      }
+    }
+  }
+  for (long r = 0; r < kd; ++r)
+    for (long t = 0; t <= kh; ++t) {
+      const float *const src = (t < kh ? w0.rows[r * kh + t] : w1.rows[r * kh + kh - 1]) + x0 - w0.m1x;
+      const float *const k0 = w0.kernel + (r * kh + t) * kw, *const k1 = k0 - kw;
+      // The first product of each output is already in.
+      const long p0 = r == 0 && t == 0 ? 1 : 0, p1 = r == 0 && t == 1 ? 1 : 0;
+      if (t > 0 && t < kh) {
+        if (p1) {
+          const float kp = k0[0];
+          for (int b = 0; b < B; ++b) {
+            const V v = LUMO_LOAD(V, src + L * b);
+            s0[b] += kp * v;
+            if (has_energy) n0[b] += v * v;
+          }
+        }
+        for (long p = p1; p < kw; ++p) {
+          const float kp0 = k0[p], kp1 = k1[p];
+#pragma GCC unroll 8
+          for (int b = 0; b < B; ++b) {
+            V v = LUMO_LOAD(V, src + p + L * b);
+            // One load for both products: left to itself the compiler reads memory twice.
+            asm("" : "+x"(v));
+            s0[b] += kp0 * v;
+            s1[b] += kp1 * v;
+            if (has_energy) {
+              const V vv = v * v;
+              n0[b] += vv;
+              n1[b] += vv;
+            }
+          }
+        }
+      } else if (t == 0) {
+        for (long p = p0; p < kw; ++p) {
+          const float kp = k0[p];
+#pragma GCC unroll 8
+          for (int b = 0; b < B; ++b) {
+            const V v = LUMO_LOAD(V, src + p + L * b);
+            s0[b] += kp * v;
+            if (has_energy) n0[b] += v * v;
+          }
+        }
+      } else {
+        for (long p = p1; p < kw; ++p) {
+          const float kp = k1[p];
+#pragma GCC unroll 8
+          for (int b = 0; b < B; ++b) {
+            const V v = LUMO_LOAD(V, src + p + L * b);
+            s1[b] += kp * v;
+            if (has_energy) n1[b] += v * v;
+          }
+        }
+      }
+    }
+  for (int b = 0; b < B; ++b) {
+    LUMO_STORE(V, out0 + x0 + L * b, s0[b]);
+    LUMO_STORE(V, out1 + x0 + L * b, s1[b]);
+    if (has_energy) {
+      LUMO_STORE(V, energy0 + x0 + L * b, n0[b]);
+      LUMO_STORE(V, energy1 + x0 + L * b, n1[b]);
+    }
+  }
+}
+
+// One output row, or two consecutive ones of a slice when w1 is not null: sums into out and,
+// when energy is not null, window energies into energy.
+template<typename V, bool has_energy>
+LUMO_INLINE void correlate_rows(const row_window &w0, const row_window *const w1, float *const out0,
+                                float *const out1, float *const energy0, float *const energy1) {
+  constexpr int L = sizeof(V) / sizeof(float);
+  const long W = w0.width, xb = w0.m1x, xe = W - (w0.kw - 1 - w0.m1x);
+  const auto pixels = [&](const long from, const long to) {
+    for (long x = from; x < to; ++x) {
+      pixel_sum(w0, x, out0, energy0);
+      if (w1) pixel_sum(*w1, x, out1, energy1);
+    }
+  };
   if (xe <= xb) {
-    for (long x = 0; x < W; ++x) pixel_sum(w, x, out, energy);
+    pixels(0, W);
     return;
   }
-  for (long x = 0; x < xb; ++x) pixel_sum(w, x, out, energy);
-  constexpr int B = has_energy ? 4 : 8;
+  pixels(0, xb);
   long x = xb;
-  for (; x + 8 * B <= xe; x += 8 * B) strip_sum<B, has_energy>(w, x, out, energy);
-  for (; x + 8 <= xe; x += 8) strip_sum<1, has_energy>(w, x, out, energy);
-  for (; x < W; ++x) pixel_sum(w, x, out, energy);
+  // Eight accumulators, which the sixteen vector registers hold with the loaded values.
+  if (w1) {
+    constexpr int B = has_energy ? 2 : 4;
+    for (; x + L * B <= xe; x += L * B) strip_pair<V, B, has_energy>(w0, *w1, x, out0, out1, energy0, energy1);
+    for (; x + L <= xe; x += L) strip_pair<V, 1, has_energy>(w0, *w1, x, out0, out1, energy0, energy1);
+  } else {
+    constexpr int B = has_energy ? 4 : 8;
+    for (; x + L * B <= xe; x += L * B) strip_sum<V, B, has_energy>(w0, x, out0, energy0);
+    for (; x + L <= xe; x += L) strip_sum<V, 1, has_energy>(w0, x, out0, energy0);
+  }
+  pixels(x, W);
 }
 
 // Divides each sum by the root of its window energy times the kernel's; exactly 0 where that is 0.
-LUMO_FILTER_CLONES void normalize_row(float *__restrict out, const float *__restrict energy, const float m2,
-                                      const std::size_t width) {
-  for (std::size_t x = 0; x < width; ++x) {
+// Written with vectors: the compiler does not vectorize a loop that selects after a division.
+LUMO_INLINE v4 square_root(const v4 v) { return __builtin_ia32_sqrtps(v); }
+LUMO_INLINE v8 square_root(const v8 v) { return __builtin_ia32_sqrtps256(v); }
+template<typename V>
+LUMO_INLINE void normalize_row(float *const out, const float *const energy, const float m2, const std::size_t width) {
+  constexpr std::size_t L = sizeof(V) / sizeof(float);
+  typedef int I __attribute__((vector_size(sizeof(V))));
+  std::size_t x = 0;
+  for (; x + L <= width; x += L) {
+    const V nm = LUMO_LOAD(V, energy + x) * m2, q = LUMO_LOAD(V, out + x) / square_root(nm);
+    LUMO_STORE(V, out + x, (V)((I)q & ~(nm == 0)));
+  }
+  for (; x < width; ++x) {
     const float nm = energy[x] * m2;
     out[x] = nm == 0 ? 0.f : out[x] / std::sqrt(nm);
   }
+}
+
+// One or two output rows, normalized when m2 is given (energy then holds two rows of scratch).
+template<typename V>
+LUMO_INLINE void output_rows(const row_window &w0, const row_window *const w1, float *const out0, float *const out1,
+                             float *const energy, const bool is_normalized, const float m2) {
+  if (!is_normalized) {
+    correlate_rows<V, false>(w0, w1, out0, out1, nullptr, nullptr);
+    return;
+  }
+  float *const energy1 = energy + w0.width;
+  correlate_rows<V, true>(w0, w1, out0, out1, energy, energy1);
+  normalize_row<V>(out0, energy, m2, (std::size_t)w0.width);
+  if (w1) normalize_row<V>(out1, energy1, m2, (std::size_t)w0.width);
+}
+
+LUMO_CORRELATE_AVX2 void output_rows_avx2(const row_window &w0, const row_window *const w1, float *const out0,
+                                          float *const out1, float *const energy, const bool is_normalized,
+                                          const float m2) {
+  output_rows<v8>(w0, w1, out0, out1, energy, is_normalized, m2);
+}
+
+void output_rows_baseline(const row_window &w0, const row_window *const w1, float *const out0, float *const out1,
+                          float *const energy, const bool is_normalized, const float m2) {
+  output_rows<v4>(w0, w1, out0, out1, energy, is_normalized, m2);
 }
 
 // The sign a normalized 1x1 kernel gives: that of I*K, exactly 0 where I or K is 0, NaN for a NaN.
@@ -145,6 +294,7 @@ Lumo<T> Lumo<T>::_correlate_float(const Lumo<T> &kernel, const bool boundary_con
   const std::uint64_t taps = (std::uint64_t)kw * kh * kd, rows = (std::uint64_t)H * D;
   const std::vector<float> zeros(boundary_conditions ? 0 : W, 0.f);
   const bool is_parallel = filters_internal::is_parallel((std::uint64_t)W * rows * taps);
+  const auto rows_of = cpu::has_avx2() ? &output_rows_avx2 : &output_rows_baseline;
 
   for (unsigned int c = 0; c < res._spectrum; ++c) {
     if (lumo::load_flag(abort_flag)) throw LumoAbortException();
@@ -166,10 +316,12 @@ Lumo<T> Lumo<T>::_correlate_float(const Lumo<T> &kernel, const bool boundary_con
     }
     lumo::parallel_chunks_near(rows, filters_internal::rows_per_chunk(W), is_parallel,
                                [&](std::uint64_t begin, std::uint64_t end) {
-      std::vector<const float *> sources((std::size_t)(kh * kd));
-      std::vector<float> energy(is_normalized ? W : 0);
-      const row_window w{sources.data(), sources.size(), K, (long)kw, mx.m1, (long)W, boundary_conditions};
-      for (std::uint64_t i = begin; i < end; ++i) {
+      std::vector<const float *> sources(2 * (std::size_t)kh * kd);
+      std::vector<float> energy(is_normalized ? 2 * (std::size_t)W : 0);
+      const row_window w0{sources.data(), (std::size_t)kh * kd, K, (long)kw, (long)kh, mx.m1, (long)W, boundary_conditions},
+                       w1{sources.data() + w0.count, w0.count, K, (long)kw, (long)kh, mx.m1, (long)W, boundary_conditions};
+      // The source rows of output row i, into a window's list.
+      const auto gather = [&](const std::uint64_t i, const float **const list) {
         const long y = (long)(i % H), z = (long)(i / H);
         for (long r = 0; r < (long)kd; ++r)
           for (long q = 0; q < (long)kh; ++q) {
@@ -184,15 +336,17 @@ Lumo<T> Lumo<T>::_correlate_float(const Lumo<T> &kernel, const bool boundary_con
             } else {
               row = zeros.data();
             }
-            sources[(std::size_t)(r * kh + q)] = row;
+            list[r * kh + q] = row;
           }
+      };
+      for (std::uint64_t i = begin; i < end;) {
         float *const line = out + (std::uint64_t)W * i;
-        if (is_normalized) {
-          correlate_row<true>(w, line, energy.data());
-          normalize_row(line, energy.data(), m2, W);
-        } else {
-          correlate_row<false>(w, line, nullptr);
-        }
+        gather(i, sources.data());
+        // Rows go by pairs within a slice; a pair gives the values of two single rows.
+        const bool is_pair = i + 1 < end && (i + 1) % H;
+        if (is_pair) gather(i + 1, sources.data() + w0.count);
+        rows_of(w0, is_pair ? &w1 : nullptr, line, line + W, energy.data(), is_normalized, m2);
+        i += is_pair ? 2 : 1;
       }
     });
   }
