@@ -293,63 +293,75 @@ Lumo<T> Lumo<T>::_correlate_float(const Lumo<T> &kernel, const bool boundary_con
   const bool is_single = kw == 1 && kh == 1 && kd == 1;
   const std::uint64_t taps = (std::uint64_t)kw * kh * kd, rows = (std::uint64_t)H * D;
   const std::vector<float> zeros(boundary_conditions ? 0 : W, 0.f);
-  const bool is_parallel = filters_internal::is_parallel((std::uint64_t)W * rows * taps);
-  const auto rows_of = cpu::has_avx2() ? &output_rows_avx2 : &output_rows_baseline;
+  const unsigned int channels = res._spectrum;
+  const std::uint64_t lines = rows * channels;  // output rows of all channels, channel by channel
+  const bool is_parallel = filters_internal::is_parallel((std::uint64_t)W * lines * taps);
 
-  for (unsigned int c = 0; c < res._spectrum; ++c) {
-    if (lumo::load_flag(abort_flag)) throw LumoAbortException();
-    const Lumo<T> I(data(0, 0, 0, c % S), W, H, D, 1, true);
-    const float *const K = kernel.data(0, 0, 0, c % Sk);
-    float *const out = res.data(0, 0, 0, c);
-    float m2 = 0;
-    if (is_normalized) {
-      const float m = (float)Lumo<T>(K, kw, kh, kd, 1, true).magnitude();
-      m2 = m * m;
-    }
-    if (is_normalized && is_single) {
-      const float k = *K;
-      const T *const in = I._data;
-      lumo::parallel_pass<T>(I.size(), [=](std::uint64_t begin, std::uint64_t end) {
+  if (is_normalized && is_single) {
+    for (unsigned int c = 0; c < channels; ++c) {
+      if (lumo::load_flag(abort_flag)) throw LumoAbortException();
+      const float k = *kernel.data(0, 0, 0, c % Sk);
+      const T *const in = data(0, 0, 0, c % S);
+      float *const out = res.data(0, 0, 0, c);
+      lumo::parallel_pass<T>(rows * W, [=](std::uint64_t begin, std::uint64_t end) {
         for (std::uint64_t i = begin; i < end; ++i) out[i] = normalized_single(in[i], k);
       });
-      continue;
     }
-    lumo::parallel_chunks_near(rows, filters_internal::rows_per_chunk(W), is_parallel,
-                               [&](std::uint64_t begin, std::uint64_t end) {
-      std::vector<const float *> sources(2 * (std::size_t)kh * kd);
-      std::vector<float> energy(is_normalized ? 2 * (std::size_t)W : 0);
-      const row_window w0{sources.data(), (std::size_t)kh * kd, K, (long)kw, (long)kh, mx.m1, (long)W, boundary_conditions},
-                       w1{sources.data() + w0.count, w0.count, K, (long)kw, (long)kh, mx.m1, (long)W, boundary_conditions};
-      // The source rows of output row i, into a window's list.
-      const auto gather = [&](const std::uint64_t i, const float **const list) {
-        const long y = (long)(i % H), z = (long)(i / H);
-        for (long r = 0; r < (long)kd; ++r)
-          for (long q = 0; q < (long)kh; ++q) {
-            long yy = y + q - my.m1, zz = z + r - mz.m1;
-            const float *row;
-            if (yy >= 0 && yy < (long)H && zz >= 0 && zz < (long)D) {
-              row = I.data(0, (int)yy, (int)zz);
-            } else if (boundary_conditions) {
-              yy = yy < 0 ? 0 : yy >= (long)H ? H - 1 : yy;
-              zz = zz < 0 ? 0 : zz >= (long)D ? D - 1 : zz;
-              row = I.data(0, (int)yy, (int)zz);
-            } else {
-              row = zeros.data();
-            }
-            list[r * kh + q] = row;
-          }
-      };
-      for (std::uint64_t i = begin; i < end;) {
-        float *const line = out + (std::uint64_t)W * i;
-        gather(i, sources.data());
-        // Rows go by pairs within a slice; a pair gives the values of two single rows.
-        const bool is_pair = i + 1 < end && (i + 1) % H;
-        if (is_pair) gather(i + 1, sources.data() + w0.count);
-        rows_of(w0, is_pair ? &w1 : nullptr, line, line + W, energy.data(), is_normalized, m2);
-        i += is_pair ? 2 : 1;
-      }
-    });
+    if (lumo::load_flag(abort_flag)) throw LumoAbortException();
+    return res;
   }
+
+  // The squared norm of each kernel channel, rounded to single precision first.
+  std::vector<float> m2(is_normalized ? Sk : 0);
+  for (unsigned int c = 0; c < m2.size(); ++c) {
+    const float m = (float)Lumo<T>(kernel.data(0, 0, 0, c), kw, kh, kd, 1, true).magnitude();
+    m2[c] = m * m;
+  }
+  const auto rows_of = cpu::has_avx2() ? &output_rows_avx2 : &output_rows_baseline;
+  // The flag is read before the first row of each channel, by the thread that takes it; an abort
+  // stops the other threads at their next rows and is raised here.
+  lumo::parallel_chunks_near(lines, filters_internal::rows_per_chunk(W), is_parallel,
+                             [&](std::uint64_t begin, std::uint64_t end) {
+    std::vector<const float *> sources(2 * (std::size_t)kh * kd);
+    std::vector<float> energy(is_normalized ? 2 * (std::size_t)W : 0);
+    const std::size_t count = (std::size_t)kh * kd;
+    // The source rows of output row i of the channel whose first value is at image, into a list.
+    const auto gather = [&](const T *const image, const std::uint64_t i, const float **const list) {
+      const long y = (long)(i % H), z = (long)(i / H);
+      for (long r = 0; r < (long)kd; ++r)
+        for (long q = 0; q < (long)kh; ++q) {
+          long yy = y + q - my.m1, zz = z + r - mz.m1;
+          const float *row;
+          if (yy >= 0 && yy < (long)H && zz >= 0 && zz < (long)D) {
+            row = image + (std::uint64_t)W * ((std::uint64_t)zz * H + (std::uint64_t)yy);
+          } else if (boundary_conditions) {
+            yy = yy < 0 ? 0 : yy >= (long)H ? H - 1 : yy;
+            zz = zz < 0 ? 0 : zz >= (long)D ? D - 1 : zz;
+            row = image + (std::uint64_t)W * ((std::uint64_t)zz * H + (std::uint64_t)yy);
+          } else {
+            row = zeros.data();
+          }
+          list[r * kh + q] = row;
+        }
+    };
+    for (std::uint64_t l = begin; l < end;) {
+      const unsigned int c = (unsigned int)(l / rows);
+      const std::uint64_t i = l % rows;
+      if (!i && lumo::load_flag(abort_flag)) throw LumoAbortException();
+      const T *const image = data(0, 0, 0, c % S);
+      const float *const K = kernel.data(0, 0, 0, c % Sk);
+      const row_window w0{sources.data(), count, K, (long)kw, (long)kh, mx.m1, (long)W, boundary_conditions},
+                       w1{sources.data() + count, count, K, (long)kw, (long)kh, mx.m1, (long)W, boundary_conditions};
+      float *const line = res.data(0, 0, 0, c) + (std::uint64_t)W * i;
+      gather(image, i, sources.data());
+      // Rows go by pairs within a slice; a pair gives the values of two single rows.
+      const bool is_pair = l + 1 < end && (i + 1) % H;
+      if (is_pair) gather(image, i + 1, sources.data() + count);
+      rows_of(w0, is_pair ? &w1 : nullptr, line, line + W, energy.data(), is_normalized,
+              is_normalized ? m2[c % Sk] : 0.f);
+      l += is_pair ? 2 : 1;
+    }
+  });
   if (lumo::load_flag(abort_flag)) throw LumoAbortException();
   return res;
 }

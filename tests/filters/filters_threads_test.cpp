@@ -84,6 +84,8 @@ const filter_row rows[] = {
     {"correlate 15x15, normalized", [] { return one(picture()._correlate(kernel(15, 15, 1, 1), true, true, false)); }},
     {"correlate 1x1, normalized", [] { return one(picture()._correlate(kernel(1, 1, 1, 2), true, true, false)); }},
     {"correlate 7x3, channels", [] { return one(picture()._correlate(kernel(7, 3, 1, 2), false, false, false)); }},
+    {"correlate 3x3, many small channels",
+     [] { return one(varied<float>(40, 30, 1, 40, 14)._correlate(kernel(3, 3, 1, 1), false, true, false)); }},
     {"convolve 6x6", [] { return one(picture().get_convolve(kernel(6, 6, 1, 1), false, true)); }},
     {"correlate 3D 3x3x3", [] { return one(volume()._correlate(kernel(3, 3, 3, 1), false, false, false)); }},
     {"convolve 3D 4x2x2", [] { return one(volume().get_convolve(kernel(4, 2, 2, 3), true, false)); }},
