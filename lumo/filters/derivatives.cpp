@@ -126,20 +126,31 @@ LumoList<T> Lumo<T>::_get_gradient(const char *const axes, const int scheme) con
   if (axes)
     for (const char *s = axes; *s; ++s) wanted[lower(*s) - 'x'] = true;
 
-  int base;  // the backward, centred or forward stencil, or Sobel and rotation-invariant in 2D
-  switch (scheme) {
-    case -1: base = 0; break;
-    case 1: base = 2; break;
-    case 2: base = is_3d ? 1 : 3; break;
-    case 3: base = is_3d ? 1 : 4; break;
-    default: base = 1;
-  }
-  std::vector<int> stencils;
+  std::vector<Lumo<float>> images;
   int position[3] = {-1, -1, -1};
-  if (wanted[0]) { position[0] = (int)stencils.size(); stencils.push_back(gx_backward + base); }
-  if (wanted[1]) { position[1] = (int)stencils.size(); stencils.push_back(gy_backward + base); }
-  if (wanted[2]) { position[2] = (int)stencils.size(); stencils.push_back(gz_backward + base); }  // base <= 2 in 3D
-  std::vector<Lumo<float>> images = derivatives(*this, stencils);
+  if (scheme == 4 || scheme == 5) {
+    // First-derivative recursive filters; their sigma 0 is raised to the filter's least one.
+    for (int a = 0; a < 3; ++a)
+      if (wanted[a]) {
+        position[a] = (int)images.size();
+        images.push_back(scheme == 4 ? get_deriche(0, 1, (char)('x' + a), true)
+                                     : get_vanvliet(0, 1, (char)('x' + a), true));
+      }
+  } else {
+    int base;  // the backward, centred or forward stencil, or Sobel and rotation-invariant in 2D
+    switch (scheme) {
+      case -1: base = 0; break;
+      case 1: base = 2; break;
+      case 2: base = is_3d ? 1 : 3; break;
+      case 3: base = is_3d ? 1 : 4; break;
+      default: base = 1;
+    }
+    std::vector<int> stencils;
+    if (wanted[0]) { position[0] = (int)stencils.size(); stencils.push_back(gx_backward + base); }
+    if (wanted[1]) { position[1] = (int)stencils.size(); stencils.push_back(gy_backward + base); }
+    if (wanted[2]) { position[2] = (int)stencils.size(); stencils.push_back(gz_backward + base); }  // base <= 2 in 3D
+    images = derivatives(*this, stencils);
+  }
 
   LumoList<T> list;
   if (!axes) {

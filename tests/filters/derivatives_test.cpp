@@ -182,17 +182,40 @@ TEST(Gradient, AxesTexts) {
   }
 }
 
+TEST(Gradient, RecursiveFilterSchemes) {
+  // Schemes 4 and 5: the first-derivative Deriche and Van Vliet filters along each axis, with the
+  // least sigma and Neumann borders; a 2D computation has no z.
+  for (const shape &sh : {shape{17, 9, 1, 2}, shape{8, 7, 4, 1}})
+    for (const int scheme : {4, 5}) {
+      const Lumo<float> img = varied<float>(sh.w, sh.h, sh.d, sh.s, 4 + sh.d);
+      const auto expected = [&](const char axis) {
+        return scheme == 4 ? img.get_deriche(0, 1, axis, true) : img.get_vanvliet(0, 1, axis, true);
+      };
+      const LumoList<float> g = img.get_gradient(nullptr, scheme);
+      ASSERT_EQ(g.size(), sh.d > 1 ? 3U : 2U);
+      for (unsigned int k = 0; k < g.size(); ++k) EXPECT_TRUE(same_bits(g[k], expected((char)('x' + k)))) << scheme;
+      const LumoList<float> zyx = img.get_gradient("zYx", scheme);
+      ASSERT_EQ(zyx.size(), 3U);
+      EXPECT_TRUE(same_bits(zyx[0], expected('z')));
+      EXPECT_TRUE(same_bits(zyx[1], expected('y')));
+      EXPECT_TRUE(same_bits(zyx[2], expected('x')));
+      for (const Lumo<float> &d : Lumo<float>(sh.w, sh.h, sh.d, sh.s, 2.f).get_gradient(nullptr, scheme))
+        for (const float v : d) EXPECT_NEAR(v, 0.f, 1e-5f) << scheme;
+    }
+}
+
 TEST(Gradient, EmptyImages) {
   const Lumo<float> empty;
   const struct {
     const char *axes;
     unsigned int count;
   } cases[] = {{nullptr, 2}, {"x", 1}, {"zyx", 3}, {"", 0}};
-  for (const auto &k : cases) {
-    const LumoList<float> g = empty.get_gradient(k.axes, 1);
-    ASSERT_EQ(g.size(), k.count);
-    for (const Lumo<float> &img : g) EXPECT_TRUE(img.is_empty());
-  }
+  for (const auto &k : cases)
+    for (const int scheme : {1, 2, 4, 5}) {
+      const LumoList<float> g = empty.get_gradient(k.axes, scheme);
+      ASSERT_EQ(g.size(), k.count);
+      for (const Lumo<float> &img : g) EXPECT_TRUE(img.is_empty());
+    }
 }
 
 TEST(Hessian, MatchesTheReference) {

@@ -76,6 +76,8 @@ const filter_row rows[] = {
     {"gradient, rotation-invariant", [] { return all(picture().get_gradient("xy", 3)); }},
     {"gradient 3D, backward", [] { return all(volume().get_gradient(nullptr, -1)); }},
     {"gradient 3D, forward", [] { return all(volume().get_gradient("zzx", 1)); }},
+    {"gradient, Deriche", [] { return all(picture().get_gradient(nullptr, 4)); }},
+    {"gradient 3D, Van Vliet", [] { return all(volume().get_gradient("zx", 5)); }},
     {"hessian", [] { return all(picture().get_hessian(nullptr)); }},
     {"hessian 3D", [] { return all(volume().get_hessian(nullptr)); }},
     {"hessian 3D pairs", [] { return all(volume().get_hessian("zyxzzz")); }},
