@@ -77,10 +77,15 @@ Lumo<unsigned char> to_bytes(const Lumo<float> &img) {
   Lumo<unsigned char> out(img.width(), img.height(), img.depth(), img.spectrum());
   const float *const src = img.data();
   unsigned char *const dst = out.data();
+  // Selects, not branches (the file is built without trapping math, so that they vectorise):
+  // results of both signs would otherwise cost a mispredicted branch every other value.
   lumo::parallel_pass<float>(img.size(), [src, dst](std::uint64_t b, std::uint64_t e) {
-    for (std::uint64_t i = b; i < e; ++i) {
-      const float v = src[i];
-      dst[i] = v >= 255.0f ? (unsigned char)255 : v > 0.0f ? (unsigned char)(v + 0.5f) : (unsigned char)0;
+    const float *__restrict const s = src + b;
+    unsigned char *__restrict const d = dst + b;
+    for (std::uint64_t i = 0; i < e - b; ++i) {
+      float v = s[i] > 0.0f ? s[i] : 0.0f;
+      v = v < 255.0f ? v : 255.0f;
+      d[i] = (unsigned char)(int)(v + 0.5f);
     }
   });
   return out;
@@ -314,6 +319,19 @@ reference box_mean(int n) {
   };
 }
 
+// Sobel differences along x (axis 0) or y, not normalised.
+reference sobel(int axis) {
+  return [=](const Lumo<float> &img, int x, int y, int c) {
+    double sum = 0;
+    for (int d = -1; d <= 1; ++d) {
+      const double w = d ? 1 : 2;
+      sum += axis ? w * (at(img, x + d, y + 1, c) - at(img, x + d, y - 1, c))
+                  : w * (at(img, x + 1, y + d, c) - at(img, x - 1, y + d, c));
+    }
+    return sum;
+  };
+}
+
 // The convolution kernel, the same for every tool: whole values 1 + (3p + 5q + pq) mod 7 over
 // their sum, not symmetric, so that a kernel read the wrong way round shows.
 Lumo<float> convolution_kernel(int n) {
@@ -422,12 +440,26 @@ void register_boxes() {
                [](Lumo<float> &img) { img.frov_blur_box(21, 0, true, 1); }, box_mean(21), 12, {1e-3, 1e-3});
 }
 
+std::vector<Lumo<float>> images_of(LumoList<float> &&list) {
+  std::vector<Lumo<float>> v;
+  for (unsigned int k = 0; k < list.size(); ++k) v.push_back(std::move(list[k]));
+  return v;
+}
+
+void register_gradients() {
+  float_case("gradient/xy,2", [](const Lumo<float> &img) { return images_of(img.get_gradient("xy", 2)); },
+             {sobel(0), sobel(1)}, 2, {1e-3, 1e-3});
+  byte_case("gradient/xy,2", [](Lumo<float> &img) { return images_of(img.get_gradient("xy", 2)); }, {sobel(0), sobel(1)},
+            2, {1e-3, 1e-3});
+}
+
 int register_all() {
   // Floors: a copy of the float picture (one pass over memory), and the 8-bit route alone.
   float_case("copy", [](const Lumo<float> &img) { return one(Lumo<float>(img)); }, {same_value}, 0, {0, 0});
   byte_case("copy", [](Lumo<float> &img) { return one(std::move(img)); }, {same_value}, 0, {0, 0});
   register_blurs();
   register_convolutions();
+  register_gradients();
   register_boxes();
 
   for (const auto &size : fft_sizes) {
