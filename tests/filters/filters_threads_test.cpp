@@ -115,6 +115,10 @@ const filter_row rows[] = {
     {"tensor-field smoothing, Runge-Kutta lines", [] { return smoothed(picture(), planar_field(), 2, 0.8f, 60, 2, false); }},
     {"tensor-field smoothing 3D, lines", [] { return smoothed(volume(), volume_field(), 1.5f, 0.8f, 60, 1, false); }},
     {"tensor-field smoothing, 2D field on a volume", [] { return smoothed(volume(), volume_planar_field(), 2, 0.8f, 45, 1, true); }},
+    {"sharpen, inverse diffusion", [] { return one(Lumo<float>(picture()).sharpen(20)); }},
+    {"sharpen 3D, inverse diffusion", [] { return one(Lumo<float>(volume()).sharpen(20)); }},
+    {"sharpen, shock filter", [] { return one(Lumo<float>(picture()).sharpen(20, true, 1, 0.8f, 1.2f)); }},
+    {"sharpen 3D, shock filter", [] { return one(Lumo<float>(volume()).sharpen(20, true, 1, 0.8f, 1.2f)); }},
 };
 
 TEST(FiltersThreads, SameBitsForEveryThreadCountAndMode) {
