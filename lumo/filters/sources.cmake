@@ -11,6 +11,7 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/box_filter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/blur_anisotropic.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sharpen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/diffusion_tensors.cpp
 )
 # Filtered values are fixed to the operation order written in the code: no fused multiply-adds.
 set_source_files_properties(
@@ -19,6 +20,7 @@ set_source_files_properties(
   ${CMAKE_CURRENT_LIST_DIR}/correlation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/blur_anisotropic.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sharpen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/diffusion_tensors.cpp
   PROPERTIES COMPILE_OPTIONS "-ffp-contract=off;-fno-math-errno")
 # The line filters' values are fixed so on every processor and at every vector width.
 set_source_files_properties(

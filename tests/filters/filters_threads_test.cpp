@@ -119,6 +119,9 @@ const filter_row rows[] = {
     {"sharpen 3D, inverse diffusion", [] { return one(Lumo<float>(volume()).sharpen(20)); }},
     {"sharpen, shock filter", [] { return one(Lumo<float>(picture()).sharpen(20, true, 1, 0.8f, 1.2f)); }},
     {"sharpen 3D, shock filter", [] { return one(Lumo<float>(volume()).sharpen(20, true, 1, 0.8f, 1.2f)); }},
+    {"derived smoothing, lines", [] { return one(picture().get_blur_anisotropic(3, 0.7f, 0.3f, 0.6f, 1.1f, 0.8f, 45, 2, 1, false)); }},
+    {"derived smoothing, Laplacians", [] { return one(picture().get_blur_anisotropic(3, 0.7f, 0.3f, 0.6f, 1.1f, 0.5f, 0)); }},
+    {"derived smoothing 3D, lines", [] { return one(volume().get_blur_anisotropic(2, 0.7f, 0.3f, 0.6f, 1.1f, 0.8f, 60, 2, 0, true)); }},
 };
 
 TEST(FiltersThreads, SameBitsForEveryThreadCountAndMode) {
