@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <omp.h>
-
 #include "frov_qt/host/gimp_layers.h"
 #include "frov_qt/processing/band_pipeline.h"
 #include "frov_qt/processing/layer_pixels.h"
@@ -40,6 +38,8 @@ enum class Route { Bytes, Floats, Babl };
 
 // Below this many values the exchange stays on the calling thread.
 constexpr std::uint64_t ParallelValues = 1 << 18;
+// The most memory the bands in flight may take.
+constexpr std::size_t SlotBytes = 64 << 20;
 // Rows per babl call, so that a thread's float rows stay in its cache.
 constexpr unsigned int RowsPerBablCall = 4;
 
@@ -54,8 +54,10 @@ struct Exchange {
         x(region.x),
         width(region.width),
         bytesPerPixel(babl_format_get_bytes_per_pixel(native)) {
-    // A few bands in flight keep the converters busy while the protocol moves the next one.
-    slots.resize(std::min(8, std::max(2, 2 * (omp_get_max_threads() - 1))));
+    // The pipeline opens a few at once; more, up to about SlotBytes of them, only when converters
+    // that a loaded machine holds up would keep the protocol waiting. Each is made on first use.
+    const std::size_t bytes = std::max<std::size_t>(1, (std::size_t)bands.rows * width * bytesPerPixel);
+    slots.resize(std::min<std::size_t>(bands.count(), std::max<std::size_t>(8, SlotBytes / bytes)));
   }
   unsigned char *slot(unsigned int s) {
     std::vector<unsigned char> &buffer = slots[s];

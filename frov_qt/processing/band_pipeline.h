@@ -16,12 +16,14 @@ struct RowBands {
 
 enum class SerialStage { First, Last };
 
-// Runs serial(b, slot) on the calling thread for b = 0, 1, ... in order, and convert(b, slot) on
-// the other threads of a parallel region in any order, each band once. Band b owns slot
-// b % slots from the start of its first stage to the end of its second; with SerialStage::First
-// the serial stage of a band runs before its conversion, else after. Without a parallel region
-// (small work, one thread) both stages run band after band on the calling thread. The stages must
-// not throw.
+// Runs serial(b, slot) on the calling thread and convert(b, slot) on the threads of a parallel
+// region (the calling thread too, whenever it would otherwise wait), each band once in each stage.
+// With SerialStage::First the serial stage of a band runs before its conversion, in the order of
+// the bands; else after it, in the order the conversions end. A band owns the slot it is given
+// from the start of its first stage to the end of its second: a few slots at first, more (up to
+// 0 .. slots - 1) only when the calling thread would otherwise wait for the others. Without a
+// parallel region (small work, one thread) both stages run band after band on the calling thread,
+// in slot 0. The stages must not throw.
 void runBandPipeline(unsigned int bands, unsigned int slots, SerialStage order, bool parallel,
                      const std::function<void(unsigned int band, unsigned int slot)> &serial,
                      const std::function<void(unsigned int band, unsigned int slot)> &convert);

@@ -1,9 +1,11 @@
-// The band pipeline: tile-aligned bands, every band once in both stages, serial stage in order on
-// the calling thread, a slot never shared by two bands at once, for several thread counts.
+// The band pipeline: tile-aligned bands, every band once in both stages, the serial stage on the
+// calling thread (in band order when it comes first), a slot never shared by two bands at once,
+// for several thread counts (the calling thread converting too whenever it would wait).
 #include <gtest/gtest.h>
 
 #include <omp.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <utility>
@@ -39,48 +41,53 @@ TEST(RowBands, FirstBandEndsOnATileRowAndTheLastAtTheEnd) {
   }
 }
 
-TEST(BandPipeline, EveryBandPassesBothStagesInOrderWithItsOwnSlot) {
-  const unsigned int bands = 97, slots = 4;
+TEST(BandPipeline, EveryBandPassesBothStagesWithASlotOfItsOwn) {
+  const unsigned int bands = 97;
   const std::thread::id caller = std::this_thread::get_id();
   const int saved = omp_get_max_threads();
-  for (const int threads : {1, 3, 8})
-    for (const FrovQt::SerialStage order : {FrovQt::SerialStage::First, FrovQt::SerialStage::Last})
-      for (const bool parallel : {false, true}) {
-        omp_set_num_threads(threads);
-        std::vector<std::atomic<int>> stage(bands), slotOwner(slots);
-        for (auto &s : stage) s = 0;
-        for (auto &o : slotOwner) o = -1;
-        std::atomic<int> faults{0};
-        std::vector<unsigned int> serialOrder;
-        // The first stage of a band takes its slot, the second gives it back.
-        const auto take = [&](unsigned int b, unsigned int slot) {
-          int free = -1;
-          if (slot != b % slots || !slotOwner[slot].compare_exchange_strong(free, (int)b)) ++faults;
-          if (stage[b]++ != 0) ++faults;
-        };
-        const auto give = [&](unsigned int b, unsigned int slot) {
-          if (stage[b]++ != 1) ++faults;
-          int owner = (int)b;
-          if (!slotOwner[slot].compare_exchange_strong(owner, -1)) ++faults;
-        };
-        const bool serialFirst = order == FrovQt::SerialStage::First;
-        FrovQt::runBandPipeline(
-            bands, slots, order, parallel,
-            [&](unsigned int b, unsigned int slot) {
-              if (std::this_thread::get_id() != caller) ++faults;
-              serialOrder.push_back(b);
-              serialFirst ? take(b, slot) : give(b, slot);
-            },
-            [&](unsigned int b, unsigned int slot) { serialFirst ? give(b, slot) : take(b, slot); });
-        const std::string label = "threads " + std::to_string(threads) + (serialFirst ? " serial first" : " serial last") +
-                                  (parallel ? " parallel" : "");
-        EXPECT_EQ(faults.load(), 0) << label;
-        ASSERT_EQ(serialOrder.size(), bands) << label;
-        for (unsigned int b = 0; b < bands; ++b) {
-          EXPECT_EQ(serialOrder[b], b) << label;
-          EXPECT_EQ(stage[b].load(), 2) << label << " band " << b;
+  // Up to 64 slots: more are opened only when the calling thread would wait.
+  for (const unsigned int slots : {1U, 4U, 64U})
+    for (const int threads : {1, 2, 3, 8, 16})
+      for (const FrovQt::SerialStage order : {FrovQt::SerialStage::First, FrovQt::SerialStage::Last})
+        for (const bool parallel : {false, true}) {
+          omp_set_num_threads(threads);
+          std::vector<std::atomic<int>> stage(bands), slotOwner(slots);
+          for (auto &s : stage) s = 0;
+          for (auto &o : slotOwner) o = -1;
+          std::atomic<int> faults{0};
+          std::vector<unsigned int> serialOrder;
+          // The first stage of a band takes its slot, the second gives it back.
+          const auto take = [&](unsigned int b, unsigned int slot) {
+            int free = -1;
+            if (slot >= slots || !slotOwner[slot].compare_exchange_strong(free, (int)b)) ++faults;
+            if (stage[b]++ != 0) ++faults;
+          };
+          const auto give = [&](unsigned int b, unsigned int slot) {
+            if (stage[b]++ != 1) ++faults;
+            int owner = (int)b;
+            if (!slotOwner[slot].compare_exchange_strong(owner, -1)) ++faults;
+          };
+          const bool serialFirst = order == FrovQt::SerialStage::First;
+          FrovQt::runBandPipeline(
+              bands, slots, order, parallel,
+              [&](unsigned int b, unsigned int slot) {
+                if (std::this_thread::get_id() != caller) ++faults;
+                serialOrder.push_back(b);
+                serialFirst ? take(b, slot) : give(b, slot);
+              },
+              [&](unsigned int b, unsigned int slot) { serialFirst ? give(b, slot) : take(b, slot); });
+          const std::string label = std::to_string(slots) + " slots, threads " + std::to_string(threads) +
+                                    (serialFirst ? " serial first" : " serial last") + (parallel ? " parallel" : "");
+          EXPECT_EQ(faults.load(), 0) << label;
+          ASSERT_EQ(serialOrder.size(), bands) << label;
+          // First, the serial stage goes in band order; last, in the order the conversions end.
+          std::vector<unsigned int> sorted = serialOrder;
+          if (!serialFirst) std::sort(sorted.begin(), sorted.end());
+          for (unsigned int b = 0; b < bands; ++b) {
+            EXPECT_EQ(sorted[b], b) << label;
+            EXPECT_EQ(stage[b].load(), 2) << label << " band " << b;
+          }
         }
-      }
   omp_set_num_threads(saved);
 }
 
