@@ -25,7 +25,7 @@ done
 size=${LUMO_GIMP_BENCH_SIZE:-6000x4000}
 width=${size%x*} height=${size#*x}
 rounds=${LUMO_GIMP_BENCH_ROUNDS:-5}
-precisions=${LUMO_GIMP_BENCH_PRECISIONS:-150 600}
+precisions=${LUMO_GIMP_BENCH_PRECISIONS:-150 250 600}
 command=${LUMO_GIMP_BENCH_COMMAND:-fill 255-i}
 call_rounds=${LUMO_GIMP_BENCH_CALL_ROUNDS:-9}
 
