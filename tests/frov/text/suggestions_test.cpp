@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frov/interpreter_fixtures.h"
+#include "frov/run/command_table.h"
 
 using namespace frov_test;
 
@@ -88,35 +89,51 @@ TEST(UnknownCommand, ReservedNamesNotBuiltSaySoWithoutProposal) {
   frov interpreter;
   at_top_level(interpreter);
   LumoList<float> images(2);
+  // A name of the table that is not built yet, and a shortcut of one, whichever they are now.
+  std::string unbuilt, shortcut, target;
+  for (const frov_run::command_row &row : frov_run::command_table) {
+    if (row.kind == frov_run::row_kind::not_built && unbuilt.empty()) unbuilt = row.name;
+    const frov_run::command_row *const to = row.kind == frov_run::row_kind::shortcut ? frov_run::find_command(row.target)
+                                                                                      : nullptr;
+    if (to && to->kind == frov_run::row_kind::not_built && shortcut.empty()) {
+      shortcut = row.name;
+      target = to->name;
+    }
+  }
+  ASSERT_FALSE(unbuilt.empty());
+  const std::string said = "Command '" + unbuilt + "' is not available in this version.";
   const struct {
-    const char *item, *message;
+    std::string item, message;
   } cases[] = {
-    {"blur", "Command 'blur' is not available in this version."},
-    {"+blur[0]", "Command 'blur' is not available in this version."},
-    {"--blur", "Command 'blur' is not available in this version."},
-    {"blur..", "Command 'blur' is not available in this version."},
+    {unbuilt, said},
+    {"+" + unbuilt + "[0]", said},
+    {"--" + unbuilt, said},
+    {unbuilt + "..", said},
     // A shortcut of such a name: the message names the command it stands for.
-    {"b", "Command 'blur' is not available in this version."},
-    {"*3d", "Command 'mul3d' is not available in this version."},
+    {shortcut, "Command '" + target + "' is not available in this version."},
     // A name that exists but not in the form typed is not proposed for itself.
     {"verbose[0]", "Unknown command or filename 'verbose[0]'."},
     {"+warn", "Unknown command or filename '+warn'."},
     {"check.", "Unknown command or filename 'check.'."},
     // One letter off a reserved name still proposes it.
-    {"blurr", "Unknown command or filename 'blurr' (did you mean 'blur' ?)."},
+    {unbuilt + "q", "Unknown command or filename '" + unbuilt + "q' (did you mean '" + unbuilt + "' ?)."},
   };
-  for (const auto &c : cases)
-    EXPECT_EQ(error_of([&] { interpreter.error_unknown_command(images, c.item); }),
-              std::string("*** Error in ./ *** ") + c.message)
+  for (const auto &c : cases) {
+    if (c.item.empty()) continue;  // no shortcut of an unbuilt name is left
+    EXPECT_EQ(error_of([&] { interpreter.error_unknown_command(images, c.item.c_str()); }), "*** Error in ./ *** " + c.message)
         << c.item;
+  }
 }
 
 TEST(UnknownCommand, ACustomCommandOfAReservedNameRuns) {
   frov interpreter;
   at_top_level(interpreter);
-  interpreter.add_commands("blur : status mine");
+  std::string unbuilt;
+  for (const frov_run::command_row &row : frov_run::command_table)
+    if (row.kind == frov_run::row_kind::not_built && unbuilt.empty()) unbuilt = row.name;
+  interpreter.add_commands((unbuilt + " : status mine").c_str());
   LumoList<float> images;
   LumoList<char> names;
-  interpreter.run("blur", images, names);
+  interpreter.run(unbuilt.c_str(), images, names);
   EXPECT_STREQ(interpreter.status_text.data(), "mine");
 }

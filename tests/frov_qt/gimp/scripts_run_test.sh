@@ -73,9 +73,10 @@ grep -qxF "*** Error in ./ *** Invalid command line: Double quotes are not close
   fail "no interpreter message naming the user's text"
 [ ! -e "$out/bad.png" ] || fail "a failing command saved its output"
 
-FROV_RUN_BUILD=$build "$root/scripts/run" "" 'blur 3' "$out/blur.png" > "$out/blur.txt" 2>&1
-grep -qxF "*** Error in ./ *** Command 'blur' is not available in this version." "$out/blur.txt" ||
-  fail "a command not built does not say so: $(cat "$out/blur.txt")"
+# A reserved name this version does not build yet.
+FROV_RUN_BUILD=$build "$root/scripts/run" "" 'isosurface3d 3' "$out/unbuilt.png" > "$out/unbuilt.txt" 2>&1
+grep -qxF "*** Error in ./ *** Command 'isosurface3d' is not available in this version." "$out/unbuilt.txt" ||
+  fail "a command not built does not say so: $(cat "$out/unbuilt.txt")"
 
 # Refused before anything is built or started.
 while IFS='|' read -r expected args; do
