@@ -68,9 +68,10 @@ first_build_notice() {
   local who=$1 dir=$2 jobs=$3 seconds=$4
   shift 4
   [ -f "$dir/.ninja_log" ] && return 0
+  # Every command of the targets (a dry run would stop at the configure's own check of its globs).
   local steps
-  steps=$(ninja -C "$dir" -n "$@" 2>/dev/null | sed -n 's/^\[[0-9]*\/\([0-9]*\)\].*/\1/p' | tail -n 1)
-  [ -n "$steps" ] || return 0
+  steps=$(ninja -C "$dir" -t commands "$@" 2>/dev/null | wc -l)
+  [ "$steps" -gt 0 ] || return 0
   local minutes=$(( (steps * seconds + jobs * 60 - 1) / (jobs * 60) ))
   echo "$who: first build in $dir: $steps steps, about $minutes min with $jobs jobs" \
     "(less when the compiler cache already holds them)"

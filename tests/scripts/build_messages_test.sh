@@ -70,7 +70,9 @@ mkdir -p "$out/project"
 cat > "$out/project/CMakeLists.txt" <<'EOF'
 cmake_minimum_required(VERSION 3.16)
 project(broken CXX)
-add_library(broken STATIC good.cpp bad.cpp)
+# Globbed sources, as the project's own: a dry run of ninja stops at the check of the globs.
+file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+add_library(broken STATIC ${sources})
 EOF
 printf 'int good() { return 1; }\n' > "$out/project/good.cpp"
 printf 'int bad() {\n  return undeclared_name;\n}\n' > "$out/project/bad.cpp"
