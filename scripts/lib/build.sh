@@ -24,7 +24,8 @@ jobs_for() {
 
 # The compiler's own error lines of a failed build log, each with the file it names: a line that
 # names none (the compiler killed, a linker error) gets the source or target of the failed step.
-# A killed compiler adds the out-of-memory hint.
+# A killed compiler adds the out-of-memory hint. Sources named from a build folder inside the
+# project (../../lumo/...) are shown from the project's top (lumo/...).
 build_errors() {
   awk '
     /^FAILED: / { target = substr($0, 9); source = ""; next }
@@ -34,7 +35,9 @@ build_errors() {
     }
     /(^|[^[:alnum:]_-])(fatal )?error:|^CMake Error|undefined reference to/ {
       line = $0
+      sub(/^(\.\.\/)+/, "", line)
       where = source != "" ? source : target
+      sub(/^(\.\.\/)+/, "", where)
       if (line !~ /^[^ :]+:([0-9]|\()/ && where != "") line = where ": " line
       if (!(line in seen)) { seen[line] = 1; if (++shown <= 60) print "  " line }
     }

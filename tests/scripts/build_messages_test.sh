@@ -51,6 +51,17 @@ EOF
 expect "killed compiler" "  /src/lumo/core/pointwise_compare.cpp: c++: fatal error: Killed signal terminated program cc1plus
   the compiler was killed: probably out of memory; retry with CMAKE_BUILD_PARALLEL_LEVEL=2" "$(build_errors "$out/killed.log")"
 
+# Sources named from a build folder inside the project are shown from the project's top.
+cat > "$out/inside.log" <<'EOF'
+FAILED: frov_qt/CMakeFiles/frov_qt.dir/host/launchers.cpp.o
+/usr/bin/c++ -O2 -o frov_qt/CMakeFiles/frov_qt.dir/host/launchers.cpp.o -c ../../frov_qt/host/launchers.cpp
+../../frov_qt/host/launchers.cpp:115:19: error: 'undeclared_thing' was not declared in this scope
+c++: fatal error: Killed signal terminated program cc1plus
+EOF
+expect "inside the project" "  frov_qt/host/launchers.cpp:115:19: error: 'undeclared_thing' was not declared in this scope
+  frov_qt/host/launchers.cpp: c++: fatal error: Killed signal terminated program cc1plus
+  the compiler was killed: probably out of memory; retry with CMAKE_BUILD_PARALLEL_LEVEL=2" "$(build_errors "$out/inside.log")"
+
 # A link that fails names its target; a log without any error line gives nothing.
 cat > "$out/link.log" <<'EOF'
 [9/9] Linking CXX executable frov_qt/frov_qt
