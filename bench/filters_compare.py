@@ -330,17 +330,26 @@ def peer_case(case):
 
 
 def table(path, N):
-    best, cold, bad = {}, {}, {}
+    best, cold, bad, copies = {}, {}, {}, {}
     for line in open(path):
         f = line.split()
         if len(f) < 8: continue
         n, tool, case, ms, cld, err, ld = int(f[0]), f[2], f[3], f[4], f[5], f[6], f[7]
         if tool == "scipy" and not case.startswith("float/fft"): tool = "scipy-ndimage"
+        if tool == "vips-copy":
+            copies[(case, n)] = min(copies.get((case, n), 1e30), float(ms)); continue
         if ms == "-":
             bad[(tool, case)] = err; continue
         key = (tool, case, n)
         if key not in best or float(ms) < best[key][0]: best[key] = (float(ms), float(err), float(ld))
         cold[key] = min(cold.get(key, 1e30), float(cld))
+
+    # libvips, net of a plain copy of the same file at the same thread count (at least 1 ms).
+    for key in [k for k in best if k[0] == "vips"]:
+        base = copies.get((key[1].split("/")[0], key[2]), 0)
+        ms, err, ld = best[key]
+        best[key] = (max(1.0, ms - base), err, ld)
+        cold[key] = best[key][0]
 
     def fig(tool, case, n):
         return best.get((tool, case, 1 if tool in ONE_THREAD else n))

@@ -21,9 +21,9 @@
 # sides write into memory they had: ours through its freed buffers, OpenCV and scipy into the first
 # call's output (numpy and scipy.fft take no output, nor does ours for the Fourier transform). Ours
 # on 8-bit values converts to float, filters and converts back, as the plug-in does. libvips loads
-# and saves files: its figures are given net of a plain copy of the same file (vips copy), and its
-# Gaussian blur is given a kernel down to 0.001 of its peak (about 3.7 sigmas) instead of its
-# default 0.2 (1.8 sigmas).
+# and saves files (the results to memory): its figures are given net of a plain copy of the same
+# file (vips copy), and its Gaussian blur is given a kernel down to 0.001 of its peak (about 3.7
+# sigmas) instead of its default 0.2 (1.8 sigmas).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -82,6 +82,24 @@ for kind in float uchar; do
 done
 
 load() { cut -d' ' -f1 /proc/loadavg; }
+# vips_ms n op args...: the best wall time in ms of three runs of a vips command at n threads, or
+# of one when it takes more than 2 s.
+vips_ms() {
+  local n=$1; shift
+  local best t
+  best=$(VIPS_CONCURRENCY=$n repeat=1 best_ms vips "$@")
+  if [ "$best" -le 2000 ]; then
+    for _ in 1 2; do
+      t=$(VIPS_CONCURRENCY=$n repeat=1 best_ms vips "$@")
+      if [ "$t" -lt "$best" ]; then best=$t; fi
+    done
+  fi
+  echo "$best"
+}
+# The results of libvips go to memory, so that writing them costs little and varies little.
+out_dir=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
+trap 'rm -rf "$work" "$out_dir"' EXIT
+out=$out_dir/out.v
 declare -A vips_err
 figures=$work/figures
 : >"$figures"
@@ -93,13 +111,18 @@ for round in $(seq "$repeat"); do
     done
     ndimage=$([ "$round" = 1 ] && [ "$n" = 1 ] && echo 1 || echo 0)
     $python "$helper" run "$work" "$n" "$cases" "$ndimage" | sed "s|^|$n $round |" >>"$figures"
+    # libvips: best of three runs (one for a run of more than 2 s), and of as many plain copies of
+    # the same input, the output written to memory; the table gives each figure net of the copy.
+    for kind in float uchar; do
+      if printf '%s\n' "${vips_cases[@]}" | grep -q "^$kind/"; then
+        echo "$n $round vips-copy $kind $(vips_ms "$n" copy "$work/$kind.v" "$out") 0 0 $(load)" >>"$figures"
+      fi
+    done
     for kc in "${vips_cases[@]}"; do
       kind=${kc%%/*}; c=${kc#*/}
       read -r -a op <<<"$(vips_case "$kind" "$c")"
-      in=$work/$kind.v; out=$work/out.v
-      base=$(VIPS_CONCURRENCY=$n repeat=1 best_ms vips copy "$in" "$out")
       ld=$(load)
-      ms=$(VIPS_CONCURRENCY=$n repeat=1 best_ms vips "${op[0]}" "$in" "$out" "${op[@]:1}")
+      ms=$(vips_ms "$n" "${op[0]}" "$work/$kind.v" "$out" "${op[@]:1}")
       if [ "$round" = 1 ]; then  # the result of the first round is checked
         vips rawsave "$out" "$work/out.raw"
         if ! err=$($python "$helper" check "$work" "$kc" "$work/out.raw" 2>&1); then err=-${err// /_}; fi
@@ -109,8 +132,7 @@ for round in $(seq "$repeat"); do
       if [ "${vips_err[$kc]:0:1}" = "-" ]; then
         echo "$n $round vips $kc - - ${vips_err[$kc]#-} $ld" >>"$figures"
       else  # each run starts afresh: its figure is also its first call's
-        t=$(net "$ms" "$base")
-        echo "$n $round vips $kc $t $t ${vips_err[$kc]} $ld" >>"$figures"
+        echo "$n $round vips $kc $ms $ms ${vips_err[$kc]} $ld" >>"$figures"
       fi
     done
   done
