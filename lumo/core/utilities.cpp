@@ -56,9 +56,14 @@ std::uint64_t rand_state = 0xB16B00B5ULL;
 unsigned int _rand(unsigned int seed, bool is_set) {
   mutex_guard lock(4);
   if (is_set) rand_state = seed;
-  else rand_state = rand_state * 1103515245ULL + 12345U;
+  else rand_state = rand_state * rand_multiplier + rand_increment;
   return (unsigned int)(rand_state & 0xFFFFFFU);
 }
+
+rand_state_guard::rand_state_guard() { mutex(4, 1); }
+rand_state_guard::~rand_state_guard() { mutex(4, 0); }
+std::uint64_t rand_state_guard::state() const { return rand_state; }
+void rand_state_guard::set_state(const std::uint64_t state) { rand_state = state; }
 
 std::uint64_t time() {
   struct timeval st_time;

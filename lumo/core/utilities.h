@@ -32,6 +32,20 @@ unsigned int _openmp_mode(unsigned int value, bool is_set);
 
 // Draws from (is_set false) or reseeds (is_set true) the shared generator; returns its low 24 bits.
 unsigned int _rand(unsigned int seed = 0, bool is_set = false);
+// One step of the shared generator: state * rand_multiplier + rand_increment, modulo 2^64.
+constexpr std::uint64_t rand_multiplier = 1103515245U, rand_increment = 12345U;
+// Holds mutex 4 for a pass that takes many draws at once: it reads the state its first draw
+// advances and sets the state its last draw leaves, so the generator ends where as many single
+// draws would have left it.
+class rand_state_guard {
+ public:
+  rand_state_guard();
+  ~rand_state_guard();
+  rand_state_guard(const rand_state_guard &) = delete;
+  rand_state_guard &operator=(const rand_state_guard &) = delete;
+  std::uint64_t state() const;
+  void set_state(std::uint64_t state);
+};
 // Reseeds the shared generator from the clock and the process id.
 void srand();
 // One standard normal draw (polar method).
