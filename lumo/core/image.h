@@ -336,6 +336,7 @@ struct Lumo {
 #include "lumo/filters/blur_anisotropic_members.inc"
 #include "lumo/filters/sharpen_members.inc"
 #include "lumo/filters/diffusion_tensors_members.inc"
+#include "lumo/filters/noise_members.inc"
 #include "lumo/io/native_members.inc"
 #include "lumo/io/camera_members.inc"
 

@@ -12,6 +12,7 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/blur_anisotropic.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sharpen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/diffusion_tensors.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/noise.cpp
 )
 # Filtered values are fixed to the operation order written in the code: no fused multiply-adds.
 set_source_files_properties(

@@ -24,6 +24,10 @@ const Lumo<float> &volume() {
   static const Lumo<float> img = varied<float>(61, 47, 13, 2, 12);
   return img;
 }
+const Lumo<unsigned char> &bytes() {
+  static const Lumo<unsigned char> img = varied<unsigned char>(301, 220, 1, 3, 13);
+  return img;
+}
 
 Lumo<float> kernel(unsigned int w, unsigned int h, unsigned int d, unsigned int s) {
   return varied<float>(w, h, d, s, 13 + w);
@@ -57,6 +61,15 @@ std::vector<Lumo<float>> smoothed(const Lumo<float> &input, const Lumo<float> &f
   return {img};
 }
 std::vector<Lumo<float>> all(const LumoList<float> &list) { return std::vector<Lumo<float>>(list.begin(), list.end()); }
+
+// Noise from a fixed generator state; the draw that follows tells the state it left.
+template<typename T>
+std::vector<Lumo<float>> noisy(const Lumo<T> &input, const double sigma, const unsigned int type) {
+  Lumo<T> img(input, false);
+  lumo::_rand(2024, true);
+  img.noise(sigma, type);
+  return {Lumo<float>(img), Lumo<float>(1, 1, 1, 1, (float)lumo::_rand())};
+}
 
 struct filter_row {
   const char *name;
@@ -122,6 +135,16 @@ const filter_row rows[] = {
     {"derived smoothing, lines", [] { return one(picture().get_blur_anisotropic(3, 0.7f, 0.3f, 0.6f, 1.1f, 0.8f, 45, 2, 1, false)); }},
     {"derived smoothing, Laplacians", [] { return one(picture().get_blur_anisotropic(3, 0.7f, 0.3f, 0.6f, 1.1f, 0.5f, 0)); }},
     {"derived smoothing 3D, lines", [] { return one(volume().get_blur_anisotropic(2, 0.7f, 0.3f, 0.6f, 1.1f, 0.8f, 60, 2, 0, true)); }},
+    {"noise, Gaussian", [] { return noisy(picture(), 20, 0); }},
+    {"noise, uniform", [] { return noisy(picture(), 20, 1); }},
+    {"noise, salt and pepper", [] { return noisy(picture(), 30, 2); }},
+    {"noise, Poisson", [] { return noisy(picture(), 0, 3); }},
+    {"noise, Rician", [] { return noisy(picture(), -5, 4); }},
+    {"noise 8-bit, Gaussian", [] { return noisy(bytes(), 20, 0); }},
+    {"noise 8-bit, uniform", [] { return noisy(bytes(), 20, 1); }},
+    {"noise 8-bit, salt and pepper", [] { return noisy(bytes(), 30, 2); }},
+    {"noise 8-bit, Poisson", [] { return noisy(bytes(), 0, 3); }},
+    {"noise 8-bit, Rician", [] { return noisy(bytes(), 20, 4); }},
 };
 
 TEST(FiltersThreads, SameBitsForEveryThreadCountAndMode) {
