@@ -71,6 +71,15 @@ std::vector<Lumo<float>> noisy(const Lumo<T> &input, const double sigma, const u
   return {Lumo<float>(img), Lumo<float>(1, 1, 1, 1, (float)lumo::_rand())};
 }
 
+std::vector<Lumo<float>> fft(const Lumo<float> &re, const char axis, const bool invert) {
+  LumoList<float> list;
+  list.insert(re);
+  list.insert(varied<float>(re.width(), re.height(), re.depth(), re.spectrum(), 99));
+  if (axis) list.FFT(axis, invert);
+  else list.FFT(invert);
+  return all(list);
+}
+
 struct filter_row {
   const char *name;
   std::function<std::vector<Lumo<float>>()> run;
@@ -145,6 +154,11 @@ const filter_row rows[] = {
     {"noise 8-bit, salt and pepper", [] { return noisy(bytes(), 30, 2); }},
     {"noise 8-bit, Poisson", [] { return noisy(bytes(), 0, 3); }},
     {"noise 8-bit, Rician", [] { return noisy(bytes(), 20, 4); }},
+    {"fft, whole image", [] { return fft(picture(), 0, false); }},
+    {"fft, whole volume, inverse", [] { return fft(volume(), 0, true); }},
+    {"fft, along x", [] { return fft(volume(), 'x', false); }},
+    {"fft, along y, inverse", [] { return fft(volume(), 'y', true); }},
+    {"fft, along z", [] { return fft(volume(), 'z', false); }},
 };
 
 TEST(FiltersThreads, SameBitsForEveryThreadCountAndMode) {
