@@ -453,12 +453,37 @@ void register_gradients() {
             2, {1e-3, 1e-3});
 }
 
+// One channel, the Fourier transform's input: the list holds a copy of it, which the transform
+// turns into the real and imaginary parts.
+void register_fourier() {
+  for (const auto &size : fft_sizes) {
+    auto first = std::make_shared<first_call>();
+    const unsigned int w = size.first, h = size.second;
+    register_case("float/fft/" + std::to_string(w) + "x" + std::to_string(h), [=](benchmark::State &state) {
+      const Lumo<float> &img = fft_picture(w, h);
+      run_case(state, *first,
+               [&] {
+                 LumoList<float> list;
+                 list.insert(img);
+                 list.FFT(false);
+                 return list;
+               },
+               [&](const LumoList<float> &res, double &error) -> std::string {
+                 if (res.size() != 2 || !res[0].is_sameXYZC(img) || !res[1].is_sameXYZC(img)) return "wrong result sizes";
+                 return check_fft(img, [&](unsigned int u, unsigned int v) {
+                   return std::complex<double>(res[0]((int)u, (int)v), res[1]((int)u, (int)v));
+                 }, error);
+               });
+    });
+  }
+}
 int register_all() {
   // Floors: a copy of the float picture (one pass over memory), and the 8-bit route alone.
   float_case("copy", [](const Lumo<float> &img) { return one(Lumo<float>(img)); }, {same_value}, 0, {0, 0});
   byte_case("copy", [](Lumo<float> &img) { return one(std::move(img)); }, {same_value}, 0, {0, 0});
   register_blurs();
   register_convolutions();
+  register_fourier();
   register_gradients();
   register_boxes();
 
