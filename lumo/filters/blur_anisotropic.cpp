@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "lumo/filters/blur_anisotropic_detail.h"
+#include "lumo/filters/stencil_common.h"
 
 namespace lumo_library {
 namespace {
+
+using filters_internal::each_of_row;
+using filters_internal::largest_magnitude;
 
 typedef Lumo<float> image;
 
@@ -29,28 +33,6 @@ void abort_if_set(const bool *const flag) {
 //----------------------------------------------------------------------
 // Oriented Laplacians.
 //----------------------------------------------------------------------
-// Calls at(x, x - 1, x + 1) for every x of a row, the neighbours clamped to the row; the inner
-// run has no clamping, so it vectorises.
-template<typename F>
-void each_of_row(const std::int64_t W, float *const out, const F &at) {
-  if (W == 1) {
-    out[0] = at(0, 0, 0);
-    return;
-  }
-  out[0] = at(0, 0, 1);
-  for (std::int64_t x = 1; x < W - 1; ++x) out[x] = at(x, x - 1, x + 1);
-  out[W - 1] = at(W - 1, W - 2, W - 1);
-}
-
-float largest_magnitude(const float *const v, const std::int64_t n) {
-  float m = 0;
-  for (std::int64_t i = 0; i < n; ++i) {
-    const float a = std::fabs(v[i]);
-    if (a > m) m = a;  // a NaN never replaces it
-  }
-  return m;
-}
-
 // Velocities of channel c into vel, with the largest magnitude of each row into row_max. 2D
 // tensors act within each slice, with that slice's tensors; 3D tensors across slices too.
 void laplacian_velocity(const image &img, const image &G, const unsigned int c, const bool is_3d, float *const vel,

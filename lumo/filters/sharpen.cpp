@@ -5,10 +5,14 @@
 #include <cmath>
 #include <vector>
 
+#include "lumo/filters/stencil_common.h"
 #include "lumo/filters/tensor_eigen.h"
 
 namespace lumo_library {
 namespace {
+
+using filters_internal::each_of_row;
+using filters_internal::largest_magnitude;
 
 typedef Lumo<float> image;
 
@@ -24,27 +28,6 @@ struct neighbour_rows {
   }
 };
 
-// Calls at(x, x - 1, x + 1) for every x of a row, the neighbours clamped; the inner run has no
-// clamping, so it vectorises.
-template<typename F>
-void each_of_row(const std::int64_t W, float *const out, const F &at) {
-  if (W == 1) {
-    out[0] = at(0, 0, 0);
-    return;
-  }
-  out[0] = at(0, 0, 1);
-  for (std::int64_t x = 1; x < W - 1; ++x) out[x] = at(x, x - 1, x + 1);
-  out[W - 1] = at(W - 1, W - 2, W - 1);
-}
-
-float largest_magnitude(const float *const v, const std::int64_t n) {
-  float m = 0;
-  for (std::int64_t i = 0; i < n; ++i) {
-    const float a = std::fabs(v[i]);
-    if (a > m) m = a;  // a NaN never replaces it
-  }
-  return m;
-}
 
 // Zero when a and b differ in sign (or one is 0), else the one of smaller magnitude.
 inline float minmod(const float a, const float b) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "lumo/lumo.h"
@@ -23,6 +24,29 @@ inline std::uint64_t rows_per_chunk(unsigned int width) {
 // border (Neumann).
 inline unsigned int before(unsigned int i) { return i ? i - 1 : 0; }
 inline unsigned int after(unsigned int i, unsigned int n) { return i + 1 < n ? i + 1 : i; }
+
+// Calls at(x, x - 1, x + 1) for every x of a row of W values and stores the results in out, the
+// neighbours clamped to the row (Neumann); the inner run has no clamping, so it vectorises.
+template<typename F>
+inline void each_of_row(const std::int64_t W, float *const out, const F &at) {
+  if (W == 1) {
+    out[0] = at(0, 0, 0);
+    return;
+  }
+  out[0] = at(0, 0, 1);
+  for (std::int64_t x = 1; x < W - 1; ++x) out[x] = at(x, x - 1, x + 1);
+  out[W - 1] = at(W - 1, W - 2, W - 1);
+}
+
+// The largest magnitude of n values, 0 for none; a NaN never replaces it.
+inline float largest_magnitude(const float *const v, const std::int64_t n) {
+  float m = 0;
+  for (std::int64_t i = 0; i < n; ++i) {
+    const float a = std::fabs(v[i]);
+    if (a > m) m = a;
+  }
+  return m;
+}
 
 // The hot row loops are also compiled for AVX2 and picked where the processor has it. The units
 // build without fused multiply-adds, so every path computes the same IEEE operations in the same
