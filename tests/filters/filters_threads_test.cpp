@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,22 @@ const Lumo<float> &volume_field() {
 const Lumo<float> &volume_planar_field() {
   static const Lumo<float> G = small_field(61, 47, 13, 3, 23);
   return G;
+}
+
+// Values with NaN, infinities and signed zeros among them, wide enough for several chunks of columns.
+Lumo<float> with_specials(Lumo<float> img) {
+  const float specials[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(), -0.0f};
+  for (std::uint64_t k = 11; k < img.size(); k += 997) img[k] = specials[(k / 997) % 4];
+  return img;
+}
+const Lumo<float> &wide() {
+  static const Lumo<float> img = with_specials(varied<float>(1100, 90, 1, 2, 13));
+  return img;
+}
+const Lumo<float> &small_volume() {
+  static const Lumo<float> img = with_specials(varied<float>(40, 30, 20, 2, 14));
+  return img;
 }
 
 std::vector<Lumo<float>> one(const Lumo<float> &img) { return {img}; }
@@ -159,6 +176,14 @@ const filter_row rows[] = {
     {"fft, along x", [] { return fft(volume(), 'x', false); }},
     {"fft, along y, inverse", [] { return fft(volume(), 'y', true); }},
     {"fft, along z", [] { return fft(volume(), 'z', false); }},
+    {"median 3", [] { return one(wide().get_blur_median(3, 0)); }},
+    {"median 4", [] { return one(wide().get_blur_median(4, 0)); }},
+    {"median 7", [] { return one(wide().get_blur_median(7, 0)); }},
+    {"median 9", [] { return one(wide().get_blur_median(9, 0)); }},
+    {"median 5, thresholded", [] { return one(wide().get_blur_median(5, 100)); }},
+    {"median 9, thresholded", [] { return one(wide().get_blur_median(9, 100)); }},
+    {"median 3D 3, thresholded", [] { return one(small_volume().get_blur_median(3, 50)); }},
+    {"median 3D 4", [] { return one(small_volume().get_blur_median(4, 0)); }},
 };
 
 TEST(FiltersThreads, SameBitsForEveryThreadCountAndMode) {
