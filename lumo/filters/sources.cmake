@@ -24,6 +24,7 @@ set_source_files_properties(
   ${CMAKE_CURRENT_LIST_DIR}/blur_anisotropic.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sharpen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/diffusion_tensors.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/median.cpp
   PROPERTIES COMPILE_OPTIONS "-ffp-contract=off;-fno-math-errno")
 # The line filters' values are fixed so on every processor and at every vector width.
 set_source_files_properties(
