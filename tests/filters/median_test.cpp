@@ -301,6 +301,9 @@ TEST(MedianFilter, LargeWindowsMatchReference) {
     EXPECT_TRUE(same_values(img.get_blur_median(n, 0), reference_filter(img, n, 0)));
     EXPECT_TRUE(same_values(img.get_blur_median(n, 300), reference_filter(img, n, 300)));
   }
+  // Thresholds that take in most of a tile's values.
+  EXPECT_TRUE(same_values(img.get_blur_median(15, 1e9f), reference_filter(img, 15, 1e9f)));
+  EXPECT_TRUE(same_values(img.get_blur_median(15, inf_f), reference_filter(img, 15, inf_f)));
   EXPECT_TRUE(same_values(vol.get_blur_median(6, 0), reference_filter(vol, 6, 0)));
   EXPECT_TRUE(same_values(vol.get_blur_median(5, 400), reference_filter(vol, 5, 400)));
 }
