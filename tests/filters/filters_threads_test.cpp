@@ -184,6 +184,9 @@ const filter_row rows[] = {
     {"median 9, thresholded", [] { return one(wide().get_blur_median(9, 100)); }},
     {"median 3D 3, thresholded", [] { return one(small_volume().get_blur_median(3, 50)); }},
     {"median 3D 4", [] { return one(small_volume().get_blur_median(4, 0)); }},
+    {"bilateral", [] { return one(picture().get_blur_bilateral(picture(), 3, 20)); }},
+    {"bilateral, guide with NaN and infinities", [] { return one(wide().get_blur_bilateral(wide(), 4, 50)); }},
+    {"bilateral 3D", [] { return one(volume().get_blur_bilateral(volume(), 2, 100)); }},
 };
 
 TEST(FiltersThreads, SameBitsForEveryThreadCountAndMode) {
