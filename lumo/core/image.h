@@ -340,6 +340,7 @@ struct Lumo {
 #include "lumo/filters/fft_members.inc"
 #include "lumo/filters/median_members.inc"
 #include "lumo/filters/bilateral_members.inc"
+#include "lumo/filters/guided_members.inc"
 #include "lumo/io/native_members.inc"
 #include "lumo/io/camera_members.inc"
 

@@ -16,6 +16,7 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/fft.cpp
   ${CMAKE_CURRENT_LIST_DIR}/median.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bilateral.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/guided.cpp
 )
 # Filtered values are fixed to the operation order written in the code: no fused multiply-adds.
 set_source_files_properties(
@@ -27,6 +28,7 @@ set_source_files_properties(
   ${CMAKE_CURRENT_LIST_DIR}/diffusion_tensors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/median.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bilateral.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/guided.cpp
   PROPERTIES COMPILE_OPTIONS "-ffp-contract=off;-fno-math-errno")
 # The line filters' values are fixed so on every processor and at every vector width.
 set_source_files_properties(

@@ -187,6 +187,10 @@ const filter_row rows[] = {
     {"bilateral", [] { return one(picture().get_blur_bilateral(picture(), 3, 20)); }},
     {"bilateral, guide with NaN and infinities", [] { return one(wide().get_blur_bilateral(wide(), 4, 50)); }},
     {"bilateral 3D", [] { return one(volume().get_blur_bilateral(volume(), 2, 100)); }},
+    {"guided", [] { return one(picture().get_blur_guided(picture(), 5, 100)); }},
+    {"guided, one-channel guide",
+     [] { return one(picture().get_blur_guided(picture().get_shared_channels(0, 0), 3, -10)); }},
+    {"guided 3D", [] { return one(volume().get_blur_guided(volume(), 2, 50)); }},
 };
 
 TEST(FiltersThreads, SameBitsForEveryThreadCountAndMode) {
