@@ -22,7 +22,7 @@ void finite_range(const Lumo<float> &img, float &lo, float &hi, bool &is_all_fin
   lumo::parallel_ranges(parts, parallel, [&](std::uint64_t begin, std::uint64_t end) {
     for (std::uint64_t part = begin; part < end; ++part) {
       const lumo::static_range r = lumo::static_range::of(n, (unsigned int)part, parts);
-      float l = std::numeric_limits<float>::infinity(), h = -l;
+      float l = infinity, h = -infinity;
       bool seen = false;
       for (std::uint64_t i = r.begin; i < r.end; ++i) {
         const float v = data[i];
@@ -39,8 +39,8 @@ void finite_range(const Lumo<float> &img, float &lo, float &hi, bool &is_all_fin
       any[part] = seen;
     }
   });
-  lo = std::numeric_limits<float>::infinity();
-  hi = -lo;
+  lo = infinity;
+  hi = -infinity;
   is_all_finite = true;
   for (unsigned int p = 0; p < parts; ++p) {
     is_all_finite = is_all_finite && all[p];
@@ -67,7 +67,7 @@ inline std::int64_t nearest_cell(const float v, const std::int64_t size) {
 
 // The effective parameters of one grid axis.
 struct grid_axis {
-  float sampling, inverse, margin;  // cells per sample, its reciprocal, and the margin in cells
+  float sampling, inverse, margin;  // samples per cell, its reciprocal, and the margin in cells
   float sigma;                      // the blur's sigma in cells
   std::int64_t size;                // cells
 };
