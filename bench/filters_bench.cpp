@@ -311,6 +311,7 @@ std::vector<double> window(const Lumo<float> &img, int x, int y, int c, int n) {
   return v;
 }
 
+// The mean of the n x n window.
 reference box_mean(int n) {
   return [=](const Lumo<float> &img, int x, int y, int c) {
     double sum = 0;
@@ -319,16 +320,12 @@ reference box_mean(int n) {
   };
 }
 
-// Sobel differences along x (axis 0) or y, not normalised.
-reference sobel(int axis) {
+// The median of the n x n window (n odd).
+reference window_median(int n) {
   return [=](const Lumo<float> &img, int x, int y, int c) {
-    double sum = 0;
-    for (int d = -1; d <= 1; ++d) {
-      const double w = d ? 1 : 2;
-      sum += axis ? w * (at(img, x + d, y + 1, c) - at(img, x + d, y - 1, c))
-                  : w * (at(img, x + 1, y + d, c) - at(img, x - 1, y + d, c));
-    }
-    return sum;
+    std::vector<double> v = window(img, x, y, c, n);
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
   };
 }
 
@@ -351,6 +348,52 @@ reference convolution(int n) {
     double sum = 0;
     for (int q = 0; q < n; ++q)
       for (int p = 0; p < n; ++p) sum += (double)k(p, q) * at(img, x - p + n / 2, y - q + n / 2, c);
+    return sum;
+  };
+}
+
+// The bilateral filter of each channel by its own values, over a window of 3 spatial deviations.
+reference bilateral(double sigma_s, double sigma_r) {
+  const int r = (int)(3 * sigma_s);
+  return [=](const Lumo<float> &img, int x, int y, int c) {
+    const double centre = at(img, x, y, c);
+    double sum = 0, weights = 0;
+    for (int dy = -r; dy <= r; ++dy)
+      for (int dx = -r; dx <= r; ++dx) {
+        const double v = at(img, x + dx, y + dy, c),
+                     w = std::exp(-(dx * dx + dy * dy) / (2 * sigma_s * sigma_s) - (v - centre) * (v - centre) / (2 * sigma_r * sigma_r));
+        sum += w * v, weights += w;
+      }
+    return sum / weights;
+  };
+}
+
+// The guided filter with the channel as its own guide: the linear coefficients of every window
+// that holds the pixel, averaged, applied to the pixel.
+reference guided(int r, double eps) {
+  const int n = 2 * r + 1;
+  return [=](const Lumo<float> &img, int x, int y, int c) {
+    double a = 0, b = 0;
+    for (int ky = y - r; ky <= y + r; ++ky)
+      for (int kx = x - r; kx <= x + r; ++kx) {
+        double sum = 0, squares = 0;
+        for (double v : window(img, kx, ky, c, n)) sum += v, squares += v * v;
+        const double mean = sum / (n * n), variance = squares / (n * n) - mean * mean, ak = variance / (variance + std::max(eps, 0.01));
+        a += ak, b += mean - ak * mean;
+      }
+    return (a * at(img, x, y, c) + b) / (n * n);
+  };
+}
+
+// Sobel differences along x (axis 0) or y, not normalised.
+reference sobel(int axis) {
+  return [=](const Lumo<float> &img, int x, int y, int c) {
+    double sum = 0;
+    for (int d = -1; d <= 1; ++d) {
+      const double w = d ? 1 : 2;
+      sum += axis ? w * (at(img, x + d, y + 1, c) - at(img, x + d, y - 1, c))
+                  : w * (at(img, x + 1, y + d, c) - at(img, x - 1, y + d, c));
+    }
     return sum;
   };
 }
@@ -420,6 +463,22 @@ void register_blurs() {
                    sigma == 2 ? 14 : 62, {5, 1});
 }
 
+void register_boxes() {
+  filter_cases("box/21",
+               [](const Lumo<float> &img) {
+                 Lumo<float> res(img);
+                 res.frov_blur_box(21, 0, true, 1);
+                 return res;
+               },
+               [](Lumo<float> &img) { img.frov_blur_box(21, 0, true, 1); }, box_mean(21), 12, {1e-3, 1e-3});
+}
+
+void register_medians() {
+  for (const unsigned int n : {3u, 7u})
+    filter_cases("median/" + std::to_string(n), [=](const Lumo<float> &img) { return img.get_blur_median(n, 0); },
+                 [=](Lumo<float> &img) { img.blur_median(n, 0); }, window_median((int)n), n == 3 ? 3 : 5, {0, 0});
+}
+
 void register_convolutions() {
   for (const int n : {5, 15}) {
     const Lumo<float> kernel = convolution_kernel(n);
@@ -430,14 +489,12 @@ void register_convolutions() {
   }
 }
 
-void register_boxes() {
-  filter_cases("box/21",
-               [](const Lumo<float> &img) {
-                 Lumo<float> res(img);
-                 res.frov_blur_box(21, 0, true, 1);
-                 return res;
-               },
-               [](Lumo<float> &img) { img.frov_blur_box(21, 0, true, 1); }, box_mean(21), 12, {1e-3, 1e-3});
+// Each image is its own guide, as the commands "bilateral 5,25" and "guided 8,100" have it.
+void register_edge_preserving() {
+  filter_cases("bilateral/5,25", [](const Lumo<float> &img) { return img.get_blur_bilateral(img, 5, 25, 0, 0); },
+               [](Lumo<float> &img) { img.blur_bilateral(img, 5, 25, 0, 0); }, bilateral(5, 25), 30, {12, 2.5});
+  filter_cases("guided/8,100", [](const Lumo<float> &img) { return img.get_blur_guided(img, 8, 100); },
+               [](Lumo<float> &img) { img.blur_guided(img, 8, 100); }, guided(8, 100), 34, {0.05, 0.02});
 }
 
 std::vector<Lumo<float>> images_of(LumoList<float> &&list) {
@@ -477,15 +534,18 @@ void register_fourier() {
     });
   }
 }
+
 int register_all() {
   // Floors: a copy of the float picture (one pass over memory), and the 8-bit route alone.
   float_case("copy", [](const Lumo<float> &img) { return one(Lumo<float>(img)); }, {same_value}, 0, {0, 0});
   byte_case("copy", [](Lumo<float> &img) { return one(std::move(img)); }, {same_value}, 0, {0, 0});
   register_blurs();
-  register_convolutions();
-  register_fourier();
-  register_gradients();
   register_boxes();
+  register_medians();
+  register_convolutions();
+  register_edge_preserving();
+  register_gradients();
+  register_fourier();
 
   for (const auto &size : fft_sizes) {
     auto first = std::make_shared<first_call>();
