@@ -111,7 +111,7 @@ frov &frov::_run(const LumoList<char> &commands_line, LumoList<float> &images, L
   lumo::store_flag(&thread_abort, false);
   abort_ptr(abort_flag);
   // The caller may be reading it from another thread.
-  const float no_estimate = -1;
+  float no_estimate = -1;
   __atomic_store(progress_ptr, &no_estimate, __ATOMIC_RELAXED);
   for (const Lumo<char> &item : commands_line) {
     const char *s = item._data;

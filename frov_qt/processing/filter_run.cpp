@@ -63,7 +63,7 @@ void FilterRun::execute() {
   _errorMessage.clear();
   _failed = false;
   const QString line = QString(FrovQt::commandFromOutputMessageMode(_messageMode)) + QString(" %1 %2").arg(_command).arg(_arguments);
-  const float noEstimate = -1;
+  float noEstimate = -1;
   __atomic_store(&_progress, &noEstimate, __ATOMIC_RELAXED);
   if (_messageMode > 0)
     Logger::log(QString("\n[%1]%2 %3\n").arg(FrovQt::pluginCodeName()).arg(_logSuffix).arg(line));

@@ -221,7 +221,12 @@ LUMO_INLINE void correlate_rows(const row_window &w0, const row_window *const w1
 // Divides each sum by the root of its window energy times the kernel's; exactly 0 where that is 0.
 // Written with vectors: the compiler does not vectorize a loop that selects after a division.
 LUMO_INLINE v4 square_root(const v4 v) { return __builtin_ia32_sqrtps(v); }
-LUMO_INLINE v8 square_root(const v8 v) { return __builtin_ia32_sqrtps256(v); }
+// Two halves through the baseline instruction: a builtin of the wider set would need the AVX2
+// target on every function that inlines it, which some compilers refuse for templates.
+LUMO_INLINE v8 square_root(const v8 v) {
+  const v4 a = __builtin_ia32_sqrtps((v4){v[0], v[1], v[2], v[3]}), b = __builtin_ia32_sqrtps((v4){v[4], v[5], v[6], v[7]});
+  return (v8){a[0], a[1], a[2], a[3], b[0], b[1], b[2], b[3]};
+}
 template<typename V>
 LUMO_INLINE void normalize_row(float *const out, const float *const energy, const float m2, const std::size_t width) {
   constexpr std::size_t L = sizeof(V) / sizeof(float);

@@ -36,3 +36,7 @@ set_source_files_properties(
   ${CMAKE_CURRENT_LIST_DIR}/blur.cpp
   ${CMAKE_CURRENT_LIST_DIR}/box_filter.cpp
   PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
+# The median's sorting networks run as one fold over their steps, deeper than clang's default.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/median.cpp APPEND PROPERTY COMPILE_OPTIONS "-fbracket-depth=1024")
+endif()

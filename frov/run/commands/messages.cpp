@@ -71,7 +71,7 @@ bool run_progress(frame &f) {
     fr.print(f.images, nullptr, "Set progress indice to %g%%.", value);
   }
   // The caller may be reading it from another thread.
-  const float progress = (float)value;
+  float progress = (float)value;
   __atomic_store(fr.progress_ptr, &progress, __ATOMIC_RELAXED);
   f.consume_argument();
   return true;
