@@ -136,6 +136,13 @@ bool run_permute(frame &f);
 bool run_discard(frame &f);
 bool run_sort(frame &f);
 
+// frov/run/commands/filters_linear.cpp
+bool run_convolve(frame &f);
+bool run_correlate(frame &f);
+bool run_gradient(frame &f);
+bool run_hessian(frame &f);
+bool run_structuretensors(frame &f);
+
 // frov/run/commands/render_settings.cpp
 bool run_mode3d(frame &f);
 bool run_moded3d(frame &f);
