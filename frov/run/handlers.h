@@ -143,6 +143,9 @@ bool run_gradient(frame &f);
 bool run_hessian(frame &f);
 bool run_structuretensors(frame &f);
 
+// frov/run/commands/filters_fourier.cpp
+bool run_fft(frame &f);  // also `ifft`, by name
+
 // frov/run/commands/render_settings.cpp
 bool run_mode3d(frame &f);
 bool run_moded3d(frame &f);
