@@ -83,6 +83,8 @@ TEST(FourierCommands, PairsLoneImagesAndAxes) {
          appended(l, n, 0, Lumo<float>(l[1], false), nullptr, false);
          appended(l, n, 2, Lumo<float>(), nullptr, false);
        }},
+      {"fft y", {image(3, 4, 1, 1, {1, NAN, 2, INFINITY}), image(3, 4, 1, 1, {0, 1})},
+       [](images_t &l, names_t &n) { pair_in_place(l, n, 0, 1, "y", false); }},
       // An empty imaginary part is taken as zeros.
       {"fft", {re, image(0, 0, 0, 0, {}, "e")},
        [](images_t &l, names_t &n) { pair_in_place(l, n, 0, 1, nullptr, false); }},

@@ -1,5 +1,6 @@
 // The linear operator commands: convolve, correlate, gradient, hessian and structuretensors, their
 // forms against the library calls they stand for, the places of their results, and bad arguments.
+#include <cmath>
 #include <string>
 
 #include "filter_commands.h"
@@ -81,6 +82,11 @@ TEST(ConvolveCorrelate, FormsAgainstTheLibrary) {
       {"convolve[0] [1]", {img, image(0, 0, 0, 0)}, [](images_t &, names_t &) {}},
       {"+correlate[0] [1]", {image(0, 0, 0, 0), kernel},
        [](images_t &l, names_t &n) { append_copy(l, n, l[0]._correlate(l[1], true, false, false), 0); }},
+      // Values that are not finite go through as the library gives them.
+      {"correlate[0] [1],0,1", {image(4, 3, 1, 1, {1, NAN, 2, INFINITY, -3}), kernel},
+       [](images_t &l, names_t &) { l[0] = l[0]._correlate(l[1], false, true, false); }},
+      {"convolve[0] [1]", {img, image(2, 1, 1, 1, {NAN, 1})},
+       [](images_t &l, names_t &) { l[0].convolve(l[1], true, false); }},
       // An empty selection checks the argument, logs and changes nothing.
       {"convolve[] [0]", {img}, [](images_t &, names_t &) {},
        "[frov]-1./ Convolve image [] with kernel [0] and neumann boundary conditions, without normalization."},
@@ -156,6 +162,10 @@ TEST(GradientHessian, FormsAndPlaces) {
        }},
       {"+hessian[1]", {flat, volume},
        [](images_t &l, names_t &n) { append_all(l, n, 1, l[1].get_hessian(nullptr)); }},
+      {"gradient xy,2", {image(4, 4, 1, 1, {1, NAN, -INFINITY, 2, 5})},
+       [](images_t &l, names_t &n) { put_in_place(l, n, 0, l[0].get_gradient("xy", 2)); }},
+      {"hessian", {image(3, 3, 2, 1, {NAN, 1, INFINITY})},
+       [](images_t &l, names_t &n) { put_in_place(l, n, 0, l[0].get_hessian(nullptr)); }},
       {"gradient[]", {flat}, [](images_t &, names_t &) {},
        "[frov]-1./ Compute gradient of image [], with rotation invariant scheme."},
   };
