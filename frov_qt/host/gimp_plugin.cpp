@@ -1,10 +1,10 @@
 // The plug-in's entry: registration of "plug-in-frov-qt" and dispatch of the run modes.
-#include <gegl.h>
 #include <libgimp/gimp.h>
 
 #include <QByteArray>
 #include <QString>
 
+#include "frov_qt/host/gegl_start.h"
 #include "frov_qt/host/gimp_layers.h"
 #include "frov_qt/host/launchers.h"
 #include "frov_qt/processing/identity.h"
@@ -62,12 +62,11 @@ void frov_qt_run(const gchar *, gint nparams, const GimpParam *param, gint *nret
   static GimpParam values[2];
   static QByteArray message;
   FROV_QT_TIME_STEP("plug-in run");
-  // The plug-in uses GEGL for its buffers only, and converts the common formats itself: not
-  // loading GEGL's operation modules nor rebuilding every conversion of babl's cache saves most
-  // of the start of a run.
-  g_setenv("GEGL_PATH", "", TRUE);
-  g_setenv("BABL_INHIBIT_CACHE", "1", TRUE);
-  gegl_init(nullptr, nullptr);
+  const gint32 runMode = nparams > 0 ? param[0].data.d_int32 : -1;
+  // A windowless run touches the layers of its one image only, so it knows before GEGL starts
+  // whether any of their pixels would need babl's conversions.
+  FrovQt::Gimp::startGegl(runMode == GIMP_RUN_NONINTERACTIVE && nparams >= 6 &&
+                          FrovQt::Gimp::ownConversionsCarry(param[1].data.d_image));
   gimp_plugin_enable_precision();
   FROV_QT_TIME_STEP("gegl");
   *nreturn_vals = 1;
@@ -75,7 +74,6 @@ void frov_qt_run(const gchar *, gint nparams, const GimpParam *param, gint *nret
   values[0].type = GIMP_PDB_STATUS;
 
   FrovQt::RunOutcome outcome;
-  const gint32 runMode = nparams > 0 ? param[0].data.d_int32 : -1;
   switch (runMode) {
     case GIMP_RUN_INTERACTIVE:
       FrovQt::Gimp::currentImage = param[1].data.d_image;

@@ -60,3 +60,5 @@
 
 (define (frov-call img run-mode input output command)
   (plug-in-frov-qt-test-call RUN-NONINTERACTIVE img run-mode input output command))
+
+(define (frov-digest img) (plug-in-frov-qt-test-digest RUN-NONINTERACTIVE img))

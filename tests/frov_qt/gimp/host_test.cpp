@@ -167,6 +167,21 @@ std::vector<GimpCase> allCases() {
                          "       (l (frov-layer img 0 0 \"L\" 300 260 RGB-IMAGE 0 0 '(10 20 30))))"
                          "  (frov-roundtrip img 1 0 \"invert\" \"\") (frov-roundtrip img 1 1 \"invert\" \"\")"
                          "  (frov-roundtrip img 2 99 \"\" \"\"))"});
+  // The same inversion of a gradient through the adapter alone and through a whole call, whose
+  // start loads less of babl when its own conversions carry every value: the same bytes come back.
+  for (const int precision : ExchangePrecisions)
+    cases.push_back({"call_precision_" + std::to_string(precision),
+                     "(let* ((img (car (gimp-image-new-with-precision 300 260 RGB " + std::to_string(precision) +
+                         ")))"
+                         "       (a (frov-layer img 0 0 \"A\" 300 260 RGB-IMAGE 0 0 '(10 20 30))))"
+                         "  (gimp-context-set-foreground '(200 40 90)) (gimp-context-set-background '(5 250 120))"
+                         "  (gimp-drawable-edit-gradient-fill a GRADIENT-LINEAR 0 FALSE 1 0 FALSE 0 0 300 260)"
+                         "  (let ((b (car (gimp-layer-copy a FALSE))) (c (car (gimp-layer-copy a FALSE))))"
+                         "    (gimp-image-insert-layer img b 0 0) (gimp-item-set-name b \"B\")"
+                         "    (gimp-image-insert-layer img c 0 0) (gimp-item-set-name c \"C\")"
+                         "    (gimp-image-set-active-layer img a) (frov-roundtrip img 1 0 \"invert\" \"\")"
+                         "    (gimp-image-set-active-layer img b) (frov-call img 1 1 0 \"fill 255-i\")"
+                         "    (frov-digest img)))"});
   for (const ReadCase &r : ReadCases)
     cases.push_back({r.name, withFixture(StackFixture, std::string(r.setup) + " (frov-roundtrip img " +
                                                            std::to_string(r.mode) + " 99 \"\" \"\")")});
@@ -215,6 +230,27 @@ TEST_F(GimpHost, PixelsCrossEveryBandAtEveryPrecision) {
       }
     }
   }
+}
+
+// The digest reported for a layer in a case's output.
+std::string digestOf(const std::string &output, const std::string &layer) {
+  const std::string key = "[digest] layer=" + layer + " md5=";
+  const std::size_t at = output.find(key);
+  return at == std::string::npos ? std::string() : output.substr(at + key.size(), 32);
+}
+
+TEST_F(GimpHost, AWholeCallGivesTheSameBytesAsTheAdapterAtEveryPrecision) {
+  for (const int precision : ExchangePrecisions) {
+    const std::string name = "call_precision_" + std::to_string(precision);
+    const std::string o = out(name.c_str());
+    EXPECT_THAT(o, HasSubstr("[call] status=3 values=1")) << name;
+    const std::string viaAdapter = digestOf(o, "A"), viaCall = digestOf(o, "B"), untouched = digestOf(o, "C");
+    ASSERT_EQ(viaAdapter.size(), 32u) << name << ":\n" << o;
+    EXPECT_EQ(viaCall, viaAdapter) << name;
+    EXPECT_NE(untouched, viaAdapter) << name;
+  }
+  // babl warns when a start finds none of its extensions.
+  EXPECT_THAT(session->all(), Not(HasSubstr("babl installation seems broken")));
 }
 
 TEST_F(GimpHost, RegistersTheProcedureWithItsSixParameters) {

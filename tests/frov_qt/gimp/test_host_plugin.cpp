@@ -1,5 +1,6 @@
 // A test-only GIMP plug-in around the host adapter: reads layers, changes them as told, writes
-// them back, and reports what it saw; it also calls plug-in-frov-qt and reports the status.
+// them back, and reports what it saw; it also calls plug-in-frov-qt and reports the status, and
+// reports digests of the layers' values.
 #include <gegl.h>
 #include <libgimp/gimp.h>
 
@@ -43,6 +44,13 @@ void query() {
   gimp_install_procedure("plug-in-frov-qt-test-call", "Calls plug-in-frov-qt and reports its status", "Test only",
                          "test", "test", "2024", nullptr, "RGB*, GRAY*", GIMP_PLUGIN, G_N_ELEMENTS(callArgs), 0,
                          callArgs, nullptr);
+  static GimpParamDef digestArgs[] = {
+      {GIMP_PDB_INT32, (gchar *)"run_mode", (gchar *)"Run mode"},
+      {GIMP_PDB_IMAGE, (gchar *)"image", (gchar *)"Image"},
+  };
+  gimp_install_procedure("plug-in-frov-qt-test-digest", "Reports the MD5 of every layer's values in its own format",
+                         "Test only", "test", "test", "2024", nullptr, "RGB*, GRAY*", GIMP_PLUGIN,
+                         G_N_ELEMENTS(digestArgs), 0, digestArgs, nullptr);
 }
 
 void report(const QString &text) { gimp_message(text.toUtf8().constData()); }
@@ -152,6 +160,27 @@ void call(const GimpParam *param, GimpPDBStatusType &status) {
   status = GIMP_PDB_SUCCESS;
 }
 
+// The layers' bytes as the editor keeps them, so that two ways to the same values compare exactly.
+void digest(const GimpParam *param, GimpPDBStatusType &status) {
+  gint count = 0;
+  gint32 *const layers = gimp_image_get_layers(param[1].data.d_image, &count);
+  for (gint i = 0; i < count; ++i) {
+    GeglBuffer *const buffer = gimp_drawable_get_buffer(layers[i]);
+    const Babl *const format = gimp_drawable_get_format(layers[i]);
+    const GeglRectangle rect = {0, 0, gimp_drawable_width(layers[i]), gimp_drawable_height(layers[i])};
+    std::vector<guchar> values((std::size_t)rect.width * rect.height * babl_format_get_bytes_per_pixel(format));
+    gegl_buffer_get(buffer, &rect, 1.0, format, values.data(), GEGL_AUTO_ROWSTRIDE, GEGL_ABYSS_NONE);
+    g_object_unref(buffer);
+    gchar *const md5 = g_compute_checksum_for_data(G_CHECKSUM_MD5, values.data(), values.size());
+    gchar *const layerName = gimp_item_get_name(layers[i]);
+    report(QString("[digest] layer=%1 md5=%2").arg(QString::fromUtf8(layerName)).arg(md5));
+    g_free(layerName);
+    g_free(md5);
+  }
+  g_free(layers);
+  status = GIMP_PDB_SUCCESS;
+}
+
 void run(const gchar *name, gint, const GimpParam *param, gint *nreturn_vals, GimpParam **return_vals) {
   static GimpParam values[1];
   gegl_init(nullptr, nullptr);
@@ -159,6 +188,7 @@ void run(const gchar *name, gint, const GimpParam *param, gint *nreturn_vals, Gi
   GimpPDBStatusType status = GIMP_PDB_CALLING_ERROR;
   if (std::string(name) == "plug-in-frov-qt-test-roundtrip") roundtrip(param, status);
   else if (std::string(name) == "plug-in-frov-qt-test-call") call(param, status);
+  else if (std::string(name) == "plug-in-frov-qt-test-digest") digest(param, status);
   *nreturn_vals = 1;
   *return_vals = values;
   values[0].type = GIMP_PDB_STATUS;
