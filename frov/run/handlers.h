@@ -146,6 +146,12 @@ bool run_structuretensors(frame &f);
 // frov/run/commands/filters_fourier.cpp
 bool run_fft(frame &f);  // also `ifft`, by name
 
+// frov/run/commands/filters_blur.cpp
+bool run_blur(frame &f);
+bool run_boxfilter(frame &f);
+bool run_deriche(frame &f);
+bool run_vanvliet(frame &f);
+
 // frov/run/commands/render_settings.cpp
 bool run_mode3d(frame &f);
 bool run_moded3d(frame &f);
