@@ -152,6 +152,13 @@ bool run_boxfilter(frame &f);
 bool run_deriche(frame &f);
 bool run_vanvliet(frame &f);
 
+// frov/run/commands/filters_smoothing.cpp
+bool run_bilateral(frame &f);
+bool run_guided(frame &f);
+bool run_smooth(frame &f);
+bool run_sharpen(frame &f);
+bool run_median(frame &f);
+
 // frov/run/commands/render_settings.cpp
 bool run_mode3d(frame &f);
 bool run_moded3d(frame &f);

@@ -41,6 +41,7 @@ target_sources(frov PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/commands/filters_linear.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/filters_fourier.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/filters_blur.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/filters_smoothing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/render_settings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/sprites.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/windows.cpp
