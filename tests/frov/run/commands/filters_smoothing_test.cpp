@@ -221,3 +221,35 @@ TEST(FilterSmoothing, InvalidArguments) {
   };
   for (const auto &c : cases) expect_invalid(c.line, c.command, c.argument, pair);
 }
+
+TEST(FilterSmoothing, Volumes) {
+  // A volume with a field of 3D tensors (xx, xy, xz, yy, yz, zz) and a guide of one channel.
+  Lumo<float> field(6, 5, 4, 6, 0.f);
+  for (unsigned int z = 0; z < 4; ++z)
+    for (unsigned int y = 0; y < 5; ++y)
+      for (unsigned int x = 0; x < 6; ++x) {
+        field(x, y, z, 0) = 1;
+        field(x, y, z, 3) = 0.5f;
+        field(x, y, z, 5) = 0.1f * (float)(z + 1);
+      }
+  const images_in volume = {sample_image(6, 5, 4, 2), field, sample_image(6, 5, 4, 1)};
+  const filter_line cases[] = {
+      {"bilateral [2],1.5,20", on_copy([](Lumo<float> &i, const images_in &in) { i.blur_bilateral(in[2], 1.5f, 20); }),
+       nullptr},
+      {"bilateral 25%,10", on_copy([](Lumo<float> &i, const images_in &) { i.blur_bilateral(Lumo<float>(i), -25, 10); }),
+       nullptr},
+      {"guided [2],1,50", on_copy([](Lumo<float> &i, const images_in &in) { i.blur_guided(in[2], 1, 50); }), nullptr},
+      {"median 3", on_copy([](Lumo<float> &i, const images_in &) { i.blur_median(3); }), nullptr},
+      {"median 2,20", on_copy([](Lumo<float> &i, const images_in &) { i.blur_median(2, 20); }), nullptr},
+      {"sharpen 30,0.5", on_copy([](Lumo<float> &i, const images_in &) { i.sharpen(30, true, 0.5f); }), nullptr},
+      {"smooth [1],2,0.8,45", on_copy([](Lumo<float> &i, const images_in &in) { i.blur_anisotropic(in[1], 2, 0.8f, 45); }),
+       nullptr},
+      {"smooth [1],2,0.5,0", on_copy([](Lumo<float> &i, const images_in &in) { i.blur_anisotropic(in[1], 2, 0.5f, 0); }),
+       nullptr},
+      {"smooth 4,0.7,0.3,0.6,1.1,0.8,30,2,1", on_copy([](Lumo<float> &i, const images_in &) {
+         i.blur_anisotropic(4, 0.7f, 0.3f, 0.6f, 1.1f, 0.8f, 30, 2, 1);
+       }),
+       nullptr},
+  };
+  for (const filter_line &c : cases) expect_filter_line(c, volume);
+}
