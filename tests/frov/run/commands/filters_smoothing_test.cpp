@@ -123,6 +123,29 @@ TEST(FilterSmoothing, Smooth) {
       {"smooth 8,0.9,0.5,0.6,1.1,0.8,30,2,2",
        on_copy([](Lumo<float> &i, const images_in &) { i.blur_anisotropic(8, 0.9f, 0.5f, 0.6f, 1.1f, 0.8f, 30, 2, 2); }),
        nullptr},
+      // Every count of values, the others keeping their defaults.
+      {"smooth 6,0.4", on_copy([](Lumo<float> &i, const images_in &) { i.blur_anisotropic(6, 0.4f); }), nullptr},
+      {"smooth 6,0.4,0.8", on_copy([](Lumo<float> &i, const images_in &) { i.blur_anisotropic(6, 0.4f, 0.8f); }),
+       nullptr},
+      {"smooth 6,0.4,0.8,2", on_copy([](Lumo<float> &i, const images_in &) { i.blur_anisotropic(6, 0.4f, 0.8f, 2); }),
+       nullptr},
+      {"smooth 6,0.4,0.8,2,3%",
+       on_copy([](Lumo<float> &i, const images_in &) { i.blur_anisotropic(6, 0.4f, 0.8f, 2, -3); }),
+       "Smooth image [0] anisotropically, with amplitude 6, sharpness 0.4, anisotropy 0.8, alpha 2, sigma 3%, dl 0.8, "
+       "da 30, precision 2, nearest-neighbor interpolation and fast approximation enabled."},
+      {"smooth 6,0.4,0.8,2,3,1.2",
+       on_copy([](Lumo<float> &i, const images_in &) { i.blur_anisotropic(6, 0.4f, 0.8f, 2, 3, 1.2f); }), nullptr},
+      {"smooth 6,0.4,0.8,2,3,1.2,20,1.5",
+       on_copy([](Lumo<float> &i, const images_in &) { i.blur_anisotropic(6, 0.4f, 0.8f, 2, 3, 1.2f, 20, 1.5f); }),
+       nullptr},
+      {"smooth [1],3,0.6", on_copy([](Lumo<float> &i, const images_in &in) { i.blur_anisotropic(in[1], 3, 0.6f); }),
+       nullptr},
+      {"smooth [1],3,0.6,40,1.5",
+       on_copy([](Lumo<float> &i, const images_in &in) { i.blur_anisotropic(in[1], 3, 0.6f, 40, 1.5f); }), nullptr},
+      {"smooth [1],3,0.6,40,1.5,1",
+       on_copy([](Lumo<float> &i, const images_in &in) { i.blur_anisotropic(in[1], 3, 0.6f, 40, 1.5f, 1); }),
+       "Smooth image [0] anisotropically, with tensor field [1], amplitude 3, dl 0.6, da 40, precision 1.5, linear "
+       "interpolation and fast approximation enabled."},
       // da 0: the amplitude counts iterations, rounded.
       {"smooth 3,0.7,0.3,0.6,1.1,0.8,0",
        on_copy([](Lumo<float> &i, const images_in &) { i.blur_anisotropic(3, 0.7f, 0.3f, 0.6f, 1.1f, 0.8f, 0); }),
@@ -143,6 +166,13 @@ TEST(FilterSmoothing, Smooth) {
        "Smooth image [0] anisotropically, with tensor field [1], 4 iterations and dt 0.5."},
   };
   for (const filter_line &c : cases) expect_filter_line(c, plane);
+  // A field among the selected images is read as it was before the command.
+  const Lumo<float> &a = plane[0], &field = plane[1];
+  expect_line({"smooth [1]",
+               {row_image(a, "a"), row_image(field, "f")},
+               {row_image(Lumo<float>(a, false).blur_anisotropic(field, 0.6f), "a"),
+                row_image(Lumo<float>(field, false).blur_anisotropic(field, 0.6f), "f")},
+               nullptr, nullptr, no_error});
   // A field of another size fails in the library.
   const line_result res = run_line("smooth[0] [1]", {row_image(plane[0], "a"), row_image(tensor_field(3, 3), "f")});
   EXPECT_TRUE(res.is_error);
