@@ -16,6 +16,8 @@ struct box_window {
   std::int64_t half;
   double frac, inv;
   bool smooths;
+  // Polled between iterations: counts can reach billions.
+  const bool *abort = nullptr;
 };
 
 box_window box_window_of(const float s, const unsigned int nb_iter) {
@@ -46,6 +48,7 @@ LUMO_LINE_INLINE void box_group(float *const base, const std::uint64_t stride, c
   };
   if (w.smooths)
     for (unsigned int iteration = 0; iteration < nb_iter; ++iteration) {
+      if (w.abort && lumo::load_flag(w.abort)) break;
       for (std::uint64_t n = 0; n < N; ++n)
         for (int g = 0; g < G; ++g) store(in + n * GL + g * L, load<F>(base + n * stride + g * L));
       // The first window's total: the copies before the line (a product equal to their sum, one
@@ -136,12 +139,14 @@ Lumo<T> &Lumo<T>::_boxfilter(const float boxsize, const int order, const char ax
   if (is_empty() || !boxsize || std::isnan(boxsize) || (boxsize <= 1 && !order)) return *this;
   const char a = filters::line_axis(axis);
   const float s = boxsize < 0 ? boxsize * -0.01f * (float)filters::axis_size(*this, a) : boxsize;
-  const filters::box_window w = filters::box_window_of(s, nb_iter);
+  filters::box_window w = filters::box_window_of(s, nb_iter);
   if (!w.smooths && order != 1 && order != 2) return *this;
+  w.abort = lumo::abort_flag();
   const bool avx2 = filters::use_avx2();
   filters::for_each_line_block(*this, a, filters::box_group_lanes, 4 * filters::box_group_lanes, [&] {
     return filters::box_worker{w, order, boundary_conditions, nb_iter, avx2, {}};
   });
+  if (w.abort && lumo::load_flag(w.abort)) throw LumoAbortException();
   return *this;
 }
 

@@ -250,3 +250,20 @@ TEST(BoxFilter, LineRoutineStaysOnItsLine) {
         else EXPECT_EQ(std::memcmp(&buffer[i], &line[i / off], sizeof(float)), 0) << "order " << order << " at " << i;
     }
 }
+
+bool abort_requested = false;
+bool *abort_hook(bool *) { return &abort_requested; }
+
+// Iteration counts reach billions: a raised abort flag stops them.
+TEST(BoxFilter, AbortStopsTheIterations) {
+  lumo::set_abort_flag_hook(&abort_hook);
+  abort_requested = true;
+  for (const unsigned int mode : {0U, 1U}) {
+    parallel_guard guard;
+    lumo::_openmp_mode(mode, true);
+    Lumo<float> img = varied<float>(300, 200, 1, 3, 4);
+    EXPECT_THROW(img.boxfilter(5, 0, 'y', true, 4000000000U), LumoAbortException);
+  }
+  abort_requested = false;
+  lumo::set_abort_flag_hook(nullptr);
+}
