@@ -174,7 +174,8 @@ TEST(FilterCatalogue, FoldersFiltersAndDeclarationsRead) {
     default_arguments(f.parameters, problems);
     for (const std::string &p : problems) ADD_FAILURE() << f.name << ": " << p;
   }
-  EXPECT_EQ(folders, (std::set<std::string>{"Colors", "Geometry", "Details", "Contours", "Alpha and Layers"}));
+  EXPECT_EQ(folders, (std::set<std::string>{"Colors", "Geometry", "Details", "Contours", "Alpha and Layers", "Blur",
+                                          "Sharpen", "Denoise", "Edges", "Frequency"}));
 }
 
 TEST(FilterCatalogue, EveryFilterRunsWithItsDefaultsOnEveryKindOfLayer) {

@@ -34,4 +34,54 @@ inline void expect_filter(const filter_case &c, float tolerance = 1e-3f) {
   }
 }
 
+// The row image holding the values of an image the test computed.
+inline test_image image_from(const Lumo<float> &img) {
+  test_image res = image(img._width, img._height, img._depth, img._spectrum);
+  res.values.assign(img._data, img._data + img.size());
+  return res;
+}
+
+// A small layer with something for every neighbourhood filter to change: a shading, a step edge
+// down the middle, a bright and a dark speckle, and channels that differ; values stay in 40...215.
+inline Lumo<float> test_layer(unsigned int width, unsigned int height, unsigned int spectrum) {
+  Lumo<float> img(width, height, 1, spectrum);
+  for (unsigned int c = 0; c < spectrum; ++c)
+    for (unsigned int y = 0; y < height; ++y)
+      for (unsigned int x = 0; x < width; ++x) {
+        float v = 40 + 6.0f * y + 3.0f * c + (2 * x >= width ? 90 : 0) + (float)((x * 7 + y * 13 + c * 5) % 11);
+        if (x == 1 && y == 1) v = 215;
+        if (x == width - 2 && y == height - 2) v = 45;
+        img(x, y, 0, c) = v;
+      }
+  return img;
+}
+
+// The colour channels of a layer (all but the last when their count is even).
+inline Lumo<float> colours_of(const Lumo<float> &layer) {
+  return layer.get_channels(0, (int)(layer._spectrum - 1 + layer._spectrum % 2) - 1);
+}
+
+// The layer with its colour channels replaced by `colours` and its alpha channel unchanged.
+inline Lumo<float> with_alpha_of(const Lumo<float> &layer, Lumo<float> colours) {
+  if (layer._spectrum % 2 == 0) colours.append(layer.get_channels(layer._spectrum - 1, layer._spectrum - 1), 'c');
+  return colours;
+}
+
+// A layer of one value per channel.
+inline test_image flat_layer(unsigned int width, unsigned int height, std::vector<float> channel_values) {
+  test_image res = image(width, height, 1, (unsigned int)channel_values.size());
+  for (const float v : channel_values) res.values.insert(res.values.end(), (std::size_t)width * height, v);
+  return res;
+}
+
+inline double variance_of(const Lumo<float> &img) {
+  double mean = 0;
+  return img.variance_mean(0, mean);
+}
+inline double mean_of(const Lumo<float> &img) {
+  double mean = 0;
+  img.variance_mean(0, mean);
+  return mean;
+}
+
 }  // namespace frov_test
