@@ -34,6 +34,20 @@ inline void expect_filter(const filter_case &c, float tolerance = 1e-3f) {
   }
 }
 
+// A filter line whose arguments the filter's check refuses: the exact error, and the layer left
+// as it was.
+inline void expect_refused(const char *line) {
+  const std::string text = line, command = text.substr(0, text.find(' ')), arguments = text.substr(text.find(' ') + 1);
+  const test_image layer = image(4, 3, 1, 4, {10, 60, 110, 160, 210});
+  const line_result res = run_line(("v - " + text).c_str(), {layer});
+  ASSERT_TRUE(res.is_error) << line;
+  EXPECT_EQ(res.error, "*** Error in ./" + command + "/ *** Command '" + command + "': Invalid argument '" + arguments + "'.");
+  ASSERT_EQ(res.images._count, 1U) << line;
+  const Lumo<float> before = image_of(layer), &after = res.images[0];
+  ASSERT_TRUE(after.is_sameXYZC(before)) << line;
+  for (std::uint64_t k = 0; k < before.size(); ++k) ASSERT_EQ(after[k], before[k]) << line << ": value " << k;
+}
+
 // The row image holding the values of an image the test computed.
 inline test_image image_from(const Lumo<float> &img) {
   test_image res = image(img._width, img._height, img._depth, img._spectrum);

@@ -56,3 +56,9 @@ TEST(BlurFilters, AxisBlurLeavesTheOtherDirectionAlone) {
   ASSERT_FALSE(across.is_error) << across.error;
   EXPECT_LT(variance_of(across.images[0]), 0.5 * variance_of(rows));
 }
+
+TEST(BlurFilters, ArgumentsOutOfRangeAreRefused) {
+  for (const char *line :
+       {"fv_gaussian_blur -1", "fv_gaussian_blur 2,2", "fv_axis_blur 2", "fv_axis_blur 0,-3", "fv_axis_blur 1,3,-1"})
+    expect_refused(line);
+}

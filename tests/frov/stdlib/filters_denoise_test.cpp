@@ -11,7 +11,8 @@ namespace {
 Lumo<float> noisy_step() {
   Lumo<float> img(20, 10, 1, 1);
   for (unsigned int y = 0; y < 10; ++y)
-    for (unsigned int x = 0; x < 20; ++x) img(x, y) = (x < 10 ? 50.0f : 200.0f) + (float)((x * x * 3 + y * y * 5 + x * y * 7) % 9) - 4;
+    for (unsigned int x = 0; x < 20; ++x)
+      img(x, y) = (x < 10 ? 50.0f : 200.0f) + (float)((x * x * 3 + y * y * 5 + x * y * 7) % 9) - 4;
   img(3, 4) = 250;
   return img;
 }
@@ -68,4 +69,10 @@ TEST(DenoiseFilters, EdgePreservingSmoothingFlattensTheRippleAndKeepsTheStep) {
       for (unsigned int x = 0; x < 20; ++x) EXPECT_NEAR(img(x, y), x < 10 ? 50 : 200, 10) << line << " at " << x << "," << y;
     EXPECT_LT(ripple(img), 0.7 * ripple(step)) << line;
   }
+}
+
+TEST(DenoiseFilters, ArgumentsOutOfRangeAreRefused) {
+  for (const char *line : {"fv_despeckle -3", "fv_despeckle 3,-1", "fv_bilateral -5", "fv_bilateral 5,-25", "fv_guided -4",
+                           "fv_guided 4,-10", "fv_anisotropic -30", "fv_anisotropic 30,0.7,1.5", "fv_anisotropic 30,0.7,0.3,-1"})
+    expect_refused(line);
 }

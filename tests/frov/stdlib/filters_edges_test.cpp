@@ -37,7 +37,8 @@ TEST(EdgeFilters, DifferenceOfGaussians) {
   const Lumo<float> rgba = test_layer(9, 7, 4), grey = test_layer(10, 8, 1), grey_alpha = test_layer(8, 6, 2);
   const filter_case cases[] = {
       {"fv_difference_of_gaussians", {image_from(rgba)}, {image_from(difference_of_gaussians(rgba, 1, 2, 12, false))}},
-      {"fv_difference_of_gaussians 3,0.5,10,1", {image_from(grey)}, {image_from(difference_of_gaussians(grey, 3, 0.5f, 10, true))}},
+      {"fv_difference_of_gaussians 3,0.5,10,1", {image_from(grey)},
+       {image_from(difference_of_gaussians(grey, 3, 0.5f, 10, true))}},
       {"fv_difference_of_gaussians 0,1.5,2", {image_from(grey_alpha)},
        {image_from(difference_of_gaussians(grey_alpha, 0, 1.5f, 2, false))}},
   };
@@ -67,4 +68,10 @@ TEST(EdgeFilters, AFlatLayerHasNoEdges) {
       {"fv_gradient_edges 0,1,1", {image(6, 5, 1, 1, {99})}, {image(6, 5, 1, 1, {255})}},
   };
   for (const filter_case &c : cases) expect_filter(c);
+}
+
+TEST(EdgeFilters, ArgumentsOutOfRangeAreRefused) {
+  for (const char *line : {"fv_difference_of_gaussians -1", "fv_difference_of_gaussians 1,-2",
+                           "fv_difference_of_gaussians 1,2,4,2", "fv_gradient_edges -1", "fv_gradient_edges 1,1,2"})
+    expect_refused(line);
 }

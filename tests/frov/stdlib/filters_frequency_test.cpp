@@ -80,3 +80,9 @@ TEST(FrequencyFilters, LowPassKeepsTheMeanAndHighPassOfAFlatLayerIsMidGrey) {
   };
   for (const filter_case &c : cases) expect_filter(c, 5e-3f);
 }
+
+TEST(FrequencyFilters, ArgumentsOutOfRangeAreRefused) {
+  for (const char *line :
+       {"fv_fourier_lowpass -10", "fv_fourier_lowpass 10,2", "fv_fourier_highpass -5", "fv_fourier_highpass 5,0,0"})
+    expect_refused(line);
+}

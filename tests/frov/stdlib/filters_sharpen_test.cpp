@@ -70,3 +70,9 @@ TEST(SharpenFilters, SharpeningRaisesTheContrastWithinTheRangeAndLeavesFlatLayer
     expect_filter(flat);
   }
 }
+
+TEST(SharpenFilters, ArgumentsOutOfRangeAreRefused) {
+  for (const char *line : {"fv_unsharp_mask -1", "fv_unsharp_mask 2,-1", "fv_unsharp_mask 2,1,-5", "fv_sharpen_diffusion -10",
+                           "fv_sharpen_shock 10,-0.5", "fv_sharpen_shock 10,0.5,-1", "fv_sharpen_shock 10,0.5,1,-2"})
+    expect_refused(line);
+}
