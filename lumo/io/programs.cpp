@@ -2,10 +2,16 @@
 #include "lumo/io/programs.h"
 
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+
+#include "lumo/core/exception.h"
+#include "lumo/core/utilities.h"
+#include "lumo/math/math_expression.h"
 
 extern char **environ;
 
@@ -13,26 +19,77 @@ namespace lumo_library {
 namespace lumo {
 
 namespace {
+// How often a wait looks at the abort flag, and how long a program told to end may take before
+// it is killed.
+constexpr long poll_nanoseconds = 10000000;
+constexpr unsigned int grace_polls = 200;
+
+void pause_one_poll() {
+  const struct timespec pause = {0, poll_nanoseconds};
+  nanosleep(&pause, nullptr);
+}
+
+// The program and everything it started: TERM, then KILL once the grace period has passed; the
+// program is reaped either way.
+void end_program(pid_t pid) {
+  ::kill(-pid, SIGTERM);
+  int status;
+  for (unsigned int k = 0; k < grace_polls; ++k) {
+    const pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid || (r < 0 && errno != EINTR)) return;
+    pause_one_poll();
+  }
+  ::kill(-pid, SIGKILL);
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
 // Spawns and waits; returns the raw wait status, or -1 when the program could not start.
 // posix_spawn rather than system(): it changes no signal disposition of the (threaded) caller.
-int spawn_and_wait(const char *program, char *const *argv, bool use_path, bool quiet, const char *output_file) {
+// With is_abortable the program gets a process group of its own and the wait polls the calling
+// thread's abort flag: when it is raised, the group is ended and LumoAbortException raised.
+int spawn_and_wait(const char *program, char *const *argv, bool use_path, bool quiet, const char *output_file,
+                   bool is_abortable) {
   posix_spawn_file_actions_t actions;
   if (posix_spawn_file_actions_init(&actions)) return -1;
+  posix_spawnattr_t attributes;
+  if (posix_spawnattr_init(&attributes)) {
+    posix_spawn_file_actions_destroy(&actions);
+    return -1;
+  }
   int error = 0;
   if (quiet) {
     error |= posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     error |= posix_spawn_file_actions_adddup2(&actions, 1, 2);
   }
   if (output_file) error |= posix_spawn_file_actions_addopen(&actions, 1, output_file, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (is_abortable) {
+    error |= posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    error |= posix_spawnattr_setpgroup(&attributes, 0);
+  }
   pid_t pid = -1;
-  if (!error) error = use_path ? posix_spawnp(&pid, program, &actions, nullptr, argv, environ)
-                               : posix_spawn(&pid, program, &actions, nullptr, argv, environ);
+  if (!error) error = use_path ? posix_spawnp(&pid, program, &actions, &attributes, argv, environ)
+                               : posix_spawn(&pid, program, &actions, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (error) return -1;
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) return -1;
-  return status;
+  if (!is_abortable) {
+    while (waitpid(pid, &status, 0) < 0)
+      if (errno != EINTR) return -1;
+    return status;
+  }
+  const bool *const is_abort = abort_flag();
+  for (;;) {
+    const pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) return status;
+    if (r < 0 && errno != EINTR) return -1;
+    if (is_abort && load_flag(is_abort)) {
+      end_program(pid);
+      throw LumoAbortException();
+    }
+    pause_one_poll();
+  }
 }
 }  // namespace
 
@@ -40,7 +97,7 @@ int shell_command(const char *command, bool verbose) {
   if (!command || (!verbose && !*command)) return -1;
   char sh[] = "sh", dash_c[] = "-c";
   char *const argv[] = {sh, dash_c, const_cast<char *>(command), nullptr};
-  return spawn_and_wait("/bin/sh", argv, false, !verbose, nullptr);
+  return spawn_and_wait("/bin/sh", argv, false, !verbose, nullptr, true);
 }
 
 int run_program(const std::vector<std::string> &argv, bool verbose, const char *output_file) {
@@ -49,7 +106,7 @@ int run_program(const std::vector<std::string> &argv, bool verbose, const char *
   args.reserve(argv.size() + 1);
   for (const std::string &arg : argv) args.push_back(const_cast<char *>(arg.c_str()));
   args.push_back(nullptr);
-  const int status = spawn_and_wait(args[0], args.data(), true, !verbose, output_file);
+  const int status = spawn_and_wait(args[0], args.data(), true, !verbose, output_file, false);
   if (status < 0 || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
 }

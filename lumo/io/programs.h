@@ -11,8 +11,10 @@ namespace lumo {
 // reports (0 when the command succeeded), or -1 when nothing could be run. Quiet (verbose
 // false): the standard output and error of the whole command go to /dev/null, while the
 // redirections written in the command itself stay in force; an empty command runs nothing
-// and yields -1. Only for text that is meant to be shell code: commands built from file
-// names or URLs use run_program.
+// and yields -1. The command runs in a process group of its own; while it runs, the calling
+// thread's abort flag is polled: once it is raised, the group is sent TERM (KILL after two
+// seconds) and LumoAbortException is raised. Only for text that is meant to be shell code:
+// commands built from file names or URLs use run_program.
 int shell_command(const char *command, bool verbose = false);
 
 // Runs argv[0] (searched on PATH) with the arguments argv[1...], no shell in between, and

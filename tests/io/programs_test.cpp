@@ -1,7 +1,10 @@
 // Outside programs: the user's shell text quiet or not, and argument vectors that no shell reads.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fcntl.h>
+#include <signal.h>
+#include <thread>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -81,4 +84,36 @@ TEST(RunProgram, OutputFileExitCodesAndMissingPrograms) {
   EXPECT_EQ(lumo::run_program({}), -1);
   const std::string quiet = console_of(dir, [] { lumo::run_program({"sh", "-c", "echo out; echo err >&2"}); });
   EXPECT_EQ(quiet, "");
+}
+
+TEST(ShellCommand, AnAbortEndsTheCommandAndEverythingItStarted) {
+  TempDir dir;
+  const std::string pid_file = dir.file("pid"), marker = dir.file("marker");
+  static bool abort_flag;
+  abort_flag = false;
+  lumo::set_abort_flag_hook([](bool *) { return &abort_flag; });
+  // The shell writes its process id (its group's) and starts a long program; the abort comes
+  // once the id is written.
+  std::thread aborter([&] {
+    for (;;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (read_file(pid_file).find('\n') != std::string::npos) break;
+    }
+    lumo::store_flag(&abort_flag, true);
+  });
+  bool is_aborted = false;
+  try {
+    lumo::shell_command(("echo $$ > '" + pid_file + "'; sleep 60; touch '" + marker + "'").c_str(), false);
+  } catch (const LumoAbortException &) {
+    is_aborted = true;
+  }
+  aborter.join();
+  lumo::set_abort_flag_hook(nullptr);
+  EXPECT_TRUE(is_aborted);
+  const pid_t group = (pid_t)std::stol(read_file(pid_file));
+  // The shell is reaped; the sleep it started ends with it, before it could reach the next command.
+  for (int k = 0; k < 500 && ::kill(-group, 0) == 0; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_NE(::kill(-group, 0), 0);
+  struct stat st;
+  EXPECT_NE(::stat(marker.c_str(), &st), 0);
 }
