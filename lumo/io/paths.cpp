@@ -1,19 +1,20 @@
 // The temporary folder, random file names and the paths of outside programs.
 #include "lumo/io/paths.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <initializer_list>
-#include <sys/time.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 #include "lumo/core/exception.h"
 #include "lumo/core/utilities.h"
 #include "lumo/io/file.h"
+#include "lumo/io/paths_testing.h"
 
 namespace lumo_library {
 namespace lumo {
@@ -67,69 +68,73 @@ bool can_write_in(const char *folder, const char *probe_name) {
 }
 }  // namespace
 
-const char *filenamerand() {
-  static char name[9];
-  mutex_guard lock(6);
-  struct timeval st_time;
-  gettimeofday(&st_time, nullptr);
-  _rand((unsigned int)((std::uint64_t)getpid() + (std::uint64_t)st_time.tv_sec * 1000 +
-                       (std::uint64_t)st_time.tv_usec / 1000),
-        true);
-  const auto draw = [] { return (unsigned int)(_rand() * (65535.0 / 16777215)); };
-  for (unsigned int k = 0; k < 8; ++k) {
-    const unsigned int kind = draw() % 3;
-    const unsigned int v = draw();
-    name[k] = kind == 0 ? (char)('0' + v % 10) : kind == 1 ? (char)('a' + v % 26) : (char)('A' + v % 26);
+namespace {
+std::atomic<std::string (*)()> name_source{nullptr};
+
+// Bytes of the system's random source: the library's generator is the user's, whose sequence a
+// seed makes reproducible, and names drawn from it would change what it gives next.
+void random_bytes(unsigned char *bytes, std::size_t n) {
+  while (n) {
+    const ssize_t got = getrandom(bytes, n, 0);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw LumoIOException("lumo::filenamerand(): Failed to read random bytes (%s).", std::strerror(errno));
+    }
+    bytes += got;
+    n -= (std::size_t)got;
   }
-  name[8] = 0;
+}
+}  // namespace
+
+std::string filenamerand() {
+  if (std::string (*const source)() = name_source.load()) return source();
+  static const char alphabet[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::string name;
+  while (name.size() < 8) {
+    unsigned char bytes[16];
+    random_bytes(bytes, sizeof(bytes));
+    // 248 = 4 * 62: the bytes above it would favour the first characters.
+    for (const unsigned char b : bytes)
+      if (b < 248 && name.size() < 8) name += alphabet[b % 62];
+  }
   return name;
 }
 
+void testing::set_random_name_source(std::string (*source)()) { name_source.store(source); }
+
 const char *temporary_path(const char *user_path, bool reinit_path) {
-  mutex(7, 1);
-  if (user_path) {
-    temporary_folder.set(user_path);
-    mutex(7, 0);
-    return temporary_folder.text;
-  }
-  if (temporary_folder.text && !reinit_path) {
-    mutex(7, 0);
-    return temporary_folder.text;
-  }
-  char probe_name[256];
-  std::snprintf(probe_name, sizeof(probe_name), "%s.tmp", filenamerand());
-  const char *env = std::getenv("TMP");
-  if (!env) env = std::getenv("TEMP");
   bool found = false;
-  if (env) {
-    temporary_folder.set(env);
-    found = can_write_in(temporary_folder.text, probe_name);
+  {
+    mutex_guard lock(7);
+    if (user_path) {
+      temporary_folder.set(user_path);
+      return temporary_folder.text;
+    }
+    if (temporary_folder.text && !reinit_path) return temporary_folder.text;
+    const std::string probe_name = filenamerand() + ".tmp";
+    const char *env = std::getenv("TMP");
+    if (!env) env = std::getenv("TEMP");
+    if (env) {
+      temporary_folder.set(env);
+      found = can_write_in(temporary_folder.text, probe_name.c_str());
+    }
+    for (const char *folder : {"/tmp", "/var/tmp", ""}) {
+      if (found) break;
+      temporary_folder.set(folder);
+      found = can_write_in(folder, probe_name.c_str());
+    }
   }
-  for (const char *folder : {"/tmp", "/var/tmp", ""}) {
-    if (found) break;
-    temporary_folder.set(folder);
-    found = can_write_in(folder, probe_name);
-  }
-  mutex(7, 0);
   if (!found) throw LumoIOException("lumo::temporary_path(): Failed to locate path for writing temporary files.\n");
   return temporary_folder.text;
 }
 
 namespace {
 // Draws names until reserve(name) succeeds or fails for another reason than an existing name.
-// Names come from the millisecond clock: the same name drawn again waits for the next tick.
 template<typename Reserve>
 std::string reserve_temporary_name(const char *function, const char *suffix, Reserve reserve) {
   const std::string folder = temporary_path();
-  std::string last_drawn;
   for (unsigned int attempt = 0; attempt < 1000; ++attempt) {
     const std::string drawn = filenamerand();
-    if (drawn == last_drawn) {
-      const struct timespec tick = {0, 1000000};
-      nanosleep(&tick, nullptr);
-      continue;
-    }
-    last_drawn = drawn;
     std::string name = folder.empty() ? drawn : folder + '/' + drawn;
     if (suffix) name += suffix;
     if (reserve(name.c_str())) return name;

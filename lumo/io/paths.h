@@ -21,8 +21,9 @@ const char *wget_path(const char *user_path = nullptr, bool reinit_path = false)
 const char *ffmpeg_path(const char *user_path = nullptr, bool reinit_path = false);
 const char *medcon_path(const char *user_path = nullptr, bool reinit_path = false);
 
-// Eight characters from 0-9, a-z and A-Z, in a shared buffer the next call overwrites.
-const char *filenamerand();
+// Eight characters from 0-9, a-z and A-Z, drawn from the system's random source: the library's
+// random generator, which a seed makes reproducible, is left as it was.
+std::string filenamerand();
 
 // A new temporary file: the temporary folder, '/', a random name and suffix (such as ".pnm",
 // or "" for none), created empty with mode 0600 by exclusive creation, so that no existing

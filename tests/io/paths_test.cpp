@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "lumo/lumo.h"
+#include "lumo/io/paths_testing.h"
 #include "support/test_helpers.h"
 
 using namespace lumo_library;
@@ -92,15 +93,11 @@ TEST(ProgramPaths, CandidatesInTheCurrentFolder) {
   rmdir(folder);
 }
 
-// The name filenamerand draws at the millisecond ms (it reseeds from the process id and the clock).
-static std::string name_drawn_at(std::uint64_t ms) {
-  lumo::_rand((unsigned int)((std::uint64_t)getpid() + ms), true);
-  const auto draw = [] { return (unsigned int)(lumo::_rand() * (65535.0 / 16777215)); };
-  std::string name;
-  for (int k = 0; k < 8; ++k) {
-    const unsigned int kind = draw() % 3, v = draw();
-    name += kind == 0 ? (char)('0' + v % 10) : kind == 1 ? (char)('a' + v % 26) : (char)('A' + v % 26);
-  }
+// Names a test takes in advance: "taken00", "taken01", ... in the order they are drawn.
+unsigned int names_drawn = 0;
+std::string next_taken_name() {
+  char name[16];
+  std::snprintf(name, sizeof(name), "taken%02u", names_drawn++);
   return name;
 }
 
@@ -139,21 +136,26 @@ TEST(TemporaryFile, PlantedLinksAndTakenNamesAreNeverUsed) {
   temporary_folder_guard use(folder);
   const std::string victim = std::string(folder) + "/victim";
   { std::FILE *const f = std::fopen(victim.c_str(), "w"); std::fputs("precious", f); std::fclose(f); }
-  // Every name the next 40 ms would draw is taken: links to the victim, or files.
-  const std::uint64_t now = lumo::time();
+  // The first 40 names are taken: links to the victim, or files.
   std::vector<std::string> planted;
-  for (std::uint64_t ms = now; ms < now + 40; ++ms) {
-    const std::string name = std::string(folder) + "/" + name_drawn_at(ms);
+  for (unsigned int k = 0; k < 40; ++k) {
+    char name[16];
+    std::snprintf(name, sizeof(name), "taken%02u", k);
     for (const char *suffix : {".pnm", ".lnk"}) {
-      const std::string path = name + suffix;
-      if (ms % 2) ASSERT_EQ(symlink(victim.c_str(), path.c_str()), 0);
+      const std::string path = std::string(folder) + "/" + name + suffix;
+      if (k % 2) ASSERT_EQ(symlink(victim.c_str(), path.c_str()), 0);
       else std::fclose(std::fopen(path.c_str(), "w"));
       planted.push_back(path);
     }
   }
-  const std::string file = lumo::temporary_file(".pnm"), link = lumo::temporary_link("elsewhere", ".lnk");
-  EXPECT_EQ(std::find(planted.begin(), planted.end(), file), planted.end());
-  EXPECT_EQ(std::find(planted.begin(), planted.end(), link), planted.end());
+  names_drawn = 0;
+  lumo::testing::set_random_name_source(next_taken_name);
+  const std::string file = lumo::temporary_file(".pnm");
+  names_drawn = 0;
+  const std::string link = lumo::temporary_link("elsewhere", ".lnk");
+  lumo::testing::set_random_name_source(nullptr);
+  EXPECT_EQ(file, std::string(folder) + "/taken40.pnm");
+  EXPECT_EQ(link, std::string(folder) + "/taken40.lnk");
   struct stat st;
   ASSERT_EQ(lstat(file.c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
@@ -162,6 +164,29 @@ TEST(TemporaryFile, PlantedLinksAndTakenNamesAreNeverUsed) {
   EXPECT_EQ(st.st_size, 8);
   for (const std::string &path : planted) std::remove(path.c_str());
   for (const std::string &path : {file, link, victim}) std::remove(path.c_str());
+  rmdir(folder);
+}
+
+TEST(TemporaryFile, NamesLeaveTheRandomGeneratorAsItWas) {
+  // A seed makes the user's draws reproducible, whatever temporary files are made between them.
+  char folder[] = "/tmp/lumo_seeded_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  temporary_folder_guard use(folder);
+  const auto draws = [] {
+    std::vector<unsigned int> values;
+    for (int k = 0; k < 4; ++k) values.push_back(lumo::_rand());
+    return values;
+  };
+  lumo::_rand(1, true);
+  const std::vector<unsigned int> plain = draws();
+  lumo::_rand(1, true);
+  const std::string file = lumo::temporary_file(".tmp"), link = lumo::temporary_link(file.c_str(), ".lnk");
+  lumo::temporary_path(nullptr, true);
+  const std::vector<unsigned int> with_files = draws();
+  EXPECT_EQ(plain, with_files);
+  std::remove(file.c_str());
+  std::remove(link.c_str());
+  lumo::temporary_path(folder);
   rmdir(folder);
 }
 

@@ -1,5 +1,8 @@
 // Filling, random values and set: fill, rand, set, srand.
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 #include "frov/command_lines.h"
 
@@ -76,6 +79,16 @@ TEST(Fill, Srand) {
   const line_result a = run_line("v - srand 0 rand 0,1 srand 0 rand[1] 0,1", {image(16, 1, 1, 1), image(16, 1, 1, 1)});
   ASSERT_EQ(a.images._count, 2U);
   for (unsigned int k = 0; k < 16; ++k) EXPECT_EQ(a.images[0][k], a.images[1][k]) << k;
+  // Also when a file is written through a temporary one in between.
+  char folder[] = "/tmp/frov_srand_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string target = std::string(folder) + "/out";
+  const line_result b = run_line(("v - srand 0 rand[0] 0,1 srand 0 o[0] lumo:" + target + " rand[1] 0,1").c_str(),
+                                 {image(16, 1, 1, 1), image(16, 1, 1, 1)});
+  std::remove(target.c_str());
+  rmdir(folder);
+  ASSERT_EQ(b.images._count, 2U) << b.error;
+  for (unsigned int k = 0; k < 16; ++k) EXPECT_EQ(b.images[0][k], b.images[1][k]) << k;
   const line_case cases[] = {
       {"srand 12.4", {}, {}, nullptr, "[frov]-0./ Set random generator seed to 12.", no_error},
       // No seed: reseeded from the clock, and the item runs next.
