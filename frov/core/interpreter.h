@@ -295,6 +295,9 @@ struct frov {
                                    const char *format, std::va_list ap);
   void _debug_message(const unsigned int *list_count, const char *format, std::va_list ap);
   bool _is_verbose() const { return verbosity_level >= 0 || debug_mode; }
+  // The image count of a list as messages show it: read under the lock of the lists that threads
+  // share, when they share this one.
+  unsigned int _list_count(const void *list, const unsigned int &count) const;
 
   // The initialisation every constructor runs once its tables and windows exist.
   template<typename T>
@@ -367,7 +370,8 @@ frov &frov::print(const lumo_library::LumoList<T> &list, const lumo_library::Lum
   if (!_is_verbose()) return *this;
   std::va_list ap;
   va_start(ap, format);
-  _print_message(&list._count, callstack_selection, format, ap);
+  const unsigned int count = _list_count(&list, list._count);
+  _print_message(&count, callstack_selection, format, ap);
   va_end(ap);
   return *this;
 }
@@ -378,7 +382,7 @@ frov &frov::warn(const lumo_library::LumoList<T> &list, const lumo_library::Lumo
   if (!force_visible && !_is_verbose()) return *this;
   std::va_list ap;
   va_start(ap, format);
-  _warn_message(list._count, callstack_selection, format, ap);
+  _warn_message(_list_count(&list, list._count), callstack_selection, format, ap);
   va_end(ap);
   return *this;
 }
@@ -389,7 +393,8 @@ frov &frov::error(const lumo_library::LumoList<T> &list, const lumo_library::Lum
   std::va_list ap;
   va_start(ap, format);
   try {
-    _error_message(&list._count, callstack_selection, command, format, ap);
+    const unsigned int count = _list_count(&list, list._count);
+    _error_message(&count, callstack_selection, command, format, ap);
   } catch (...) {
     va_end(ap);
     throw;
@@ -401,7 +406,8 @@ frov &frov::debug(const lumo_library::LumoList<T> &list, const char *format, ...
   if (!debug_mode) return *this;
   std::va_list ap;
   va_start(ap, format);
-  _debug_message(&list._count, format, ap);
+  const unsigned int count = _list_count(&list, list._count);
+  _debug_message(&count, format, ap);
   va_end(ap);
   return *this;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "frov/core/interpreter.h"
+#include "frov/core/shared_lists.h"
 #include "lumo/core/exception.h"
 #include "lumo/core/utilities.h"
 
@@ -66,6 +67,11 @@ frov &frov::print(const char *format, ...) {
   _print_message(nullptr, nullptr, format, ap);
   va_end(ap);
   return *this;
+}
+
+unsigned int frov::_list_count(const void *list, const unsigned int &count) const {
+  const frov_core::shared_lists_lock lock(frov_core::is_shared_with_threads(*this, list));
+  return count;
 }
 
 void frov::_print_message(const unsigned int *list_count, const Lumo<unsigned int> *callstack_selection,

@@ -7,6 +7,7 @@
 #include <exception>
 #include <new>
 
+#include "frov/core/shared_lists.h"
 #include "lumo/core/exception.h"
 #include "lumo/core/utilities.h"
 
@@ -115,6 +116,8 @@ int frov_mutex_change(frov &fr, unsigned int index, bool is_lock) {
   // The owner check of the mutex itself answers a second lock by the same thread; an instance
   // that holds it answers the same, even when another thread of the process runs it now.
   if (is_held(fr, index)) return EDEADLK;
+  // The holder may need the lock of shared lists to reach the item that unlocks it.
+  const frov_core::shared_lists_released released;
   for (;;) {
     timespec deadline;
     clock_gettime(CLOCK_REALTIME, &deadline);

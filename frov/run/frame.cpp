@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "frov/core/shared_lists.h"
 #include "lumo/core/utilities.h"
 
 using namespace lumo_library;
@@ -133,6 +134,7 @@ bool frame::read_image_reference(const char *text, unsigned int &index, const ch
     return false;
   const Lumo<unsigned int> sel = interpreter.selection2lumo(selection_text, images._count, names, name);
   if (sel.size() != 1) return false;
+  frov_core::refuse_images_in_use(interpreter, images, names, sel, name);
   index = sel[0];
   return true;
 }
@@ -165,7 +167,7 @@ void frame::reset_item() {
   *command = *typed_command = 0;
   selection.assign();
   new_image_name.assign();
-  is_explicit_selection = is_command_form = is_whole_item = false;
+  is_explicit_selection = is_command_form = is_whole_item = is_image_selection = false;
   custom_slot = custom_index = -1;
   raw_argument = "";
   selection_text.assign();

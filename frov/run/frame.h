@@ -83,6 +83,7 @@ struct frame {
   Lumo<unsigned int> selection;      // indices in the command's domain, ascending
   Lumo<char> new_image_name;         // a name of the input domain that no image carries
   bool is_explicit_selection = false, is_command_form = false, is_whole_item = false;
+  bool is_image_selection = false;   // the selection holds positions of images (not of windows, scopes, ...)
   int custom_slot = -1, custom_index = -1;
   const char *raw_argument = "";     // the next item that is no line information, or ""
   unsigned int argument_position = 0;

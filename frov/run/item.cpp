@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frov/core/shared_lists.h"
 #include "frov/run/command_table.h"
 #include "frov/run/handlers.h"
 
@@ -96,28 +97,49 @@ bool is_command_form(frame &f, const char *t) {
   return find_custom(f.interpreter, name, f.custom_slot, f.custom_index);
 }
 
+// What the selection of the typed command name counts.
+enum class selection_domain { images, windows, insert_positions, scopes, parent_images };
+
+selection_domain domain_of(const frame &f) {
+  const char *const name = f.typed_command;
+  const auto is = [&](const char *n) { return !std::strcmp(name, n); };
+  if (f.is_plus) return selection_domain::images;
+  if (is("wait") || is("cursor")) return selection_domain::windows;
+  if (is("i") || is("input")) return selection_domain::insert_positions;
+  if (is("e") || is("echo") || is("error") || is("warn")) return selection_domain::scopes;
+  if (is("pass")) return selection_domain::parent_images;
+  return selection_domain::images;
+}
+
 // The selection text parsed in the domain of the typed command name.
 void parse_selection(frame &f, const char *text) {
   frov &fr = f.interpreter;
   const char *const name = f.typed_command;
-  const auto is = [&](const char *n) { return !std::strcmp(name, n); };
-  if (f.is_plus) {
-    f.selection = fr.selection2lumo(text, f.images._count, f.names, name);
-  } else if (is("wait") || is("cursor")) {
-    f.selection = fr.selection2lumo(text, 10, LumoList<char>::const_empty(), name);
-  } else if (is("i") || is("input")) {
-    f.selection = fr.selection2lumo(text, f.images._count + 1, f.names, name, true, &f.new_image_name);
-  } else if (is("e") || is("echo") || is("error") || is("warn")) {
-    f.selection = fr.selection2lumo(text, fr.call_stack._count, LumoList<char>::const_empty(), name);
-  } else if (is("pass")) {
-    f.selection = fr.selection2lumo(text, f.parent_images._count, f.parent_names, name);
-  } else {
-    f.selection = fr.selection2lumo(text, f.images._count, f.names, name);
+  const selection_domain domain = domain_of(f);
+  f.is_image_selection = domain == selection_domain::images;
+  switch (domain) {
+    case selection_domain::windows:
+      f.selection = fr.selection2lumo(text, 10, LumoList<char>::const_empty(), name);
+      break;
+    case selection_domain::insert_positions:
+      f.selection = fr.selection2lumo(text, f.images._count + 1, f.names, name, true, &f.new_image_name);
+      break;
+    case selection_domain::scopes:
+      f.selection = fr.selection2lumo(text, fr.call_stack._count, LumoList<char>::const_empty(), name);
+      break;
+    case selection_domain::parent_images:
+      f.selection = fr.selection2lumo(text, f.parent_images._count, f.parent_names, name);
+      break;
+    case selection_domain::images:
+      f.selection = fr.selection2lumo(text, f.images._count, f.names, name);
+      break;
   }
 }
 
+// Without a selection every image is selected, whatever the command's domain.
 void select_all(frame &f) {
   const unsigned int n = f.images._count;
+  f.is_image_selection = domain_of(f) == selection_domain::images;
   if (!n) {
     f.selection.assign();
     return;
@@ -210,6 +232,10 @@ bool run_row(frame &f, const command_row *row) {
   if (row->kind == row_kind::window_alias) row = find_command("window");
   if (row->kind != row_kind::handler) return false;
   if (row->how == match::whole_item && !f.is_whole_item) return false;
+  // A command that works on selected images may not use those that another thread (or the
+  // evaluation of an expression) took out of the list: they are no one else's meanwhile.
+  if (row->how == match::by_name && f.is_image_selection)
+    frov_core::refuse_images_in_use(f.interpreter, f.images, f.names, f.selection, f.command);
   return row->handler(f);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "frov/core/shared_lists.h"
 #include "frov/run/frame.h"
 #include "frov/run/item.h"
 #include "frov/run/flow/threads.h"
@@ -22,7 +23,9 @@ namespace {
 #define FROV_BUG_REPORT_URL "https://github.com/lumo-frov/frov/issues"
 #endif
 
-// The run's record in frov_runs, added at entry and removed on every way out.
+// The run's record in frov_runs, added at entry and removed on every way out. Its last entry
+// is the thread that runs it: threads of `parallel` share their list, and ext() must find the
+// run of its own thread.
 class run_registration {
  public:
   explicit run_registration(const frame &f) {
@@ -33,8 +36,9 @@ class run_registration {
     _addresses[4] = &f.parent_names;
     _addresses[5] = (void *)f.scope_starts;
     _addresses[6] = (void *)f.command_selection;
-    Lumo<void *> record(1, 7);
-    for (unsigned int k = 0; k < 7; ++k) record[k] = _addresses[k];
+    _addresses[7] = frov_core::this_thread_token();
+    Lumo<void *> record(1, 8);
+    for (unsigned int k = 0; k < 8; ++k) record[k] = _addresses[k];
     lumo::mutex_guard lock(24);
     record.move_to(frov::frov_runs);
   }
@@ -51,7 +55,7 @@ class run_registration {
   run_registration &operator=(const run_registration &) = delete;
 
  private:
-  void *_addresses[7];
+  void *_addresses[8];
 };
 
 bool is_line_information(const Lumo<char> &item) { return item._data && *item._data == 1; }
@@ -77,9 +81,7 @@ const char *missing_closer(const char *entry) {
 
 // Whether other threads work on the run's lists: those of a thread of `parallel`, or those of a
 // run whose threads still go.
-bool is_shared_with_threads(const frame &f) {
-  return f.interpreter.thread_shared_images == &f.images || f.interpreter.live_thread_groups;
-}
+bool is_shared_with_threads(const frame &f) { return frov_core::is_shared_with_threads(f.interpreter, &f.images); }
 
 void run_items(frame &f) {
   frov &fr = f.interpreter;
@@ -103,16 +105,10 @@ void run_items(frame &f) {
     }
     if (position >= items._count) break;
 
-    unsigned int image_count, name_count;
-    if (is_shared_with_threads(f)) {
-      // Sibling threads may be changing the lists: their sizes are read under their lock.
-      lumo::mutex_guard lock(27);
-      image_count = f.images._count;
-      name_count = f.names._count;
-    } else {
-      image_count = f.images._count;
-      name_count = f.names._count;
-    }
+    // Other threads that share the lists run their items between this thread's items, never
+    // within one: each change of the lists, an image with its name, is one step for them.
+    const frov_core::shared_lists_lock item_lock(is_shared_with_threads(f));
+    const unsigned int image_count = f.images._count, name_count = f.names._count;
     if (image_count != name_count)
       fr.error("FROV encountered a fatal error (images (%u) and images names (%u) have different size). "
                "Please submit a bug report, at: " FROV_BUG_REPORT_URL,
@@ -170,9 +166,12 @@ void run_items(frame &f) {
 // The checks and the display of the results when the loop has ended.
 void end_run(frame &f) {
   frov &fr = f.interpreter;
-  if (f.images._count != f.names._count)
-    fr.error("Internal error: Images (%u) and images names (%u) have different size, at return point.",
-             f.images._count, f.names._count);
+  {
+    const frov_core::shared_lists_lock lock(is_shared_with_threads(f));
+    if (f.images._count != f.names._count)
+      fr.error("Internal error: Images (%u) and images names (%u) have different size, at return point.",
+               f.images._count, f.names._count);
+  }
   if (!fr.call_stack._count) fr.error("Internal error: Empty call stack at return point.");
   if (fr.quit_requested || fr.return_requested) {
     fr.cut_call_stack(f.callstack_size0);
@@ -229,6 +228,7 @@ frov &frov::_run(const LumoList<char> &commands_line, unsigned int &position, Lu
   // The lists a thread shares with its siblings are theirs too: only the run that owns them
   // puts their names right.
   if (thread_shared_images != &images) {
+    const frov_core::shared_lists_lock lock(frov_core::is_shared_with_threads(*this, &images));
     if (images_names._count > images._count) images_names.remove(images._count, images_names._count - 1);
     while (images_names._count < images._count) Lumo<char>::string("[unnamed]").move_to(images_names);
   }

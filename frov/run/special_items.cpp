@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "frov/run/flow/nested.h"
 #include "frov/run/handlers.h"
 #include "lumo/core/exception.h"
 #include "lumo/core/utilities.h"
@@ -16,8 +17,27 @@ namespace frov_run {
 
 namespace {
 
-// The last image of the list, or an empty image of the caller's when the list is empty.
-Lumo<float> &working_image(frame &f, Lumo<float> &none) { return f.images._count ? f.images.back() : none; }
+// Runs use(image) on the last image of the list, or on an empty image when the list is empty.
+// When another thread uses the last image, a feature of it is refused and an expression reads
+// it as the empty image its place holds. While an expression whose ext() lines run on this list
+// is evaluated, the image stands apart from the list.
+template<typename Use>
+void on_last_image(frame &f, const char *command, const char *expression, bool is_feature, Use &&use) {
+  Lumo<unsigned int> last(1, 1);
+  last[0] = f.images._count - 1;
+  if (f.images._count && is_feature) refuse_images_in_use(f.interpreter, f.images, f.names, last, command);
+  if (!f.images._count || is_in_use(f.images[last[0]])) {
+    Lumo<float> none;
+    use(none);
+    return;
+  }
+  if (!calls_ext(expression)) {
+    use(f.images[last[0]]);
+    return;
+  }
+  image_apart apart(f.images, last[0]);
+  use(apart.image());
+}
 
 Lumo<char> expression_of(frame &f) {
   Lumo<char> expression = Lumo<char>::string(f.argument());
@@ -37,11 +57,11 @@ bool run_eval(frame &f) {
   frov &fr = f.interpreter;
   const Lumo<char> expression = expression_of(f);
   fr.print(f.images, nullptr, "Evaluate math expression '%s'.", f.is_verbose ? f.argument_text() : "");
-  Lumo<float> none;
-  Lumo<float> &img = working_image(f, none);
   Lumo<double> values;
   try {
-    img._eval(values, &img, expression._data, 0, 0, 0, 0, &f.images, &f.images);
+    on_last_image(f, "eval", expression._data, false, [&](Lumo<float> &img) {
+      img._eval(values, &img, expression._data, 0, 0, 0, 0, &f.images, &f.images);
+    });
   } catch (const LumoException &e) {
     const char *const tail = std::strstr(e.what(), "eval(): ");
     fr.error(f.images, nullptr, "eval", "Command 'eval': %s", tail ? tail + 8 : e.what());
@@ -62,26 +82,28 @@ bool run_check(frame &f) {
   frov &fr = f.interpreter;
   const Lumo<char> expression = expression_of(f);
   const char *const text = expression._data;
-  Lumo<float> none;
-  Lumo<float> &img = working_image(f, none);
   bool is_true = false, is_file = false;
   if (!*text) {
     is_true = false;
   } else if (!text[1] && std::strchr("whdsr", *text)) {
-    switch (*text) {
-      case 'w': is_true = img.width() != 0; break;
-      case 'h': is_true = img.height() != 0; break;
-      case 'd': is_true = img.depth() != 0; break;
-      case 's': is_true = img.spectrum() != 0; break;
-      default: is_true = img.is_shared(); break;
-    }
+    on_last_image(f, "check", text, true, [&](const Lumo<float> &img) {
+      switch (*text) {
+        case 'w': is_true = img.width() != 0; break;
+        case 'h': is_true = img.height() != 0; break;
+        case 'd': is_true = img.depth() != 0; break;
+        case 's': is_true = img.spectrum() != 0; break;
+        default: is_true = img.is_shared(); break;
+      }
+    });
   } else {
     const char *const compiled = std::strchr("*:<>", *text) ? text + 1 : text;
     try {
-      Lumo<double> values;
-      img._eval(values, &img, compiled, 0, 0, 0, 0, &f.images, &f.images);
-      // NaN is no proof that the condition holds.
-      is_true = !values.is_empty() && values[0] != 0 && !std::isnan(values[0]);
+      on_last_image(f, "check", compiled, false, [&](Lumo<float> &img) {
+        Lumo<double> values;
+        img._eval(values, &img, compiled, 0, 0, 0, 0, &f.images, &f.images);
+        // NaN is no proof that the condition holds.
+        is_true = !values.is_empty() && values[0] != 0 && !std::isnan(values[0]);
+      });
     } catch (const LumoException &) {
       is_true = false;
       is_file = frov::check_filename(text);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frov/text/substitution.h"
+#include "frov/core/shared_lists.h"
 #include "lumo/core/pixel_types.h"
 #include "lumo/core/utilities.h"
 #include "lumo/display/display.h"
@@ -165,7 +166,8 @@ void substitute_subset(context &c, const char *content, const Lumo<float> &img, 
   }
 }
 
-void substitute_expression(context &c, std::string content, Lumo<float> &img, const char *feature,
+// index: the position of img in the list, or -1 for an image of no list.
+void substitute_expression(context &c, std::string content, Lumo<float> &img, int index, const char *feature,
                            std::size_t feature_offset) {
   frov &fr = c.interpreter;
   if (!std::strcmp(feature, "''")) return;
@@ -182,7 +184,13 @@ void substitute_expression(context &c, std::string content, Lumo<float> &img, co
   }
   Lumo<double> values;
   try {
-    img._eval(values, &img, expression.c_str(), 0, 0, 0, 0, &c.images, &c.images);
+    if (index >= 0 && frov_core::calls_ext(expression.c_str())) {
+      // The command lines of ext() run on this list: the image stays out of their reach.
+      frov_core::image_apart apart(c.images, (unsigned int)index);
+      apart.image()._eval(values, &apart.image(), expression.c_str(), 0, 0, 0, 0, &c.images, &c.images);
+    } else {
+      img._eval(values, &img, expression.c_str(), 0, 0, 0, 0, &c.images, &c.images);
+    }
   } catch (const LumoException &e) {
     fr.error(c.images, nullptr, nullptr, "Item substitution '{%s}': %s", shown(content.c_str()).c_str(),
              message_tail(e.what()));
@@ -281,6 +289,7 @@ void substitute_braces(context &c, const char *open, const char *close) {
   Lumo<float> none;
   Lumo<float> *img = c.images._count ? &c.images.back() : &none;
   int index = c.images._count ? (int)c.images._count - 1 : -1;
+  std::string written = std::to_string(index);
   const char *feature = text;
   if (raw.size() > 2) {
     long long position = 0;
@@ -290,16 +299,17 @@ void substitute_braces(context &c, const char *open, const char *close) {
                        (text[l] >= '0' && text[l] <= '9') || text[l] == '_'))
       ++l;
     if (read_position(text, position, comma)) {
-      const long long n = (long long)c.images._count, written = position;
+      const long long n = (long long)c.images._count, written_position = position;
       if (position < 0) position += n;
       if (!n)
         fr.error(c.images, nullptr, nullptr, "Item substitution '{%s}': Invalid selection [%lld] (no image data available).",
-                 shown(text).c_str(), written);
+                 shown(text).c_str(), written_position);
       if (position < 0 || position >= n)
         fr.error(c.images, nullptr, nullptr, "Item substitution '{%s}': Invalid selection [%lld] (not in range -%u...%u).",
-                 shown(text).c_str(), written, c.images._count, c.images._count - 1);
+                 shown(text).c_str(), written_position, c.images._count, c.images._count - 1);
       index = (int)position;
       img = &c.images[(unsigned int)position];
+      written = std::to_string(written_position);
       feature = comma + 1;
     } else if (l && l <= 255 && text[l] == ',') {
       const std::string name(text, l);
@@ -310,8 +320,20 @@ void substitute_braces(context &c, const char *open, const char *close) {
                  shown(text).c_str(), name.c_str());
       index = (int)selection[0];
       img = &c.images[selection[0]];
+      written = name;
       feature = text + l + 1;
     }
+  }
+  const bool is_expression = *feature && !(!feature[1] && std::strchr("whds^tnbfx", *feature)) && *feature != '@';
+  if (index >= 0 && frov_core::is_in_use(*img)) {
+    // An image another thread took is no one else's to read; an expression on the last image
+    // by default reads it as the empty image its place holds.
+    if (feature != text || !is_expression)
+      fr.error(c.images, nullptr, nullptr,
+               "Item substitution '{%s}': Invalid selection [%s] (image [%d] is already used in another thread).",
+               shown(text).c_str(), written.c_str(), index);
+    img = &none;
+    index = -1;
   }
 
   if (!*feature) fr.error(c.images, nullptr, nullptr, "Item substitution '{%s}': Request for empty feature.", shown(text).c_str());
@@ -323,7 +345,7 @@ void substitute_braces(context &c, const char *open, const char *close) {
     substitute_subset(c, text, *img, feature + 1);
     return;
   }
-  substitute_expression(c, content, *img, feature, (std::size_t)(feature - text));
+  substitute_expression(c, content, *img, index, feature, (std::size_t)(feature - text));
 }
 
 }  // namespace frov_substitution

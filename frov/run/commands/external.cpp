@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "frov/core/shared_lists.h"
 #include "frov/run/handlers.h"
 #include "lumo/core/utilities.h"
 #include "lumo/io/programs.h"
@@ -28,8 +29,11 @@ bool run_exec(frame &f) {
     fr.print(f.images, nullptr, "Execute external command '%s' %s", shown, may_print ? "in verbose mode.\n" : ".");
   }
   // Running this text is the command's job; quiet mode silences the whole line, not its last part.
+  // One program at a time; the threads that share this run's lists go on meanwhile. An abort
+  // ends the program and the run.
   int status;
   {
+    const frov_core::shared_lists_released released;
     lumo::mutex_guard lock(31);
     status = lumo::shell_command(command, may_print);
   }

@@ -39,10 +39,9 @@ bool run_fill(frame &f) {
     // The expression reads and may write every image of the list.
     LumoList<float> &images = f.images;
     const char *const e = expression._data;
-    if (!f.is_plus && calls_ext(e)) {
-      // The command lines of ext() run on this list: the image being filled must stay out of their reach.
-      for (unsigned int k = 0; k < f.selection_size(); ++k) fill_apart(images, f.selection[k], e);
-      f.images_changed();
+    if (calls_ext(e)) {
+      // The command lines of ext() run on this list: the image filled, or copied, stays out of their reach.
+      apply_apart(f, [&images, e](Lumo<float> &img) { img._fill(e, true, true, &images, &images, "fill", nullptr); });
     } else {
       f.apply([&images, e](Lumo<float> &img) { img._fill(e, true, true, &images, &images, "fill", nullptr); });
     }

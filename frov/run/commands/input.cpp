@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "frov/core/shared_lists.h"
 #include "frov/run/handlers.h"
 #include "frov/run/item.h"
 #include "lumo/core/utilities.h"
@@ -67,6 +68,7 @@ bool read_copies(input_state &in) {
                       bracket == ']';
   if (!is_one && std::sscanf(text, "[%255[a-zA-Z_0-9%.eE%^,:+-]]x%f%c", selection, &count, &end) != 2) return false;
   const Lumo<unsigned int> sources = f.interpreter.selection2lumo(selection, f.images._count, f.names, "input");
+  frov_core::refuse_images_in_use(f.interpreter, f.images, f.names, sources, "input");
   int copies;
   if (!nearest_int(count, copies) || copies <= 0) in.invalid_argument();
   Lumo<char> sources_text = Lumo<char>::string("");

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "frov/run/commands/command_helpers.h"
+#include "frov/run/flow/nested.h"
 #include "frov/run/handlers.h"
 
 using namespace lumo_library;
@@ -206,7 +207,10 @@ bool run_operator(frame &f) {
   } else if (read_quoted(arg, formula)) {
     frov::strreplace_fw(formula._data);
     log_one(f, op, op.log_expression, f.is_verbose ? f.argument_text() : "");
-    f.apply([&](Lumo<float> &img) { op.with_expression(img, formula._data, f.images); });
+    const auto with_expression = [&](Lumo<float> &img) { op.with_expression(img, formula._data, f.images); };
+    // The command lines of ext() run on this list: the image changed stays out of their reach.
+    if (calls_ext(formula._data)) apply_apart(f, with_expression);
+    else f.apply(with_expression);
     f.consume_argument();
   } else {
     // No operand: the selected images combined with each other, in selection order.

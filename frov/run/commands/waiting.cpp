@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "frov/core/shared_lists.h"
 #include "frov/run/commands/command_helpers.h"
 #include "frov/run/handlers.h"
 #include "lumo/core/utilities.h"
@@ -57,12 +58,15 @@ bool run_wait(frame &f) {
   if (is_number && value > 0) {
     fr.print(f.images, nullptr, "Wait for %g milliseconds according to display window%s.", (double)delay,
              f.selection_text._data);
+    // Other threads run their items meanwhile.
+    const frov_core::shared_lists_released released;
     if (is_first_open) lumo::_wait(delay, first->timer);
     else sleep_for(delay);
   } else if (is_number && value < 0) {
     fr.print(f.images, nullptr, "Flush display events of display window%s and wait for %g milliseconds.",
              f.selection_text._data, (double)delay);
     for (unsigned int k = 0; k < n; ++k) fr.instant_windows[f.selection[k]].flush();
+    const frov_core::shared_lists_released released;
     if (is_first_open) lumo::_wait(delay, first->timer);
     else lumo::wait(delay);
   } else {

@@ -358,7 +358,7 @@ bool call_custom_command(frame &f) {
   const LumoList<char> items = fr.commands_line_to_LumoList(expanded.c_str());
   const scope_sizes sizes(fr);
   working_lists working(fr, f.images, f.names, f.selection);
-  if (f.is_plus) working.copy_in(false);
+  if (f.is_plus) working.copy_in(false, name);
   else working.take_out(name);
   bool is_noarg = false;
   std::exception_ptr body_error;
@@ -368,6 +368,8 @@ bool call_custom_command(frame &f) {
     fr.debug_info_known = false;
     unsigned int position = 0;
     try {
+      // The body works on lists of its own: other threads go on with the shared ones meanwhile.
+      const frov_core::shared_lists_released released;
       fr._run(items, position, working.images, working.names, f.images, f.names, sizes.variables, &is_noarg,
               argument_text.c_str(), &f.selection);
     } catch (const frov_exception &) {

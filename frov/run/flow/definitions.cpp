@@ -195,13 +195,16 @@ bool run_pass(frame &f) {
   fr.print(f.images, nullptr, "Insert image%s from parent context %s%s.", f.selection_text._data,
            state == 0 ? "in non-shared state" : state == 1 ? "in shared state" : "using adaptive state",
            n >= 2 ? "s" : "");
+  // The parent list may be one that threads share.
+  const frov_core::shared_lists_lock lock(frov_core::is_shared_with_threads(fr, &f.parent_images));
   for (unsigned int k = 0; k < n; ++k) {
     const unsigned int ind = f.selection[k];
     const Lumo<float> &parent = f.parent_images[ind];
-    if (is_in_use(parent)) {
-      const float *const buffer = in_use_buffer(parent);
+    if (const frov_core::in_use_mark *const mark = frov_core::mark_of(parent)) {
+      // An image taken out with no buffer of its own can not be told from another: it is not found.
+      const float *const buffer = mark->taken_buffer();
       unsigned int found = ~0U;
-      for (unsigned int l = 0; l < f.images._count; ++l)
+      for (unsigned int l = 0; buffer && l < f.images._count; ++l)
         if (f.images[l]._data == buffer) {
           found = l;
           break;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "frov/core/shared_lists.h"
 #include "frov/run/flow/nested.h"
 #include "lumo/core/utilities.h"
 
@@ -13,20 +14,41 @@ namespace {
 // One call at a time in the process, also from the threads of parallel pixel loops; the thread
 // that holds it may enter again (a command line of ext() that evaluates ext() itself).
 std::recursive_mutex ext_calls;
+
+// The run of the calling thread that works on list; else, for a thread with no run of its own
+// on it (a worker of a parallel loop of the library), the newest run on list, unless threads of
+// `parallel` share it: which of them the loop belongs to can not be known.
+void **find_run(const void *list) {
+  const void *const thread = frov_core::this_thread_token();
+  void **newest = nullptr;
+  lumo::mutex_guard lock(24);
+  for (unsigned int l = frov::frov_runs._count; l-- > 0;) {
+    void **const entry = frov::frov_runs[l]._data;
+    if (entry[1] != list) continue;
+    if (entry[7] == thread) return entry;
+    if (!newest) newest = entry;
+  }
+  if (newest && frov_core::is_shared_with_threads(*(const frov *)newest[0], list)) return nullptr;
+  return newest;
+}
+
+// One call at a time: a thread that waits for its turn leaves the lock of shared lists to the
+// others meanwhile (the call running may need it).
+std::unique_lock<std::recursive_mutex> take_turn() {
+  std::unique_lock<std::recursive_mutex> turn(ext_calls, std::try_to_lock);
+  if (!turn.owns_lock()) {
+    const frov_core::shared_lists_released released;
+    turn.lock();
+  }
+  return turn;
+}
+
 }  // namespace
 
 double frov::mp_ext(char *command, const void *list) {
   double result = std::nan("");
-  const std::lock_guard<std::recursive_mutex> serialised(ext_calls);
-  void **entry = nullptr;
-  {
-    lumo::mutex_guard lock(24);
-    for (unsigned int l = frov_runs._count; l-- > 0;)
-      if (frov_runs[l]._data[1] == list) {
-        entry = frov_runs[l]._data;
-        break;
-      }
-  }
+  const std::unique_lock<std::recursive_mutex> serialised = take_turn();
+  void **const entry = find_run(list);
   if (!entry) return result;
   frov &fr = *(frov *)entry[0];
   LumoList<float> &images = *(LumoList<float> *)entry[1];

@@ -51,7 +51,7 @@ bool run_local(frame &f) {
   if (f.is_very_verbose)
     fr.print(f.images, nullptr, "Start 'local...endlocal' block, with selected image%s.", f.selection_text._data);
   working_lists working(fr, f.images, f.names, f.selection);
-  if (f.is_plus) working.copy_in(true);
+  if (f.is_plus) working.copy_in(true, "local");
   else working.take_out("local");
   const unsigned int saved_size = fr.call_stack._count;
   if (f.pending_line != ~0U) {
@@ -60,6 +60,8 @@ bool run_local(frame &f) {
   }
   std::exception_ptr kept;
   try {
+    // The block works on lists of its own: other threads go on with the shared ones meanwhile.
+    const frov_core::shared_lists_released released;
     fr._run(f.items, f.position, working.images, working.names, f.images, f.names, f.scope_starts, f.is_noarg, nullptr,
             f.command_selection);
   } catch (const frov_exception &) {
@@ -71,6 +73,7 @@ bool run_local(frame &f) {
       if (f.is_very_verbose) fr.print(f.images, nullptr, "Reach 'onfail' block.");
       f.position = p + 1;
       try {
+        const frov_core::shared_lists_released released;
         fr._run(f.items, f.position, working.images, working.names, f.images, f.names, f.scope_starts, f.is_noarg,
                 nullptr, nullptr);
       } catch (const frov_exception &) {

@@ -9,13 +9,14 @@
 
 #include "lumo/core/utilities.h"
 
+using frov_core::in_use_mark;
+using frov_core::shared_lists_lock;
+
 using namespace lumo_library;
 
 namespace frov_run {
 
 namespace {
-// What an in-use mark holds for an image that has no buffer: an address that no buffer has.
-const float no_buffer_token = 0;
 
 // Images and names inserted at pos, one by one, so that only shared images are copied.
 void move_images(LumoList<float> &images, LumoList<char> &names, LumoList<float> &to_images, LumoList<char> &to_names,
@@ -28,23 +29,6 @@ void move_images(LumoList<float> &images, LumoList<char> &names, LumoList<float>
   names.assign();
 }
 }  // namespace
-
-//----------------------------------------------------------------------
-// In-use marks.
-//----------------------------------------------------------------------
-void mark_in_use(Lumo<float> &slot, const float *buffer) {
-  if (!buffer) buffer = &no_buffer_token;
-  const std::uintptr_t address = (std::uintptr_t)buffer;
-  slot._width = (unsigned int)(address & 0xFFFFFFFFU);
-  slot._height = (unsigned int)((std::uint64_t)address >> 32);
-  slot._depth = slot._spectrum = 0;
-  slot._data = nullptr;
-  slot._is_shared = false;
-}
-
-const float *in_use_buffer(const Lumo<float> &slot) {
-  return (const float *)(std::uintptr_t)(((std::uint64_t)slot._height << 32) | slot._width);
-}
 
 //----------------------------------------------------------------------
 // Scopes.
@@ -72,7 +56,8 @@ working_lists::~working_lists() {
   if (_is_out) put_back();
 }
 
-void working_lists::copy_in(bool is_marked) {
+void working_lists::copy_in(bool is_marked, const char *command) {
+  refuse_images_in_use(_fr, _caller_images, _caller_names, _selection, command);
   const unsigned int n = _selection.is_empty() ? 0U : (unsigned int)_selection.size();
   images.assign(n);
   names.assign(n);
@@ -87,55 +72,49 @@ void working_lists::take_out(const char *command) {
   const unsigned int n = _selection.is_empty() ? 0U : (unsigned int)_selection.size();
   images.assign(n);
   names.assign(n);
-  _moved.assign(1, n > 0 ? n : 1, 1, 1, nullptr);
+  _marks.clear();
+  _marks.resize(n);
   for (unsigned int k = 0; k < n; ++k) names[k] = _caller_names[_selection[k]];
-  unsigned int used = ~0U;
   {
-    lumo::mutex_guard lock(27);
+    const shared_lists_lock lock;
+    refuse_images_in_use(_fr, _caller_images, _caller_names, _selection, command);
     unsigned int k = 0;
-    for (; k < n; ++k) {
-      Lumo<float> &img = _caller_images[_selection[k]];
-      if (is_in_use(img)) break;
-      if (img._is_shared) {
-        images[k].assign(img, false);
-      } else {
-        _moved[k] = img._data;
+    try {
+      for (; k < n; ++k) {
+        Lumo<float> &img = _caller_images[_selection[k]];
+        if (img._is_shared) {
+          images[k].assign(img, false);
+          continue;
+        }
+        // The mark exists before the image moves.
+        std::unique_ptr<in_use_mark> mark(new in_use_mark(img._data));
         images[k].swap(img);
-        mark_in_use(img, _moved[k]);
+        mark->place_in(img);
+        _marks[k] = std::move(mark);
       }
-    }
-    if (k < n) {
-      used = _selection[k];
+    } catch (...) {
+      // What moved goes back: a failure leaves the caller's list as it was.
       for (unsigned int j = 0; j < k; ++j)
-        if (_moved[j]) {
+        if (_marks[j]) {
           _caller_images[_selection[j]].swap(images[j]);
           images[j].assign();
-          _moved[j] = nullptr;
+          _marks[j].reset();
         }
+      throw;
     }
+    _is_out = true;
   }
-  if (used != ~0U) {
-    Lumo<char> text;
-    _fr.selection2string(_selection, _caller_names, 1, text);
-    const char *const shown = *text._data == 's' ? text._data + 1 : text._data;
-    _fr.error(_caller_images, nullptr, command,
-              "Command '%s': Invalid selection%s (image [%u] is already used in another thread).", command, shown, used);
-  }
-  _is_out = true;
 }
 
 // Where the k-th selected image is now: its position, unless the list has moved under it
-// (then its in-use mark is looked for); ~0U when it can't be found.
+// (then its placeholder is looked for); ~0U when it can't be found.
 unsigned int working_lists::place_of(unsigned int k) const {
   const unsigned int ind = _selection[k];
-  if (!_moved[k]) return ind < _caller_images._count ? ind : ~0U;
-  const auto is_mine = [&](unsigned int l) {
-    const Lumo<float> &slot = _caller_images[l];
-    return is_in_use(slot) && in_use_buffer(slot) == (_moved[k] ? _moved[k] : &no_buffer_token);
-  };
-  if (ind < _caller_images._count && is_mine(ind)) return ind;
+  const in_use_mark *const mark = _marks[k].get();
+  if (!mark) return ind < _caller_images._count ? ind : ~0U;
+  if (ind < _caller_images._count && mark->is_placeholder(_caller_images[ind])) return ind;
   for (unsigned int l = 0; l < _caller_images._count; ++l)
-    if (is_mine(l)) return l;
+    if (mark->is_placeholder(_caller_images[l])) return l;
   return ~0U;
 }
 
@@ -145,7 +124,7 @@ void working_lists::put_back() {
   const auto keep_first_error = [&] {
     if (!put_back_error) put_back_error = std::current_exception();
   };
-  lumo::mutex_guard lock(27);
+  const shared_lists_lock lock;
   const unsigned int nb = n < images._count ? n : images._count;
   std::vector<unsigned int> places(n);
   for (unsigned int k = 0; k < n; ++k) places[k] = place_of(k);
@@ -154,7 +133,7 @@ void working_lists::put_back() {
     if (places[k] == ~0U) continue;
     Lumo<float> &target = _caller_images[places[k]];
     bool is_placed = true;
-    if (target._is_shared) {
+    if (!_marks[k]) {
       // A view keeps its buffer: it takes the values, when they fit (the image stays as it was otherwise).
       try {
         target.assign(images[k]);
@@ -200,6 +179,12 @@ void working_lists::put_back() {
   }
   images.assign();
   names.assign();
+  // A placeholder that could not be given its image back (a failed removal) goes as an empty image.
+  for (unsigned int k = 0; k < n; ++k)
+    if (_marks[k] && places[k] != ~0U && places[k] < _caller_images._count &&
+        _marks[k]->is_placeholder(_caller_images[places[k]]))
+      _caller_images[places[k]].assign();
+  _marks.clear();
   // Names and images stay paired, whatever failed above.
   while (_caller_names._count < _caller_images._count) Lumo<char>::string("[unnamed]").move_to(_caller_names);
   if (_caller_names._count > _caller_images._count) _caller_names.remove(_caller_images._count, _caller_names._count - 1);
@@ -213,49 +198,30 @@ void working_lists::append_results(bool is_marked) {
 }
 
 //----------------------------------------------------------------------
-// Fills whose expression runs command lines.
+// Operations whose expression runs command lines.
 //----------------------------------------------------------------------
-bool calls_ext(const char *expression) {
-  const auto is_name = [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-  };
-  for (const char *p = std::strstr(expression, "ext"); p; p = std::strstr(p + 1, "ext")) {
-    if (p > expression && is_name(p[-1])) continue;
-    const char *q = p + 3;
-    while (*q == ' ') ++q;
-    if (*q == '(') return true;
-  }
-  return false;
-}
-
-void fill_apart(LumoList<float> &images, unsigned int ind, const char *expression) {
-  Lumo<float> target;
-  const float *buffer;
-  {
-    lumo::mutex_guard lock(27);
-    // An earlier line may have removed images, or taken this one.
-    if (ind >= images._count || is_in_use(images[ind])) return;
-    target.swap(images[ind]);
-    buffer = target._data;
-    mark_in_use(images[ind], buffer);
-  }
-  const float *const mark = buffer ? buffer : &no_buffer_token;
-  // Back to where its mark is now, on every way out.
-  struct comeback {
-    LumoList<float> &images;
-    Lumo<float> &target;
-    unsigned int ind;
-    const float *mark;
-    ~comeback() {
-      lumo::mutex_guard lock(27);
-      const auto is_mine = [&](unsigned int l) { return is_in_use(images[l]) && in_use_buffer(images[l]) == mark; };
-      unsigned int place = ind < images._count && is_mine(ind) ? ind : ~0U;
-      for (unsigned int l = 0; place == ~0U && l < images._count; ++l)
-        if (is_mine(l)) place = l;
-      if (place != ~0U) images[place].swap(target);
+void apply_apart(frame &f, const std::function<void(Lumo<float> &)> &op) {
+  for (unsigned int k = 0; k < f.selection_size(); ++k) {
+    const unsigned int ind = f.selection[k];
+    Lumo<float> result;
+    Lumo<char> name;
+    {
+      image_apart apart(f.images, ind);
+      if (!apart.is_apart()) continue;
+      if (!f.is_plus) {
+        op(apart.image());
+        continue;
+      }
+      result.assign(apart.image(), false);
+      name = f.names[ind].get_copymark();
+      op(result);
     }
-  } back{images, target, ind, mark};
-  target._fill(expression, true, true, &images, &images, "fill", nullptr);
+    // Appended once the source is back in its place.
+    const shared_lists_lock lock;
+    result.move_to(f.images);
+    name.move_to(f.names);
+  }
+  f.images_changed();
 }
 
 }  // namespace frov_run

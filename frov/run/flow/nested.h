@@ -4,18 +4,19 @@
 #pragma once
 
 #include <exception>
+#include <functional>
+#include <memory>
+#include <vector>
 
+#include "frov/core/shared_lists.h"
 #include "frov/run/frame.h"
 
 namespace frov_run {
 
-//----------------------------------------------------------------------
-// In-use marks: an image moved into a nested run leaves a placeholder whose width and height
-// hold the moved buffer's address, with spectrum 0 and no buffer of its own.
-//----------------------------------------------------------------------
-inline bool is_in_use(const Lumo<float> &img) { return (img._width || img._height) && !img._spectrum; }
-void mark_in_use(Lumo<float> &slot, const float *buffer);
-const float *in_use_buffer(const Lumo<float> &slot);
+using frov_core::calls_ext;
+using frov_core::image_apart;
+using frov_core::is_in_use;
+using frov_core::refuse_images_in_use;
 
 //----------------------------------------------------------------------
 // Scopes: the call-stack size, the loop records above it and the sizes of the variable slots,
@@ -44,10 +45,11 @@ class working_lists {
   working_lists(const working_lists &) = delete;
   working_lists &operator=(const working_lists &) = delete;
 
-  // Copies of the selected images and their names (is_marked: with the copy mark).
-  void copy_in(bool is_marked);
-  // Under library mutex 27, in selection order: shared images copied, the others moved out,
-  // each leaving an in-use mark. An image in use stops the pass: what it moved goes back, and
+  // Copies of the selected images and their names (is_marked: with the copy mark); an image in
+  // use is the "already used" error of take_out.
+  void copy_in(bool is_marked, const char *command);
+  // Under the lock of shared lists, in selection order: shared images copied, the others moved
+  // out, each leaving an in-use mark. An image in use stops the pass: what it moved goes back, and
   // "Command '<command>': Invalid selection ... is already used in another thread." is raised.
   void take_out(const char *command);
   // The results in place of the selection: values assigned into shared targets, buffers
@@ -65,20 +67,18 @@ class working_lists {
   LumoList<float> &_caller_images;
   LumoList<char> &_caller_names;
   const Lumo<unsigned int> &_selection;
-  // Per selected image: the address its in-use mark holds, null for a copied one.
-  Lumo<const float *> _moved;
+  // Per selected image: its in-use mark, null for a copied one.
+  std::vector<std::unique_ptr<frov_core::in_use_mark> > _marks;
   bool _is_out = false;
   unsigned int place_of(unsigned int k) const;
 };
 
 //----------------------------------------------------------------------
-// Fills whose expression runs command lines (ext()).
+// Expressions that run command lines (ext()).
 //----------------------------------------------------------------------
-// Whether the expression calls ext().
-bool calls_ext(const char *expression);
-// Fills images[ind] from such an expression: the image stands apart while the fill runs, its
-// place marked in use, so that the command lines cannot take, resize or free it under the fill
-// (taking it is the "already used" error). It comes back to its place, unless a line removed it.
-void fill_apart(LumoList<float> &images, unsigned int ind, const char *expression);
+// The in-place and `+` forms of an operation whose expression runs command lines: each selected
+// image stands apart while op runs on it (or, with `+`, on its copy, appended afterwards). An
+// image that an earlier line removed or took is passed over.
+void apply_apart(frame &f, const std::function<void(Lumo<float> &)> &op);
 
 }  // namespace frov_run

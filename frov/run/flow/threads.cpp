@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frov/core/parallel.h"
+#include "frov/core/shared_lists.h"
 #include "frov/run/flow/flow.h"
 #include "frov/run/flow/threads.h"
 #include "frov/run/handlers.h"
@@ -114,7 +115,11 @@ void join_group(thread_group &group, bool is_stopping) {
       is_running = record.thread_running;
     }
     if (!is_running) continue;
-    pthread_join(record.thread_id, nullptr);
+    {
+      // The thread may need the lock of the lists it shares with this one to end its item.
+      const frov_core::shared_lists_released released;
+      pthread_join(record.thread_id, nullptr);
+    }
     std::lock_guard<std::mutex> lock(frov_thread_records_lock());
     record.thread_running = false;
   }

@@ -192,12 +192,12 @@ TEST(CustomCalls, ScopesOfVariablesAndLoops) {
 
 TEST(CustomCalls, TheImageBeingFilledIsOutOfReachOfExt) {
   // ext() lines run on the list of the fill: they may not take, remove or move the image being
-  // filled from under it.
+  // filled from under it (removing it is the "already used" error too, which makes ext() NaN).
   const line_case cases[] = {
       {"v - fill[0] \"ext('foo[0]')\"", {image(2, 1, 1, 1, {1})}, {}, nullptr, nullptr, no_error, nullptr, false,
        with_commands("foo : fill 2")},
-      {"v - fill[0] \"ext('rm[0]')\"", {image(1, 1, 1, 1, {1}), image(1, 1, 1, 1, {3})}, {image(1, 1, 1, 1, {3})},
-       nullptr, nullptr, no_error},
+      {"v - fill[0] \"ext('rm[0]')\"", {image(1, 1, 1, 1, {1}), image(1, 1, 1, 1, {3})},
+       {image(1, 1, 1, 1, {std::nanf("")}), image(1, 1, 1, 1, {3})}, nullptr, nullptr, no_error},
       {"v - fill[1] \"x+ext('(7) u 4')\"", {image(1, 1, 1, 1, {1}), image(3, 1, 1, 1, {1})},
        {image(1, 1, 1, 1, {1}), image(3, 1, 1, 1, {4, 5, 6}), named("(7)", image(1, 1, 1, 1, {7})),
         named("(7)", image(1, 1, 1, 1, {7})), named("(7)", image(1, 1, 1, 1, {7}))},

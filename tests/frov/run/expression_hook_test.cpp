@@ -54,6 +54,25 @@ TEST(ExpressionHook, FillsCallItPerPixel) {
   for (const line_case &c : cases) expect_line(c);
 }
 
+TEST(ExpressionHook, ListChangesWhileAnExpressionIsEvaluated) {
+  // The image an expression is evaluated on stands apart while its ext() lines run: they may
+  // change the list around it (even make it grow into a new array) but not take it.
+  const test_image seven = image(3, 3, 1, 1, {7});
+  const line_case cases[] = {
+      {"v - u {ext('rm');i(0)}", {seven}, {seven}, "7", nullptr, no_error},
+      {"v - eval \"ext('rm');i(0)\"", {seven}, {seven}, "7", nullptr, no_error},
+      {"v - check \"ext('rm');i(0)\" u ok", {seven}, {seven}, "ok", nullptr, no_error},
+      // ext([114,109]) is ext('rm'): the operator's expression is in single quotes already.
+      {"v - + 'ext([114,109]);1'", {seven}, {image(3, 3, 1, 1, {8})}, nullptr, nullptr, no_error},
+      {"v - repeat 16 (3) done u {ext('repeat\\ 20\\ input\\ 1\\ done');i(0)},$!,{15,i}", {}, {}, "3,36,3",
+       nullptr, no_error},
+      // The other images may go: the evaluation reads what is left.
+      {"v - u {ext('rm[0]');i#0+i}", {image(1, 1, 1, 1, {1}), image(1, 1, 1, 1, {2})}, {image(1, 1, 1, 1, {2})}, "2",
+       nullptr, no_error},
+  };
+  for (const line_case &c : cases) expect_line(c);
+}
+
 TEST(ExpressionHook, EachInterpreterOnItsOwnList) {
   std::atomic<int> failures{0};
   const auto worker = [&failures](const char *value) {

@@ -27,6 +27,11 @@ TEST(Fill, ValuesReferencesExpressions) {
        {named("a", image(3, 1, 1, 1)), image(1, 1, 1, 1, {4}), named("a~", image(3, 1, 1, 1, {4}))}},
       // The expression reads the other images of the list.
       {"v - fill[1] i#0*2", {image(2, 1, 1, 1, {1, 2}), image(2, 1, 1, 1)}, {image(2, 1, 1, 1, {1, 2}), image(2, 1, 1, 1, {2, 4})}},
+      // Both forms keep their source image out of reach of the expression's ext() lines.
+      {"v - +fill \"ext('rm');i(0)+1\"", {named("a", image(3, 3, 1, 1, {5}))},
+       {named("a", image(3, 3, 1, 1, {5})), named("a~", image(3, 3, 1, 1, {6}))}, nullptr, nullptr, no_error},
+      {"v - fill \"ext('rm');i(0)+1\"", {named("a", image(3, 3, 1, 1, {5}))}, {named("a", image(3, 3, 1, 1, {6}))},
+       nullptr, nullptr, no_error},
       {"fill 2", {image(1, 1, 1, 1)}, {}, nullptr, "[frov]-1./ Fill image [0] with 2.", no_error},
       {"fill 'x'", {image(1, 1, 1, 1)}, {}, nullptr, "[frov]-1./ Fill image [0] with expression 'x'.", no_error},
       {"fill[0] [1]", {image(1, 1, 1, 1), image(1, 1, 1, 1)}, {}, nullptr,

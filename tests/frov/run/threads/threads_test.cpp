@@ -296,6 +296,70 @@ TEST(Parallel, CustomCommandsAndLocalBlocks) {
   EXPECT_EQ(taken.res.images[0]._width, 2U) << "the image comes back from the stopped block";
 }
 
+TEST(Parallel, ExtRunsOnTheInterpreterOfItsOwnThread) {
+  // Each thread defines `id` for itself; the ext() lines of both threads reach the run of the
+  // list they share, and each must find its own.
+  const thread_case cases[] = {
+      {"v - parallel \"command \\\"id : u 0\\\" repeat 200 if {ext('id')!=0} error wrong fi done\","
+       "\"command \\\"id : u 1\\\" repeat 200 if {ext('id')!=1} error wrong fi done\" u ok",
+       {}, {}, "ok", no_error},
+  };
+  for (const thread_case &c : cases) expect_timed(c);
+}
+
+TEST(Parallel, EveryListChangeIsOneStepForTheOtherThreads) {
+  // Two threads that add images to the list they share: none is lost, names stay paired, with
+  // or without the script's own lock.
+  const char *const lines[] = {
+      "v - parallel \"repeat 2000 input 1 done\",\"repeat 2000 input 1 done\" u $!",
+      "v - parallel \"repeat 2000 mutex 1 input 1 mutex 1,0 done\",\"repeat 2000 mutex 1 input 1 mutex 1,0 done\" u $!",
+  };
+  for (const char *line : lines) {
+    const timed_run run = run_timed(line);
+    ASSERT_FALSE(run.is_hung) << line;
+    EXPECT_EQ(run.res.error, "") << line;
+    EXPECT_EQ(run.res.status, "4000") << line;
+    EXPECT_EQ(run.res.images._count, 4000U) << line;
+    EXPECT_EQ(run.res.names._count, 4000U) << line;
+  }
+}
+
+TEST(Parallel, ImagesTakenByAnotherThreadAreRefused) {
+  // Thread 0 holds image 0 in a local block (waiting on a lock the starter keeps until its
+  // threads end) once __t is 1; thread 1 then reads the image, which must fail, and its failure
+  // stops thread 0, whose block gives the image back.
+  const std::string start = "v - __t=0 mutex 3 parallel \"local[0] __t=1 mutex 3 mutex 3,0 endlocal\","
+                            "\"do while {\\$__t==0} ";
+  const std::string unrefused = " error unrefused";
+  const std::string refused = " (image [0] is already used in another thread).";
+  const struct {
+    const char *reader, *error;
+  } cases[] = {
+      {"u {0,w}", "Item substitution '{0,w}': Invalid selection [0]"},
+      {"u {w}", "Item substitution '{w}': Invalid selection [0]"},
+      {"u {0,@0}", "Item substitution '{0,@0}': Invalid selection [0]"},
+      {"+fill[0] 1", "Command 'fill': Invalid selection [0]"},
+      {"fill 1", "Command 'fill': Invalid selection [0]"},
+      {"rm[0]", "Command 'remove': Invalid selection [0]"},
+      {"[0]", "Command 'input': Invalid selection [0]"},
+  };
+  for (const auto &c : cases) {
+    const std::string line = start + c.reader + unrefused + "\"";
+    const timed_run run = run_timed(line.c_str(), {image(2, 1, 1, 1, {4})});
+    ASSERT_FALSE(run.is_hung) << c.reader;
+    EXPECT_EQ(run.res.error, std::string("*** Error in ./*thread1/ *** ") + c.error + refused) << c.reader;
+    expect_images(run.res, {image(2, 1, 1, 1, {4})}, c.reader);
+  }
+}
+
+TEST(Parallel, AbortEndsAnOutsideProgram) {
+  // The program would run for a minute: the abort ends it, and the run, at once.
+  const timed_run run = run_timed("exec \"sleep 60\" u after", {}, 200ms, 20s);
+  EXPECT_FALSE(run.is_hung);
+  EXPECT_FALSE(run.res.is_error) << run.res.error;
+  EXPECT_EQ(run.res.status, "");
+}
+
 TEST(Parallel, DefinitionsChangedWhileThreadsRun) {
   // The thread waits on a lock until the starter has replaced or removed `foo`, then runs it: it
   // still sees the definition as it was when it was set up (and reads no freed buffer).
