@@ -84,7 +84,7 @@ struct current_command {
 frov &frov::add_commands(const char *commands, const char *commands_file, unsigned int *count_new,
                          unsigned int *count_replaced) {
   if (!commands || !*commands) return *this;
-  lumo::mutex(23, 1);
+  lumo::mutex_guard lock(23);
   own_command_tables();
   if (commands_file) Lumo<char>::string(commands_file).move_to(command_files);
   if (count_new) *count_new = 0;
@@ -154,10 +154,7 @@ frov &frov::add_commands(const char *commands, const char *commands_file, unsign
 
     std::size_t name_length = 0, body_start = 0;
     if (is_continued) {
-      if (!current.is_defined) {
-        lumo::mutex(23, 0);
-        error("Command 'command': Syntax error in expression '%s'.", line.c_str());
-      }
+      if (!current.is_defined) error("Command 'command': Syntax error in expression '%s'.", line.c_str());
       current.body += line;
       if (command_has_arguments(line.c_str())) current.has_arguments = true;
     } else if (is_definition(line, name_length, body_start)) {
@@ -189,10 +186,7 @@ frov &frov::add_commands(const char *commands, const char *commands_file, unsign
       current.has_arguments = command_has_arguments(body.c_str());
       current.body.swap(body);
     } else {
-      if (!current.is_defined) {
-        lumo::mutex(23, 0);
-        error("Command 'command': Syntax error in expression '%s'.", line.c_str());
-      }
+      if (!current.is_defined) error("Command 'command': Syntax error in expression '%s'.", line.c_str());
       current.body.push_back(' ');
       if (commands_file) current.body += debug_marker(this_line);
       current.body += line;
@@ -224,7 +218,6 @@ frov &frov::add_commands(const char *commands, const char *commands_file, unsign
     lumo::strellipsize(text, 512);
     debug("%s", text);
   }
-  lumo::mutex(23, 0);
   return *this;
 }
 

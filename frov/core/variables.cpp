@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "frov/core/interpreter.h"
 #include "lumo/core/pixel_types.h"
@@ -89,7 +90,8 @@ const char *frov::set_variable(const char *name, const char *value, char operati
   const unsigned int slot = hashcode(name, true);
   const bool is_shared = name[0] == '_' && name[1] == '_';
   LumoList<char> &names = *variable_name_slots[slot], &values = *variable_value_slots[slot];
-  if (is_shared) lumo::mutex(30, 1);
+  std::optional<lumo::mutex_guard> lock;
+  if (is_shared) lock.emplace(30);
 
   // Failures are formatted here and raised once mutex 30 is free again.
   char failure[1024] = {0};
@@ -142,9 +144,9 @@ const char *frov::set_variable(const char *name, const char *value, char operati
     // Slot 127 is shared by the threads of `parallel`: the caller gets a copy of its own.
     static thread_local Lumo<char> shared_value;
     if (!*failure) shared_value = Lumo<char>::string(res);
-    lumo::mutex(30, 0);
     res = shared_value._data;
   }
+  lock.reset();
   if (*failure) error("%s", failure);
   return res;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "lumo/core/utilities.h"
 
@@ -45,14 +46,17 @@ bool is_whole_name(const char *s) {
 void resolve_name(context &c, const char *name) {
   frov &fr = c.interpreter;
   const unsigned int slot = frov::hashcode(name, true);
-  const bool is_shared = name[0] == '_' && name[1] == '_';
-  if (is_shared) lumo::mutex(30, 1);
-  const int pos = fr.variable_position(name, slot, c.scope_starts);
-  if (pos >= 0) {
-    const Lumo<char> &value = (*fr.variable_value_slots[slot])[(unsigned int)pos];
-    if (value._data) c.out.append(value._data);
+  int pos;
+  {
+    // Variables of two underscores are shared by the threads of `parallel`.
+    std::optional<lumo::mutex_guard> lock;
+    if (name[0] == '_' && name[1] == '_') lock.emplace(30);
+    pos = fr.variable_position(name, slot, c.scope_starts);
+    if (pos >= 0) {
+      const Lumo<char> &value = (*fr.variable_value_slots[slot])[(unsigned int)pos];
+      if (value._data) c.out.append(value._data);
+    }
   }
-  if (is_shared) lumo::mutex(30, 0);
   if (pos >= 0) return;
   for (unsigned int l = c.names._count; l-- > 0;)
     if (c.names[l]._data && !std::strcmp(c.names[l]._data, name)) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "frov/run/flow/flow.h"
 #include "frov/run/handlers.h"
@@ -49,19 +50,19 @@ void set_loop_variable(frame &f, const unsigned int *record, const char *value) 
   frov &fr = f.interpreter;
   if (record[3] == ~0U) return;
   LumoList<char> &values = *fr.variable_value_slots[record[3]];
-  if (record[3] == 127) lumo::mutex(30, 1);
+  std::optional<lumo::mutex_guard> lock;
+  if (record[3] == 127) lock.emplace(30);
   if (record[4] < values._count) values[record[4]] = Lumo<char>::string(value);
-  if (record[3] == 127) lumo::mutex(30, 0);
 }
 
 void remove_loop_variable(frame &f, const unsigned int *record) {
   frov &fr = f.interpreter;
   if (record[3] == ~0U) return;
   LumoList<char> &names = *fr.variable_name_slots[record[3]], &values = *fr.variable_value_slots[record[3]];
-  if (record[3] == 127) lumo::mutex(30, 1);
+  std::optional<lumo::mutex_guard> lock;
+  if (record[3] == 127) lock.emplace(30);
   if (record[4] < names._count) names.remove(record[4]);
   if (record[4] < values._count) values.remove(record[4]);
-  if (record[3] == 127) lumo::mutex(30, 0);
 }
 
 // `break` and `continue`: the innermost loop or local block of this scope.

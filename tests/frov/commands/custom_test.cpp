@@ -226,6 +226,17 @@ TEST(AddCommands, SyntaxErrorsBeforeAnyDefinition) {
   EXPECT_EQ(body_of(interpreter, "good"), "ok");
 }
 
+TEST(AddCommands, ALineTooLargeToCopyGivesTheLockBack) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address space can not be bounded under AddressSanitizer";
+#endif
+  const std::string text = "huge : " + std::string(std::size_t(96) << 20, 'a') + "\n";
+  EXPECT_TRUE(mutex_is_free_after_failed_allocation(23, [&] {
+    bare_frov interpreter;
+    interpreter.add_commands(text.c_str());
+  }));
+}
+
 TEST(AddCommands, EmptyTextChangesNothing) {
   bare_frov interpreter;
   unsigned int count_new = 5, count_replaced = 6;

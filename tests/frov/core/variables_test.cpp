@@ -150,6 +150,23 @@ TEST(Variables, ScopesHideCallersLocals) {
   EXPECT_EQ(value_of(interpreter, "_g"), "changed");
 }
 
+TEST(Variables, SharedValuesTooLargeToCopyGiveTheLockBack) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address space can not be bounded under AddressSanitizer";
+#endif
+  // Appending to, and substituting, a value of two underscores under library mutex 30.
+  const std::string large(std::size_t(96) << 20, 'v');
+  frov interpreter;
+  interpreter.set_variable("__large", large.c_str(), '=');
+  EXPECT_TRUE(mutex_is_free_after_failed_allocation(30, [&] { interpreter.set_variable("__large", large.c_str(), '.'); }));
+  EXPECT_TRUE(mutex_is_free_after_failed_allocation(30, [&] {
+    LumoList<float> images;
+    LumoList<char> names;
+    lumo_test::ConsoleCapture capture;
+    interpreter.run("v - u $__large", images, names);
+  }));
+}
+
 TEST(Variables, SharedNamesAreCopiedForTheCaller) {
   frov interpreter;
   const char *const first = interpreter.set_variable("__n", "0", '=');
