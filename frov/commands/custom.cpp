@@ -1,9 +1,11 @@
 // Custom commands: the hash of names, the argument test, sorted lookup and definition text.
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "frov/commands/definition_files.h"
 #include "frov/core/interpreter.h"
 #include "lumo/core/utilities.h"
 
@@ -221,10 +223,9 @@ frov &frov::add_commands(const char *commands, const char *commands_file, unsign
   return *this;
 }
 
-frov &frov::add_commands(std::FILE *file, const char *filename, unsigned int *count_new,
-                         unsigned int *count_replaced) {
-  if (!file) return *this;
-  Lumo<char> text;
+bool frov_definitions::read_definition_file(std::FILE *file, const char *filename, Lumo<char> &text,
+                                            int &error_number) {
+  text.assign();
   try {
     LumoList<char> list;
     list._load_lumo(file, filename);
@@ -232,20 +233,39 @@ frov &frov::add_commands(std::FILE *file, const char *filename, unsigned int *co
     else list.get_append('z').move_to(text);
     text.unroll('x');
     text.append(Lumo<char>(1, 1, 1, 1, 0), 'x');
+    return true;
   } catch (...) {
-    // Not a native list file: the file is read as plain text.
     text.assign();
-    std::rewind(file);
-    if (std::fseek(file, 0, SEEK_END)) return *this;
-    const long size = std::ftell(file);
-    std::rewind(file);
-    if (size <= 0 || (unsigned long)size >= 0xFFFFFFFFUL) return *this;
-    text.assign((unsigned int)size + 1);
-    const std::size_t got = std::fread(text._data, 1, (std::size_t)size, file);
-    if (!got) return *this;
-    // A short read leaves the end of the buffer unset: the text stops after the bytes read.
-    text._data[got] = 0;
   }
+  // Not a native list file: the file is read as plain text, to its end (its size as the stream
+  // reports it may be wrong: a file cut short, a special file).
+  std::rewind(file);
+  errno = 0;
+  std::string content;
+  char buffer[65536];
+  std::size_t got;
+  do {
+    got = std::fread(buffer, 1, sizeof(buffer), file);
+    content.append(buffer, got);
+  } while (got == sizeof(buffer));
+  if (std::ferror(file)) {
+    error_number = errno ? errno : EIO;
+    return false;
+  }
+  if (!content.empty()) text = Lumo<char>::string(content.c_str());
+  return true;
+}
+
+frov &frov::add_commands(std::FILE *file, const char *filename, unsigned int *count_new,
+                         unsigned int *count_replaced) {
+  if (!file) return *this;
+  Lumo<char> text;
+  int error_number = 0;
+  if (!frov_definitions::read_definition_file(file, filename, text, error_number))
+    error("Command 'command': Unable to read custom command file '%s' (%s).", filename ? filename : "(FILE*)",
+          std::strerror(error_number));
+  // Only a file that holds nothing adds nothing.
+  if (text.is_empty()) return *this;
   return add_commands(text._data, filename, count_new, count_replaced);
 }
 

@@ -13,6 +13,7 @@
 
 #include <strings.h>
 
+#include "frov/commands/definition_files.h"
 #include "frov/run/commands/command_helpers.h"
 #include "frov/run/item.h"
 #include "lumo/core/utilities.h"
@@ -154,11 +155,23 @@ void read_command_file(input_file_state &in) {
   frov &fr = in.f.interpreter;
   const bool is_without_debug = in.options[0] == '0';
   in.print("Input custom command file '%s'%s", in.given.c_str(), is_without_debug ? " without debug info" : "");
-  std::FILE *const file = lumo::fopen(in.file.c_str(), "rb");
-  struct closer {
-    std::FILE *file;
-    ~closer() { lumo::fclose(file); }
-  } close_at_exit{file};
+  Lumo<char> definitions;
+  int error_number = 0;
+  bool is_read;
+  {
+    std::FILE *const file = lumo::fopen(in.file.c_str(), "rb");
+    struct closer {
+      std::FILE *file;
+      ~closer() { lumo::fclose(file); }
+    } close_at_exit{file};
+    is_read = frov_definitions::read_definition_file(file, in.file.c_str(), definitions, error_number);
+  }
+  // A folder, or a file that can not be read, is no empty command file.
+  if (!is_read && in.is_network)
+    in.error("Command 'input': Unable to load custom command file '%s' from network.", in.given.c_str());
+  if (!is_read)
+    in.error("Command 'input': Unable to read custom command file '%s' (%s).", in.given.c_str(),
+             std::strerror(error_number));
   Lumo<char> status;
   fr.status_text.move_to(status);
   const int verbosity = fr.verbosity_level;
@@ -168,7 +181,8 @@ void read_command_file(input_file_state &in) {
   unsigned int count_new = 0, count_replaced = 0;
   bool is_failed = false;
   try {
-    fr.add_commands(file, is_without_debug ? nullptr : in.file.c_str(), &count_new, &count_replaced);
+    if (!definitions.is_empty())
+      fr.add_commands(definitions._data, is_without_debug ? nullptr : in.file.c_str(), &count_new, &count_replaced);
   } catch (...) {
     is_failed = true;
   }

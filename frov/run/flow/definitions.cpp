@@ -1,10 +1,13 @@
 // Definitions at run time and the links of a custom command with its caller: command, uncommand,
 // noarg and pass.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
+#include "frov/commands/definition_files.h"
 #include "frov/run/flow/nested.h"
 #include "frov/run/handlers.h"
 #include "lumo/core/utilities.h"
@@ -83,15 +86,21 @@ bool run_command(frame &f) {
   }
   const char *const without = is_debug_info ? "" : " without debug info";
   unsigned int count_new = 0, count_replaced = 0;
-  if (std::FILE *const file = std::fopen(text, "rb")) {
+  // A path that names something is a file to read: a folder, or a file that can not be read, is
+  // an error, never definitions to parse.
+  struct stat st;
+  std::FILE *const file = std::fopen(text, "rb");
+  if (file || !stat(text, &st)) {
     fr.print(f.images, nullptr, "Import commands from file '%s'%s", shown(text).c_str(), without);
-    try {
-      fr.add_commands(file, is_debug_info ? text : nullptr, &count_new, &count_replaced);
-    } catch (...) {
-      std::fclose(file);
-      throw;
-    }
-    std::fclose(file);
+    Lumo<char> definitions;
+    int error_number = file ? 0 : errno;
+    const bool is_read = file && frov_definitions::read_definition_file(file, text, definitions, error_number);
+    if (file) std::fclose(file);
+    if (!is_read)
+      fr.error(f.images, nullptr, "command", "Command 'command': Unable to read custom command file '%s' (%s).",
+               shown(text).c_str(), std::strerror(error_number));
+    if (!definitions.is_empty())
+      fr.add_commands(definitions._data, is_debug_info ? text : nullptr, &count_new, &count_replaced);
   } else if (!lumo::strncasecmp(text, "http://", 7) || !lumo::strncasecmp(text, "https://", 8)) {
     fr.print(f.images, nullptr, "Import commands from URL '%s'%s", shown(text).c_str(), without);
     import_from_url(f, text, is_debug_info, count_new, count_replaced);

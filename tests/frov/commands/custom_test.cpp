@@ -1,5 +1,6 @@
 // Custom-command tables: hashing, the argument test, sorted lookup and definition texts and files.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -329,9 +330,14 @@ namespace {
 struct short_stream {
   std::string content;
   std::size_t position = 0, claimed_size = 0;
+  bool fails = false;  // every read after the content fails
 };
 ssize_t short_read(void *cookie, char *buf, size_t size) {
   short_stream &s = *(short_stream *)cookie;
+  if (s.fails && s.position >= s.content.size()) {
+    errno = EIO;
+    return -1;
+  }
   const std::size_t n = std::min(size, s.content.size() - std::min(s.position, s.content.size()));
   std::memcpy(buf, s.content.data() + s.position, n);
   s.position += n;
@@ -345,6 +351,34 @@ int short_seek(void *cookie, off64_t *offset, int whence) {
   return 0;
 }
 }  // namespace
+
+TEST(AddCommandsFile, StreamsThatCanNotBeReadAreErrors) {
+  // A read that fails half way, and a folder.
+  short_stream stream;
+  stream.content = "lost : echo";
+  stream.fails = true;
+  cookie_io_functions_t functions = {short_read, nullptr, short_seek, nullptr};
+  std::FILE *const failing = fopencookie(&stream, "r", functions);
+  ASSERT_NE(failing, nullptr);
+  std::FILE *const folder = std::fopen("/tmp", "rb");
+  ASSERT_NE(folder, nullptr);
+  const struct {
+    std::FILE *file;
+    const char *name, *error;
+  } cases[] = {
+      {failing, "cut.frov", "*** Error in ./ *** Command 'command': Unable to read custom command file 'cut.frov' "
+                            "(Input/output error)."},
+      {folder, nullptr, "*** Error in ./ *** Command 'command': Unable to read custom command file '(FILE*)' (Is a "
+                        "directory)."},
+  };
+  for (const auto &c : cases) {
+    bare_frov interpreter;
+    EXPECT_EQ(error_of([&] { interpreter.add_commands(c.file, c.name); }), c.error);
+    EXPECT_EQ(command_count(interpreter), 0U);
+  }
+  std::fclose(failing);
+  std::fclose(folder);
+}
 
 TEST(AddCommandsFile, ShortReadParsesOnlyWhatWasRead) {
   short_stream stream;

@@ -60,6 +60,23 @@ TEST(Definitions, FromTextAndFiles) {
   EXPECT_EQ(plain.error, "*** Error in ./bad/ *** broken");
 }
 
+TEST(Definitions, FilesThatCanNotBeReadAreErrors) {
+  scratch_folder dir;
+  const std::string empty = dir.file("empty.frov", "");
+  const std::string refused = "*** Error in ./ *** Command 'command': Unable to read custom command file '";
+  const std::string folder_line = "v - command " + dir.path, unreadable_line = "v - command 0,/proc/self/mem",
+                    empty_line = "v - command " + empty + " u ok";
+  const std::string folder_error = refused + dir.path + "' (Is a directory).",
+                    unreadable_error = refused + "/proc/self/mem' (Input/output error).";
+  const line_case cases[] = {
+      {folder_line.c_str(), {}, {}, nullptr, nullptr, folder_error.c_str(), "command"},
+      {unreadable_line.c_str(), {}, {}, nullptr, nullptr, unreadable_error.c_str(), "command"},
+      // Only a file that holds nothing adds nothing.
+      {empty_line.c_str(), {}, {}, "ok", nullptr, no_error},
+  };
+  for (const line_case &c : cases) expect_line(c);
+}
+
 TEST(Definitions, CountsInTheLog) {
   const line_result res =
       run_line("command \"foo : fill 1\" command \"foo : fill 2\nbaz : fill 3\" command \"foo : u 1\"", {}, with_commands(nullptr, 0));

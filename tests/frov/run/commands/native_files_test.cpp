@@ -192,6 +192,13 @@ TEST(NativeFiles, FvzChecksEmptyAndCommandFiles) {
   EXPECT_EQ(res.images._count, 1U);
   EXPECT_NE(res.console.find(line("Input custom command file '%s' (1 new, total: ", commands)), std::string::npos)
       << res.console;
+  // A folder is no command file, even named like one.
+  const std::string folder_named = dir / "folder.frov";
+  ASSERT_EQ(mkdir(folder_named.c_str(), 0700), 0);
+  EXPECT_EQ(run_line(("i " + folder_named).c_str()).error,
+            line("*** Error in ./ *** Command 'input': Unable to read custom command file '%s' (Is a directory).",
+                 folder_named));
+  rmdir(folder_named.c_str());
 }
 
 TEST(NativeFiles, UnknownFilesAndFormats) {
