@@ -64,10 +64,19 @@ bool frov::init_rc(const char *custom_path) {
   std::string folder = path_rc(custom_path);
   if (!folder.empty()) folder.pop_back();
   if (!folder.empty() && lumo::is_directory(folder.c_str())) return true;
-  // A plain file or a dangling link in the way is deleted; a folder that another thread has
-  // just made is not (unlink never removes folders).
-  unlink(folder.c_str());
   if (!mkdir(folder.c_str(), 0777)) return true;
+  const bool is_taken = errno == EEXIST;
   // Another thread or process may have made it meanwhile.
-  return lumo::is_directory(folder.c_str());
+  if (lumo::is_directory(folder.c_str())) return true;
+  // Whatever has the name (a file, a link) is the user's: it stays, and the folder is not made.
+  if (is_taken) {
+    lumo::mutex_guard lock(29);
+    std::FILE *const out = lumo::output();
+    std::fprintf(out,
+                 "[frov] %s*** Warning *** Could not create configuration folder '%s' (a file of that name is in "
+                 "the way).%s\n",
+                 lumo::t_red, folder.c_str(), lumo::t_normal);
+    std::fflush(out);
+  }
+  return false;
 }

@@ -28,13 +28,14 @@ struct scratch_folder {
   }
 };
 
-// The standard output of the probe run with exactly the given environment.
+// The standard output and error of the probe run with exactly the given environment.
 std::string probe(const std::vector<std::string> &environment, std::vector<std::string> args) {
   int fds[2];
   if (pipe(fds)) return "(no pipe)";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
   args.insert(args.begin(), FROV_PATHS_PROBE);
   std::vector<char *> argv, envp;
@@ -98,25 +99,35 @@ TEST(ConfigurationPaths, CustomFolderAndTheFirstCallFixesThePaths) {
   EXPECT_EQ(probe({"FROV_PATH=/env"}, {"fixed", f.path}), paths("/env/frov/", "/env/.frov") + "same=1\n");
 }
 
+// The warning of a configuration folder that can not be made because a file has its name.
+std::string taken_warning(const std::string &folder) {
+  return "[frov] \033[0;31;59m*** Warning *** Could not create configuration folder '" + folder +
+         "' (a file of that name is in the way).\033[0;0;0m\n";
+}
+
 TEST(ConfigurationPaths, InitRc) {
   scratch_folder f;
   ASSERT_FALSE(f.path.empty());
-  // A plain file in the folder's place is replaced by the folder.
+  // A plain file, or a link, in the folder's place is the user's: it stays, and the folder is not made.
   const std::string occupied = f.path + "/occupied";
   mkdir(occupied.c_str(), 0700);
   std::FILE *const file = std::fopen((occupied + "/frov").c_str(), "w");
   ASSERT_NE(file, nullptr);
+  std::fputs("the user's", file);
   std::fclose(file);
-  EXPECT_EQ(probe({"FROV_PATH=" + occupied}, {"init"}), "init=1,1\n");
+  EXPECT_EQ(probe({"FROV_PATH=" + occupied}, {"init"}),
+            taken_warning(occupied + "/frov") + taken_warning(occupied + "/frov") + "init=0,0\n");
   struct stat st;
   ASSERT_EQ(stat((occupied + "/frov").c_str(), &st), 0);
-  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_size, 10);
   const std::string dangling = f.path + "/dangling";
   mkdir(dangling.c_str(), 0700);
   ASSERT_EQ(symlink((f.path + "/nowhere").c_str(), (dangling + "/frov").c_str()), 0);
-  EXPECT_EQ(probe({"FROV_PATH=" + dangling}, {"init"}), "init=1,1\n");
+  EXPECT_EQ(probe({"FROV_PATH=" + dangling}, {"init"}),
+            taken_warning(dangling + "/frov") + taken_warning(dangling + "/frov") + "init=0,0\n");
   ASSERT_EQ(lstat((dangling + "/frov").c_str(), &st), 0);
-  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
   // A missing base folder is not created.
   EXPECT_EQ(probe({"FROV_PATH=" + f.path + "/missing/base"}, {"init"}), "init=0,0\n");
   EXPECT_NE(stat((f.path + "/missing").c_str(), &st), 0);
