@@ -18,10 +18,8 @@ using frov_run::frame;
 
 namespace {
 
-// The address of the project's issue tracker, named by the fatal messages.
-#ifndef FROV_BUG_REPORT_URL
-#define FROV_BUG_REPORT_URL "https://github.com/lumo-frov/frov/issues"
-#endif
+// Where the fatal messages send the user: the README says how to report a problem.
+#define FROV_PROBLEM_REPORT "Please report this problem (see 'Reporting problems' in the README)."
 
 // The run's record in frov_runs, added at entry and removed on every way out. Its last entry
 // is the thread that runs it: threads of `parallel` share their list, and ext() must find the
@@ -111,10 +109,10 @@ void run_items(frame &f) {
     const unsigned int image_count = f.images._count, name_count = f.names._count;
     if (image_count != name_count)
       fr.error("FROV encountered a fatal error (images (%u) and images names (%u) have different size). "
-               "Please submit a bug report, at: " FROV_BUG_REPORT_URL,
+               FROV_PROBLEM_REPORT,
                image_count, name_count);
     if (!fr.call_stack._count)
-      fr.error("FROV encountered a fatal error (empty call stack). Please submit a bug report, at: " FROV_BUG_REPORT_URL);
+      fr.error("FROV encountered a fatal error (empty call stack). " FROV_PROBLEM_REPORT);
     if (fr.call_stack._count >= 64) fr.error("Call stack overflow (infinite recursion?).");
 
     // The argument: the next item that is no line information.

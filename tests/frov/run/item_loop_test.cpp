@@ -98,6 +98,32 @@ TEST(ItemLoop, CallStackOverflow) {
   EXPECT_NE(res.error.find("*** Call stack overflow (infinite recursion?)."), std::string::npos) << res.error;
 }
 
+TEST(ItemLoop, FatalErrorsSendToTheReadme) {
+  // What no command line can cause: lists of a thread whose names went missing, an empty call stack.
+  const std::string readme = " Please report this problem (see 'Reporting problems' in the README).";
+  frov interpreter;
+  interpreter.verbosity_level = -1;
+  const LumoList<char> items = interpreter.commands_line_to_LumoList("u 1");
+  LumoList<float> images;
+  LumoList<char> names;
+  Lumo<float>(1, 1, 1, 1, 0.0f).move_to(images);
+  unsigned int sizes[128] = {0};
+  unsigned int position = 0;
+  at_top_level(interpreter);
+  interpreter.thread_shared_images = &images;
+  const std::string mismatch = error_of(
+      [&] { interpreter._run(items, position, images, names, images, names, sizes, nullptr, nullptr, nullptr); });
+  EXPECT_EQ(mismatch, "*** Error in ./ *** FROV encountered a fatal error (images (1) and images names (0) have "
+                      "different size)." + readme);
+  interpreter.thread_shared_images = nullptr;
+  interpreter.call_stack.assign();
+  position = 0;
+  const std::string empty_stack = error_of(
+      [&] { interpreter._run(items, position, images, names, images, names, sizes, nullptr, nullptr, nullptr); });
+  const std::string tail = "FROV encountered a fatal error (empty call stack)." + readme;
+  EXPECT_EQ(empty_stack.substr(empty_stack.size() - std::min(empty_stack.size(), tail.size())), tail) << empty_stack;
+}
+
 TEST(ItemLoop, AbortEndsTheRunQuietly) {
   for (const int verbosity : {0, 1}) {
     frov interpreter;
