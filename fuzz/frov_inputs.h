@@ -170,15 +170,13 @@ inline bool commands_input(frov &f, const std::uint8_t *data, std::size_t size) 
 }
 
 // Expressions whose evaluation may never end (the loops of the expression language) or is slow
-// by design (images resized to any size) are not run; the interpreter's own loops end when the
-// time budget sets the abort flag. Nor are thread groups: their threads share the image list
-// unserialised, as the language defines it (a script serialises its own list changes with
-// `mutex`), so random lines race on it. The thread tests and the ThreadSanitizer stage cover them.
+// by design (images resized to any size) are not run; the interpreter's own loops, and the
+// threads of `parallel`, end when the time budget sets the abort flag.
 inline bool is_runnable(const std::string &line) {
   std::string packed;
   for (const char ch : line)
     if ((signed char)ch > ' ') packed += ch;
-  for (const char *heavy : {"do(", "while(", "for(", "resize(", "parallel"})
+  for (const char *heavy : {"do(", "while(", "for(", "resize("})
     if (packed.find(heavy) != std::string::npos) return false;
   return true;
 }
