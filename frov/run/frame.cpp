@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "frov/core/shared_lists.h"
+#include "frov/run/shared_views.h"
 #include "lumo/core/utilities.h"
 
 using namespace lumo_library;
@@ -140,6 +143,8 @@ bool frame::read_image_reference(const char *text, unsigned int &index, const ch
 }
 
 Lumo<float> frame::referenced_image(unsigned int index) const {
+  // Other threads may free the image while an operation runs without the list's lock.
+  if (is_applied_unlocked()) return Lumo<float>(images[index], false);
   for (unsigned int k = 0; k < selection_size(); ++k)
     if (selection[k] == index) return Lumo<float>(images[index], false);
   return Lumo<float>(images[index], true);
@@ -152,6 +157,64 @@ void frame::append_copy_result(Lumo<float> &result, unsigned int source) {
   Lumo<char> name = names[source].get_copymark();
   result.move_to(images);
   name.move_to(names);
+}
+
+//----------------------------------------------------------------------
+// Operations on selected images without the lock of shared lists.
+//----------------------------------------------------------------------
+bool frame::is_applied_unlocked() const { return frov_core::is_shared_with_threads(interpreter, &images); }
+
+void frame::apply_unlocked(const std::function<void(Lumo<float> &)> &inplace,
+                           const std::function<Lumo<float>(const Lumo<float> &)> &get) {
+  const unsigned int n = selection_size();
+  if (is_plus) {
+    // Copies made under the lock; the results go to the end of the list once it is held again.
+    std::vector<Lumo<float>> results(n);
+    std::vector<Lumo<char>> result_names(n);
+    for (unsigned int k = 0; k < n; ++k) {
+      results[k].assign(images[selection[k]], false);
+      result_names[k] = names[selection[k]].get_copymark();
+    }
+    {
+      const frov_core::shared_lists_released released;
+      for (unsigned int k = 0; k < n; ++k) {
+        if (!get) {
+          inplace(results[k]);
+          continue;
+        }
+        Lumo<float> source;
+        source.swap(results[k]);
+        results[k] = get(source);
+      }
+    }
+    for (unsigned int k = 0; k < n; ++k) {
+      results[k].move_to(images);
+      result_names[k].move_to(names);
+    }
+  } else if (n && has_views(*this)) {
+    // Views into the images must follow their new buffers: that needs the whole list, locked.
+    for (unsigned int k = 0; k < n; ++k) {
+      const views_keeper keeper(*this, selection[k]);
+      inplace(images[selection[k]]);
+    }
+  } else {
+    // Set apart, the images are no other thread's while they change; they come back to where
+    // their places are then, on every way out.
+    std::vector<std::unique_ptr<frov_core::image_apart>> apart(n);
+    std::vector<frov_core::image_apart *> of_item(n);
+    for (unsigned int k = 0; k < n; ++k) {
+      // An image selected twice changes twice.
+      for (unsigned int j = 0; j < k && !of_item[k]; ++j)
+        if (selection[j] == selection[k]) of_item[k] = of_item[j];
+      if (of_item[k]) continue;
+      apart[k].reset(new frov_core::image_apart(images, selection[k]));
+      of_item[k] = apart[k].get();
+    }
+    const frov_core::shared_lists_released released;
+    for (unsigned int k = 0; k < n; ++k)
+      if (of_item[k]->is_apart()) inplace(of_item[k]->image());
+  }
+  images_changed();
 }
 
 const char *frame::scope() const {

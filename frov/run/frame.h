@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <utility>
 
 #include "frov/core/interpreter.h"
@@ -143,6 +144,18 @@ struct frame {
   void apply(Inplace &&inplace, Get &&get);
   // Appends an image made from images[source], named with the copy mark of its name.
   void append_copy_result(Lumo<float> &result, unsigned int source);
+  // apply for operations that read the image list themselves (expressions): the list stays
+  // locked for the threads that share it while they run.
+  template<typename Op>
+  void apply_reading_list(Op &&op);
+
+  // Whether the threads of `parallel` share this run's lists and apply works without their
+  // lock: then the selected images are set apart (in place) or copied (`+`) under the lock,
+  // and the operation runs unlocked, so a long filter does not stop the other threads' items.
+  bool is_applied_unlocked() const;
+  // That way of apply; get may be empty (the `+` form then runs inplace on a copy).
+  void apply_unlocked(const std::function<void(Lumo<float> &)> &inplace,
+                      const std::function<Lumo<float>(const Lumo<float> &)> &get);
 
   //------------------------------------------------------------------
   // State. Log lines go through interpreter.print(images, nullptr, ...).
@@ -157,6 +170,15 @@ struct frame {
 //----------------------------------------------------------------------
 template<typename Op>
 void frame::apply(Op &&op) {
+  if (is_applied_unlocked()) {
+    apply_unlocked(op, nullptr);
+    return;
+  }
+  apply_reading_list(op);
+}
+
+template<typename Op>
+void frame::apply_reading_list(Op &&op) {
   const unsigned int n = selection_size();
   const bool is_viewed = !is_plus && n && has_views(*this);
   for (unsigned int k = 0; k < n; ++k) {
@@ -177,6 +199,10 @@ void frame::apply(Op &&op) {
 
 template<typename Inplace, typename Get>
 void frame::apply(Inplace &&inplace, Get &&get) {
+  if (is_applied_unlocked()) {
+    apply_unlocked(inplace, get);
+    return;
+  }
   const unsigned int n = selection_size();
   const bool is_viewed = !is_plus && n && has_views(*this);
   for (unsigned int k = 0; k < n; ++k) {

@@ -43,7 +43,8 @@ bool run_fill(frame &f) {
       // The command lines of ext() run on this list: the image filled, or copied, stays out of their reach.
       apply_apart(f, [&images, e](Lumo<float> &img) { img._fill(e, true, true, &images, &images, "fill", nullptr); });
     } else {
-      f.apply([&images, e](Lumo<float> &img) { img._fill(e, true, true, &images, &images, "fill", nullptr); });
+      f.apply_reading_list(
+          [&images, e](Lumo<float> &img) { img._fill(e, true, true, &images, &images, "fill", nullptr); });
     }
   }
   f.consume_argument();

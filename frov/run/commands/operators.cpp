@@ -210,7 +210,7 @@ bool run_operator(frame &f) {
     const auto with_expression = [&](Lumo<float> &img) { op.with_expression(img, formula._data, f.images); };
     // The command lines of ext() run on this list: the image changed stays out of their reach.
     if (calls_ext(formula._data)) apply_apart(f, with_expression);
-    else f.apply(with_expression);
+    else f.apply_reading_list(with_expression);
     f.consume_argument();
   } else {
     // No operand: the selected images combined with each other, in selection order.

@@ -1,6 +1,7 @@
 // Threads of `parallel` and the mutex bank: wait modes, what threads share, failures, aborts and
 // stops, and locks that no thread can leave behind. Every run has a deadline: a run that hangs
 // is aborted and fails its test.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -321,6 +322,39 @@ TEST(Parallel, EveryListChangeIsOneStepForTheOtherThreads) {
     EXPECT_EQ(run.res.status, "4000") << line;
     EXPECT_EQ(run.res.images._count, 4000U) << line;
     EXPECT_EQ(run.res.names._count, 4000U) << line;
+  }
+}
+
+TEST(Parallel, FiltersOnSharedListsGiveTheResultsOfTheSameLinesInSequence) {
+  // In threads the filters run without the lock of the list they share, on their images set
+  // apart (in place) or copied (`+`): the images, names and failures are those of the same
+  // lines run one after the other (the threads use images of their own, or only read the same).
+  const std::vector<test_image> before = {image(4, 3, 1, 1, {1, 5, 2, 8, 3}, "a"), image(3, 3, 1, 2, {2, 7, 1}, "b"),
+                                          image(2, 2, 1, 1, {6, 4}, "c")};
+  const struct {
+    const char *threads, *sequence, *error;
+  } cases[] = {
+      {"parallel \"+resize[0] 300%,200%,1,1,5 +mirror[0,-1] y\",\"mirror[1] x rotate[2] 90\"",
+       "+resize[0] 300%,200%,1,1,5 +mirror[0,-1] y mirror[1] x rotate[2] 90", ""},
+      // Selected twice, changed twice; an image operand read while the list may change.
+      {"parallel \"add[0,0] 1\",\"mul[1] [2]\"", "add[0,0] 1 mul[1] [2]", ""},
+      {"parallel \"+add[2] [0]\",\"sub[1] 1\"", "+add[2] [0] sub[1] 1", ""},
+      // A failure within the operation: the image set apart comes back as it was.
+      {"parallel \"resize[0,2] 50%,1e12%\"", "resize[0,2] 50%,1e12%",
+       "*** Error in ./*thread0/ *** Command 'resize': Invalid argument '50%,1e12%'."},
+  };
+  for (const auto &c : cases) {
+    const timed_run threads = run_timed(c.threads, before), sequence = run_timed(c.sequence, before);
+    ASSERT_FALSE(threads.is_hung || sequence.is_hung) << c.threads;
+    EXPECT_EQ(threads.res.error, c.error) << c.threads;
+    EXPECT_EQ(sequence.res.is_error, *c.error != 0) << c.sequence;
+    ASSERT_EQ(threads.res.images._count, sequence.res.images._count) << c.threads;
+    for (unsigned int k = 0; k < sequence.res.images._count; ++k) {
+      const Lumo<float> &got = threads.res.images[k], &wanted = sequence.res.images[k];
+      EXPECT_TRUE(got.is_sameXYZC(wanted) && std::equal(got.begin(), got.end(), wanted.begin()))
+          << c.threads << ": image " << k;
+      EXPECT_STREQ(threads.res.names[k]._data, sequence.res.names[k]._data) << c.threads << ": name " << k;
+    }
   }
 }
 
