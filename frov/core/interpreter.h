@@ -56,9 +56,10 @@ struct frov {
   //------------------------------------------------------------------
   // Process-wide state.
   //------------------------------------------------------------------
-  static constexpr unsigned int builtin_commands_count = 278;
-  // Grouped by first character in ASCII order ("^" and "|" last), strcmp order inside a group.
-  static const char *const builtin_commands_names[builtin_commands_count];
+  // The names of the rows of the built-in command table (frov/run/command_table.cpp), in its
+  // order: grouped by first character in ASCII order ("^" and "|" last), strcmp order inside a group.
+  static const unsigned int builtin_commands_count;
+  static const char *const *const builtin_commands_names;
   // 128 x 2: first and last position in builtin_commands_names of the names starting with a
   // character, -1 when none. Built once, under library mutex 22.
   static lumo_library::Lumo<int> builtin_commands_inds;

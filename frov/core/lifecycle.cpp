@@ -14,6 +14,7 @@
 
 using namespace lumo_library;
 
+Lumo<int> frov::builtin_commands_inds;
 Lumo<char> frov::stdlib;
 LumoList<void *> frov::list_p_is_abort;
 bool frov::no_abort_flag = false;

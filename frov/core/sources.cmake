@@ -1,7 +1,6 @@
 # Units of frov/core (paths relative to this file).
 target_sources(frov PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/exception.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/builtin_names.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lifecycle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/callstack.cpp
   ${CMAKE_CURRENT_LIST_DIR}/messages.cpp

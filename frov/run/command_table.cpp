@@ -1,7 +1,10 @@
-// The built-in command table: one row per name, in the order of frov::builtin_commands_names.
+// The built-in command table, the names of the built-in commands derived from it, and the lookup.
 #include "frov/run/command_table.h"
 
+#include <array>
+#include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "frov/run/handlers.h"
 
@@ -27,7 +30,11 @@ constexpr command_row not_built(const char *name, match how = match::by_name) {
 
 }  // namespace
 
-const command_row command_table[frov::builtin_commands_count] = {
+// Adding a built-in command: its row here, at its place in the order below (checked when this
+// unit compiles), naming its handler `bool run_<name>(frame &f)`, declared in
+// frov/run/handlers.h and defined in its family's unit (frov/run/commands/<family>.cpp, or
+// frov/run/flow/ for control flow). Nothing else lists the names.
+constexpr command_row command_table[] = {
     shortcut("!=", "neq", expansion::always),
     shortcut("%", "mod", expansion::always),
     shortcut("&", "and", expansion::always),
@@ -307,6 +314,45 @@ const command_row command_table[frov::builtin_commands_count] = {
     shortcut("^", "pow", expansion::always),
     shortcut("|", "or", expansion::always),
 };
+
+namespace {
+
+constexpr std::size_t row_count = sizeof(command_table) / sizeof(*command_table);
+
+template<std::size_t... I>
+constexpr std::array<const char *, row_count> names_of_rows(std::index_sequence<I...>) {
+  return {{command_table[I].name...}};
+}
+constexpr std::array<const char *, row_count> row_names = names_of_rows(std::make_index_sequence<row_count>());
+
+// The lookup's order: a binary search inside each first-character group.
+constexpr int compare_names(const char *a, const char *b) {
+  while (*a && *a == *b) ++a, ++b;
+  return (int)(unsigned char)*a - (int)(unsigned char)*b;
+}
+constexpr int group_of(const char *name) {
+  const int c = (unsigned char)*name;
+  return c == '^' || c == '|' ? 256 + c : c;
+}
+constexpr bool is_in_lookup_order() {
+  for (std::size_t k = 1; k < row_count; ++k) {
+    const char *const before = command_table[k - 1].name, *const name = command_table[k].name;
+    if (!*name || (unsigned char)*name >= 128 || group_of(before) > group_of(name)) return false;
+    if (*before == *name && compare_names(before, name) >= 0) return false;
+  }
+  return row_count > 0 && *command_table[0].name;
+}
+static_assert(is_in_lookup_order(), "built-in command rows: grouped by first character in ASCII order, '^' and "
+                                    "'|' last, in strcmp order inside a group, each name once");
+
+}  // namespace
+
+}  // namespace frov_run
+
+const unsigned int frov::builtin_commands_count = (unsigned int)frov_run::row_count;
+const char *const *const frov::builtin_commands_names = frov_run::row_names.data();
+
+namespace frov_run {
 
 const command_row *find_command(const char *name) {
   const unsigned char c = (unsigned char)*name;

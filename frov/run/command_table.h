@@ -1,6 +1,7 @@
-// The table of the built-in commands: one row per name of frov::builtin_commands_names, in the
-// same order, saying what the name is (a handler, a shortcut, a name without a handler of its
-// own) and how it is matched. Lookup, shortcut expansion and the handlers' dispatch derive from it.
+// The table of the built-in commands: one row per name, saying what the name is (a handler, a
+// shortcut, a name without a handler of its own) and how it is matched. It is the one list of
+// the built-in names: frov::builtin_commands_names, the lookup, shortcut expansion and the
+// handlers' dispatch derive from it.
 #pragma once
 
 #include "frov/run/frame.h"
@@ -37,8 +38,14 @@ struct command_row {
   match how;                // handler and not-built rows
 };
 
-// The 278 rows, in the order of frov::builtin_commands_names.
-extern const command_row command_table[frov::builtin_commands_count];
+// frov::builtin_commands_count rows, in the order of frov::builtin_commands_names.
+extern const command_row command_table[];
+// The rows, for range-for loops.
+struct command_rows {
+  const command_row *begin() const { return command_table; }
+  const command_row *end() const { return command_table + frov::builtin_commands_count; }
+};
+inline command_rows all_command_rows() { return {}; }
 
 // The row of a built-in name (first-character group, then a binary search), or null.
 const command_row *find_command(const char *name);

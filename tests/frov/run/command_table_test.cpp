@@ -55,7 +55,7 @@ TEST(CommandTable, RowsFollowTheNamesAndEachNameIsOneThing) {
 TEST(CommandTable, OneCharacterShortcuts) {
   frov interpreter;
   unsigned int count = 0;
-  for (const frov_run::command_row &row : command_table)
+  for (const frov_run::command_row &row : frov_run::all_command_rows())
     if (row.kind == row_kind::shortcut && !row.name[1]) ++count;
   // The table of one-character shortcuts has 36 entries.
   EXPECT_EQ(count, 36U);
@@ -65,7 +65,7 @@ TEST(CommandTable, OneCharacterShortcuts) {
 // command of that name.
 TEST(CommandTable, NamesWithoutHandlerAreNotAvailable) {
   frov interpreter;
-  for (const frov_run::command_row &row : command_table) {
+  for (const frov_run::command_row &row : frov_run::all_command_rows()) {
     if (row.kind != row_kind::not_built) continue;
     const std::string line = std::string(row.name) + " 1";
     const line_result res = run_line(line.c_str());

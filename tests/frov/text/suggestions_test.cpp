@@ -91,7 +91,7 @@ TEST(UnknownCommand, ReservedNamesNotBuiltSaySoWithoutProposal) {
   LumoList<float> images(2);
   // A name of the table that is not built yet, and a shortcut of one, whichever they are now.
   std::string unbuilt, shortcut, target;
-  for (const frov_run::command_row &row : frov_run::command_table) {
+  for (const frov_run::command_row &row : frov_run::all_command_rows()) {
     if (row.kind == frov_run::row_kind::not_built && unbuilt.empty()) unbuilt = row.name;
     const frov_run::command_row *const to = row.kind == frov_run::row_kind::shortcut ? frov_run::find_command(row.target)
                                                                                       : nullptr;
@@ -129,7 +129,7 @@ TEST(UnknownCommand, ACustomCommandOfAReservedNameRuns) {
   frov interpreter;
   at_top_level(interpreter);
   std::string unbuilt;
-  for (const frov_run::command_row &row : frov_run::command_table)
+  for (const frov_run::command_row &row : frov_run::all_command_rows())
     if (row.kind == frov_run::row_kind::not_built && unbuilt.empty()) unbuilt = row.name;
   interpreter.add_commands((unbuilt + " : status mine").c_str());
   LumoList<float> images;
