@@ -13,7 +13,7 @@
 
 #include <strings.h>
 
-#include "frov/commands/definition_files.h"
+#include "frov/definitions/definition_files.h"
 #include "frov/run/commands/command_helpers.h"
 #include "frov/run/item.h"
 #include "lumo/core/utilities.h"

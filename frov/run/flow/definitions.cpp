@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "frov/commands/definition_files.h"
+#include "frov/definitions/definition_files.h"
 #include "frov/run/flow/nested.h"
 #include "frov/run/handlers.h"
 #include "lumo/core/utilities.h"

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "frov/commands/stdlib_data.h"
+#include "frov/definitions/stdlib_data.h"
 #include "frov/interpreter_fixtures.h"
 #include "frov/library_files.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "frov/commands/definition_files.h"
+#include "frov/definitions/definition_files.h"
 #include "frov/core/interpreter.h"
 #include "lumo/core/utilities.h"
 

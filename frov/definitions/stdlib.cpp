@@ -1,7 +1,7 @@
 // The standard library: decompressed once per process from the buffer the build embeds.
 #include <mutex>
 
-#include "frov/commands/stdlib_data.h"
+#include "frov/definitions/stdlib_data.h"
 #include "frov/core/interpreter.h"
 #include "lumo/core/exception.h"
 #include "lumo/core/utilities.h"

@@ -1,5 +1,0 @@
-# Units of frov/commands (paths relative to this file).
-target_sources(frov PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/custom.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/stdlib.cpp
-)
