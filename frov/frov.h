@@ -2,5 +2,6 @@
 #pragma once
 
 #include "lumo/lumo.h"
+#include "frov/version.h"
 #include "frov/core/exception.h"
 #include "frov/core/interpreter.h"

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "frov/core/interpreter.h"
+#include "frov/version.h"
 #include "lumo/core/exception.h"
 #include "lumo/core/utilities.h"
 #include "lumo/math/math_expression.h"
@@ -226,7 +227,7 @@ frov &frov::_frov(const char *commands_line, LumoList<T> &images, LumoList<char>
   set_variable("_cpus", text, 0);
   std::snprintf(text, sizeof(text), "%u", (unsigned int)getpid());
   set_variable("_pid", text, 0);
-  std::snprintf(text, sizeof(text), "%u", 241U);
+  std::snprintf(text, sizeof(text), "%u", frov_version);
   set_variable("_version", text, 0);
   set_variable("_path_rc", path_rc(), 0);
   set_variable("_path_user", path_user(), 0);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "frov/core/interpreter.h"
+#include "frov/core/variable_scopes.h"
 #include "lumo/core/pixel_types.h"
 #include "lumo/core/utilities.h"
 
@@ -149,4 +150,12 @@ const char *frov::set_variable(const char *name, const char *value, char operati
   lock.reset();
   if (*failure) error("%s", failure);
   return res;
+}
+
+void frov_core::cut_variables(frov &fr, const unsigned int *sizes) {
+  for (unsigned int s = 0; s < 126; ++s) {
+    LumoList<char> &names = *fr.variable_name_slots[s], &values = *fr.variable_value_slots[s];
+    if (names._count > sizes[s]) names.remove(sizes[s], names._count - 1);
+    if (values._count > sizes[s]) values.remove(sizes[s], values._count - 1);
+  }
 }

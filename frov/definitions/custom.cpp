@@ -7,6 +7,7 @@
 
 #include "frov/definitions/definition_files.h"
 #include "frov/core/interpreter.h"
+#include "frov/text/name_chars.h"
 #include "lumo/core/utilities.h"
 
 using namespace lumo_library;
@@ -53,9 +54,7 @@ bool frov::find_in_sorted_names(const char *name, const LumoList<char> &names, u
 
 namespace {
 
-bool is_name_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
+using frov_text::is_name_char;
 
 // A definition line is "name : body": a name of 1 to 255 name characters not starting with a
 // digit, blanks allowed around the colon. Gives the name's length and where the body starts.

@@ -8,6 +8,7 @@
 #include "frov/core/shared_lists.h"
 #include "frov/run/command_table.h"
 #include "frov/run/handlers.h"
+#include "frov/text/name_chars.h"
 
 using namespace lumo_library;
 
@@ -17,9 +18,7 @@ namespace {
 
 bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
 
-bool is_name_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
+using frov_text::is_name_char;
 
 bool is_selection_char(char c) { return is_name_char(c) || (c && std::strchr(".%^,:+-", c)); }
 

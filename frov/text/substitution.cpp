@@ -8,6 +8,8 @@
 #include <cstring>
 #include <optional>
 
+#include "frov/core/variable_scopes.h"
+#include "frov/text/name_chars.h"
 #include "lumo/core/utilities.h"
 
 using namespace lumo_library;
@@ -23,9 +25,7 @@ struct nesting_guard {
   ~nesting_guard() { --nesting; }
 };
 
-bool is_name_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
+using frov_text::is_name_char;
 
 // The length of the name at s (letters, digits, '_', not starting with a digit), 0 when there is
 // none or it is longer than 255 characters.
@@ -109,11 +109,7 @@ void run_nested_line(context &c, Lumo<char> &content) {
       const unsigned int *sizes;
       unsigned int stack_size;
       ~scope_end() {
-        for (unsigned int s = 0; s < 126; ++s) {
-          LumoList<char> &names = *fr.variable_name_slots[s], &values = *fr.variable_value_slots[s];
-          if (names._count > sizes[s]) names.remove(sizes[s], names._count - 1);
-          if (values._count > sizes[s]) values.remove(sizes[s], values._count - 1);
-        }
+        frov_core::cut_variables(fr, sizes);
         fr.cut_call_stack(stack_size - 1);
         fr.return_requested = false;
       }

@@ -6,13 +6,16 @@
 #include <QMap>
 #include <QRegExp>
 
+#include "frov/version.h"
+
 namespace FrovQt {
 
 const QString HostApplicationName = QString("GIMP %1.%2").arg(2).arg(10);
 const QString HostApplicationShortname = QStringLiteral("gimp");
 
 const QString &frovVersionString() {
-  static const QString version = QString("%1.%2.%3").arg(2).arg(4).arg(1);
+  static const QString version =
+      QString("%1.%2.%3").arg(frov_version / 100).arg(frov_version / 10 % 10).arg(frov_version % 10);
   return version;
 }
 

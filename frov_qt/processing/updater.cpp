@@ -47,7 +47,7 @@ QByteArray builtinText() {
 }
 
 void loadStdLib() {
-  QFile file(QString("%1update%2.frov").arg(FrovQt::path_rc(false)).arg(241));
+  QFile file(QString("%1update%2.frov").arg(FrovQt::path_rc(false)).arg(frov_version));
   if (file.open(QIODevice::ReadOnly)) Array = file.readAll();
   else Array = builtinText();
 }

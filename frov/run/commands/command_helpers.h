@@ -47,6 +47,15 @@ bool with_pixel_type(const char *text, Op &&op) {
   return true;
 }
 
+// The extent of an image along axis 0 to 3 (x, y, z, c).
+inline unsigned int size_along(const Lumo<float> &img, unsigned int axis) {
+  return axis == 0 ? img._width : axis == 1 ? img._height : axis == 2 ? img._depth : img._spectrum;
+}
+// The same along the axis named 'x', 'y', 'z' or 'c'.
+inline unsigned int size_along_named(const Lumo<float> &img, char axis) {
+  return size_along(img, axis == 'x' ? 0 : axis == 'y' ? 1 : axis == 'z' ? 2 : 3);
+}
+
 // "dirichlet", "neumann", "periodic", "mirror".
 const char *boundary_name(unsigned int code);
 

@@ -170,10 +170,6 @@ const extraction_row extraction_rows[] = {
      &Lumo<float>::get_slices},
 };
 
-unsigned int size_along(const Lumo<float> &img, unsigned int axis) {
-  return axis == 0 ? img._width : axis == 1 ? img._height : axis == 2 ? img._depth : img._spectrum;
-}
-
 // A range end: a reference (the last index of its image along the axis), a value or a percentage.
 bool read_range_end(frame &f, const extraction_row &row, const char *text, coordinate &c) {
   unsigned int ind;

@@ -304,8 +304,7 @@ bool run_shared(frame &f) {
     const Lumo<float> &img = f.images[f.selection[k]];
     for (unsigned int l = 0; l < nb; ++l) {
       const char axis = axes_of[nb - 1][l];
-      const unsigned int extent = axis == 'x' ? img._width : axis == 'y' ? img._height
-                                : axis == 'z' ? img._depth : img._spectrum;
+      const unsigned int extent = size_along_named(img, axis);
       const float v = is_percent[l] ? values[l] * 0.01f * ((float)extent - 1) : values[l];
       if (!nearest_uint(std::floor(v + 0.5f), coordinates[k][l])) f.invalid_argument("shared");
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frov/core/shared_lists.h"
+#include "frov/run/commands/command_helpers.h"
 #include "frov/run/handlers.h"
 #include "frov/run/item.h"
 #include "lumo/core/utilities.h"
@@ -111,21 +112,18 @@ bool read_new_image(input_state &in) {
   if (!nb) return false;
 
   const Lumo<float> &last = f.images._count ? f.images.back() : Lumo<float>::const_empty();
-  const auto dimension = [](const Lumo<float> &img, unsigned int k) {
-    return k == 0 ? img._width : k == 1 ? img._height : k == 2 ? img._depth : img._spectrum;
-  };
   int sizes[4] = {1, 1, 1, 1};
   for (unsigned int k = 0; k < nb; ++k) {
     unsigned int ind;
     float value;
     char sign = 0, after;
     if (f.read_image_reference(t[k], ind, "input")) {
-      const unsigned int d = dimension(f.images[ind], k);
+      const unsigned int d = size_along(f.images[ind], k);
       sizes[k] = d > 0x7FFFFFFFU ? -1 : (int)d;
     } else if (std::sscanf(t[k], "%f%c", &value, &after) == 1 && value >= 1) {
       if (!nearest_int(value, sizes[k])) in.invalid_argument();
     } else if (std::sscanf(t[k], "%f%c%c", &value, &sign, &after) == 2 && sign == '%' && value > 0) {
-      const float size = std::round(value * 0.01f * dimension(last, k));
+      const float size = std::round(value * 0.01f * size_along(last, k));
       if (!nearest_int(size, sizes[k])) in.invalid_argument();
       if (!sizes[k]) sizes[k] = 1;
     } else {

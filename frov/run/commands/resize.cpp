@@ -34,10 +34,6 @@ struct size_value {
   bool is_percent = true;
 };
 
-unsigned int size_along(const Lumo<float> &img, unsigned int axis) {
-  return axis == 0 ? img._width : axis == 1 ? img._height : axis == 2 ? img._depth : img._spectrum;
-}
-
 // A size token: a reference (the size of its image along the axis), a number of at least 1, or a
 // percentage above 0.
 bool read_size(frame &f, const char *token, unsigned int axis, size_value &s) {

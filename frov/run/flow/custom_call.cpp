@@ -7,9 +7,11 @@
 #include <map>
 #include <string>
 
+#include "frov/core/variable_scopes.h"
 #include "frov/run/flow/flow.h"
 #include "frov/run/flow/nested.h"
 #include "frov/run/item.h"
+#include "frov/text/name_chars.h"
 #include "lumo/core/utilities.h"
 
 using namespace lumo_library;
@@ -83,8 +85,8 @@ std::size_t canonical_length(std::int64_t v) {
   return (std::size_t)std::snprintf(text, sizeof(text), "%lld", (long long)v);
 }
 
-bool is_name_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool is_name_char(char c) { return is_name_start(c) || (c >= '0' && c <= '9'); }
+using frov_text::is_name_char;
+using frov_text::is_name_start;
 
 // The whole text is one integer, and nothing else.
 bool is_whole_integer(const std::string &text, std::int64_t &value) {
@@ -302,7 +304,7 @@ struct call_scope {
   const scope_sizes &sizes;
   unsigned int file, line;
   ~call_scope() {
-    cut_variables(fr, sizes.variables);
+    frov_core::cut_variables(fr, sizes.variables);
     fr.cut_call_stack(sizes.call_stack);
     fr.debug_file_index = file;
     fr.debug_line_number = line;

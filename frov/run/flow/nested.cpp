@@ -37,14 +37,6 @@ scope_sizes::scope_sizes(const frov &fr) : call_stack(fr.call_stack._count) {
   for (unsigned int s = 0; s < 128; ++s) variables[s] = fr.variable_name_slots[s]->_count;
 }
 
-void cut_variables(frov &fr, const unsigned int *sizes) {
-  for (unsigned int s = 0; s < 126; ++s) {
-    LumoList<char> &names = *fr.variable_name_slots[s], &values = *fr.variable_value_slots[s];
-    if (names._count > sizes[s]) names.remove(sizes[s], names._count - 1);
-    if (values._count > sizes[s]) values.remove(sizes[s], values._count - 1);
-  }
-}
-
 //----------------------------------------------------------------------
 // Working lists.
 //----------------------------------------------------------------------

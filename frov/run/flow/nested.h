@@ -27,8 +27,6 @@ struct scope_sizes {
   unsigned int variables[128];
   explicit scope_sizes(const frov &fr);
 };
-// Slots 0 to 125 cut back to the sizes (slots 126 and 127 are global and keep what was added).
-void cut_variables(frov &fr, const unsigned int *sizes);
 
 //----------------------------------------------------------------------
 // The selected images of a caller's lists in working lists of a nested run.
