@@ -15,10 +15,6 @@ namespace {
 
 const char axis_letters[] = "xyzc";
 
-unsigned int size_along(const Lumo<float> &img, unsigned int axis) {
-  return axis == 0 ? img._width : axis == 1 ? img._height : axis == 2 ? img._depth : img._spectrum;
-}
-
 // The optional run of axis letters before a comma: the numbers follow it. Each letter adds the
 // value once to its axis, so a repeated letter adds up.
 struct axes_text {
