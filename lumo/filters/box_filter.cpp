@@ -31,39 +31,50 @@ box_window box_window_of(const float s, const unsigned int nb_iter) {
   return w;
 }
 
-// G vectors of L lanes each: double lanes D for the sums, float lanes F in memory. `in` holds
-// N x (G lanes) floats: the line before each iteration; `zeros` G lanes of 0.
+// G vectors of L lanes each: double lanes D for the sums, float lanes F in memory. A window reads
+// samples behind the one it writes, so each iteration keeps the line's samples from the oldest one
+// the window still needs on in `ring` (ring_mask + 1 rows of G lanes, at least min(half + 2, N)
+// rows, a power of two), small enough to stay in the first-level cache; the samples ahead are read
+// from the line itself, not yet written. `zeros` holds G lanes of 0.
 template<typename D, typename F, int G>
 LUMO_LINE_INLINE void box_group(float *const base, const std::uint64_t stride, const std::uint64_t N,
                                 const box_window &w, const int order, const bool bc, const unsigned int nb_iter,
-                                float *const in, const float *const zeros) {
+                                float *const ring, const std::uint64_t ring_mask, const float *const zeros) {
   constexpr unsigned int L = lanes_of<D, double>, GL = G * L;
   static_assert(lanes_of<F, float> == L, "as many float lanes as double lanes");
   const std::int64_t n_samples = (std::int64_t)N, half = w.half;
-  // Sample k of the line before the iteration, with what lies beyond its ends.
-  const auto row = [&](const std::int64_t k) -> const float * {
-    if (k < 0) return bc ? in : zeros;
-    if (k >= n_samples) return bc ? in + (N - 1) * GL : zeros;
-    return in + (std::uint64_t)k * GL;
-  };
   if (w.smooths)
     for (unsigned int iteration = 0; iteration < nb_iter; ++iteration) {
       if (w.abort && lumo::load_flag(w.abort)) break;
-      for (std::uint64_t n = 0; n < N; ++n)
-        for (int g = 0; g < G; ++g) store(in + n * GL + g * L, load<F>(base + n * stride + g * L));
+      // What lies beyond the line's ends: copies of its end samples, or zeros.
+      float ends[2 * GL];
+      for (int g = 0; g < G; ++g) {
+        store(ends + g * L, load<F>(base + g * L));
+        store(ends + GL + g * L, load<F>(base + (N - 1) * stride + g * L));
+      }
+      const float *const first = bc ? ends : zeros, *const last = bc ? ends + GL : zeros;
+      // Sample k, behind or at the one written next (from the ring), or ahead of it (the line).
+      const auto behind = [&](const std::int64_t k) -> const float * {
+        return k < 0 ? first : ring + ((std::uint64_t)k & ring_mask) * GL;
+      };
+      const auto ahead = [&](const std::int64_t k) -> const float * {
+        return k >= n_samples ? last : base + (std::uint64_t)k * stride;
+      };
       // The first window's total: the copies before the line (a product equal to their sum, one
       // by one), the samples inside, the copies after.
       D sum[G];
       const std::int64_t last_inside = std::min(half, n_samples - 1), after = half - last_inside;
       for (int g = 0; g < G; ++g) {
         sum[g] = D{};
-        if (half) sum[g] = sum[g] + (double)half * widen<D>(load<F>(row(-1) + g * L));
-        for (std::int64_t k = 0; k <= last_inside; ++k) sum[g] += widen<D>(load<F>(row(k) + g * L));
-        if (after) sum[g] += (double)after * widen<D>(load<F>(row(n_samples) + g * L));
+        if (half) sum[g] = sum[g] + (double)half * widen<D>(load<F>(first + g * L));
+        for (std::int64_t k = 0; k <= last_inside; ++k) sum[g] += widen<D>(load<F>(ahead(k) + g * L));
+        if (after) sum[g] += (double)after * widen<D>(load<F>(last + g * L));
       }
       for (std::int64_t i = 0; i < n_samples; ++i) {
-        const float *const before = row(i - half - 1), *const oldest = row(i - half), *const next = row(i + half + 1);
         float *const out = base + (std::uint64_t)i * stride;
+        float *const kept = ring + ((std::uint64_t)i & ring_mask) * GL;
+        for (int g = 0; g < G; ++g) store(kept + g * L, load<F>(out + g * L));
+        const float *const before = behind(i - half - 1), *const oldest = behind(i - half), *const next = ahead(i + half + 1);
         for (int g = 0; g < G; ++g) {
           const F v_next = load<F>(next + g * L);
           const F v_edges = load<F>(before + g * L) + v_next;
@@ -93,26 +104,37 @@ constexpr unsigned int box_group_lanes = 16;
 template<typename D, typename F, int G>
 LUMO_LINE_INLINE void box_block(float *const base, const std::uint64_t stride, const std::uint64_t N,
                                 const unsigned int lanes, const box_window &w, const int order, const bool bc,
-                                const unsigned int nb_iter, float *const in, const float *const zeros) {
+                                const unsigned int nb_iter, float *const ring, const std::uint64_t ring_mask,
+                                const float *const zeros) {
   constexpr unsigned int L = lanes_of<D, double>, GL = G * L;
   static_assert(GL <= box_group_lanes, "the scratch holds box_group_lanes lanes");
   unsigned int j = 0;
-  for (; j + GL <= lanes; j += GL) box_group<D, F, G>(base + j, stride, N, w, order, bc, nb_iter, in, zeros);
-  for (; j + L <= lanes; j += L) box_group<D, F, 1>(base + j, stride, N, w, order, bc, nb_iter, in, zeros);
-  for (; j < lanes; ++j) box_group<double, float, 1>(base + j, stride, N, w, order, bc, nb_iter, in, zeros);
+  for (; j + GL <= lanes; j += GL) box_group<D, F, G>(base + j, stride, N, w, order, bc, nb_iter, ring, ring_mask, zeros);
+  for (; j + L <= lanes; j += L) box_group<D, F, 1>(base + j, stride, N, w, order, bc, nb_iter, ring, ring_mask, zeros);
+  for (; j < lanes; ++j) box_group<double, float, 1>(base + j, stride, N, w, order, bc, nb_iter, ring, ring_mask, zeros);
 }
 
 __attribute__((target("avx2"))) void box_block_avx2(float *const base, const std::uint64_t stride,
                                                     const std::uint64_t N, const unsigned int lanes,
                                                     const box_window &w, const int order, const bool bc,
-                                                    const unsigned int nb_iter, float *const in,
-                                                    const float *const zeros) {
-  box_block<double4, float4, 2>(base, stride, N, lanes, w, order, bc, nb_iter, in, zeros);
+                                                    const unsigned int nb_iter, float *const ring,
+                                                    const std::uint64_t ring_mask, const float *const zeros) {
+  // Four vectors: the sixteen lanes of a cache line, and latency enough to hide the sums' chains.
+  box_block<double4, float4, 4>(base, stride, N, lanes, w, order, bc, nb_iter, ring, ring_mask, zeros);
 }
 void box_block_baseline(float *const base, const std::uint64_t stride, const std::uint64_t N,
                         const unsigned int lanes, const box_window &w, const int order, const bool bc,
-                        const unsigned int nb_iter, float *const in, const float *const zeros) {
-  box_block<double2, float2, 4>(base, stride, N, lanes, w, order, bc, nb_iter, in, zeros);
+                        const unsigned int nb_iter, float *const ring, const std::uint64_t ring_mask,
+                        const float *const zeros) {
+  box_block<double2, float2, 4>(base, stride, N, lanes, w, order, bc, nb_iter, ring, ring_mask, zeros);
+}
+
+// The rows of a line's ring: a power of two of at least min(half + 2, N).
+std::uint64_t ring_rows(const box_window &w, const std::uint64_t N) {
+  const std::uint64_t needed = std::min<std::uint64_t>((std::uint64_t)w.half + 2, N);
+  std::uint64_t rows = 1;
+  while (rows < needed) rows *= 2;
+  return rows;
 }
 
 struct box_worker {
@@ -121,11 +143,12 @@ struct box_worker {
   bool bc;
   unsigned int nb_iter;
   bool avx2;
-  scratch_floats in;
+  scratch_floats ring;
   void operator()(float *const base, const std::uint64_t stride, const std::uint64_t N, const unsigned int lanes) {
     static const float zeros[box_group_lanes] = {};
-    float *const line = in.get(N * box_group_lanes);
-    (avx2 ? box_block_avx2 : box_block_baseline)(base, stride, N, lanes, w, order, bc, nb_iter, line, zeros);
+    const std::uint64_t rows = ring_rows(w, N);
+    (avx2 ? box_block_avx2 : box_block_baseline)(base, stride, N, lanes, w, order, bc, nb_iter,
+                                                 ring.get(rows * box_group_lanes), rows - 1, zeros);
   }
 };
 
@@ -167,10 +190,11 @@ void Lumo<T>::_blur_box_line(T *const ptr, const float boxsize, const int N, con
                              const bool boundary_conditions, const unsigned int nb_iter) {
   if (N <= 0) return;
   const filters::box_window w = filters::box_window_of(boxsize, nb_iter);
-  filters::scratch_floats in;
+  filters::scratch_floats ring;
   static const float zeros[1] = {};
+  const std::uint64_t rows = filters::ring_rows(w, (std::uint64_t)N);
   filters::box_group<double, float, 1>(ptr, off, (std::uint64_t)N, w, order, boundary_conditions, nb_iter,
-                                       w.smooths ? in.get((std::uint64_t)N) : nullptr, zeros);
+                                       w.smooths ? ring.get(rows) : nullptr, rows - 1, zeros);
 }
 
 template Lumo<float> &Lumo<float>::_boxfilter(float, int, char, bool, unsigned int);
