@@ -588,8 +588,8 @@ LUMO_MEDIAN_INLINE void run_network(const key *const in, v8k *const out) {
   run_network<Source, Layout>(in, out, std::make_index_sequence<nets::compiled<Source>::value.count>{});
 }
 
-// One unit of the network route: the columns [xa, xb) (at least 8, at most the line stride) of the
-// bands [band0, band1) of one channel. Band b covers rows h + b·P … h + b·P + P - 1; the last one
+// One unit of the network route: the columns [xa, xb) (at least 8, at most the line stride but for
+// 3 × 3 windows) of the bands [band0, band1) of one channel. Band b covers rows h + b·P … h + b·P + P - 1; the last one
 // of the channel is moved up to end on the last interior row.
 struct band_unit {
   const float *src;
@@ -642,8 +642,52 @@ LUMO_MEDIAN_INLINE void band_unit_rows(const band_unit &unit, key *const row_key
 // Rows per band: more rows share more merges; 3 × 3 windows gain nothing past 4.
 template<unsigned int N> struct band_rows { static constexpr unsigned int value = N == 3 ? 4 : 8; };
 
-LUMO_MEDIAN_CLONES void band_unit_3(const band_unit &u, key *row_keys, key *lines) {
-  band_unit_rows<3, band_rows<3>::value>(u, row_keys, lines);
+// The keys of 8 floats, as key_of gives them one by one.
+LUMO_MEDIAN_INLINE v8k keys8(const float *const p) {
+  v8k b;
+  std::memcpy(&b, p, sizeof b);
+  const v8k m = b & 0x7fffffff;
+  return m > 0x7f800000 ? m : b ^ ((b >> 31) & 0x7fffffff);
+}
+LUMO_MEDIAN_INLINE v8k min8(const v8k &a, const v8k &b) { return a < b ? a : b; }
+LUMO_MEDIAN_INLINE v8k max8(const v8k &a, const v8k &b) { return a > b ? a : b; }
+LUMO_MEDIAN_INLINE v8k middle8(const v8k &a, const v8k &b, const v8k &c) { return max8(min8(a, b), min8(max8(a, b), c)); }
+
+// 3 × 3 windows need no merges: with each column of three sorted, the median of the nine values is
+// the middle one of the largest low, the middle middle and the smallest high. A unit spans whole
+// rows (long runs for the memory's prefetch), taken in pieces of at most chunk_width columns whose
+// column sorts, the lows, middles and highs, fill three lines of `lines`.
+LUMO_MEDIAN_CLONES void band_unit_3(const band_unit &unit, key *, key *lines) {
+  constexpr std::int64_t P = band_rows<3>::value;
+  const std::int64_t W = unit.width, cw = unit.xb - unit.xa;
+  key *const lo = lines, *const mid = lines + line_stride, *const hi = lines + 2 * line_stride;
+  for (std::uint64_t b = unit.band0; b < unit.band1; ++b) {
+    const std::int64_t y0 = b + 1 < unit.bands ? 1 + (std::int64_t)b * P : unit.height - 1 - P;
+    for (std::int64_t y = y0; y < y0 + P; ++y)
+      for (std::int64_t p0 = 0; p0 < cw; p0 += chunk_width) {
+        // A last piece of fewer than 8 columns is moved back to end on the last column.
+        const std::int64_t p = p0 + 8 <= cw ? p0 : cw - 8, pw = std::min(chunk_width, cw - p), columns = pw + 2;
+        // Vectors every 8 columns, the last one moved back to end on the piece's last column.
+        const float *const row = unit.src + y * W + unit.xa + p - 1;
+        for (std::int64_t t0 = 0; t0 < columns; t0 += 8) {
+          const std::int64_t t = t0 + 8 <= columns ? t0 : columns - 8;
+          const v8k up = keys8(row - W + t), centre = keys8(row + t), down = keys8(row + W + t);
+          const v8k low = min8(up, centre), high = max8(up, centre);
+          store8(lo + t, min8(low, down));
+          store8(mid + t, max8(low, min8(high, down)));
+          store8(hi + t, max8(high, down));
+        }
+        float *const out = unit.dst + y * W + unit.xa + p;
+        for (std::int64_t u0 = 0; u0 < pw; u0 += 8) {
+          const std::int64_t u = u0 + 8 <= pw ? u0 : pw - 8;
+          const v8k largest_low = max8(max8(load8(lo + u), load8(lo + u + 1)), load8(lo + u + 2)),
+                    smallest_high = min8(min8(load8(hi + u), load8(hi + u + 1)), load8(hi + u + 2)),
+                    middle = middle8(load8(mid + u), load8(mid + u + 1), load8(mid + u + 2));
+          const v8k k = middle8(largest_low, middle, smallest_high), bits = k ^ ((k >> 31) & 0x7fffffff);
+          std::memcpy(out + u, &bits, sizeof bits);
+        }
+      }
+  }
 }
 LUMO_MEDIAN_CLONES void band_unit_5(const band_unit &u, key *row_keys, key *lines) {
   band_unit_rows<5, band_rows<5>::value>(u, row_keys, lines);
@@ -750,7 +794,8 @@ Lumo<T> Lumo<T>::_get_blur_median(const unsigned int n, const float threshold) c
     }
     const std::int64_t W = g.width, H = g.height, interior_width = W - 2 * h;
     const std::uint64_t bands = (std::uint64_t)(H - 2 * h + rows - 1) / rows, bands_per_unit = 8;
-    const std::int64_t chunks = std::max<std::int64_t>(1, interior_width / chunk_width);
+    // 3 × 3 units span the interior's width (band_unit_3 takes it in pieces).
+    const std::int64_t chunks = n == 3 ? 1 : std::max<std::int64_t>(1, interior_width / chunk_width);
     for (std::int64_t k = 0; k < chunks; ++k)
       for (std::uint64_t b = 0; b < bands; b += bands_per_unit) {
         work_item item{};

@@ -279,11 +279,12 @@ TEST(MedianFilter, MatchesReference) {
 }
 
 // The networks run on bands of rows and chunks of columns: images with several chunks, bands
-// whose last one overlaps the one before, and interiors just wide or high enough.
+// whose last one overlaps the one before, interiors just wide or high enough, and a last chunk of
+// fewer than 8 columns (1029: 1024 + 3 interior columns at 3 x 3).
 TEST(MedianFilter, NetworksMatchReference) {
   const struct {
     unsigned int w, h;
-  } sizes[] = {{14, 14}, {15, 11}, {16, 12}, {27, 33}, {1100, 23}, {1700, 19}, {40, 150}};
+  } sizes[] = {{14, 14}, {15, 11}, {16, 12}, {27, 33}, {1100, 23}, {1700, 19}, {40, 150}, {1029, 13}};
   for (const auto &sz : sizes)
     for (const unsigned int n : {3U, 5U, 7U})
       for (const unsigned int levels : {5U, 100000000U}) {
