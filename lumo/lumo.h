@@ -13,6 +13,7 @@
 #include "lumo/io/fvz.h"
 #include "lumo/io/folder_listing.h"
 #include "lumo/io/whole_file.h"
+#include "lumo/io/ftype.h"
 #include "lumo/io/paths.h"
 #include "lumo/io/programs.h"
 #include "lumo/io/network.h"

@@ -343,6 +343,7 @@ struct Lumo {
 #include "lumo/filters/guided_members.inc"
 #include "lumo/io/native_members.inc"
 #include "lumo/io/camera_members.inc"
+#include "lumo/io/raw_members.inc"
 
   //------------------------------------------------------------------
   // Internal helpers.

@@ -12,4 +12,6 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/folder_listing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/camera.cpp
   ${CMAKE_CURRENT_LIST_DIR}/whole_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/raw.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ftype.cpp
 )
