@@ -344,6 +344,7 @@ struct Lumo {
 #include "lumo/io/native_members.inc"
 #include "lumo/io/camera_members.inc"
 #include "lumo/io/raw_members.inc"
+#include "lumo/io/pnm_members.inc"
 
   //------------------------------------------------------------------
   // Internal helpers.

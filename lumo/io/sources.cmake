@@ -14,4 +14,5 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/whole_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/raw.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ftype.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pnm.cpp
 )
