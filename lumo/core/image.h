@@ -345,6 +345,7 @@ struct Lumo {
 #include "lumo/io/camera_members.inc"
 #include "lumo/io/raw_members.inc"
 #include "lumo/io/pnm_members.inc"
+#include "lumo/io/pfm_members.inc"
 
   //------------------------------------------------------------------
   // Internal helpers.

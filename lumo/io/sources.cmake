@@ -15,4 +15,5 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/raw.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ftype.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pnm.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pfm.cpp
 )
