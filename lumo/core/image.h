@@ -346,6 +346,7 @@ struct Lumo {
 #include "lumo/io/raw_members.inc"
 #include "lumo/io/pnm_members.inc"
 #include "lumo/io/pfm_members.inc"
+#include "lumo/io/rgb_members.inc"
 
   //------------------------------------------------------------------
   // Internal helpers.

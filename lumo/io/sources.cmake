@@ -16,4 +16,5 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ftype.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pnm.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pfm.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rgb.cpp
 )
