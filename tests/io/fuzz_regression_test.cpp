@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/image_inputs.h"
 #include "fuzz/native_inputs.h"
 #include "io_helpers.h"
 
@@ -36,5 +37,20 @@ TEST(FuzzRegressions, FoundAndSeedInputsReadCleanly) {
     const std::uint8_t *const data = (const std::uint8_t *)bytes.data();
     lumo_fuzz::read_file_input(data, bytes.size());
     EXPECT_TRUE(lumo_fuzz::read_buffer_input(data, bytes.size())) << path;
+  }
+}
+
+TEST(FuzzRegressions, ImageSeedsReadCleanly) {
+  const std::vector<std::string> files = files_in(corpus + "/image_seeds");
+  EXPECT_FALSE(files.empty());
+  for (const std::string &path : files) {
+    const std::string bytes = read_file(path);
+    lumo_fuzz::read_image_input((const std::uint8_t *)bytes.data(), bytes.size());
+    // Every seed is a whole file that one of the readers takes.
+    const bool is_pfm = path.size() > 4 && path.compare(path.size() - 4, 4, ".pfm") == 0;
+    Lumo<float> img;
+    if (is_pfm) img.load_pfm(path.c_str());
+    else img.load_pnm(path.c_str());
+    EXPECT_FALSE(img.is_empty()) << path;
   }
 }
