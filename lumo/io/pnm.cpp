@@ -187,7 +187,13 @@ Lumo<T> &Lumo<T>::_read_pnm(std::FILE *file, const char *filename) {
   const bool has_depth = variant == 4 || variant == 5 || variant >= 7;
   if (!has_depth) D = 1;
   const unsigned int S = variant == 3 || variant == 6 ? 3 : 1;
-  const std::uint64_t whd = lumo::safe_size(W, H, D, 1);
+  bool is_too_large;
+  const std::uint64_t whd = lumo::safe_size(W, H, D, 1, &is_too_large);
+  const auto truncated = [&] {
+    throw LumoIOException(LUMO_INSTANCE "load_pnm(): File '%s' ends before the end of its data.", lumo_instance, shown);
+  };
+  // No file holds 2^58 values, and the byte counts below must not wrap.
+  if (is_too_large || whd >> 58) truncated();
   if (!whd) {
     in.close();
     return assign();
@@ -200,9 +206,6 @@ Lumo<T> &Lumo<T>::_read_pnm(std::FILE *file, const char *filename) {
     case 9: needed = 4 * whd; break;
     default: needed = whd * S * sample_bytes;
   }
-  const auto truncated = [&] {
-    throw LumoIOException(LUMO_INSTANCE "load_pnm(): File '%s' ends before the end of its data.", lumo_instance, shown);
-  };
   if (lumo::codec::is_short(f, needed)) truncated();
   Lumo<T> res(W, H, D, S);
   T *const out = res._data;

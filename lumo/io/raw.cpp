@@ -19,8 +19,21 @@ Lumo<T> &Lumo<T>::_load_raw(std::FILE *file, const char *filename, unsigned int 
   const char *const shown = lumo::codec::shown_name(filename);
   lumo::codec::read_stream in(file, filename);
   std::FILE *const f = in.get();
-  std::uint64_t n = lumo::safe_size(size_x, size_y, size_z, size_c);
+  bool is_too_large;
+  std::uint64_t n = lumo::safe_size(size_x, size_y, size_z, size_c, &is_too_large);
   unsigned int w = size_x, h = size_y, d = size_z, s = size_c;
+  const auto truncated = [&] {
+    if (is_too_large)
+      throw LumoIOException(LUMO_INSTANCE "load_raw(): File '%s' ends before its %u x %u x %u x %u values.",
+                            lumo_instance, shown, size_x, size_y, size_z, size_c);
+    throw LumoIOException(LUMO_INSTANCE "load_raw(): File '%s' ends before its %llu values.", lumo_instance, shown,
+                          (unsigned long long)n);
+  };
+  // No file holds 2^58 values, and the byte count must not wrap.
+  if (is_too_large || n >> 58) {
+    is_too_large = true;
+    truncated();
+  }
   if (!n) {
     // One column of the whole values after the offset.
     const long position = std::ftell(f);
@@ -42,10 +55,6 @@ Lumo<T> &Lumo<T>::_load_raw(std::FILE *file, const char *filename, unsigned int 
     in.close();
     return assign();
   }
-  const auto truncated = [&] {
-    throw LumoIOException(LUMO_INSTANCE "load_raw(): File '%s' ends before its %llu values.", lumo_instance, shown,
-                          (unsigned long long)n);
-  };
   if (lumo::codec::is_short(f, n * sizeof(T))) truncated();
   Lumo<T> res(w, h, d, s);
   if (!is_multiplexed || size_c == 1 || s == 1) {

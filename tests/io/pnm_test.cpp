@@ -266,6 +266,7 @@ TEST(PnmReader, ErrorsLeaveTheImage) {
       {"P4\n9 2\n\x01\x02\x03", "load_pnm(): File '%s' ends before the end of its data."},
       {"P9\n2 1\n1\n\x01\x02\x03\x04", "load_pnm(): File '%s' ends before the end of its data."},
       {"P5\n100000 100000 100000\n255\nAB", "load_pnm(): File '%s' ends before the end of its data."},
+      {"P9\n4294967295 4294967295 4294967295\n1\n", "load_pnm(): File '%s' ends before the end of its data."},
       {"P2\n3 1\n255\n1 2", "load_pnm(): Missing or invalid values in file '%s'."},
       {"P3\n1 1\n255\n1 2 x", "load_pnm(): Missing or invalid values in file '%s'."},
       {"P1\n2 1\n0  ", "load_pnm(): Missing or invalid values in file '%s'."},
@@ -285,7 +286,7 @@ TEST(PnmReader, ErrorsLeaveTheImage) {
     ASSERT_EQ(write(fds[1], c.bytes.data(), c.bytes.size()), (ssize_t)c.bytes.size());
     close(fds[1]);
     std::FILE *const in = fdopen(fds[0], "rb");
-    if (c.bytes.find("100000") == std::string::npos) {
+    if (c.bytes.find("100000") == std::string::npos || c.bytes.find("4294967295") != std::string::npos) {
       EXPECT_EQ(io_test::message_of<LumoIOException>([&] { img._load_pnm(in, nullptr); }),
                 before + lumo_test::format(c.message.c_str(), "(FILE*)"));
       EXPECT_EQ(lumo_test::values_of(img), std::vector<float>(4, 4.0f));

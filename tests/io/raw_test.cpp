@@ -99,6 +99,11 @@ TEST(RawFiles, ShortFilesAndBadNames) {
   Lumo<float> img;
   EXPECT_EQ(io_test::message_of<LumoIOException>([&] { img._load_raw(nullptr, path.c_str(), 100000, 100000, 100000, 3, false, false, 0); }),
             codec_test::prefix(img) + "load_raw(): File '" + path + "' ends before its 3000000000000000 values.");
+  // Sizes whose count does not fit 64 bits are not taken for the whole-file rule.
+  const unsigned int most = 4294967295U;
+  EXPECT_EQ(io_test::message_of<LumoIOException>([&] { img._load_raw(nullptr, path.c_str(), most, most, most, most, false, false, 0); }),
+            codec_test::prefix(img) + "load_raw(): File '" + path +
+                "' ends before its 4294967295 x 4294967295 x 4294967295 x 4294967295 values.");
   EXPECT_EQ(io_test::message_of<LumoArgumentException>([&] { Lumo<int>::get_load_raw(dir.path().c_str(), 1); }),
             "[instance(0,0,0,0,(nil),non-shared)] Lumo<int>::load_raw(): Specified filename '" + dir.path() +
                 "' is a directory.");
