@@ -1,0 +1,125 @@
+// Filters of the catalogue: their plain texts, hashes and matching, and the map that holds them.
+#include "frov_qt/filters/filters_model.h"
+
+#include <QCryptographicHash>
+
+#include "frov_qt/processing/html_translator.h"
+#include "frov_qt/processing/identity.h"
+#include "frov_qt/processing/modes.h"
+
+namespace {
+
+QString hashOf(const QString &name, const QString &command, const QString &previewCommand) {
+  QCryptographicHash digest(QCryptographicHash::Md5);
+  digest.addData(name.toLocal8Bit());
+  digest.addData(command.toLocal8Bit());
+  digest.addData(previewCommand.toLocal8Bit());
+  return QString::fromLatin1(digest.result().toHex());
+}
+
+}  // namespace
+
+FiltersModel::Filter::Filter()
+    : _previewFactor(FrovQt::PreviewFactorAny), _isAccurateIfZoomed(false), _isWarning(false) {}
+
+FiltersModel::Filter &FiltersModel::Filter::setName(QString name) {
+  _name = std::move(name);
+  _plainText = HtmlTranslator::html2txt(_name, true);
+  return *this;
+}
+
+FiltersModel::Filter &FiltersModel::Filter::setCommand(QString command) {
+  _command = std::move(command);
+  return *this;
+}
+
+FiltersModel::Filter &FiltersModel::Filter::setPreviewCommand(QString previewCommand) {
+  _previewCommand = std::move(previewCommand);
+  return *this;
+}
+
+FiltersModel::Filter &FiltersModel::Filter::setParameters(QString parameters) {
+  _parameters = std::move(parameters);
+  return *this;
+}
+
+FiltersModel::Filter &FiltersModel::Filter::setPreviewFactor(float factor) {
+  _previewFactor = factor;
+  return *this;
+}
+
+FiltersModel::Filter &FiltersModel::Filter::setAccurateIfZoomed(bool accurate) {
+  _isAccurateIfZoomed = accurate;
+  return *this;
+}
+
+FiltersModel::Filter &FiltersModel::Filter::setPath(const QList<QString> &path) {
+  _path = path;
+  _plainPath.clear();
+  for (const QString &folder : path) _plainPath.push_back(HtmlTranslator::html2txt(folder, true));
+  return *this;
+}
+
+FiltersModel::Filter &FiltersModel::Filter::setWarningFlag(bool flag) {
+  _isWarning = flag;
+  return *this;
+}
+
+FiltersModel::Filter &FiltersModel::Filter::build() {
+  _hash = hashOf(_name, _command, _previewCommand);
+  return *this;
+}
+
+QString FiltersModel::Filter::hash236() const {
+  QString name = _name;
+  FrovQt::downcaseCommandTitle(name);
+  return hashOf(name, _command, _previewCommand);
+}
+
+bool FiltersModel::Filter::matchKeywords(const QList<QString> &keywords) const {
+  for (const QString &keyword : keywords) {
+    bool found = false;
+    for (const QString &folder : _plainPath)
+      if (folder.indexOf(keyword, 0, Qt::CaseInsensitive) != -1) {
+        found = true;
+        break;
+      }
+    if (!found && _plainText.indexOf(keyword, 0, Qt::CaseInsensitive) == -1) return false;
+  }
+  return true;
+}
+
+bool FiltersModel::Filter::matchFullPath(const QList<QString> &path) const {
+  int position = 0;
+  for (const QString &folder : _plainPath) {
+    if (position == path.size()) return true;
+    if (folder != path[position]) return false;
+    ++position;
+  }
+  return position == path.size() || path[position] == _plainText;
+}
+
+void FiltersModel::clear() { _hash2filter.clear(); }
+
+void FiltersModel::addFilter(const Filter &filter) { _hash2filter[filter.hash()] = filter; }
+
+void FiltersModel::removePath(const QList<QString> &path) {
+  QList<QString> hashes;
+  for (const Filter &filter : _hash2filter)
+    if (filter.matchFullPath(path)) hashes.push_back(filter.hash());
+  for (const QString &hash : hashes) _hash2filter.remove(hash);
+}
+
+int FiltersModel::notTestingFilterCount() const {
+  int count = 0;
+  for (const Filter &filter : _hash2filter)
+    if (filter.path().isEmpty() || filter.path().front() != "<b>Testing</b>") ++count;
+  return count;
+}
+
+const FiltersModel::Filter &FiltersModel::getFilterFromHash(const QString &hash) const {
+  const auto position = _hash2filter.constFind(hash);
+  // Callers test contains() first; a stray hash still gets a filter, never a read past the map.
+  static const Filter none;
+  return position == _hash2filter.constEnd() ? none : *position;
+}
