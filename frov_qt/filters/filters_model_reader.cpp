@@ -1,0 +1,173 @@
+// Filter-definition reader: folder, filter, parameter and hide lines of the library text.
+#include "frov_qt/filters/filters_model_reader.h"
+
+#include <QBuffer>
+#include <QList>
+#include <QRegExp>
+#include <QStringList>
+
+#include "frov_qt/filters/filters_model.h"
+#include "frov_qt/processing/identity.h"
+#include "frov_qt/processing/logger.h"
+#include "frov_qt/processing/modes.h"
+#include "frov_qt/widgets/language_selection.h"
+
+namespace {
+
+// Up to three underscores or letters after the directive: an underscore and a two-letter code.
+const char DirectiveAndTag[] = "^#@gui[_a-zA-Z]{0,3}[ ]";
+
+QString languageCodeFor(const QByteArray &text) {
+  QString code = LanguageSelectionWidget::configuredTranslator();
+  if (code.isEmpty()) code = "void";
+  const QByteArray tag = QByteArray("#@gui_") + code.toLocal8Bit();
+  if (!text.startsWith(tag) && !text.contains("\n" + tag)) code = "en";
+  return code;
+}
+
+struct LinePatterns {
+  explicit LinePatterns(const QString &code)
+      : folder("^#@gui[ ][^:]+$"),
+        folderTagged(QString("^#@gui_%1[ ][^:]+$").arg(code)),
+        filter("^#@gui[ ][^:]+[ ]*:.*"),
+        filterTagged(QString("^#@gui_%1[ ][^:]+[ ]*:.*").arg(code)),
+        hide(QString("^#@gui_%1[ ]+hide\\((.*)\\)").arg(code)) {}
+  bool isFolder(const QString &line) { return folder.exactMatch(line) || folderTagged.exactMatch(line); }
+  bool isFilter(const QString &line) { return filter.exactMatch(line) || filterTagged.exactMatch(line); }
+  QRegExp folder, folderTagged, filter, filterTagged, hide;
+};
+
+void openFolder(const QString &trimmedLine, QList<QString> &path) {
+  QString name = trimmedLine;
+  name.remove(QRegExp(DirectiveAndTag));
+  // Each leading underscore climbs one level; those beyond the top just vanish.
+  while (name.startsWith('_') && !path.isEmpty()) {
+    name.remove(0, 1);
+    path.pop_back();
+  }
+  while (name.startsWith('_')) name.remove(0, 1);
+  if (!name.isEmpty()) path.push_back(name);
+}
+
+// The declarations of a filter's block; leaves in line the line that ended the block.
+QString readParameterBlock(QBuffer &buffer, const QString &blockPrefix, LinePatterns &patterns, QString &line) {
+  QString parameters;
+  static const QRegExp parameterDirective("^#@gui[_a-zA-Z]{0,3}[ ]*:[ ]*");
+  for (;;) {
+    line = FiltersModelReader::readBufferLine(buffer);
+    if (line.startsWith(blockPrefix)) {
+      QString declaration = line;
+      declaration.remove(parameterDirective);
+      parameters += declaration;
+    }
+    if (line.startsWith('#')) {
+      if (patterns.isFolder(line) || patterns.isFilter(line)) return parameters;
+    } else if (line.isEmpty()) {
+      // A line that begins with byte 0 reads as empty: only the end of the buffer ends the block.
+      if (buffer.atEnd()) return parameters;
+    } else if (line.trimmed().isEmpty()) {
+      if (buffer.atEnd()) return parameters;
+    } else {
+      return parameters;
+    }
+  }
+}
+
+}  // namespace
+
+QString FiltersModelReader::readBufferLine(QBuffer &buffer) {
+  // Bytes are gathered before decoding, so that a character split by a chunk border stays whole.
+  QByteArray bytes;
+  for (;;) {
+    QByteArray chunk = buffer.readLine(1024);
+    const int zero = chunk.indexOf('\0');
+    if (zero >= 0) chunk.truncate(zero);
+    bytes += chunk;
+    if (chunk.isEmpty() || chunk.endsWith('\n')) return QString::fromUtf8(bytes);
+  }
+}
+
+void FiltersModelReader::parseFiltersDefinitions(QByteArray &text) {
+  QBuffer buffer(&text);
+  buffer.open(QIODevice::ReadOnly);
+  LinePatterns patterns(languageCodeFor(text));
+  QList<QString> folderPath;
+  QList<QString> hidePaths;
+
+  static const QRegExp afterName("[ ]*:.*$");
+  static const QRegExp upToCommands("^#@gui[_a-zA-Z]{0,3}[ ][^:]+[ ]*:[ ]*");
+  static const QRegExp afterFactor("\\).*");
+  static const QRegExp fromFirstBlank(" .*");
+
+  QString line = readBufferLine(buffer);
+  // A line that begins with byte 0 reads as empty: only the end of the buffer ends the text.
+  while (!line.isEmpty() || !buffer.atEnd()) {
+    const QString trimmed = line.trimmed();
+    if (!trimmed.startsWith("#@gui")) {
+      line = readBufferLine(buffer);
+      continue;
+    }
+    if (patterns.hide.exactMatch(trimmed)) {
+      hidePaths.push_back(patterns.hide.cap(1));
+      line = readBufferLine(buffer);
+      continue;
+    }
+    if (patterns.isFolder(trimmed)) {
+      openFolder(trimmed, folderPath);
+      line = readBufferLine(buffer);
+      continue;
+    }
+    if (!patterns.isFilter(trimmed)) {
+      line = readBufferLine(buffer);
+      continue;
+    }
+
+    QString name = trimmed;
+    name.remove(afterName);
+    name.remove(QRegExp(DirectiveAndTag));
+    const bool warning = name.startsWith('!');
+    if (warning) name.remove(0, 1);
+
+    QString commands = trimmed;
+    commands.remove(upToCommands);
+    const QStringList parts = commands.split(',', Qt::KeepEmptyParts);
+    const QString command = parts[0].trimmed();
+    const QString previewPart = parts.size() > 1 ? parts[1] : parts[0];
+
+    const QStringList previewPieces = previewPart.trimmed().split('(', Qt::KeepEmptyParts);
+    float factor = FrovQt::PreviewFactorAny;
+    bool accurateIfZoomed = true;
+    if (previewPieces.size() >= 2) {
+      QString factorText = previewPieces[1];
+      accurateIfZoomed = factorText.endsWith('+');
+      if (accurateIfZoomed) factorText.chop(1);
+      factorText.remove(afterFactor);
+      factor = factorText.toFloat();  // 0 when it is no number
+    }
+    const QString previewCommand = previewPieces[0].trimmed();
+
+    QString blockPrefix = trimmed;
+    blockPrefix.replace(fromFirstBlank, " :");
+    const QString parameters = readParameterBlock(buffer, blockPrefix, patterns, line);
+
+    FiltersModel::Filter filter;
+    filter.setName(name)
+        .setCommand(command)
+        .setPreviewCommand(previewCommand)
+        .setPreviewFactor(factor)
+        .setAccurateIfZoomed(accurateIfZoomed)
+        .setParameters(parameters)
+        .setPath(folderPath)
+        .setWarningFlag(warning)
+        .build();
+    _model.addFilter(filter);
+  }
+
+  for (const QString &hidePath : hidePaths) {
+    const int before = _model.filterCount();
+    _model.removePath(hidePath.split('/', Qt::SkipEmptyParts));
+    if (_model.filterCount() == before)
+      Logger::log(QString("[%1]./warning/ While hidding filter, name or path not found: \"%2\"\n")
+                      .arg(FrovQt::pluginCodeName(), hidePath));
+  }
+}
