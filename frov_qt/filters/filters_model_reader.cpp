@@ -31,15 +31,28 @@ struct LinePatterns {
         folderTagged(QString("^#@gui_%1[ ][^:]+$").arg(code)),
         filter("^#@gui[ ][^:]+[ ]*:.*"),
         filterTagged(QString("^#@gui_%1[ ][^:]+[ ]*:.*").arg(code)),
-        hide(QString("^#@gui_%1[ ]+hide\\((.*)\\)").arg(code)) {}
-  bool isFolder(const QString &line) { return folder.exactMatch(line) || folderTagged.exactMatch(line); }
-  bool isFilter(const QString &line) { return filter.exactMatch(line) || filterTagged.exactMatch(line); }
+        hide(QString("^#@gui_%1[ ]+hide\\((.*)\\)").arg(code)),
+        taggedStart(QString("#@gui_%1 ").arg(code)) {}
+  // What every folder and filter pattern needs: the directive, its tag, a blank and no colon.
+  // Most lines of a block fail here, without running the patterns.
+  bool mayBeFolderOrFilter(const QString &line) const {
+    const int start = line.startsWith("#@gui ") ? 6 : line.startsWith(taggedStart) ? taggedStart.size() : -1;
+    return start > 0 && line.size() > start && line[start] != ':';
+  }
+  bool isFolder(const QString &line) {
+    return mayBeFolderOrFilter(line) && (folder.exactMatch(line) || folderTagged.exactMatch(line));
+  }
+  bool isFilter(const QString &line) {
+    return mayBeFolderOrFilter(line) && (filter.exactMatch(line) || filterTagged.exactMatch(line));
+  }
   QRegExp folder, folderTagged, filter, filterTagged, hide;
+  const QString taggedStart;
 };
 
 void openFolder(const QString &trimmedLine, QList<QString> &path) {
   QString name = trimmedLine;
-  name.remove(QRegExp(DirectiveAndTag));
+  static const QRegExp directiveAndTag(DirectiveAndTag);
+  name.remove(directiveAndTag);
   // Each leading underscore climbs one level; those beyond the top just vanish.
   while (name.startsWith('_') && !path.isEmpty()) {
     name.remove(0, 1);
@@ -124,7 +137,8 @@ void FiltersModelReader::parseFiltersDefinitions(QByteArray &text) {
 
     QString name = trimmed;
     name.remove(afterName);
-    name.remove(QRegExp(DirectiveAndTag));
+    static const QRegExp directiveAndTag(DirectiveAndTag);
+    name.remove(directiveAndTag);
     const bool warning = name.startsWith('!');
     if (warning) name.remove(0, 1);
 

@@ -2,6 +2,7 @@
 #include "frov_qt/processing/html_translator.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTextDocument>
 
@@ -26,6 +27,18 @@ char simpleEscape(char c) {
     case 'v': return '\v';
     default: return c;  // quotes, question mark, backslash and every other character stand for themselves
   }
+}
+
+// Printable ASCII without markup characters, with single blanks between words only: the document
+// would give it back unchanged, so it is spared the parse (the catalogue holds thousands of names).
+bool isPlainForDocument(const QString &text) {
+  const int size = text.size();
+  if (size == 0 || text[0] == ' ' || text[size - 1] == ' ') return false;
+  for (int i = 0; i < size; ++i) {
+    const ushort c = text[i].unicode();
+    if (c == ' ' ? text[i - 1] == ' ' : (c < 0x21 || c > 0x7E || c == '<' || c == '&')) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -85,6 +98,14 @@ QString HtmlTranslator::fromUtf8Escapes(const QString &text) {
 
 QString HtmlTranslator::html2txt(const QString &text, bool force) {
   if (!force && !hasHtmlEntities(text)) return fromUtf8Escapes(text);
+  if (isPlainForDocument(text)) return fromUtf8Escapes(text);
+  // Every filter of a folder converts the same folder names: recent results are kept.
+  static QHash<QString, QString> recent;
+  const auto known = recent.constFind(text);
+  if (known != recent.constEnd()) return *known;
   document().setHtml(text);
-  return fromUtf8Escapes(document().toPlainText());
+  const QString plain = fromUtf8Escapes(document().toPlainText());
+  if (recent.size() >= 256) recent.clear();
+  recent.insert(text, plain);
+  return plain;
 }

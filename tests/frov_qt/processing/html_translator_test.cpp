@@ -1,6 +1,8 @@
 // Plain text of marked-up names: entity detection, backslash byte escapes, the HTML pass.
 #include <gtest/gtest.h>
 
+#include <QTextDocument>
+
 #include "frov_qt/processing/html_translator.h"
 
 namespace {
@@ -73,6 +75,22 @@ TEST(HtmlTranslatorTest, Html2txtResolvesMarkupFirstAndEscapesAfter) {
       {"caf&eacute;", true, QString::fromUtf8("caf\xc3\xa9")},
   };
   for (const Case &c : cases) EXPECT_EQ(HtmlTranslator::html2txt(c.text, c.force), c.expected) << c.text << " " << c.force;
+}
+
+// Texts spared the document's parse, and texts just outside that road, give what the document gives.
+TEST(HtmlTranslatorTest, ForcedTextsMatchTheDocument) {
+  const char *const texts[] = {
+      "Blur", "Gaussian Blur", "a-b_c.d(e)", "x>y", "\"quoted\" 'single'", "back\\slash\\x41",
+      " lead", "trail ", "two  blanks", "tab\there", "line\nend", "caf\xc3\xa9", "<b>Bold</b>",
+      "a&amp;b", "<b>Bold</b>", "~!@#$%^*()+={}[]|:;?/,", "",
+  };
+  for (const char *text : texts) {
+    QTextDocument reference;
+    reference.setHtml(QString::fromUtf8(text));
+    EXPECT_EQ(HtmlTranslator::html2txt(QString::fromUtf8(text), true),
+              HtmlTranslator::fromUtf8Escapes(reference.toPlainText()))
+        << text;
+  }
 }
 
 }  // namespace
