@@ -1,6 +1,9 @@
 // Filter-definition reader: folder, filter, parameter and hide lines of the library text.
 #include "frov_qt/filters/filters_model_reader.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <QBuffer>
 #include <QList>
 #include <QRegExp>
@@ -89,15 +92,27 @@ QString readParameterBlock(QBuffer &buffer, const QString &blockPrefix, LinePatt
 }  // namespace
 
 QString FiltersModelReader::readBufferLine(QBuffer &buffer) {
-  // Bytes are gathered before decoding, so that a character split by a chunk border stays whole.
-  QByteArray bytes;
+  // Chunks of at most 1023 bytes ending after the first line end, as a read of the device gives,
+  // taken straight from the buffer's bytes (the device reads a line byte by byte). Bytes are
+  // gathered before decoding, so that a character split by a chunk border stays whole.
+  const QByteArray &data = buffer.data();
+  const char *const bytes = data.constData();
+  const qint64 size = data.size();
+  qint64 position = buffer.pos();
+  QByteArray line;
   for (;;) {
-    QByteArray chunk = buffer.readLine(1024);
-    const int zero = chunk.indexOf('\0');
-    if (zero >= 0) chunk.truncate(zero);
-    bytes += chunk;
-    if (chunk.isEmpty() || chunk.endsWith('\n')) return QString::fromUtf8(bytes);
+    const qint64 limit = std::min(size, position + 1023);
+    const void *const lineEnd = std::memchr(bytes + position, '\n', (std::size_t)(limit - position));
+    const qint64 end = lineEnd ? (const char *)lineEnd - bytes + 1 : limit;
+    const void *const zero = std::memchr(bytes + position, '\0', (std::size_t)(end - position));
+    const qint64 kept = zero ? (const char *)zero - bytes : end;
+    line.append(bytes + position, (int)(kept - position));
+    const bool complete = kept == position || bytes[kept - 1] == '\n';
+    position = end;
+    if (complete) break;
   }
+  buffer.seek(position);
+  return QString::fromUtf8(line);
 }
 
 void FiltersModelReader::parseFiltersDefinitions(QByteArray &text) {
