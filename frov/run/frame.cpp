@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "frov/core/parallel.h"
 #include "frov/core/shared_lists.h"
 #include "frov/run/shared_views.h"
 #include "lumo/core/utilities.h"
@@ -16,6 +17,17 @@
 using namespace lumo_library;
 
 namespace frov_run {
+
+frame::frame(frov &interpreter, const LumoList<char> &items, unsigned int &position, LumoList<float> &images,
+             LumoList<char> &names, LumoList<float> &parent_images, LumoList<char> &parent_names,
+             const unsigned int *scope_starts, bool *is_noarg, const char *parent_arguments,
+             const Lumo<unsigned int> *command_selection)
+    : interpreter(interpreter), items(items), position(position), images(images), names(names),
+      parent_images(parent_images), parent_names(parent_names), scope_starts(scope_starts), is_noarg(is_noarg),
+      parent_arguments(parent_arguments), command_selection(command_selection), callstack_size0(0), line0(~0U) {}
+
+// Here, where the thread records are complete.
+frame::~frame() = default;
 
 //----------------------------------------------------------------------
 // Checked conversions.

@@ -15,8 +15,13 @@
 #include <utility>
 
 #include "frov/core/interpreter.h"
-#include "frov/core/parallel.h"
 #include "frov/run/shared_views.h"
+
+// The thread records of `parallel` (frov/core/parallel.h): handlers need not see them.
+template<typename T>
+struct _frov_parallel;
+template<>
+struct _frov_parallel<float>;
 
 namespace frov_run {
 
@@ -101,10 +106,8 @@ struct frame {
   frame(frov &interpreter, const LumoList<char> &items, unsigned int &position, LumoList<float> &images,
         LumoList<char> &names, LumoList<float> &parent_images, LumoList<char> &parent_names,
         const unsigned int *scope_starts, bool *is_noarg, const char *parent_arguments,
-        const Lumo<unsigned int> *command_selection)
-      : interpreter(interpreter), items(items), position(position), images(images), names(names),
-        parent_images(parent_images), parent_names(parent_names), scope_starts(scope_starts), is_noarg(is_noarg),
-        parent_arguments(parent_arguments), command_selection(command_selection), callstack_size0(0), line0(~0U) {}
+        const Lumo<unsigned int> *command_selection);
+  ~frame();
   frame(const frame &) = delete;
   frame &operator=(const frame &) = delete;
 
