@@ -65,13 +65,8 @@ struct frov {
   static lumo_library::Lumo<int> builtin_commands_inds;
   // The decompressed standard library text (empty until decompress_stdlib is first called).
   static lumo_library::Lumo<char> stdlib;
-  // Abort flags by kernel thread id: entries of 1 x 2 pointers (id, bool*), under library mutex 21.
-  static lumo_library::LumoList<void *> list_p_is_abort;
-  static bool no_abort_flag;
   // Whether the first initialisation of the process found a display screen.
   static bool is_display_available;
-  // Running executor calls: entries of 7 x 1 pointers, under library mutex 24.
-  static lumo_library::LumoList<void *> frov_runs;
 
   //------------------------------------------------------------------
   // Life of an instance.
@@ -138,7 +133,7 @@ struct frov {
   static double mp_ext(char *command, const void *list);
 
   // With a flag: registers it as the calling thread's abort flag and returns it. With null: the
-  // calling thread's flag, or &no_abort_flag. The library's long operations poll it.
+  // calling thread's flag, or a flag of the process that nothing raises. The library's long operations poll it.
   static bool *abort_ptr(bool *p_is_abort);
   // Removes the calling thread's registration (a thread of `parallel` that ends: a later thread
   // with the same kernel id must not find its entry).

@@ -8,19 +8,22 @@
 #include <unistd.h>
 
 #include "frov/core/interpreter.h"
+#include "frov/core/registries.h"
 #include "frov/version.h"
 #include "lumo/core/exception.h"
 #include "lumo/core/utilities.h"
 #include "lumo/math/math_expression.h"
 
 using namespace lumo_library;
+using frov_core::list_p_is_abort;
+using frov_core::no_abort_flag;
 
 Lumo<int> frov::builtin_commands_inds;
 Lumo<char> frov::stdlib;
-LumoList<void *> frov::list_p_is_abort;
-bool frov::no_abort_flag = false;
+LumoList<void *> frov_core::list_p_is_abort;
+bool frov_core::no_abort_flag = false;
 bool frov::is_display_available = false;
-LumoList<void *> frov::frov_runs;
+LumoList<void *> frov_core::frov_runs;
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "frov/core/registries.h"
 #include "frov/core/shared_lists.h"
 #include "frov/run/frame.h"
 #include "frov/run/item.h"
@@ -38,11 +39,11 @@ class run_registration {
     Lumo<void *> record(1, 8);
     for (unsigned int k = 0; k < 8; ++k) record[k] = _addresses[k];
     lumo::mutex_guard lock(24);
-    record.move_to(frov::frov_runs);
+    record.move_to(frov_core::frov_runs);
   }
   ~run_registration() {
     lumo::mutex_guard lock(24);
-    LumoList<void *> &runs = frov::frov_runs;
+    LumoList<void *> &runs = frov_core::frov_runs;
     for (unsigned int l = runs._count; l-- > 0;)
       if (!std::memcmp(runs[l]._data, _addresses, sizeof(_addresses))) {
         runs.remove(l);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "frov/core/registries.h"
 #include "frov/run/frame.h"
 #include "lumo/core/utilities.h"
 
@@ -21,7 +22,7 @@ std::vector<LumoList<float> *> lists_of_runs(frame &f) {
     if (l && std::find(lists.begin(), lists.end(), l) == lists.end()) lists.push_back(l);
   };
   lumo::mutex_guard lock(24);
-  for (const Lumo<void *> &record : frov::frov_runs)
+  for (const Lumo<void *> &record : frov_core::frov_runs)
     if (record._data && record.size() >= 4 && record[0] == (void *)&f.interpreter) {
       add(record[1]);
       add(record[3]);

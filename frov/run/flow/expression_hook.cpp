@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "frov/core/registries.h"
 #include "frov/core/shared_lists.h"
 #include "frov/run/flow/nested.h"
 #include "lumo/core/utilities.h"
@@ -22,8 +23,8 @@ void **find_run(const void *list) {
   const void *const thread = frov_core::this_thread_token();
   void **newest = nullptr;
   lumo::mutex_guard lock(24);
-  for (unsigned int l = frov::frov_runs._count; l-- > 0;) {
-    void **const entry = frov::frov_runs[l]._data;
+  for (unsigned int l = frov_core::frov_runs._count; l-- > 0;) {
+    void **const entry = frov_core::frov_runs[l]._data;
     if (entry[1] != list) continue;
     if (entry[7] == thread) return entry;
     if (!newest) newest = entry;

@@ -5,6 +5,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "frov/core/registries.h"
 #include "frov/interpreter_fixtures.h"
 #include "lumo/math/math_expression.h"
 
@@ -127,12 +128,12 @@ TEST(AbortRegistry, OneFlagPerThread) {
   EXPECT_EQ(frov::abort_ptr(&flag), &flag);
   EXPECT_EQ(frov::abort_ptr(nullptr), &flag);
   std::thread([&] {
-    EXPECT_EQ(frov::abort_ptr(nullptr), &frov::no_abort_flag);
+    EXPECT_EQ(frov::abort_ptr(nullptr), &frov_core::no_abort_flag);
     EXPECT_EQ(frov::abort_ptr(&other_flag), &other_flag);
     EXPECT_EQ(frov::abort_ptr(nullptr), &other_flag);
     // The library's long operations ask through the hook.
     EXPECT_EQ(lumo_library::lumo::abort_flag(), &other_flag);
-    frov::abort_ptr(&frov::no_abort_flag);
+    frov::abort_ptr(&frov_core::no_abort_flag);
   }).join();
   EXPECT_EQ(frov::abort_ptr(nullptr), &flag);
   EXPECT_EQ(lumo_library::lumo::abort_flag(), &flag);
@@ -140,7 +141,7 @@ TEST(AbortRegistry, OneFlagPerThread) {
   bool replacement = false;
   frov::abort_ptr(&replacement);
   EXPECT_EQ(frov::abort_ptr(nullptr), &replacement);
-  frov::abort_ptr(&frov::no_abort_flag);
+  frov::abort_ptr(&frov_core::no_abort_flag);
 }
 
 TEST(AbortRegistry, DestructionRemovesTheFlagsOfTheInstance) {
@@ -149,7 +150,7 @@ TEST(AbortRegistry, DestructionRemovesTheFlagsOfTheInstance) {
     frov::abort_ptr(interpreter.abort_flag);
     EXPECT_EQ(frov::abort_ptr(nullptr), &interpreter.own_abort);
   }
-  EXPECT_EQ(frov::abort_ptr(nullptr), &frov::no_abort_flag);
+  EXPECT_EQ(frov::abort_ptr(nullptr), &frov_core::no_abort_flag);
   // A registration of the instance's own flag made by another thread goes with it too, while
   // this thread's registration of another flag stays.
   bool flag = false;
@@ -160,8 +161,8 @@ TEST(AbortRegistry, DestructionRemovesTheFlagsOfTheInstance) {
   delete interpreter;
   {
     lumo_library::lumo::mutex_guard lock(21);
-    for (const Lumo<void *> &entry : frov::list_p_is_abort) EXPECT_NE((const bool *)entry[1], own);
+    for (const Lumo<void *> &entry : frov_core::list_p_is_abort) EXPECT_NE((const bool *)entry[1], own);
   }
   EXPECT_EQ(frov::abort_ptr(nullptr), &flag);
-  frov::abort_ptr(&frov::no_abort_flag);
+  frov::abort_ptr(&frov_core::no_abort_flag);
 }

@@ -1,6 +1,7 @@
 // Views of buffers that are freed or reallocated become owning copies first.
 #include <gtest/gtest.h>
 
+#include "frov/core/registries.h"
 #include "frov/frov.h"
 #include "frov/run/frame.h"
 #include "frov/run/shared_views.h"
@@ -74,12 +75,12 @@ TEST(SharedViews, ListsOfEnclosingRuns) {
   record[1] = record[3] = &outer;
   {
     lumo_library::lumo::mutex_guard lock(24);
-    record.move_to(frov::frov_runs);
+    record.move_to(frov_core::frov_runs);
   }
   frov_run::own_views_of(l.f, 0);
   {
     lumo_library::lumo::mutex_guard lock(24);
-    frov::frov_runs.remove(frov::frov_runs._count - 1);
+    frov_core::frov_runs.remove(frov_core::frov_runs._count - 1);
   }
   EXPECT_FALSE(outer[0]._is_shared);
   EXPECT_FALSE(l.images[1]._is_shared);

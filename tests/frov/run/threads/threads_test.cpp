@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "frov/command_lines.h"
+#include "frov/core/registries.h"
 #include "lumo/core/utilities.h"
 
 using namespace frov_test;
@@ -215,14 +216,14 @@ TEST(Parallel, TheRunKeepsItsAbortRegistration) {
   unsigned int entries = 0;
   {
     lumo_library::lumo::mutex_guard lock(21);
-    entries = frov::list_p_is_abort._count;
+    entries = frov_core::list_p_is_abort._count;
   }
   {
     lumo_test::ConsoleCapture capture;
     interpreter.run("v - parallel \"u 1\",\"u 2\",\"u 3\"", images, names, nullptr, &abort_flag);
   }
   lumo_library::lumo::mutex_guard lock(21);
-  EXPECT_EQ(frov::list_p_is_abort._count, entries);
+  EXPECT_EQ(frov_core::list_p_is_abort._count, entries);
 }
 
 TEST(Mutex, Arguments) {
