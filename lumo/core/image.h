@@ -347,6 +347,8 @@ struct Lumo {
 #include "lumo/io/pnm_members.inc"
 #include "lumo/io/pfm_members.inc"
 #include "lumo/io/rgb_members.inc"
+#include "lumo/io/png_members.inc"
+#include "lumo/io/bmp_members.inc"
 
   //------------------------------------------------------------------
   // Internal helpers.

@@ -17,4 +17,6 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/pnm.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pfm.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rgb.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/png.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bmp.cpp
 )

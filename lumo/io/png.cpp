@@ -1,0 +1,283 @@
+// PNG files through libpng: the writer for every pixel type and the reader into float images.
+#include <png.h>
+
+#include <csetjmp>
+#include <vector>
+
+#include "lumo/lumo.h"
+#include "lumo/io/native_format.h"
+#include "lumo/io/whole_file.h"
+
+namespace lumo_library {
+
+namespace png_codec {
+namespace {
+
+// The low bits of a value: integers wrap, floating-point values are first truncated to a
+// signed 32-bit integer (NaN and values beyond that range giving 0).
+template<typename T>
+inline std::uint32_t wrapped(T v) {
+  if constexpr (std::is_floating_point<T>::value) {
+    if (!(v > -2147483649.0 && v < 2147483648.0)) return 0;
+    return (std::uint32_t)(std::int32_t)v;
+  } else {
+    return (std::uint32_t)(std::uint64_t)v;
+  }
+}
+
+// libpng leaves through longjmp: everything with a destructor lives here, made before setjmp,
+// so the jump skips none.
+struct write_state {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  std::vector<png_byte> row;
+  ~write_state() {
+    if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
+  }
+};
+
+struct read_state {
+  png_structp png = nullptr;
+  png_infop info = nullptr, end = nullptr;
+  std::vector<png_byte> row;
+  ~read_state() {
+    if (png) png_destroy_read_struct(&png, info ? &info : nullptr, end ? &end : nullptr);
+  }
+};
+
+// Fills one row of interleaved samples of 8 or 16 bits (most significant byte first).
+template<typename T>
+void fill_row(png_byte *row, const Lumo<T> &img, unsigned int y, unsigned int channels, bool is_16) {
+  const std::uint64_t plane = (std::uint64_t)img._width * img._height * img._depth;
+  const T *const line = img._data + (std::uint64_t)y * img._width;
+  for (unsigned int x = 0; x < img._width; ++x)
+    for (unsigned int c = 0; c < channels; ++c) {
+      const std::uint32_t s = wrapped(line[x + c * plane]);
+      if (is_16) {
+        *row++ = (png_byte)(s >> 8);
+        *row++ = (png_byte)s;
+      } else {
+        *row++ = (png_byte)s;
+      }
+    }
+}
+
+// The libpng calls of a save; false after a fatal libpng error. No object with a destructor
+// may live in this frame.
+template<typename T>
+bool write_png(write_state &st, std::FILE *f, const Lumo<T> &img, int bit_depth, int color_type, unsigned int channels) {
+  if (setjmp(png_jmpbuf(st.png))) return false;
+  png_init_io(st.png, f);
+  png_set_IHDR(st.png, st.info, img._width, img._height, bit_depth, color_type, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(st.png, st.info);
+  if (bit_depth != 8 && bit_depth != 16) return false;
+  for (unsigned int y = 0; y < img._height; ++y) {
+    fill_row(st.row.data(), img, y, channels, bit_depth == 16);
+    png_write_row(st.png, st.row.data());
+  }
+  png_write_end(st.png, st.info);
+  return true;
+}
+
+// What the header and the chosen transformations make of a file.
+struct read_layout {
+  png_uint_32 width = 0, height = 0;
+  int bit_depth = 0, color_type = 0, interlace = 0, passes = 1;
+  bool is_gray = false;
+};
+
+// Reads the header and sets the transformations to four samples of 8 or 16 bits per pixel;
+// false after a fatal libpng error. No object with a destructor may live in this frame.
+bool read_header(read_state &st, std::FILE *f, read_layout &l, unsigned int *bits_per_value) {
+  if (setjmp(png_jmpbuf(st.png))) return false;
+  png_init_io(st.png, f);
+  png_set_sig_bytes(st.png, 8);
+  png_read_info(st.png, st.info);
+  png_get_IHDR(st.png, st.info, &l.width, &l.height, &l.bit_depth, &l.color_type, &l.interlace, nullptr, nullptr);
+  if (bits_per_value) *bits_per_value = (unsigned int)l.bit_depth;
+  if (l.color_type == PNG_COLOR_TYPE_PALETTE) {
+    png_set_palette_to_rgb(st.png);
+    l.color_type = PNG_COLOR_TYPE_RGB;
+    l.bit_depth = 8;
+  } else if (l.color_type == PNG_COLOR_TYPE_GRAY && l.bit_depth < 8) {
+    png_set_expand_gray_1_2_4_to_8(st.png);
+    l.is_gray = true;
+    l.bit_depth = 8;
+  }
+  if (png_get_valid(st.png, st.info, PNG_INFO_tRNS)) {
+    png_set_tRNS_to_alpha(st.png);
+    l.color_type |= PNG_COLOR_MASK_ALPHA;
+  }
+  if (l.color_type == PNG_COLOR_TYPE_GRAY || l.color_type == PNG_COLOR_TYPE_GRAY_ALPHA) {
+    png_set_gray_to_rgb(st.png);
+    l.color_type |= PNG_COLOR_MASK_COLOR;
+    l.is_gray = true;
+  }
+  if (l.color_type == PNG_COLOR_TYPE_RGB) png_set_filler(st.png, 0xffff, PNG_FILLER_AFTER);
+  // Row by row, an interlaced file is read in its passes over the same rows.
+  l.passes = png_set_interlace_handling(st.png);
+  png_read_update_info(st.png, st.info);
+  return true;
+}
+
+// Puts one row of four samples per pixel into the channel planes, or takes it back out of them
+// (the pixels of earlier passes of an interlaced file).
+void unpack_row(const png_byte *row, Lumo<float> &img, unsigned int y, const read_layout &l) {
+  const std::uint64_t plane = (std::uint64_t)img._width * img._height;
+  const unsigned int channels = img._spectrum;
+  const bool is_alpha = channels == 2 || channels == 4;
+  float *const line = img._data + (std::uint64_t)y * img._width;
+  const unsigned int bytes = l.bit_depth == 16 ? 2 : 1;
+  for (unsigned int x = 0; x < img._width; ++x, row += 4 * bytes) {
+    float s[4];
+    for (unsigned int k = 0; k < 4; ++k) s[k] = bytes == 2 ? (float)((row[2 * k] << 8) | row[2 * k + 1]) : (float)row[k];
+    line[x] = s[0];
+    if (!l.is_gray) {
+      line[x + plane] = s[1];
+      line[x + 2 * plane] = s[2];
+    }
+    if (is_alpha) line[x + (l.is_gray ? 1 : 3) * plane] = s[3];
+  }
+}
+
+void pack_row(png_byte *row, const Lumo<float> &img, unsigned int y, const read_layout &l) {
+  const std::uint64_t plane = (std::uint64_t)img._width * img._height;
+  const unsigned int channels = img._spectrum;
+  const bool is_alpha = channels == 2 || channels == 4;
+  const float *const line = img._data + (std::uint64_t)y * img._width;
+  const unsigned int bytes = l.bit_depth == 16 ? 2 : 1;
+  for (unsigned int x = 0; x < img._width; ++x, row += 4 * bytes) {
+    unsigned int s[4];
+    s[0] = (unsigned int)line[x];
+    s[1] = l.is_gray ? s[0] : (unsigned int)line[x + plane];
+    s[2] = l.is_gray ? s[0] : (unsigned int)line[x + 2 * plane];
+    s[3] = is_alpha ? (unsigned int)line[x + (l.is_gray ? 1 : 3) * plane] : 0xffffU;
+    for (unsigned int k = 0; k < 4; ++k)
+      if (bytes == 2) {
+        row[2 * k] = (png_byte)(s[k] >> 8);
+        row[2 * k + 1] = (png_byte)s[k];
+      } else {
+        row[k] = (png_byte)s[k];
+      }
+  }
+}
+
+// Decodes every row into the image; false after a fatal libpng error. No object with a
+// destructor may live in this frame.
+bool read_rows(read_state &st, Lumo<float> &img, const read_layout &l) {
+  if (setjmp(png_jmpbuf(st.png))) return false;
+  for (int pass = 0; pass < l.passes; ++pass)
+    for (unsigned int y = 0; y < img._height; ++y) {
+      if (pass) pack_row(st.row.data(), img, y, l);
+      png_read_row(st.png, st.row.data(), nullptr);
+      unpack_row(st.row.data(), img, y, l);
+    }
+  png_read_end(st.png, st.end);
+  return true;
+}
+
+}  // namespace
+}  // namespace png_codec
+
+template<typename T>
+const Lumo<T> &Lumo<T>::_save_png(std::FILE *file, const char *filename, unsigned int bytes_per_value) const {
+  if (!file && !filename)
+    throw LumoArgumentException(LUMO_INSTANCE "save_png(): Specified filename is (null).", lumo_instance);
+  if (is_empty()) {
+    lumo::fempty(file, filename);
+    return *this;
+  }
+  const char *const shown = filename ? filename : "(FILE*)";
+  double vmin = (double)_data[0], vmax = vmin;
+  for (const T *p = _data, *const pe = _data + size(); p < pe; ++p) {
+    const double v = (double)*p;
+    if (v < vmin) vmin = v;
+    if (v > vmax) vmax = v;
+  }
+  if (_depth > 1)
+    lumo::warn(LUMO_INSTANCE "save_png(): Instance is volumetric, only the first slice will be saved in file '%s'.",
+               lumo_instance, shown);
+  if (vmin < 0 || (bytes_per_value == 1 && vmax >= 256) || vmax >= 65536)
+    lumo::warn(LUMO_INSTANCE "save_png(): Instance has pixel values in [%g,%g], probable type overflow in file '%s'.",
+               lumo_instance, vmin, vmax, shown);
+  // Depths of 3 bytes and more are libpng's to refuse; a huge count must not wrap to a valid one.
+  const int bit_depth = bytes_per_value ? (bytes_per_value < 64 ? (int)(8 * bytes_per_value) : 512) : vmax >= 256 ? 16 : 8;
+  const unsigned int channels = _spectrum < 4 ? _spectrum : 4;
+  static const int color_types[4] = {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB,
+                                     PNG_COLOR_TYPE_RGB_ALPHA};
+  const auto write = [&](std::FILE *f) {
+    png_codec::write_state st;
+    st.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!st.png)
+      throw LumoIOException(LUMO_INSTANCE "save_png(): Failed to initialize 'png_ptr' structure when saving file '%s'.",
+                            lumo_instance, shown);
+    st.info = png_create_info_struct(st.png);
+    if (!st.info)
+      throw LumoIOException(LUMO_INSTANCE "save_png(): Failed to initialize 'info_ptr' structure when saving file '%s'.",
+                            lumo_instance, shown);
+    if (bit_depth == 8 || bit_depth == 16) st.row.resize((std::size_t)_width * channels * (bit_depth / 8));
+    if (!png_codec::write_png(st, f, *this, bit_depth, color_types[channels - 1], channels))
+      throw LumoIOException(LUMO_INSTANCE "save_png(): Encountered unknown fatal error in libpng when saving file '%s'.",
+                            lumo_instance, shown);
+  };
+  if (file) write(file);
+  else lumo::write_whole_file(filename, write);
+  return *this;
+}
+
+template<typename T>
+Lumo<T> &Lumo<T>::_load_png_float(std::FILE *file, const char *filename, unsigned int *bits_per_value) {
+  if (!file && !filename)
+    throw LumoArgumentException(LUMO_INSTANCE "load_png(): Specified filename is (null).", lumo_instance);
+  const char *const shown = filename ? filename : "(FILE*)";
+  native::opened_file in(file, filename, "rb");
+  std::FILE *const f = in.stream();
+  png_byte signature[8] = {};
+  lumo::fread(signature, 8, f);
+  if (png_sig_cmp(signature, 0, 8))
+    throw LumoIOException(LUMO_INSTANCE "load_png(): Invalid PNG file '%s'.", lumo_instance, shown);
+  png_codec::read_state st;
+  st.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!st.png)
+    throw LumoIOException(LUMO_INSTANCE "load_png(): Failed to initialize 'png_ptr' structure for file '%s'.",
+                          lumo_instance, shown);
+  st.info = png_create_info_struct(st.png);
+  if (!st.info)
+    throw LumoIOException(LUMO_INSTANCE "load_png(): Failed to initialize 'info_ptr' structure for file '%s'.",
+                          lumo_instance, shown);
+  st.end = png_create_info_struct(st.png);
+  if (!st.end)
+    throw LumoIOException(LUMO_INSTANCE "load_png(): Failed to initialize 'end_info' structure for file '%s'.",
+                          lumo_instance, shown);
+  const auto fatal = [&]() {
+    return LumoIOException(LUMO_INSTANCE "load_png(): Encountered unknown fatal error in libpng for file '%s'.",
+                           lumo_instance, shown);
+  };
+  png_codec::read_layout l;
+  if (!png_codec::read_header(st, f, l, bits_per_value)) throw fatal();
+  if (l.bit_depth != 8 && l.bit_depth != 16)
+    throw LumoIOException(LUMO_INSTANCE "load_png(): Invalid bit depth %u in file '%s'.", lumo_instance,
+                          (unsigned int)l.bit_depth, shown);
+  if (l.color_type != PNG_COLOR_TYPE_RGB && l.color_type != PNG_COLOR_TYPE_RGB_ALPHA)
+    throw LumoIOException(LUMO_INSTANCE "load_png(): Invalid color coding type %u in file '%s'.", lumo_instance,
+                          (unsigned int)l.color_type, shown);
+  const bool is_alpha = l.color_type == PNG_COLOR_TYPE_RGB_ALPHA;
+  // The image is sized first, so a header announcing an impossible size costs no row buffers;
+  // it takes the place of this one only once the whole file has been decoded.
+  Lumo<float> result;
+  result.assign(l.width, l.height, 1, (l.is_gray ? 1 : 3) + (is_alpha ? 1 : 0));
+  if (l.passes > 1) result.fill(0);
+  st.row.resize(png_get_rowbytes(st.png, st.info));
+  if (!png_codec::read_rows(st, result, l)) throw fatal();
+  in.close();
+  result.move_to(*this);
+  return *this;
+}
+
+#define LUMO_INSTANTIATE_PNG_(T) template const Lumo<T> &Lumo<T>::_save_png(std::FILE *, const char *, unsigned int) const;
+LUMO_FOR_EACH_PIXEL_TYPE(LUMO_INSTANTIATE_PNG_)
+#undef LUMO_INSTANTIATE_PNG_
+template Lumo<float> &Lumo<float>::_load_png_float(std::FILE *, const char *, unsigned int *);
+
+}  // namespace lumo_library
