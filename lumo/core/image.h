@@ -349,6 +349,7 @@ struct Lumo {
 #include "lumo/io/rgb_members.inc"
 #include "lumo/io/png_members.inc"
 #include "lumo/io/bmp_members.inc"
+#include "lumo/io/text_members.inc"
 
   //------------------------------------------------------------------
   // Internal helpers.

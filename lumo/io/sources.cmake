@@ -19,4 +19,5 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/rgb.cpp
   ${CMAKE_CURRENT_LIST_DIR}/png.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bmp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/text.cpp
 )
