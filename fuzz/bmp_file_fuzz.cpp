@@ -1,0 +1,7 @@
+// Fuzz target: the BMP reader on arbitrary bytes.
+#include "fuzz/raster_inputs.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  lumo_fuzz::read_bmp_input(data, size);
+  return 0;
+}
