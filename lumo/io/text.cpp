@@ -1,4 +1,6 @@
 // Text files: ASCII and delimited values (written and read) and source code (written).
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <sys/stat.h>
 #include <vector>
