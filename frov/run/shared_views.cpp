@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "frov/core/registries.h"
+#include "frov/core/shared_lists.h"
 #include "frov/run/frame.h"
 #include "lumo/core/utilities.h"
 
@@ -14,7 +15,8 @@ namespace frov_run {
 namespace {
 
 // The image lists that may hold views: the run's own, then those of the enclosing runs of the
-// same interpreter (they run on this thread, so their lists are not changing meanwhile).
+// same interpreter. The list of a thread of `parallel` is its caller's, which the sibling threads
+// change meanwhile: it is read under the shared lists' lock.
 std::vector<LumoList<float> *> lists_of_runs(frame &f) {
   std::vector<LumoList<float> *> lists{&f.images};
   const auto add = [&lists](void *list) {
@@ -45,9 +47,11 @@ struct region {
 }  // namespace
 
 bool has_views(frame &f) {
-  for (LumoList<float> *const list : lists_of_runs(f))
+  for (LumoList<float> *const list : lists_of_runs(f)) {
+    const frov_core::shared_lists_lock lock(frov_core::is_shared_with_threads(f.interpreter, list));
     for (const Lumo<float> &img : *list)
       if (is_view(img)) return true;
+  }
   return false;
 }
 
@@ -64,7 +68,8 @@ void own_views_of(frame &f, const Lumo<unsigned int> &selection, unsigned int st
   const auto is_going = [&](unsigned int ind) {
     return std::binary_search(selection._data + start, selection._data + end + 1, ind);
   };
-  for (LumoList<float> *const list : lists_of_runs(f))
+  for (LumoList<float> *const list : lists_of_runs(f)) {
+    const frov_core::shared_lists_lock lock(frov_core::is_shared_with_threads(f.interpreter, list));
     for (unsigned int l = 0; l < list->_count; ++l) {
       Lumo<float> &img = (*list)[l];
       if (!is_view(img) || (list == &f.images && is_going(l))) continue;
@@ -75,6 +80,7 @@ void own_views_of(frame &f, const Lumo<unsigned int> &selection, unsigned int st
       --r;
       if (b < r->end) own(img);
     }
+  }
 }
 
 void own_views_of(frame &f, unsigned int index) {
@@ -84,18 +90,20 @@ void own_views_of(frame &f, unsigned int index) {
 }
 
 views_keeper::views_keeper(frame &f, unsigned int index)
-    : _images(f.images), _index(index), _data(f.images[index]._data), _size(f.images[index].size()) {
+    : _images(f.images), _interpreter(f.interpreter), _index(index), _data(f.images[index]._data), _size(f.images[index].size()) {
   const Lumo<float> &source = f.images[index];
   // A view can not be given a new buffer: views into it are safe.
   if (source._is_shared || source.is_empty()) return;
   const float *const begin = _data, *const end = _data + _size;
-  for (LumoList<float> *const list : lists_of_runs(f))
+  for (LumoList<float> *const list : lists_of_runs(f)) {
+    const frov_core::shared_lists_lock lock(frov_core::is_shared_with_threads(f.interpreter, list));
     for (unsigned int l = 0; l < list->_count; ++l) {
       const Lumo<float> &img = (*list)[l];
       if (!is_view(img) || (list == &f.images && l == index)) continue;
       if (img._data < end && begin < img._data + img.size())
         _views.push_back({list, l, img._data, Lumo<float>(img, false)});
     }
+  }
 }
 
 views_keeper::~views_keeper() {
@@ -104,6 +112,7 @@ views_keeper::~views_keeper() {
       _index < _images._count && _images[_index]._data == _data && _images[_index].size() == _size;
   if (is_same_buffer) return;
   for (kept_view &v : _views) {
+    const frov_core::shared_lists_lock lock(frov_core::is_shared_with_threads(_interpreter, v.list));
     if (v.index >= v.list->_count) continue;
     Lumo<float> &img = (*v.list)[v.index];
     if (img._is_shared && img._data == v.data) img.swap(v.copy);

@@ -13,6 +13,8 @@
 #include "lumo/core/image.h"
 #include "lumo/core/list.h"
 
+struct frov;
+
 namespace frov_run {
 
 using lumo_library::Lumo;
@@ -44,6 +46,7 @@ class views_keeper {
     Lumo<float> copy;
   };
   LumoList<float> &_images;
+  const frov &_interpreter;  // whose threads may share the lists of the views
   unsigned int _index;
   const float *_data;
   std::uint64_t _size;
