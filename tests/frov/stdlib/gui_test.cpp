@@ -1,7 +1,10 @@
 // The plug-in's own library commands: the list of filter sources and the preview of several images.
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "frov/command_lines.h"
+#include "frov/version.h"
 
 using namespace frov_test;
 
@@ -11,9 +14,41 @@ std::string text_of(const Lumo<float> &img, unsigned int count) {
   for (unsigned int k = 0; k < count && k < img.size(); ++k) res += (char)(int)img[k];
   return res;
 }
+
+// Sets or (null) unsets an environment variable for one scope, then puts back what it was.
+class scoped_env {
+ public:
+  scoped_env(const char *name, const char *value) : _name(name) {
+    if (const char *const old = std::getenv(name)) _old = old, _was_set = true;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~scoped_env() {
+    if (_was_set) setenv(_name, _old.c_str(), 1);
+    else unsetenv(_name);
+  }
+
+ private:
+  const char *_name;
+  std::string _old;
+  bool _was_set = false;
+};
+
+// The sources the command leaves, as texts; the library's update marked with a trailing "|1".
+std::vector<std::string> sources_of(const line_result &res) {
+  std::vector<std::string> texts;
+  for (unsigned int i = 0; i < res.images._count; ++i) {
+    const Lumo<float> &img = res.images[i];
+    EXPECT_EQ(img._height * img._depth * img._spectrum, 1U) << "source " << i;
+    const bool is_library = img.size() && img[img.size() - 1] == 1;
+    texts.push_back(text_of(img, (unsigned int)img.size() - is_library) + (is_library ? "|1" : ""));
+  }
+  return texts;
+}
 }  // namespace
 
 TEST(FilterSources, TheLibraryUpdateThenTheUserFile) {
+  const scoped_env server("FROV_QT_UPDATE_SERVER", nullptr), listed("FROV_QT_SOURCES", nullptr);
   // The user's path with characters that the command language treats apart.
   const std::string user = "/tmp/it's a {b},c.frov";
   for (const char *network : {"0", "1", ""}) {
@@ -34,6 +69,38 @@ TEST(FilterSources, TheLibraryUpdateThenTheUserFile) {
   }
   const line_result bad = run_line("v - gui_filter_sources 2");
   EXPECT_EQ(bad.error, "*** Error in ./gui_filter_sources/ *** Command 'gui_filter_sources': Invalid argument '2'.");
+}
+
+TEST(FilterSources, TheUpdateServerAndTheSourcesOfTheEnvironment) {
+  const std::string update = "/update" + std::to_string(frov_version) + ".frov|1";
+  const struct {
+    const char *server, *sources;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {nullptr, nullptr, {"https://update.frov.example" + update, "/u/c.frov"}},
+      // Empty is as unset: an update address without a server would be a local path.
+      {"", "", {"https://update.frov.example" + update, "/u/c.frov"}},
+      {"https://127.0.0.1:4433", nullptr, {"https://127.0.0.1:4433" + update, "/u/c.frov"}},
+      {nullptr,
+       "https://127.0.0.1:4433/a.frov",
+       {"https://update.frov.example" + update, "https://127.0.0.1:4433/a.frov", "/u/c.frov"}},
+      // Any run of blanks separates; characters the language treats apart stay as they are.
+      {"https://h/p", "  /x/one.frov\t\thttps://h/it's{a},$b.frov \n",
+       {"https://h/p" + update, "/x/one.frov", "https://h/it's{a},$b.frov", "/u/c.frov"}},
+      {nullptr, " \t ", {"https://update.frov.example" + update, "/u/c.frov"}},
+      // The same source twice is listed twice: the updater decides what a repeated name gets.
+      {nullptr, "/a.frov /a.frov", {"https://update.frov.example" + update, "/a.frov", "/a.frov", "/u/c.frov"}},
+  };
+  for (const auto &c : cases) {
+    const scoped_env server("FROV_QT_UPDATE_SERVER", c.server);
+    const scoped_env listed("FROV_QT_SOURCES", c.sources);
+    for (const char *network : {"0", "1"}) {
+      const line_result res = run_line((std::string("v - _path_user=/u/c.frov gui_filter_sources ") + network).c_str());
+      ASSERT_FALSE(res.is_error) << res.error;
+      EXPECT_EQ(sources_of(res), c.expected)
+          << (c.server ? c.server : "(unset)") << " / " << (c.sources ? c.sources : "(unset)");
+    }
+  }
 }
 
 TEST(Preview, FramesEachImageAndStacksThem) {
