@@ -1,0 +1,55 @@
+// The caches in front of the editor's layer reads: layers extent, input image list, active layer.
+#pragma once
+
+#include <QSize>
+
+#include "frov_qt/host/host.h"
+#include "frov_qt/processing/modes.h"
+#include "lumo/core/image.h"
+#include "lumo/core/list.h"
+
+// Largest width and height of the layers an input mode selects.
+class LayersExtentProxy {
+ public:
+  static void getExtent(FrovQt::InputMode mode, int &width, int &height);
+  static QSize getExtent(FrovQt::InputMode mode);
+  static void clear();
+
+ private:
+  static int _inputMode;
+  static int _width;
+  static int _height;
+};
+
+// The inputs of the last request, keyed by rectangle, input mode and zoom, reduced by the zoom.
+class CroppedImageListProxy {
+ public:
+  // Copies of the cached inputs for that key (read first when the key changed), and the record of
+  // the layers they came from: where results made from them go back.
+  static FrovQt::InputLayers get(lumo_library::LumoList<float> &images, lumo_library::LumoList<char> &names,
+                                 double x, double y, double width, double height, FrovQt::InputMode mode,
+                                 double zoom);
+  static void update(double x, double y, double width, double height, FrovQt::InputMode mode, double zoom);
+  static void clear();
+
+ private:
+  static double _x, _y, _width, _height;
+  static int _inputMode;
+  static double _zoom;
+  static lumo_library::LumoList<float> _cachedImageList;
+  static lumo_library::LumoList<char> _cachedImageNames;
+  static FrovQt::InputLayers _cachedInputLayers;
+};
+
+// The active layer cropped to the visible rectangle: the unfiltered picture of the preview.
+class CroppedActiveLayerProxy {
+ public:
+  static void get(lumo_library::Lumo<float> &image, double x, double y, double width, double height);
+  static QSize getSize(double x, double y, double width, double height);
+  static void update(double x, double y, double width, double height);
+  static void clear();
+
+ private:
+  static double _x, _y, _width, _height;
+  static lumo_library::Lumo<float> _cachedImage;
+};
