@@ -224,8 +224,10 @@ void FrovProcessor::clearLastApplied() {
 
 void FrovProcessor::composePreview() {
   for (unsigned int i = 0; i < _images->size(); ++i) frov_qt_apply_color_profile((*_images)[i]);
-  FrovQt::buildPreviewImage(*_images, *_previewImage, _context.inputOutputState.previewMode, _context.previewWidth,
-                            _context.previewHeight);
+  // The results are not needed once composed: the picture takes them instead of copies.
+  FrovQt::buildPreviewImage(std::move(*_images), *_previewImage, _context.inputOutputState.previewMode,
+                            _context.previewWidth, _context.previewHeight);
+  _images->assign();
 }
 
 void FrovProcessor::manageSynchonousRunner(FilterSyncRunner &runner) {

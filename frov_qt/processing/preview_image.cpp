@@ -19,11 +19,38 @@ namespace FrovQt {
 
 namespace {
 
-// Copies of images [first, last]; those the list does not hold are empty.
-LumoList<float> copiesOf(const LumoList<float> &images, unsigned int first, unsigned int last) {
-  LumoList<float> copies;
-  for (unsigned int i = first; i <= last; ++i) copies.insert(i < images.size() ? images[i] : Lumo<float>());
-  return copies;
+// Images [first, last] of the list, copied, or taken out of it when it is owned; those the list
+// does not hold are empty.
+LumoList<float> picked(const LumoList<float> &images, unsigned int first, unsigned int last,
+                       LumoList<float> *owned) {
+  LumoList<float> preview(last - first + 1);
+  for (unsigned int i = first; i <= last && i < images.size(); ++i) {
+    if (owned) preview[i - first].swap((*owned)[i]);
+    else preview[i - first] = images[i];
+  }
+  return preview;
+}
+
+LumoList<float> pickedByMode(const LumoList<float> &images, FrovQt::PreviewMode previewMode,
+                             LumoList<float> *owned) {
+  switch (previewMode) {
+    case FrovQt::FirstOutput:
+    case FrovQt::SecondOutput:
+    case FrovQt::ThirdOutput:
+    case FrovQt::FourthOutput:
+      if (images.size() > (unsigned int)previewMode)
+        return picked(images, (unsigned int)previewMode, (unsigned int)previewMode, owned);
+      return LumoList<float>();
+    case FrovQt::First2SecondOutput:
+      return picked(images, 0, 1, owned);
+    case FrovQt::First2ThirdOutput:
+      return picked(images, 0, 2, owned);
+    case FrovQt::First2FourthOutput:
+      return picked(images, 0, 3, owned);
+    default:
+      if (!images.size()) return LumoList<float>();
+      return picked(images, 0, images.size() - 1, owned);
+  }
 }
 
 void errorPicture(Lumo<float> &result, int width, int height) {
@@ -40,31 +67,7 @@ void errorPicture(Lumo<float> &result, int width, int height) {
   ImageConverter::convert(picture, result);
 }
 
-}  // namespace
-
-void buildPreviewImage(const LumoList<float> &images, Lumo<float> &result, FrovQt::PreviewMode previewMode,
-                       int previewWidth, int previewHeight) {
-  LumoList<float> preview;
-  switch (previewMode) {
-    case FrovQt::FirstOutput:
-    case FrovQt::SecondOutput:
-    case FrovQt::ThirdOutput:
-    case FrovQt::FourthOutput:
-      if (images.size() > (unsigned int)previewMode) preview.insert(images[(unsigned int)previewMode]);
-      break;
-    case FrovQt::First2SecondOutput:
-      preview = copiesOf(images, 0, 1);
-      break;
-    case FrovQt::First2ThirdOutput:
-      preview = copiesOf(images, 0, 2);
-      break;
-    case FrovQt::First2FourthOutput:
-      preview = copiesOf(images, 0, 3);
-      break;
-    default:
-      preview = images;
-      break;
-  }
+void composePreview(LumoList<float> &preview, Lumo<float> &result, int previewWidth, int previewHeight) {
   int channels = 0;
   for (unsigned int i = 0; i < preview.size(); ++i) channels = std::max(channels, preview[i].spectrum());
   // A grey or colour result always gets an alpha channel.
@@ -87,6 +90,20 @@ void buildPreviewImage(const LumoList<float> &images, Lumo<float> &result, FrovQ
   } catch (...) {
     errorPicture(result, previewWidth, previewHeight);
   }
+}
+
+}  // namespace
+
+void buildPreviewImage(const LumoList<float> &images, Lumo<float> &result, FrovQt::PreviewMode previewMode,
+                       int previewWidth, int previewHeight) {
+  LumoList<float> preview = pickedByMode(images, previewMode, nullptr);
+  composePreview(preview, result, previewWidth, previewHeight);
+}
+
+void buildPreviewImage(LumoList<float> &&images, Lumo<float> &result, FrovQt::PreviewMode previewMode,
+                       int previewWidth, int previewHeight) {
+  LumoList<float> preview = pickedByMode(images, previewMode, &images);
+  composePreview(preview, result, previewWidth, previewHeight);
 }
 
 }  // namespace FrovQt

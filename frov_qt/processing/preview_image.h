@@ -12,5 +12,8 @@ namespace FrovQt {
 // that fails gives a picture of previewWidth x previewHeight saying so.
 void buildPreviewImage(const lumo_library::LumoList<float> &images, lumo_library::Lumo<float> &result,
                        FrovQt::PreviewMode previewMode, int previewWidth, int previewHeight);
+// The same, taking the images out of a list that is not needed afterwards instead of copying them.
+void buildPreviewImage(lumo_library::LumoList<float> &&images, lumo_library::Lumo<float> &result,
+                       FrovQt::PreviewMode previewMode, int previewWidth, int previewHeight);
 
 }  // namespace FrovQt

@@ -71,6 +71,13 @@ TEST(PreviewImage, AlphaIsOpaqueAndColoursKept) {
       EXPECT_EQ(result(x, y, 0, 1), 70.f);
       EXPECT_EQ(result(x, y, 0, 3), 255.f);
     }
+  // The outputs are copied; the form that takes them empties the list's picked entries only.
+  EXPECT_EQ(list[0].spectrum(), 3);
+  LumoList<float> taken = outputs({3, 1});
+  FrovQt::buildPreviewImage(std::move(taken), result, FrovQt::SecondOutput, 10, 10);
+  EXPECT_EQ(result.width(), 3);
+  EXPECT_EQ(result.spectrum(), 2);
+  EXPECT_EQ(taken[0].width(), 2);
 }
 
 TEST(PreviewImage, AGreyWithAlphaBesideColourBecomesColourKeepingItsAlpha) {
