@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # The filter catalogue against a plain line split: runs bench/frov_qt_catalogue_bench and prints,
 # for 400 and 4000 generated definitions, the time of reading the text into the model and its ratio
-# to splitting the same bytes into lines in the same run.
-# Usage: bench/catalogue_compare.sh [path/to/frov_qt_catalogue_bench]
+# to splitting the same bytes into lines in the same run; then, at 8 threads and at 1, one fv_invert
+# preview of a 1000 x 1000 RGBA layer through the filter processor (bench/frov_qt_preview_bench,
+# execute() to the preview picture, cache warm) beside the interpreter alone running the same line on
+# a fresh copy of the same list, with the difference and the bound 2 ms + 10 % of the interpreter.
+# Usage: bench/catalogue_compare.sh [path/to/frov_qt_catalogue_bench [path/to/frov_qt_preview_bench]]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bench=${1:-$root/build/bench/frov_qt_catalogue_bench}
+preview=${2:-$(dirname "$bench")/frov_qt_preview_bench}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 echo "processor: $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)"
@@ -19,4 +23,17 @@ print("%-12s %14s %14s %8s" % ("definitions", "model ms", "split ms", "ratio"))
 for n in (400, 4000):
     model, split = runs["BM_TextToModel/%d/real_time" % n], runs["BM_SplitIntoLines/%d/real_time" % n]
     print("%-12d %14.3f %14.3f %7.1fx" % (n, model, split, model / split))
+PY
+for threads in 8 1; do
+  OMP_NUM_THREADS=$threads "$preview" --benchmark_repetitions=7 --benchmark_report_aggregates_only=true \
+    --benchmark_out="$work/preview$threads.json" --benchmark_out_format=json > /dev/null
+done
+/usr/bin/python3 - "$work/preview8.json" "$work/preview1.json" <<'PY'
+import json, sys
+print("%-8s %14s %16s %10s %10s" % ("threads", "preview ms", "interpreter ms", "diff ms", "bound ms"))
+for threads, path in zip((8, 1), sys.argv[1:]):
+    runs = {r["run_name"]: r["real_time"] for r in json.load(open(path))["benchmarks"]
+            if r.get("aggregate_name") == "median"}
+    preview, alone = runs["BM_PreviewThroughProcessor/real_time"], runs["BM_InterpreterAlone/real_time"]
+    print("%-8d %14.3f %16.3f %10.3f %10.3f" % (threads, preview, alone, preview - alone, 2 + 0.1 * alone))
 PY
