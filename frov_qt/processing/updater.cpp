@@ -284,9 +284,10 @@ void Updater::processReply(QNetworkReply *reply) {
   const bool isOwned = _replySources.contains(reply)
                            ? ownsLocalCopy(source)
                            : isUsableLocalName(remoteName(source)) && !FrovQt::path_rc(true).isEmpty();
-  // Written aside and renamed: a failed write leaves the old copy whole.
+  // Written aside and renamed: a failed write leaves the old copy whole. Unbuffered: a buffered
+  // write that the system cuts short (a full disk, a size limit) still commits as a success.
   QSaveFile file(filename);
-  if (!isOwned || !file.open(QIODevice::WriteOnly)) {
+  if (!isOwned || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
     _errorMessages.append(tr("Error creating file %1").arg(filename));
     return;
   }

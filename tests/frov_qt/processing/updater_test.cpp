@@ -2,6 +2,9 @@
 // loopback HTTPS server with every kind of answer.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <ostream>
@@ -15,6 +18,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 
 #include "frov/frov.h"
 #include "frov/version.h"
@@ -87,6 +91,15 @@ void write(const QString &path, const QByteArray &bytes, qint64 ageSeconds = 0) 
     file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
   }
 }
+
+// Translates the updater's messages only, as a translation file would: the context must be "Updater".
+class UpdaterTranslator : public QTranslator {
+ public:
+  QString translate(const char *context, const char *source, const char *, int) const override {
+    return QByteArray(context) == "Updater" && QByteArray(source) == "Error downloading %1" ? "Echec : %1" : QString();
+  }
+  bool isEmpty() const override { return false; }
+};
 
 QSet<QString> sorted(const QList<QString> &texts) { return QSet<QString>(texts.begin(), texts.end()); }
 
@@ -242,6 +255,36 @@ TEST_F(UpdaterDownloads, ATimeOutAbortsEveryPendingDownload) {
                                               "Download timeout: " + second, "Error downloading " + second}));
   EXPECT_EQ(contentOf(rc + "slow1.frov"), "#@frov old\n");
   EXPECT_FALSE(QFile::exists(rc + "slow2.frov"));
+}
+
+TEST_F(UpdaterDownloads, MessagesAreTranslatedInTheUpdatersContext) {
+  UpdaterTranslator translator;
+  QCoreApplication::installTranslator(&translator);
+  const QString address = server.url("missing.frov");
+  EXPECT_EQ(runUpdate(address.toUtf8()), QList<int>{1});
+  QCoreApplication::removeTranslator(&translator);
+  EXPECT_EQ(Updater::getInstance()->errorMessages(), QList<QString>{"Echec : " + address});
+}
+
+// A write that fails half-way, here at the file size limit, keeps the old copy whole.
+TEST_F(UpdaterDownloads, AFailedWriteIsReportedAndKeepsTheOldCopy) {
+  const QByteArray old = "#@frov old\n", tagged = "#@frov\n" + QByteArray(4096, '#') + "\n";
+  server.setAnswer("big.frov", LoopbackHttpsServer::text(tagged));
+  write(rc + "big.frov", old, 7200);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  // Beyond the limit a write fails with EFBIG instead of ending the process.
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit bounded = saved;
+  bounded.rlim_cur = 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &bounded), 0);
+  const QList<int> statuses = runUpdate(server.url("big.frov").toUtf8());
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(statuses, QList<int>{1});
+  EXPECT_EQ(Updater::getInstance()->errorMessages(), QList<QString>{"Error writing file " + rc + "big.frov"});
+  EXPECT_EQ(contentOf(rc + "big.frov"), old);
+  EXPECT_EQ(newEntries(), (QSet<QString>{UpdateName, "big.frov"}));
 }
 
 TEST_F(UpdaterDownloads, OnlyHttpsWithACheckedCertificateIsDownloaded) {
