@@ -13,6 +13,7 @@
 #include "frov_qt/processing/frov_processor.h"
 #include "frov_qt/processing/input_caches.h"
 #include "frov_qt/support/stand_in_host.h"
+#include "frov_qt/widgets/override_cursor.h"
 #include "lumo/lumo.h"
 #include "support/test_helpers.h"
 
@@ -412,6 +413,25 @@ TEST_F(Processor, ARunningWorkerIsAbortedAndReapedWhenItEnds) {
     EXPECT_FALSE(processor.hasUnfinishedAbortedThreads());
   }
   EXPECT_EQ(StandInHost::writes, 0);
+}
+
+TEST_F(Processor, ARunThatGoesOnShowsTheWaitingCursorUntilItIsAborted) {
+  // A synchronous preview is over before the cursor's delay.
+  runRequest(processor, events, context(Context::SynchronousPreview, "skip"));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(OverrideCursor::currentCursorIsWaiting());
+  processor.setContext(context(Context::ThreadedPreview, "do while 1"));
+  processor.execute();
+  ASSERT_TRUE(runUntil([] { return OverrideCursor::currentCursorIsWaiting(); }));
+  processor.cancel();
+  EXPECT_FALSE(OverrideCursor::currentCursorIsWaiting());
+  ASSERT_TRUE(runUntil([&] { return events.events.contains("noMoreJobs"); }));
+  // A run that ends takes the cursor away with it.
+  processor.setContext(context(Context::FullImage, "repeat 20 wait 20 done"));
+  processor.execute();
+  ASSERT_TRUE(runUntil([] { return OverrideCursor::currentCursorIsWaiting(); }));
+  ASSERT_TRUE(runUntil([&] { return events.events.contains("applied"); }));
+  EXPECT_FALSE(OverrideCursor::currentCursorIsWaiting());
 }
 
 TEST_F(Processor, InitAndCancelWithoutAWorkerChangeNothing) {
