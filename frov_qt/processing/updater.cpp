@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <stdexcept>
 
 #include "frov/frov.h"
 #include "frov_qt/processing/identity.h"
@@ -62,7 +63,8 @@ QByteArray withoutZeros(QByteArray bytes) {
 // The local copy of a download must stay a plain file of the resource folder, and never one of the
 // plug-in's own files.
 bool isUsableLocalName(const QString &name) {
-  static const QRegularExpression pattern("^[A-Za-z0-9][A-Za-z0-9._-]*$");
+  // Anchored at both ends: "$" alone would let a final line feed through.
+  static const QRegularExpression pattern(QRegularExpression::anchoredPattern("[A-Za-z0-9][A-Za-z0-9._-]*"));
   return pattern.match(name).hasMatch() && !name.startsWith("frov_qt_") && name != "timing_log.txt";
 }
 

@@ -312,6 +312,7 @@ TEST_F(UpdaterDownloads, LocalNamesOutsideTheRuleAreNeitherRequestedNorWritten) 
       ".hidden.frov",        // hidden
       "-dash.frov",
       "a%00b.frov",          // a NUL
+      "line.frov%0A",        // a final line feed
       "frov_qt_faves.json",  // the plug-in's own files
       "frov_qt_params.dat",
       "timing_log.txt",
