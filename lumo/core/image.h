@@ -350,6 +350,7 @@ struct Lumo {
 #include "lumo/io/png_members.inc"
 #include "lumo/io/bmp_members.inc"
 #include "lumo/io/text_members.inc"
+#include "lumo/io/external_members.inc"
 
   //------------------------------------------------------------------
   // Internal helpers.

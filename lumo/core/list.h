@@ -55,6 +55,7 @@ struct LumoList {
 #include "lumo/core/list_build_members.inc"
 #include "lumo/core/list_append_split_members.inc"
 #include "lumo/io/native_list_members.inc"
+#include "lumo/io/external_list_members.inc"
 #include "lumo/algebra/stats_list_members.inc"
 #include "lumo/filters/fft_list_members.inc"
 };

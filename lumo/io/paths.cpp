@@ -21,35 +21,28 @@ namespace lumo {
 
 namespace {
 // Stored values are never freed: callers keep the returned pointers.
+// A set value replaces the text, which callers may hold only until then; nothing is cut.
 struct stored_path {
   char *text = nullptr;
+  std::size_t capacity = 0;
   void set(const char *value) {
-    if (!text) text = new char[1024];
-    std::snprintf(text, 1024, "%s", value);
+    const std::size_t n = std::strlen(value) + 1;
+    if (n > capacity) {
+      char *const grown = new char[n < 1024 ? 1024 : n];
+      delete[] text;
+      text = grown;
+      capacity = n < 1024 ? 1024 : n;
+    }
+    std::memmove(text, value, n);
   }
 };
 
-bool can_read(const char *path) {
-  std::FILE *const file = std::fopen(path, "r");
-  if (!file) return false;
-  lumo::fclose(file);
-  return true;
-}
-
-// Program paths: the candidates in the current folder, then the bare command name.
-const char *program_path(stored_path &stored, const char *user_path, bool reinit_path,
-                         const char *const *candidates, const char *fallback) {
+// Program paths: the bare command name, looked up on PATH when it runs. Files in the current
+// folder are never taken: opening an image there would run whatever has the program's name.
+const char *program_path(stored_path &stored, const char *user_path, bool reinit_path, const char *fallback) {
   mutex_guard lock(7);
   if (user_path) stored.set(user_path);
-  else if (reinit_path || !stored.text) {
-    const char *found = fallback;
-    for (const char *const *candidate = candidates; *candidate; ++candidate)
-      if (can_read(*candidate)) {
-        found = *candidate;
-        break;
-      }
-    stored.set(found);
-  }
+  else if (reinit_path || !stored.text) stored.set(fallback);
   return stored.text;
 }
 
@@ -167,21 +160,20 @@ void scoped_removal::remove_now() {
   _path.clear();
 }
 
-#define LUMO_PROGRAM_PATH_(name, fallback, ...) \
+#define LUMO_PROGRAM_PATH_(name, fallback) \
   const char *name(const char *user_path, bool reinit_path) { \
     static stored_path stored; \
-    static const char *const candidates[] = {__VA_ARGS__, nullptr}; \
-    return program_path(stored, user_path, reinit_path, candidates, fallback); \
+    return program_path(stored, user_path, reinit_path, fallback); \
   }
-LUMO_PROGRAM_PATH_(imagemagick_path, "convert", "./magick", "./convert")
-LUMO_PROGRAM_PATH_(graphicsmagick_path, "gm", "./gm")
-LUMO_PROGRAM_PATH_(dcraw_path, "dcraw", "./dcraw")
-LUMO_PROGRAM_PATH_(gzip_path, "gzip", "./gzip")
-LUMO_PROGRAM_PATH_(gunzip_path, "gunzip", "./gunzip")
-LUMO_PROGRAM_PATH_(curl_path, "curl", "./curl")
-LUMO_PROGRAM_PATH_(wget_path, "wget", "./wget")
-LUMO_PROGRAM_PATH_(ffmpeg_path, "ffmpeg", "./ffmpeg")
-LUMO_PROGRAM_PATH_(medcon_path, "medcon", "./medcon")
+LUMO_PROGRAM_PATH_(imagemagick_path, "convert")
+LUMO_PROGRAM_PATH_(graphicsmagick_path, "gm")
+LUMO_PROGRAM_PATH_(dcraw_path, "dcraw")
+LUMO_PROGRAM_PATH_(gzip_path, "gzip")
+LUMO_PROGRAM_PATH_(gunzip_path, "gunzip")
+LUMO_PROGRAM_PATH_(curl_path, "curl")
+LUMO_PROGRAM_PATH_(wget_path, "wget")
+LUMO_PROGRAM_PATH_(ffmpeg_path, "ffmpeg")
+LUMO_PROGRAM_PATH_(medcon_path, "medcon")
 #undef LUMO_PROGRAM_PATH_
 
 }  // namespace lumo

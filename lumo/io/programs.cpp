@@ -49,7 +49,7 @@ void end_program(pid_t pid) {
 // With is_abortable the program gets a process group of its own and the wait polls the calling
 // thread's abort flag: when it is raised, the group is ended and LumoAbortException raised.
 int spawn_and_wait(const char *program, char *const *argv, bool use_path, bool quiet, const char *output_file,
-                   bool is_abortable) {
+                   const char *error_file, bool is_abortable) {
   posix_spawn_file_actions_t actions;
   if (posix_spawn_file_actions_init(&actions)) return -1;
   posix_spawnattr_t attributes;
@@ -63,6 +63,7 @@ int spawn_and_wait(const char *program, char *const *argv, bool use_path, bool q
     error |= posix_spawn_file_actions_adddup2(&actions, 1, 2);
   }
   if (output_file) error |= posix_spawn_file_actions_addopen(&actions, 1, output_file, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (error_file) error |= posix_spawn_file_actions_addopen(&actions, 2, error_file, O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (is_abortable) {
     error |= posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     error |= posix_spawnattr_setpgroup(&attributes, 0);
@@ -97,16 +98,16 @@ int shell_command(const char *command, bool verbose) {
   if (!command || (!verbose && !*command)) return -1;
   char sh[] = "sh", dash_c[] = "-c";
   char *const argv[] = {sh, dash_c, const_cast<char *>(command), nullptr};
-  return spawn_and_wait("/bin/sh", argv, false, !verbose, nullptr, true);
+  return spawn_and_wait("/bin/sh", argv, false, !verbose, nullptr, nullptr, true);
 }
 
-int run_program(const std::vector<std::string> &argv, bool verbose, const char *output_file) {
+int run_program(const std::vector<std::string> &argv, bool verbose, const char *output_file, const char *error_file) {
   if (argv.empty() || argv[0].empty()) return -1;
   std::vector<char *> args;
   args.reserve(argv.size() + 1);
   for (const std::string &arg : argv) args.push_back(const_cast<char *>(arg.c_str()));
   args.push_back(nullptr);
-  const int status = spawn_and_wait(args[0], args.data(), true, !verbose, output_file, false);
+  const int status = spawn_and_wait(args[0], args.data(), true, !verbose, output_file, error_file, false);
   if (status < 0 || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
 }

@@ -19,9 +19,11 @@ int shell_command(const char *command, bool verbose = false);
 
 // Runs argv[0] (searched on PATH) with the arguments argv[1...], no shell in between, and
 // waits for it. Quiet: standard output and error go to /dev/null. A non-null output_file
-// receives the standard output instead (created with mode 0600 when new, truncated).
+// receives the standard output instead (created with mode 0600 when new, truncated), and a
+// non-null error_file the standard error in the same way.
 // Returns the program's exit code, or -1 when it could not be started or was killed.
-int run_program(const std::vector<std::string> &argv, bool verbose = false, const char *output_file = nullptr);
+int run_program(const std::vector<std::string> &argv, bool verbose = false, const char *output_file = nullptr,
+                const char *error_file = nullptr);
 
 }  // namespace lumo
 }  // namespace lumo_library

@@ -20,4 +20,8 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/png.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bmp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/converters.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/external.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gif.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tiff_jpeg_exr.cpp
 )

@@ -71,24 +71,28 @@ TEST(TemporaryPath, SetValueIsReturnedWithoutProbe) {
   lumo::temporary_path(saved.c_str());
 }
 
-TEST(ProgramPaths, CandidatesInTheCurrentFolder) {
+// Files named like the programs in the current folder are never taken: opening an image there
+// would run them. A path set by the caller is kept as it stands.
+TEST(ProgramPaths, NamesOnlyNeverTheCurrentFolder) {
   char folder[] = "/tmp/lumo_prog_XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
   char previous[4096];
   ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
   ASSERT_EQ(chdir(folder), 0);
-  EXPECT_STREQ(lumo::imagemagick_path(nullptr, true), "convert");
   std::fclose(std::fopen("convert", "w"));
-  EXPECT_STREQ(lumo::imagemagick_path(nullptr, true), "./convert");
   std::fclose(std::fopen("magick", "w"));
-  EXPECT_STREQ(lumo::imagemagick_path(nullptr, true), "./magick");
-  EXPECT_STREQ(lumo::imagemagick_path(), "./magick");  // kept until reset
-  EXPECT_STREQ(lumo::medcon_path(nullptr, true), "medcon");
+  std::fclose(std::fopen("gm", "w"));
+  EXPECT_STREQ(lumo::imagemagick_path(nullptr, true), "convert");
   EXPECT_STREQ(lumo::graphicsmagick_path(nullptr, true), "gm");
+  EXPECT_STREQ(lumo::medcon_path(nullptr, true), "medcon");
+  EXPECT_STREQ(lumo::imagemagick_path("/opt/im/convert"), "/opt/im/convert");
+  EXPECT_STREQ(lumo::imagemagick_path(), "/opt/im/convert");  // kept until reset
+  const std::string long_path = "/opt/" + std::string(1500, 'x') + "/convert";
+  EXPECT_EQ(lumo::imagemagick_path(long_path.c_str()), long_path);  // nothing cut
+  EXPECT_STREQ(lumo::imagemagick_path(nullptr, true), "convert");
   std::remove("convert");
   std::remove("magick");
-  EXPECT_STREQ(lumo::imagemagick_path(nullptr, true), "convert");
-  EXPECT_STREQ(lumo::imagemagick_path("/opt/im/convert"), "/opt/im/convert");
+  std::remove("gm");
   ASSERT_EQ(chdir(previous), 0);
   rmdir(folder);
 }

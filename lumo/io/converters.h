@@ -1,0 +1,87 @@
+// Internal: running the outside image converters safely (private folders, fresh targets, PATH lookup).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace lumo_library {
+namespace converters {
+
+// The file to run for a program name: a name holding '/' as it stands (a path set explicitly),
+// else the first executable file of that name in a folder of PATH. Empty entries of PATH are
+// passed over, so the current folder is never searched by accident. "" when there is none.
+std::string find_program(const char *name);
+
+// A source file name as a converter argument: a name beginning with '-' would be an option.
+std::string source_argument(const char *filename);
+
+// True when path names a regular file of at least one byte.
+bool is_nonempty_file(const std::string &path);
+
+// A folder of its own in the temporary folder (mkdtemp), removed with everything in it on every
+// way out.
+class private_folder {
+ public:
+  private_folder();
+  ~private_folder();
+  private_folder(const private_folder &) = delete;
+  private_folder &operator=(const private_folder &) = delete;
+  const std::string &path() const { return _path; }
+  std::string file(const std::string &name) const { return _path + '/' + name; }
+  // The names of its entries, sorted.
+  std::vector<std::string> names() const;
+
+ private:
+  std::string _path;
+};
+
+// Runs argv (argv[0] found by find_program) quietly; the standard output goes to output_file
+// when given. Success is exit status 0, and with is_error_text_failure no text at all on the
+// standard error (captured in folder).
+bool run_converter(std::vector<std::string> argv, const private_folder &folder, const char *output_file,
+                   bool is_error_text_failure);
+
+// A new file beside the target, with the target's extension, for a converter to write into: it
+// takes the target's name only through commit(), and is removed otherwise.
+class fresh_target {
+ public:
+  explicit fresh_target(const char *target);
+  ~fresh_target();
+  fresh_target(const fresh_target &) = delete;
+  fresh_target &operator=(const fresh_target &) = delete;
+  // The argument naming the new file, with the format named where the extension alone would not
+  // make the converters write it (JPEG for jfif and jif).
+  std::string argument() const;
+  const std::string &path() const { return _path; }
+  // Renames the new file to the target when it holds data of the target's format: not empty,
+  // and not PNG unless the target's extension names PNG. False otherwise.
+  bool commit();
+
+ private:
+  std::string _target, _path, _extension;
+  bool _is_committed = false;
+};
+
+}  // namespace converters
+}  // namespace lumo_library
+
+namespace lumo_library {
+template<typename T> struct Lumo;
+template<typename T> struct LumoList;
+
+namespace converters {
+
+enum class program { imagemagick, graphicsmagick, dcraw };
+
+// Converts filename to PNM with the program, in a private folder, and reads its output: the
+// first image into image (when not null) and every image into pages (when not null). False when
+// the program is missing or fails, or its output is not PNM; nothing is changed then.
+bool read_converted(program which, const char *filename, Lumo<float> *image, LumoList<float> *pages);
+
+// Writes the PNG files inputs as the target through the program, with the options before them;
+// the target appears only when the program succeeded and wrote data of the target's format.
+bool write_converted(program which, const std::vector<std::string> &options, const std::vector<std::string> &inputs,
+                     const char *target);
+
+}  // namespace converters
+}  // namespace lumo_library
