@@ -7,7 +7,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
-#include <ostream>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -28,16 +27,6 @@
 
 using lumo_library::Lumo;
 using lumo_library::LumoList;
-
-// Readable failures: texts and lists of texts as text.
-void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
-void PrintTo(const QByteArray &bytes, std::ostream *out) { *out << '"' << bytes.toStdString() << '"'; }
-void PrintTo(const QList<QString> &texts, std::ostream *out) {
-  *out << "{";
-  for (const QString &text : texts) *out << " \"" << text.toStdString() << '"';
-  *out << " }";
-}
-void PrintTo(const QSet<QString> &texts, std::ostream *out) { PrintTo(texts.values(), out); }
 
 namespace {
 
