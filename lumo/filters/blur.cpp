@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "lumo/filters/line_filters.h"
+
 namespace lumo_library {
 
 template<typename T>
@@ -26,7 +28,19 @@ Lumo<T> &Lumo<T>::_blur(const float sigma, const bool boundary_conditions, const
   return _frov_blur(nsigma, nsigma, nsigma, 0, boundary_conditions, is_gaussian);
 }
 
+template<typename T>
+Lumo<T> Lumo<T>::_get_blur(const float sigma, const bool boundary_conditions, const bool is_gaussian) const {
+  const float nsigma = sigma < 0 ? sigma * -0.01f * (float)std::max(std::max(_width, _height), _depth) : sigma;
+  if (is_empty() || _width <= 1) return Lumo<T>(*this, false)._frov_blur(nsigma, nsigma, nsigma, 0, boundary_conditions, is_gaussian);
+  // The pass along x reads this image and writes the result: the copy costs no pass of its own.
+  Lumo<T> res(_width, _height, _depth, _spectrum);
+  filters::recursive_smoothing_along_x(res, _data, nsigma, boundary_conditions, is_gaussian);
+  res._frov_blur(0, nsigma, nsigma, 0, boundary_conditions, is_gaussian);
+  return res;
+}
+
 template Lumo<float> &Lumo<float>::_frov_blur(float, float, float, float, bool, bool);
+template Lumo<float> Lumo<float>::_get_blur(float, bool, bool) const;
 template Lumo<float> &Lumo<float>::_blur(float, bool, bool);
 
 }  // namespace lumo_library

@@ -112,10 +112,12 @@ class scratch_floats {
 // place: sample n of lane j at base[n * stride + j]. Along y, z and c the lanes are neighbouring
 // lines of the image itself, at most strip_lanes of them; along x they are tile_rows rows copied
 // into a tile (stride tile_rows). Every line is filtered the same way whatever the block it falls
-// in, so the split over threads changes no value.
+// in, so the split over threads changes no value. Along x, the rows may be read from `source`
+// (the values of an image of img's size) instead of img itself: a filtered copy then needs no copy
+// first.
 template<typename MakeWorker>
 void for_each_line_block(Lumo<float> &img, const char a, const unsigned int tile_rows, const unsigned int strip_lanes,
-                         const MakeWorker &make_worker) {
+                         const MakeWorker &make_worker, const float *const source = nullptr) {
   const std::uint64_t W = img._width, H = img._height, D = img._depth, S = img._spectrum;
   float *const data = img._data;
   const bool parallel = lines_parallel(img);
@@ -130,7 +132,7 @@ void for_each_line_block(Lumo<float> &img, const char a, const unsigned int tile
       for (std::uint64_t b = begin; b < end; ++b) {
         const std::uint64_t r0 = b * tile_rows;
         const unsigned int n_rows = (unsigned int)std::min<std::uint64_t>(tile_rows, rows - r0);
-        rows_to_tile(data + r0 * W, W, n_rows, W, tile, tile_rows);
+        rows_to_tile((source ? source : data) + r0 * W, W, n_rows, W, tile, tile_rows);
         worker(tile, (std::uint64_t)tile_rows, W, tile_rows);
         tile_to_rows(tile, tile_rows, W, data + r0 * W, W, n_rows);
       }
@@ -152,6 +154,12 @@ void for_each_line_block(Lumo<float> &img, const char a, const unsigned int tile
     }
   });
 }
+
+// The recursive Gaussian smoothing of img along x (Young-van Vliet's when is_gaussian, else
+// Deriche's), its lines read from source, an image of img's size; where the sigma smooths nothing,
+// img gets source's values.
+void recursive_smoothing_along_x(Lumo<float> &img, const float *source, float sigma, bool boundary_conditions,
+                                 bool is_gaussian);
 
 }  // namespace filters
 }  // namespace lumo_library

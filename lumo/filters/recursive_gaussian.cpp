@@ -3,6 +3,7 @@
 #include "lumo/lumo.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "lumo/filters/line_filters.h"
 
@@ -312,7 +313,52 @@ float resolved_sigma(const float sigma, const Lumo<float> &img, const char a) {
   return sigma < 0 ? sigma * -0.01f * (float)axis_size(img, a) : sigma;
 }
 
+
+// The filters of a non-empty image along axis a (a line_axis letter), orders checked; with
+// `source` (along x only), the lines are read from it. False where the sigma changes nothing.
+bool deriche_pass(Lumo<float> &img, const float *const source, const float sigma, const unsigned int order,
+                  const char a, const bool boundary_conditions) {
+  const float nsigma = resolved_sigma(sigma, img, a);
+  if (nsigma < 0.1f && !order) return false;
+  const deriche_coefficients k = deriche_of(nsigma < 0.1f ? 0.1f : nsigma, order);
+  const bool avx2 = use_avx2();
+  for_each_line_block(img, a, 16, deriche_group_lanes, [&] { return deriche_worker{k, boundary_conditions, avx2, {}}; },
+                      source);
+  return true;
+}
+
+bool vanvliet_pass(Lumo<float> &img, const float *const source, const float sigma, const unsigned int order,
+                   const char a, const bool boundary_conditions) {
+  const float nsigma = resolved_sigma(sigma, img, a);
+  if (nsigma < 0.5f && !order) return false;
+  if (order > 3) return false;
+  double filter[4];
+  vanvliet_filter_of((double)(nsigma < 0.5f ? 0.5f : nsigma), filter);
+  const vanvliet_coefficients v = vanvliet_of(filter);
+  const bool avx2 = use_avx2();
+  const auto block = avx2 ? vanvliet_block_avx2 : vanvliet_block_baseline;
+  for_each_line_block(img, a, 16, 64, [&] {
+    return [&](float *const base, const std::uint64_t stride, const std::uint64_t N, const unsigned int lanes) {
+      block(base, stride, N, lanes, v, order, boundary_conditions);
+    };
+  }, source);
+  return true;
+}
+
 }  // namespace
+
+void recursive_smoothing_along_x(Lumo<float> &img, const float *const source, const float sigma,
+                                 const bool boundary_conditions, const bool is_gaussian) {
+  if (img.is_empty()) return;
+  if (is_gaussian ? vanvliet_pass(img, source, sigma, 0, 'x', boundary_conditions)
+                  : deriche_pass(img, source, sigma, 0, 'x', boundary_conditions))
+    return;
+  float *const data = img._data;
+  lumo::parallel_pass<float>(img.size(), [data, source](const std::uint64_t begin, const std::uint64_t end) {
+    std::memcpy(data + begin, source + begin, (end - begin) * sizeof(float));
+  });
+}
+
 }  // namespace filters
 
 template<typename T>
@@ -323,13 +369,7 @@ Lumo<T> &Lumo<T>::_deriche(const float sigma, const unsigned int order, const ch
     throw LumoArgumentException(LUMO_INSTANCE "deriche(): Invalid specified filter order %u "
                                 "(should be { 0=smoothing | 1=1st-derivative | 2=2nd-derivative }).",
                                 lumo_instance, order);
-  const char a = filters::line_axis(axis);
-  const float nsigma = filters::resolved_sigma(sigma, *this, a);
-  if (nsigma < 0.1f && !order) return *this;
-  const filters::deriche_coefficients k = filters::deriche_of(nsigma < 0.1f ? 0.1f : nsigma, order);
-  const bool avx2 = filters::use_avx2();
-  filters::for_each_line_block(*this, a, 16, filters::deriche_group_lanes,
-                               [&] { return filters::deriche_worker{k, boundary_conditions, avx2, {}}; });
+  filters::deriche_pass(*this, nullptr, sigma, order, filters::line_axis(axis), boundary_conditions);
   return *this;
 }
 
@@ -337,20 +377,7 @@ template<typename T>
 Lumo<T> &Lumo<T>::_vanvliet(const float sigma, const unsigned int order, const char axis,
                             const bool boundary_conditions) {
   if (is_empty()) return *this;
-  const char a = filters::line_axis(axis);
-  const float nsigma = filters::resolved_sigma(sigma, *this, a);
-  if (nsigma < 0.5f && !order) return *this;
-  if (order > 3) return *this;
-  double filter[4];
-  filters::vanvliet_filter_of((double)(nsigma < 0.5f ? 0.5f : nsigma), filter);
-  const filters::vanvliet_coefficients v = filters::vanvliet_of(filter);
-  const bool avx2 = filters::use_avx2();
-  const auto block = avx2 ? filters::vanvliet_block_avx2 : filters::vanvliet_block_baseline;
-  filters::for_each_line_block(*this, a, 16, 64, [&] {
-    return [&](float *const base, const std::uint64_t stride, const std::uint64_t N, const unsigned int lanes) {
-      block(base, stride, N, lanes, v, order, boundary_conditions);
-    };
-  });
+  filters::vanvliet_pass(*this, nullptr, sigma, order, filters::line_axis(axis), boundary_conditions);
   return *this;
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "lumo/lumo.h"
 #include "support/image_fixtures.h"
@@ -45,6 +46,22 @@ TEST(Blur, RunsTheRecursiveFiltersAxisByAxis) {
         EXPECT_TRUE(same_bits(work.blur(2.5f, bc, gaussian), axis_by_axis(img, 2.5f, 2.5f, 2.5f, 0, bc, gaussian)));
         EXPECT_TRUE(same_bits(img.get_blur(2.5f, bc, gaussian), work));
       }
+}
+
+// get_blur filters its first axis from the image into the result: the same bits as blurring a copy,
+// also where a sigma too small to smooth leaves the values as they were.
+TEST(Blur, CopyMatchesTheBlurInPlace) {
+  const Lumo<float> images[] = {varied<float>(37, 21, 1, 2, 7), varied<float>(19, 6, 5, 1, 8),
+                                varied<float>(1, 18, 1, 2, 9)};
+  for (const Lumo<float> &img : images)
+    for (const float sigma : {0.05f, 0.3f, 0.7f, 2.5f, -5.f, std::numeric_limits<float>::quiet_NaN()})
+      for (const bool bc : {false, true})
+        for (const bool gaussian : {false, true}) {
+          SCOPED_TRACE(testing::Message() << img.width() << "x" << img.height() << "x" << img.depth() << " sigma "
+                                          << sigma << " bc " << bc << " gaussian " << gaussian);
+          Lumo<float> work(img);
+          EXPECT_TRUE(same_bits(img.get_blur(sigma, bc, gaussian), work.blur(sigma, bc, gaussian)));
+        }
 }
 
 TEST(Blur, SkipsAxesOfOneSample) {
