@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <new>
 #include <type_traits>
 
@@ -14,6 +15,11 @@ namespace lumo_library {
 // Message prefix of a list instance and its arguments (use inside members of LumoList<T>).
 #define LUMO_LIST_INSTANCE "[instance(%u,%u,%p)] LumoList<%s>::"
 #define lumo_list_instance _count, _capacity, (void *)_images, LumoList<T>::pixel_type()
+
+namespace lumo {
+// The cached built-in font (LumoList<unsigned char>::font), defined with the fonts.
+std::shared_ptr<const LumoList<unsigned char>> font(unsigned int font_height, bool is_variable_width);
+}  // namespace lumo
 
 template<typename T>
 struct LumoList {
@@ -58,6 +64,7 @@ struct LumoList {
 #include "lumo/io/external_list_members.inc"
 #include "lumo/algebra/stats_list_members.inc"
 #include "lumo/filters/fft_list_members.inc"
+#include "lumo/draw/font_list_members.inc"
 };
 
 }  // namespace lumo_library

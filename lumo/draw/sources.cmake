@@ -2,4 +2,32 @@
 target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/image.cpp
   ${CMAKE_CURRENT_LIST_DIR}/object3d.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/font.cpp
 )
+
+# The glyphs of the built-in fonts are rendered at build time from DejaVu Sans Mono with FreeType.
+find_package(Freetype)
+if(NOT FREETYPE_FOUND)
+  message(FATAL_ERROR "FreeType is missing: install the package libfreetype-dev (the built-in fonts are "
+                      "rendered with it at build time).")
+endif()
+find_file(LUMO_FONT_FILE DejaVuSansMono.ttf
+  PATHS /usr/share/fonts/truetype/dejavu /usr/share/fonts/TTF /usr/share/fonts/dejavu
+  NO_DEFAULT_PATH)
+if(NOT LUMO_FONT_FILE)
+  message(FATAL_ERROR "The font file DejaVuSansMono.ttf is missing: install the package fonts-dejavu-core "
+                      "(the built-in fonts are rendered from it at build time), or set LUMO_FONT_FILE to its path.")
+endif()
+add_executable(lumo_generate_fonts ${CMAKE_CURRENT_LIST_DIR}/fonts/generate_fonts.cpp)
+target_include_directories(lumo_generate_fonts PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../..)
+target_link_libraries(lumo_generate_fonts PRIVATE Freetype::Freetype)
+set(lumo_font_data ${CMAKE_CURRENT_BINARY_DIR}/fonts/font_data.cpp)
+add_custom_command(OUTPUT ${lumo_font_data}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/fonts
+  COMMAND lumo_generate_fonts ${LUMO_FONT_FILE} ${lumo_font_data}
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_LIST_DIR}/fonts/FONT-LICENSE.txt
+          ${CMAKE_CURRENT_BINARY_DIR}/fonts/FONT-LICENSE.txt
+  DEPENDS lumo_generate_fonts ${LUMO_FONT_FILE} ${CMAKE_CURRENT_LIST_DIR}/fonts/FONT-LICENSE.txt
+  COMMENT "Rendering the built-in fonts from ${LUMO_FONT_FILE}"
+  VERBATIM)
+target_sources(lumo PRIVATE ${lumo_font_data})
