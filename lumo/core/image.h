@@ -322,6 +322,8 @@ struct Lumo {
 #include "lumo/geometry/shift_members.inc"
 #include "lumo/draw/image_members.inc"
 #include "lumo/draw/object3d_members.inc"
+#include "lumo/draw/plasma_members.inc"
+#include "lumo/draw/mandelbrot_members.inc"
 #include "lumo/algebra/stats_members.inc"
 #include "lumo/algebra/sort_members.inc"
 #include "lumo/algebra/matrix_members.inc"

@@ -3,6 +3,8 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/image.cpp
   ${CMAKE_CURRENT_LIST_DIR}/object3d.cpp
   ${CMAKE_CURRENT_LIST_DIR}/font.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/plasma.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mandelbrot.cpp
 )
 
 # The glyphs of the built-in fonts are rendered at build time from DejaVu Sans Mono with FreeType.
