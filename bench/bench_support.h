@@ -6,9 +6,13 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "lumo/core/cpu_features.h"
 #include "lumo/lumo.h"
 
 namespace lumo_bench {
@@ -48,6 +52,49 @@ inline double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const std::size_t n = v.size();
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The vector set the library's own paths run with here (the processor's, lowered by
+// LUMO_SIMD_LIMIT), for the side-by-side scripts to print.
+inline const char *simd_level_name() {
+  switch (lumo_library::cpu::widest_simd()) {
+    case lumo_library::cpu::simd_baseline: return "baseline";
+    case lumo_library::cpu::simd_avx: return "avx";
+    case lumo_library::cpu::simd_avx2: return "avx2";
+    default: return "avx512";
+  }
+}
+
+// The options every side-by-side benchmark program takes before Google Benchmark's own:
+//   --simd-level      prints simd_level_name() and stops;
+//   --cold NAME       times the first call of case NAME in this process (no warm-up, fresh
+//                     buffers), checks its result and prints "NAME ms", or fails.
+// first_call(name) runs that case once and returns false when the name is unknown or its result
+// is wrong. Returns the exit status, or -1 when the arguments are Google Benchmark's.
+template<typename FirstCall>
+int side_by_side_options(int argc, char **argv, FirstCall &&first_call) {
+  if (argc == 2 && !std::strcmp(argv[1], "--simd-level")) {
+    std::printf("%s\n", simd_level_name());
+    return 0;
+  }
+  if (argc == 3 && !std::strcmp(argv[1], "--cold")) {
+    double ms = 0;
+    if (!first_call(std::string(argv[2]), ms)) {
+      std::fprintf(stderr, "%s: no case %s, or a wrong result\n", argv[0], argv[2]);
+      return 1;
+    }
+    std::printf("%s %.3f\n", argv[2], ms);
+    return 0;
+  }
+  return -1;
+}
+
+// Milliseconds of a call.
+template<typename F>
+double timed_ms(F &&f) {
+  const auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 }  // namespace lumo_bench

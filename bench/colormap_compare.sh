@@ -53,10 +53,10 @@ for n in 1 "$threads"; do
   theirs[map]=$(best_ms "${im[@]}" "$work/indices.pgm" -interpolate integer "$work/clut.ppm" -clut "$work/mapped.ppm")
   base[map]=$copy_gray
   for c in plain dithered map; do
-    net=$(( theirs[$c] - base[$c] ))
-    [ "$net" -gt 0 ] || net=1
+    net=$(net "${theirs[$c]}" "${base[$c]}")
+    # A net time at or below the copy's is no measurement: its ratio is "-".
     awk -v c="index, $c" -v n="$n" -v o="${ours[$c]}" -v t="${theirs[$c]}" -v b="$net" 'BEGIN {
       if (c == "index, map") c = "map";
-      printf "%-16s %7d %9d %9d %9d %9.2f %12.2f\n", c, n, o, t, b, o / t, o / b }'
+      printf "%-16s %7d %9d %9.1f %9.1f %9.2f %12s\n", c, n, o, t, b, o / t, b > 0 ? sprintf("%.2f", o / b) : "-" }'
   done
 done

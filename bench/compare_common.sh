@@ -1,24 +1,41 @@
 # Helpers shared by the side-by-side benchmark scripts (sourced, not run). The caller sets
-# `repeat` (the number of repetitions) before calling best_ms or ours_medians.
+# `repeat` (the number of repetitions) before calling best_ms, median_ms or ours_medians.
+
+# Wall time in ms (three decimals) of one run of a command, its output discarded.
+run_ms() {
+  local t0 t1
+  t0=$(date +%s%N)
+  "$@" >/dev/null 2>&1
+  t1=$(date +%s%N)
+  awk -v d=$((t1 - t0)) 'BEGIN { printf "%.3f", d / 1e6 }'
+}
 
 # Best wall time in ms of a command over the repetitions.
 best_ms() {
-  local best= t0 t1 ms
+  local best= ms
   for _ in $(seq "$repeat"); do
-    t0=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    t1=$(date +%s%N)
-    ms=$(( (t1 - t0) / 1000000 ))
-    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
+    ms=$(run_ms "$@")
+    if [ -z "$best" ] || awk -v a="$ms" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$ms; fi
   done
   echo "$best"
 }
 
-# a - b, at least 1 (a tool's time net of its load and save baseline).
-net() { awk -v a="$1" -v b="$2" 'BEGIN { v = a - b; if (v < 1) v = 1; print v }'; }
+# The median of the numbers given.
+median_of() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { if (NR) print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# a / b with two decimals, "-" when either is missing or b is 0.
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b == "" || b == 0) print "-"; else printf "%.2f", a / b }'; }
+# Median wall time in ms of a command over the repetitions.
+median_ms() {
+  local times=()
+  for _ in $(seq "$repeat"); do times+=("$(run_ms "$@")"); done
+  median_of "${times[@]}"
+}
+
+# a - b (a tool's time net of its load and save baseline). No floor: a figure at or below the
+# baseline is printed as it is, and ratio() gives "-" for it.
+net() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a - b }'; }
+
+# a / b with two decimals, "-" when either is missing or b is not above 0.
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b == "" || a == "-" || b == "-" || b <= 0) print "-"; else printf "%.2f", a / b }'; }
 
 # "name,ms" per benchmark of a Google Benchmark program at n threads: the median real time over
 # the repetitions (the single time for one repetition, which reports no aggregates), the name
@@ -33,10 +50,13 @@ ours_medians() {
 }
 
 # "name,ms" per benchmark of a Google Benchmark program at n threads, one round: each figure is
-# the mean real time of a call over the loop the library times (at least half a second).
+# the mean real time of a call over the loop the library times (at least min_time seconds, default
+# 1, so that the single-thread figures of the slow cases rest on enough calls). Any further
+# arguments go to the program (a --benchmark_filter).
 ours_round() {
   local bench=$1 n=$2 prefix=$3
-  OMP_NUM_THREADS=$n "$bench" --benchmark_format=csv 2>/dev/null |
+  shift 3
+  OMP_NUM_THREADS=$n "$bench" --benchmark_format=csv --benchmark_min_time="${min_time:-1}" "$@" 2>/dev/null |
     awk -F, -v p="^$prefix" 'NR > 1 {
       gsub(/"/, "", $1); sub(p, "", $1); sub(/\/real_time$/, "", $1);
       t = $3; if ($5 ~ /us/) t /= 1000; if ($5 ~ /ns/) t /= 1e6; print $1 "," t }'
@@ -51,10 +71,30 @@ keep_min() {
   fi
 }
 
-# Stops the calling script with a message when one of the outside tools it compares with is missing.
+# keep_all array key value: appends value to the array's space-separated entry for key.
+keep_all() {
+  local -n into=$1
+  into[$2]="${into[$2]:-} $3"
+}
+
+# Installs the Debian packages of the outside tools a script compares with where they are missing
+# (as root, with apt-get), then stops the script with a message if one is still missing.
 need_tools() {
   local script=$1; shift
-  local tool
+  local tool packages=()
+  for tool in "$@"; do
+    case $tool in
+      opencv) /usr/bin/python3 -c 'import cv2' 2>/dev/null || packages+=(python3-opencv) ;;
+      numpy) /usr/bin/python3 -c 'import numpy' 2>/dev/null || packages+=(python3-numpy) ;;
+      scipy) /usr/bin/python3 -c 'import scipy.ndimage, scipy.fft' 2>/dev/null || packages+=(python3-scipy) ;;
+      vips) command -v vips >/dev/null || packages+=(libvips-tools) ;;
+      imagemagick) [ -x /usr/bin/convert-im6.q16 ] || packages+=(imagemagick) ;;
+    esac
+  done
+  if [ ${#packages[@]} -gt 0 ] && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+    echo "$script: installing ${packages[*]}" >&2
+    { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${packages[@]}"; } >/dev/null 2>&1 || true
+  fi
   for tool in "$@"; do
     case $tool in
       opencv) /usr/bin/python3 -c 'import cv2' 2>/dev/null || { echo "$script: python3-opencv is missing" >&2; exit 1; } ;;
@@ -64,4 +104,30 @@ need_tools() {
       imagemagick) [ -x /usr/bin/convert-im6.q16 ] || { echo "$script: imagemagick is missing" >&2; exit 1; } ;;
     esac
   done
+}
+
+# OpenCV's dispatched code limited as LUMO_SIMD_LIMIT limits ours, so that both sides run the
+# same vector set (exported for the Python runs that follow).
+limit_opencv_simd() {
+  case ${LUMO_SIMD_LIMIT:-} in
+    baseline) export OPENCV_CPU_DISABLE=SSE3,SSSE3,SSE4_1,POPCNT,SSE4_2,FP16,FMA3,AVX,AVX2,AVX_512F,AVX512_COMMON,AVX512_SKX ;;
+    avx) export OPENCV_CPU_DISABLE=FMA3,AVX2,AVX_512F,AVX512_COMMON,AVX512_SKX ;;
+    avx2) export OPENCV_CPU_DISABLE=AVX_512F,AVX512_COMMON,AVX512_SKX ;;
+  esac
+}
+
+# Prints the processor, the load, and the vector set each side runs with: ours from the benchmark
+# program (--simd-level), OpenCV's widest dispatched set it may use here.
+print_machine() {
+  local bench=$1
+  echo "processor: $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo) ($(nproc) cores usable here)"
+  echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+  echo "ours runs: $("$bench" --simd-level) (LUMO_SIMD_LIMIT=${LUMO_SIMD_LIMIT:-unset})"
+  if /usr/bin/python3 -c 'import cv2' 2>/dev/null; then
+    echo "OpenCV runs: $(/usr/bin/python3 -c '
+import cv2
+# Feature codes of cv::checkHardwareSupport.
+levels = [(256, "avx512"), (11, "avx2"), (10, "avx"), (6, "sse4.2")]
+print(next((n for c, n in levels if cv2.checkHardwareSupport(c)), "baseline"))') (OPENCV_CPU_DISABLE=${OPENCV_CPU_DISABLE:-unset})"
+  fi
 }

@@ -1,6 +1,7 @@
-// Hot paths of the image core on a 4096x4096x3 float image, with memcpy/memset baselines of
-// the same bytes. Argument: thread count (1, and every thread of the machine). Compare the
-// items/s of an operator with those of memcpy to see how close it comes to memory bandwidth.
+// Hot paths of the image core on a 4096x4096x3 float image, with memcpy/memset baselines.
+// Argument: thread count (1, and every thread of the machine). Each pass counts the bytes it reads
+// and writes (a conversion float -> unsigned char 5 per value, memcpy 8): compare its bytes/s with
+// those of memcpy (memset for fills) to see how close it comes to memory bandwidth.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
@@ -20,9 +21,11 @@ namespace {
 constexpr unsigned int W = 4096, H = 4096, S = 3;
 constexpr std::uint64_t N = (std::uint64_t)W * H * S;
 
-void count(benchmark::State &state) {
+// Values, and the bytes a pass moves per value (read and written): the limit of a pass over
+// memory is a memcpy of as many bytes, so the ratios compare bytes, not values.
+void count(benchmark::State &state, int bytes_per_value) {
   state.SetItemsProcessed((int64_t)state.iterations() * (int64_t)N);
-  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)(N * sizeof(float)));
+  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)N * bytes_per_value);
 }
 
 // Every value of the image equals v (checked once, after the timed loop).
@@ -55,7 +58,7 @@ void BM_memset(benchmark::State &state) {
   unsigned char last[sizeof(float)];
   std::memcpy(last, &p[N - 1], sizeof(float));
   if (last[0] != 0x40 || last[3] != 0x40) state.SkipWithError("memset: wrong value");
-  count(state);
+  count(state, 4);
 }
 
 void BM_memcpy(benchmark::State &state) {
@@ -68,7 +71,7 @@ void BM_memcpy(benchmark::State &state) {
     benchmark::ClobberMemory();
   }
   if (d[N - 1] != 1) state.SkipWithError("memcpy: wrong value");
-  count(state);
+  count(state, 8);
 }
 
 void BM_fill(benchmark::State &state) {
@@ -79,7 +82,7 @@ void BM_fill(benchmark::State &state) {
     benchmark::ClobberMemory();
   }
   if (!all_equal(img, 2.5f)) state.SkipWithError("fill: wrong value");
-  count(state);
+  count(state, 4);
 }
 
 void BM_copy(benchmark::State &state) {
@@ -90,7 +93,7 @@ void BM_copy(benchmark::State &state) {
     benchmark::ClobberMemory();
   }
   if (!all_equal(dst, 1.f) || dst.data() == src.data()) state.SkipWithError("copy: wrong value");
-  count(state);
+  count(state, 8);
 }
 
 // Conversion float -> unsigned char: a new image each time (allocation included), and into an
@@ -106,7 +109,7 @@ void BM_convert_construct(benchmark::State &state) {
   }
   if (last != 44 || !all_equal(Lumo<unsigned char>(src), (unsigned char)44))
     state.SkipWithError(("conversion: wrong value " + std::to_string((int)last)).c_str());
-  count(state);
+  count(state, 5);
 }
 
 void BM_convert_assign(benchmark::State &state) {
@@ -118,7 +121,7 @@ void BM_convert_assign(benchmark::State &state) {
     benchmark::ClobberMemory();
   }
   if (!all_equal(dst, (unsigned char)44)) state.SkipWithError("conversion: wrong value");
-  count(state);
+  count(state, 5);
 }
 
 // The other direction: unsigned char -> float into a kept buffer.
@@ -131,7 +134,7 @@ void BM_convert_to_float(benchmark::State &state) {
     benchmark::ClobberMemory();
   }
   if (!all_equal(dst, 200.f)) state.SkipWithError("conversion: wrong value");
-  count(state);
+  count(state, 5);
 }
 
 void BM_add_scalar(benchmark::State &state) {
@@ -144,7 +147,7 @@ void BM_add_scalar(benchmark::State &state) {
     benchmark::ClobberMemory();
   }
   if (img[0] != (float)k || img[N - 1] != (float)k) state.SkipWithError("+= scalar: wrong value");
-  count(state);
+  count(state, 8);
 }
 
 void BM_add_image(benchmark::State &state) {
@@ -157,7 +160,7 @@ void BM_add_image(benchmark::State &state) {
     benchmark::ClobberMemory();
   }
   if (!all_equal(img, (float)k)) state.SkipWithError("+= image: wrong value");
-  count(state);
+  count(state, 12);
 }
 
 void BM_sqrt(benchmark::State &state) {
@@ -169,7 +172,7 @@ void BM_sqrt(benchmark::State &state) {
   }
   // The values go 16, 4, 2, 1.41..., toward 1, never below.
   if (!(img[N - 1] >= 1 && img[N - 1] <= 16 && img[0] == img[N - 1])) state.SkipWithError("sqrt: wrong value");
-  count(state);
+  count(state, 8);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Whole-image passes against the memory limits: runs bench/core_bench with repetitions and prints,
-# for each pass and thread count, its best values per second and its ratio to memcpy (copies,
+# for each pass and thread count, its best bytes moved per second (read and written: 5 per value
+# for a conversion float -> unsigned char, 8 for memcpy) and its ratio to memcpy (copies,
 # conversions, image operands) or memset (fills) of the same run at the same thread count. The
 # best of the repetitions is taken on both sides, as other work on a shared machine only slows.
 # Usage: bench/core_ratios.sh [path/to/core_bench] [repetitions]
@@ -13,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 
 "$bench" --benchmark_repetitions="$repetitions" --benchmark_min_time=0.2 --benchmark_out="$work/bench.json" \
   --benchmark_out_format=json > /dev/null
-uptime
+echo "processor: $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo); load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 /usr/bin/python3 - "$work/bench.json" <<'PY'
 import json, sys
@@ -24,9 +25,9 @@ for r in runs:
         sys.exit("core_ratios.sh: %s: %s" % (r["name"], r.get("error_message", "failed")))
     name, threads = r["name"].split("/")[0], int(r["name"].split("/")[1])
     key = (name, threads)
-    best[key] = max(best.get(key, 0), r["items_per_second"])
+    best[key] = max(best.get(key, 0), r["bytes_per_second"])
 limits = {"BM_fill": "BM_memset"}
-print("%-24s %8s %14s %10s" % ("pass", "threads", "values/s", "ratio"))
+print("%-24s %8s %14s %10s" % ("pass", "threads", "bytes/s", "ratio"))
 for (name, threads), ips in sorted(best.items(), key=lambda kv: (kv[0][1], kv[0][0])):
     limit = limits.get(name, "BM_memcpy")
     if name in ("BM_memset", "BM_memcpy"):

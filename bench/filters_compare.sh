@@ -88,10 +88,10 @@ vips_ms() {
   local n=$1; shift
   local best t
   best=$(VIPS_CONCURRENCY=$n repeat=1 best_ms vips "$@")
-  if [ "$best" -le 2000 ]; then
+  if awk -v b="$best" 'BEGIN { exit !(b <= 2000) }'; then
     for _ in 1 2; do
       t=$(VIPS_CONCURRENCY=$n repeat=1 best_ms vips "$@")
-      if [ "$t" -lt "$best" ]; then best=$t; fi
+      if awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
     done
   fi
   echo "$best"

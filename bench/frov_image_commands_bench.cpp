@@ -10,7 +10,8 @@
 // the median of each side and the median of the overheads of the adjacent pairs.
 //
 // --dump-input FILE writes the source image as a .pfm-like raw float file for the comparison
-// script (bench/image_commands_compare.sh) and exits.
+// script (bench/image_commands_compare.sh) and exits; --simd-level prints the vector set the
+// library runs with.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -130,6 +131,10 @@ BENCHMARK(BM_command)->Apply(arguments);
 }  // namespace
 
 int main(int argc, char **argv) {
+  if (argc == 2 && !std::strcmp(argv[1], "--simd-level")) {
+    std::printf("%s\n", lumo_bench::simd_level_name());
+    return 0;
+  }
   for (int k = 1; k + 1 < argc; ++k)
     if (!std::strcmp(argv[k], "--dump-input")) {
       // Interleaved RGB floats, top row first, for the outside tools.

@@ -1,6 +1,8 @@
 // Resizing a 4000x3000x3 image (float and unsigned char) by x0.5 and x2 with nearest, moving
 // average, linear, cubic and Lanczos. Each benchmark checks its result against the ramp it
-// resamples. Threads: OMP_NUM_THREADS. The image is the ramp that bench/resize_compare.sh also
+// resamples; the timed loop frees each result before the next call, whose buffer the library then
+// reuses (bench/resize_compare.sh gives OpenCV a preallocated output for the same policy), and
+// --cold times a first call alone. Threads: OMP_NUM_THREADS. The image is the ramp that bench/resize_compare.sh also
 // writes for the other tools: v(x,y,c) = 200*x/4000 + 50*y/3000 + c (truncated for unsigned char).
 #include <benchmark/benchmark.h>
 
@@ -8,10 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 
 #include <sys/mman.h>
 
 #include "lumo/lumo.h"
+
+#include "bench_support.h"
 
 using namespace lumo_library;
 
@@ -108,6 +113,32 @@ int register_all() {
 }
 const int registered = register_all();
 
+// The first call of a case "float/linear/x2" in this process, for the cold column.
+bool first_call(const std::string &name, double &ms) {
+  for (const auto &m : methods)
+    for (double f : {0.5, 2.0})
+      for (const bool is_float : {true, false}) {
+        if (name != std::string(is_float ? "float/" : "uchar/") + m.name + (f < 1 ? "/x0.5" : "/x2")) continue;
+        const unsigned int sx = (unsigned int)(W * f), sy = (unsigned int)(H * f);
+        const auto run = [&](const auto &img) {
+          typedef typename std::decay<decltype(img)>::type image;
+          image res;
+          ms = lumo_bench::timed_ms([&] { res = img.get_resize((int)sx, (int)sy, 1, (int)S, m.code, 0); });
+          return check(res, m.code, sx, sy);
+        };
+        return is_float ? run(source<float>()) : run(source<unsigned char>());
+      }
+  return false;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+  const int status = lumo_bench::side_by_side_options(argc, argv, first_call);
+  if (status >= 0) return status;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,122 +1,231 @@
 #!/usr/bin/env bash
 # Resizing 4000x3000x3 (float and unsigned char) by x0.5 and x2, side by side in one run: our
-# benchmark, OpenCV (cv2.resize, timed in memory), libvips (vips resize / vips shrink) and
-# ImageMagick (-sample, -scale, -filter ... -resize), on the same image, with 1 thread and with
+# benchmark (bench/resize_bench), OpenCV (cv2.resize, in memory), libvips (vips resize / shrink)
+# and ImageMagick (-sample, -scale, -filter ... -resize), on the same image, with 1 thread and
 # THREADS threads (default 8). Prints the times and the ratios (ours / theirs; below 1 is faster).
 #
-# Needs: python3-opencv, libvips-tools, imagemagick (Debian), and a build with bench/resize_bench.
-# The command-line tools load and save their files: their figures are given net of plain copies
-# (vips copy, convert in out) of files of the input and the output size, measured in the same run. ImageMagick here is the
-# Q16 build without HDRI, so it resamples the float image as 16-bit values.
+# On even terms:
+# - warm: both sides reuse their output (ours frees each result, whose buffer the library keeps
+#   for the next call; OpenCV writes into a preallocated dst), each figure the mean of a call over
+#   a loop of at least MIN_TIME seconds (default 1), the best of REPEAT rounds that alternate the
+#   two sides;
+# - cold: the first call in a fresh process on both sides, the median of COLD processes (default
+#   3), the sides alternated;
+# - the same work: where ours runs another algorithm than the peer's nearest counterpart the case
+#   says what differs and is kept out of the goal (ours averages when shrinking, so every x0.5
+#   kernel case faces OpenCV's INTER_AREA; our box growth replicates, as INTER_NEAREST does; our
+#   Lanczos has window 2, 4x4 taps, against Lanczos4's 8x8);
+# - every peer's output is checked against the ramp at its own sample positions: within 0.1
+#   (about one source pixel of the ramp) for floats, 3.01 for unsigned chars (the source is the
+#   truncated ramp);
+# - libvips and ImageMagick run whole commands, which load and save their files: their figures are
+#   net of plain copies of files of the input and the output size, and face our cold column, the
+#   medians of REPEAT runs of each, alternated. ImageMagick is the Q16 build without HDRI: it gets
+#   the float image divided by 256 (its floats are fractions of its range) and works on 16 bits.
+# - LUMO_SIMD_LIMIT limits both our paths and OpenCV's dispatched ones (OPENCV_CPU_DISABLE).
+# Run it pinned (taskset -c 0-7) with THREADS the cores given: every side then uses them.
+#
+# Needs: python3-opencv, python3-numpy, libvips-tools, imagemagick (Debian; installed with apt-get
+# when missing and run as root), and a build with bench/resize_bench.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/bench/compare_common.sh"
-bench=${1:-$root/build/bench/resize_bench}
-threads=${THREADS:-8}
-repeat=${REPEAT:-3}
-python=/usr/bin/python3
-convert=/usr/bin/convert-im6.q16
-
+bench=${1:-$root/build/release/bench/resize_bench}
 [ -x "$bench" ] || { echo "resize_compare: no benchmark at $bench (build it first)" >&2; exit 1; }
-need_tools resize_compare opencv vips imagemagick
+need_tools resize_compare opencv numpy vips imagemagick
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+exec /usr/bin/python3 - "$root/bench" "$bench" "${THREADS:-8}" "${REPEAT:-3}" "${COLD:-3}" "${MIN_TIME:-1}" <<'EOF'
+import os, subprocess, sys, tempfile
+sys.path.insert(0, sys.argv[1])
+import numpy as np
+import side_by_side as sbs
 
-# The image of the benchmark: v(x,y,c) = 200x/4000 + 50y/3000 + c, truncated for unsigned char.
-$python - "$work" <<'EOF'
-import sys, numpy as np
-d = sys.argv[1]
+bench, threads, repeat, cold, min_time = sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]), float(sys.argv[6])
 W, H = 4000, 3000
-x = np.arange(W)[None, :, None]; y = np.arange(H)[:, None, None]; c = np.arange(3)[None, None, :]
-f = 200.0 * x / W + 50.0 * y / H + c
-np.save(d + "/float.npy", f.astype(np.float32))
-np.save(d + "/uchar.npy", np.floor(f).astype(np.uint8))
-with open(d + "/uchar.ppm", "wb") as o:
-    o.write(b"P6\n%d %d\n255\n" % (W, H)); o.write(np.floor(f).astype(np.uint8).tobytes())
-with open(d + "/float.pfm", "wb") as o:  # bottom row first, little endian
-    o.write(b"PF\n%d %d\n-1.0\n" % (W, H)); o.write(f.astype("<f4")[::-1].tobytes())
-EOF
-for t in uchar float; do
-  ext=$([ $t = uchar ] && echo ppm || echo pfm)
-  vips copy "$work/$t.$ext" "$work/$t.v"
-  $convert "$work/$t.$ext" "$work/$t.mpc"
-  # Files of the two output sizes, for the load and save baselines.
-  for s in x0.5 x2; do
-    f=$([ $s = x0.5 ] && echo 0.5 || echo 2)
-    vips resize "$work/$t.v" "$work/$t.$s.v" "$f" --kernel nearest
-    $convert "$work/$t.mpc" -sample "$(awk -v f=$f 'BEGIN { print f * 100 }')%" "$work/$t.$s.mpc"
-  done
-done
+convert = "/usr/bin/convert-im6.q16"
 
-methods=(nearest average linear cubic lanczos)
-cases=()
-for t in float uchar; do for m in "${methods[@]}"; do for s in x0.5 x2; do cases+=("$t/$m/$s"); done; done; done
+# Our case -> (OpenCV's method, what differs, whether the case counts for the goal).
+def peer(case):
+    t, m, s = case.split("/")
+    if s == "x0.5" and m in ("linear", "cubic", "lanczos"):
+        return "area", "ours averages when shrinking", False
+    return {
+        "nearest": ("nearest", "", True),
+        "average": ("area", "", True) if s == "x0.5" else ("nearest", "box growth replicates", True),
+        "linear": ("linear", "", True),
+        "cubic": ("cubic", "cv a=-0.75", True),
+        "lanczos": ("lanczos4", "taps 4x4 ours, 8x8 cv", False),
+    }[m]
 
-declare -A ours cv vips im
+cases = ["%s/%s/%s" % (t, m, s) for t in ("float", "uchar") for m in ("nearest", "average", "linear", "cubic", "lanczos")
+         for s in ("x0.5", "x2")]
 
-# Ours (Google Benchmark) and OpenCV (in memory) time the same way: each figure is the mean time
-# of a call over a loop of at least half a second, and the best of the rounds is kept. The rounds
-# alternate the two, so that a change of the machine's load falls on both.
-for _ in $(seq "$repeat"); do
-  for n in 1 "$threads"; do
-    while IFS=, read -r name ms; do keep_min ours "$name@$n" "$ms"; done < <(ours_round "$bench" "$n" "resize/")
-    while read -r name ms; do keep_min cv "$name@$n" "$ms"; done < <($python - "$work" "$n" <<'EOF'
-import sys, time, cv2, numpy as np
-d, n = sys.argv[1], int(sys.argv[2])
-cv2.setNumThreads(n)
-codes = {"nearest": cv2.INTER_NEAREST, "average": cv2.INTER_AREA, "linear": cv2.INTER_LINEAR,
-         "cubic": cv2.INTER_CUBIC, "lanczos": cv2.INTER_LANCZOS4}
-def mean_ms(f):
-    f(); k = 0; t0 = time.perf_counter()
-    while True:
-        f(); k += 1; t = time.perf_counter() - t0
-        if t >= 0.5: return t / k * 1000
-for t in ("float", "uchar"):
+# The OpenCV side: warm (all cases, preallocated outputs) or cold (one case, a first call).
+WORKER = r'''
+import os, sys, time, numpy as np, cv2
+d, mode, min_time, cases = sys.argv[1], sys.argv[2], float(sys.argv[3]), sys.argv[4:]
+cv2.setNumThreads(int(os.environ["OMP_NUM_THREADS"]))
+codes = {"nearest": cv2.INTER_NEAREST, "area": cv2.INTER_AREA, "linear": cv2.INTER_LINEAR,
+         "cubic": cv2.INTER_CUBIC, "lanczos4": cv2.INTER_LANCZOS4}
+sys.path.insert(0, d)
+from resize_reference import check
+for case in cases:
+    t, m, s, method = case.split("/")
     img = np.load(d + "/" + t + ".npy")
-    for m, code in codes.items():
-        for s, f in (("x0.5", 0.5), ("x2", 2.0)):
-            size = (int(4000 * f), int(3000 * f))
-            print("%s/%s/%s %.3f" % (t, m, s, mean_ms(lambda: cv2.resize(img, size, interpolation=code))))
+    f = 0.5 if s == "x0.5" else 2.0
+    size = (int(4000 * f), int(3000 * f))
+    code = codes[method]
+    if mode == "cold":
+        t0 = time.perf_counter()
+        out = cv2.resize(img, size, interpolation=code)
+        ms = (time.perf_counter() - t0) * 1000
+    else:
+        out = np.empty((size[1], size[0], 3), img.dtype)
+        cv2.resize(img, size, dst=out, interpolation=code)
+        k, t0 = 0, time.perf_counter()
+        while True:
+            cv2.resize(img, size, dst=out, interpolation=code)
+            k += 1
+            el = time.perf_counter() - t0
+            if el >= min_time:
+                break
+        ms = el / k * 1000
+    check("OpenCV " + case, out, t)
+    print("%s/%s/%s %.4f" % (t, m, s, ms))
+'''
+
+# The ramp, and the check of a result of any peer at its own sample positions (pixel centres
+# mapped to pixel centres; a peer that aligns otherwise stays within the stated tolerance).
+REFERENCE = r'''
+import sys, numpy as np
+W, H = 4000, 3000
+def ramp(x, y, c):
+    return 200.0 * x / W + 50.0 * y / H + c
+def check(name, out, t):
+    h, w = out.shape[:2]
+    k = np.arange(997)
+    x = 4 + (k * 7919) % (w - 8); y = 4 + (k * 104729) % (h - 8); c = k % 3
+    X = (x + 0.5) * W / w - 0.5; Y = (y + 0.5) * H / h - 0.5
+    expected = ramp(X, Y, c)
+    tolerance = 0.1 if t == "float" else 3.01
+    err = float(np.max(np.abs(out[y, x, c].astype(np.float64) - expected)))
+    if not err <= tolerance:
+        sys.exit("%s: its result is off the ramp by %g (tolerance %g)" % (name, err, tolerance))
+'''
+
+with tempfile.TemporaryDirectory() as d:
+    open(d + "/worker.py", "w").write(WORKER)
+    open(d + "/resize_reference.py", "w").write(REFERENCE)
+    sys.path.insert(0, d)
+    from resize_reference import check
+    x = np.arange(W)[None, :, None]; y = np.arange(H)[:, None, None]; c = np.arange(3)[None, None, :]
+    f = 200.0 * x / W + 50.0 * y / H + c
+    np.save(d + "/float.npy", f.astype(np.float32))
+    np.save(d + "/uchar.npy", np.floor(f).astype(np.uint8))
+    with open(d + "/uchar.ppm", "wb") as o:
+        o.write(b"P6\n%d %d\n255\n" % (W, H)); o.write(np.floor(f).astype(np.uint8).tobytes())
+    with open(d + "/float_im.pfm", "wb") as o:  # bottom row first; fractions of ImageMagick's range
+        o.write(b"PF\n%d %d\n-1.0\n" % (W, H)); o.write((f / 256).astype("<f4")[::-1].tobytes())
+    run = lambda *cmd: subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL)
+    f.astype("<f4").tofile(d + "/float.raw")
+    run("vips", "rawload", d + "/float.raw", d + "/float.v", str(W), str(H), "3", "--format", "float")
+    for t in ("uchar", "float"):
+        if t == "uchar":
+            run("vips", "copy", d + "/uchar.ppm", d + "/uchar.v")
+        run(convert, d + ("/uchar.ppm" if t == "uchar" else "/float_im.pfm"), "%s/%s.mpc" % (d, t))
+        for s, fac in (("x0.5", 0.5), ("x2", 2)):  # files of the output sizes, for the baselines
+            run("vips", "resize", "%s/%s.v" % (d, t), "%s/%s.%s.v" % (d, t, s), str(fac), "--kernel", "nearest")
+            run(convert, "%s/%s.mpc" % (d, t), "-sample", "%d%%" % (fac * 100), "%s/%s.%s.mpc" % (d, t, s))
+
+    sbs.describe_machine(bench)
+
+    # Warm rounds, the two sides alternated.
+    ours_w, cv_w = {}, {}
+    for _ in range(repeat):
+        for n in (1, threads):
+            for k, v in sbs.ours_round(bench, n, "resize/", min_time).items():
+                ours_w[(k, n)] = min(v, ours_w.get((k, n), v))
+            for k, v in sbs.worker(d + "/worker.py", [d, "warm", min_time] + [c + "/" + peer(c)[0] for c in cases], n).items():
+                cv_w[(k, n)] = min(v, cv_w.get((k, n), v))
+    print("load average after the warm rounds: %s" % sbs.load())
+
+    # Cold: fresh processes, alternated.
+    ours_c, cv_c = {}, {}
+    for _ in range(cold):
+        for n in (1, threads):
+            for case in cases:
+                ours_c.setdefault((case, n), []).append(sbs.ours_cold(bench, n, case))
+                cv_c.setdefault((case, n), []).append(
+                    sbs.worker(d + "/worker.py", [d, "cold", 0, case + "/" + peer(case)[0]], n)[case])
+    print("load average after the cold rounds: %s" % sbs.load())
+
+    # libvips and ImageMagick at N threads: whole commands net of the copies, medians, alternated.
+    def vips_cmd(case, out):
+        t, m, s = case.split("/")
+        src = "%s/%s.v" % (d, t)
+        fac = "0.5" if s == "x0.5" else "2"
+        if s == "x0.5" and m != "nearest":
+            return ["vips", "shrink", src, out, "2", "2"]
+        kernel = {"nearest": "nearest", "average": "nearest", "linear": "linear", "cubic": "cubic",
+                  "lanczos": "lanczos2"}[m]
+        return ["vips", "resize", src, out, fac, "--kernel", kernel]
+    def im_cmd(case, out):
+        t, m, s = case.split("/")
+        p = "50%" if s == "x0.5" else "200%"
+        if m == "nearest" or (m == "average" and s == "x2"):
+            op = ["-sample", p]
+        elif s == "x0.5":
+            op = ["-scale", p]
+        else:
+            op = ["-filter", {"linear": "Triangle", "cubic": "Catrom", "lanczos": "Lanczos2"}[m], "-resize", p]
+        return [convert, "%s/%s.mpc" % (d, t)] + op + [out]
+    vips_t, im_t, vips_base, im_base = {}, {}, {}, {}
+    for _ in range(repeat):
+        for t in ("float", "uchar"):
+            for s in ("x0.5", "x2"):
+                vb = (sbs.command_ms(["vips", "copy", "%s/%s.v" % (d, t), d + "/copy.v"], threads) +
+                      sbs.command_ms(["vips", "copy", "%s/%s.%s.v" % (d, t, s), d + "/copy.v"], threads)) / 2
+                ib = (sbs.command_ms([convert, "%s/%s.mpc" % (d, t), d + "/copy.mpc"], threads) +
+                      sbs.command_ms([convert, "%s/%s.%s.mpc" % (d, t, s), d + "/copy.mpc"], threads)) / 2
+                vips_base.setdefault((t, s), []).append(vb)
+                im_base.setdefault((t, s), []).append(ib)
+        for case in cases:
+            vips_t.setdefault(case, []).append(sbs.command_ms(vips_cmd(case, d + "/out.v"), threads))
+            im_t.setdefault(case, []).append(sbs.command_ms(im_cmd(case, d + "/out.mpc"), threads))
+    # Their outputs, checked once each.
+    for case in cases:
+        t, m, s = case.split("/")
+        h, w = (1500, 2000) if s == "x0.5" else (6000, 8000)
+        subprocess.run(vips_cmd(case, d + "/out.v"), check=True)
+        run("vips", "rawsave", d + "/out.v", d + "/out.raw")
+        check("libvips " + case, np.fromfile(d + "/out.raw", np.float32 if t == "float" else np.uint8).reshape(h, w, 3), t)
+        subprocess.run(im_cmd(case, d + "/out.mpc"), check=True)
+        if t == "float":
+            run(convert, d + "/out.mpc", "-endian", "LSB", d + "/out.pfm")
+            img = sbs.read_pfm(d + "/out.pfm") * 256
+        else:
+            run(convert, d + "/out.mpc", "-depth", "8", "rgb:" + d + "/out.rgb")
+            img = np.fromfile(d + "/out.rgb", np.uint8).reshape(h, w, 3)
+        check("ImageMagick " + case, img, t)
+    print("load average at the end: %s" % sbs.load())
+
+    net = lambda case, times, base: sbs.median(times[case]) - sbs.median(base[tuple(case.split("/")[0::2])])
+    print("\nresize 4000x3000x3, times in ms; ratio = ours / theirs (below 1: ours is faster); N = %d threads" % threads)
+    print("warm: both reuse their output, best of %d means over >= %gs; cold: first call of a fresh process, median "
+          "of %d; vips, im: whole commands net of copies, median of %d, against our cold N" % (repeat, min_time, cold, repeat))
+    head = "%-20s %4s %-26s | %7s %7s %5s %7s %7s %5s | %7s %7s %5s %7s %7s %5s | %7s %5s %7s %5s"
+    print(head % ("case", "goal", "differs", "ours-1", "cv-1", "r", "ours-N", "cv-N", "r", "cold-1", "cv", "r",
+                  "cold-N", "cv", "r", "vips-N", "r", "im-N", "r"))
+    for case in cases:
+        p = peer(case)
+        o1, c1, on, cn = ours_w.get((case, 1)), cv_w.get((case, 1)), ours_w.get((case, threads)), cv_w.get((case, threads))
+        oc1, cc1 = sbs.median(ours_c.get((case, 1), [])), sbs.median(cv_c.get((case, 1), []))
+        ocn, ccn = sbs.median(ours_c.get((case, threads), [])), sbs.median(cv_c.get((case, threads), []))
+        vn, imn = net(case, vips_t, vips_base), net(case, im_t, im_base)
+        ref = ocn
+        print(head % (case, "yes" if p[2] else "no", ("cv " + p[0] + (", " + p[1] if p[1] else ""))[:26],
+                      sbs.fmt(o1), sbs.fmt(c1), sbs.ratio(o1, c1), sbs.fmt(on), sbs.fmt(cn), sbs.ratio(on, cn),
+                      sbs.fmt(oc1), sbs.fmt(cc1), sbs.ratio(oc1, cc1), sbs.fmt(ocn), sbs.fmt(ccn), sbs.ratio(ocn, ccn),
+                      sbs.fmt(vn), sbs.ratio(ref, vn), sbs.fmt(imn), sbs.ratio(ref, imn)))
 EOF
-)
-  done
-done
-
-for t in float uchar; do
-  in_v="$work/$t.v"; in_m="$work/$t.mpc"
-  copy_v=$(VIPS_CONCURRENCY=$threads best_ms vips copy "$in_v" "$work/out.v")
-  copy_m=$(MAGICK_THREAD_LIMIT=$threads best_ms $convert "$in_m" "$work/out.mpc")
-  for m in "${methods[@]}"; do
-    for s in x0.5 x2; do
-      f=$([ $s = x0.5 ] && echo 0.5 || echo 2); p=$([ $s = x0.5 ] && echo 50% || echo 200%)
-      # Baseline: the mean of copying a file of the input size and one of the output size, which
-      # stands for loading the input and saving the output.
-      out_v=$(VIPS_CONCURRENCY=$threads best_ms vips copy "$work/$t.$s.v" "$work/out.v")
-      out_m=$(MAGICK_THREAD_LIMIT=$threads best_ms $convert "$work/$t.$s.mpc" "$work/out.mpc")
-      base_v=$(( (copy_v + out_v) / 2 )); base_m=$(( (copy_m + out_m) / 2 ))
-      case $m in
-        nearest) vcmd=(vips resize "$in_v" "$work/out.v" "$f" --kernel nearest); icmd=(-sample "$p") ;;
-        average)
-          if [ $s = x0.5 ]; then vcmd=(vips shrink "$in_v" "$work/out.v" 2 2)
-          else vcmd=(vips resize "$in_v" "$work/out.v" 2 --kernel nearest); fi  # box growth is replication
-          icmd=(-scale "$p") ;;
-        linear) vcmd=(vips resize "$in_v" "$work/out.v" "$f" --kernel linear); icmd=(-filter Triangle -resize "$p") ;;
-        cubic) vcmd=(vips resize "$in_v" "$work/out.v" "$f" --kernel cubic); icmd=(-filter Catrom -resize "$p") ;;
-        lanczos) vcmd=(vips resize "$in_v" "$work/out.v" "$f" --kernel lanczos2); icmd=(-filter Lanczos2 -resize "$p") ;;
-      esac
-      vips[$t/$m/$s]=$(net "$(VIPS_CONCURRENCY=$threads best_ms "${vcmd[@]}")" "$base_v")
-      im[$t/$m/$s]=$(net "$(MAGICK_THREAD_LIMIT=$threads best_ms $convert "$in_m" "${icmd[@]}" "$work/out.mpc")" "$base_m")
-    done
-  done
-done
-
-echo "resize 4000x3000x3, times in ms; ratio = ours / theirs (below 1: ours is faster); $threads threads for the N columns"
-printf "%-22s %8s %8s %6s | %8s %8s %6s %8s %6s %8s %6s\n" case ours-1 cv-1 ratio ours-N cv-N ratio vips-N ratio im-N ratio
-for c in "${cases[@]}"; do
-  o1=${ours[$c@1]:-}; c1=${cv[$c@1]:-}; on=${ours[$c@$threads]:-}; cn=${cv[$c@$threads]:-}
-  printf "%-22s %8.1f %8.1f %6s | %8.1f %8.1f %6s %8s %6s %8s %6s\n" "$c" "${o1:-0}" "${c1:-0}" "$(ratio "$o1" "$c1")" \
-    "${on:-0}" "${cn:-0}" "$(ratio "$on" "$cn")" "${vips[$c]}" "$(ratio "$on" "${vips[$c]}")" "${im[$c]}" \
-    "$(ratio "$on" "${im[$c]}")"
-done

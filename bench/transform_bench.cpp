@@ -12,6 +12,8 @@
 
 #include "lumo/lumo.h"
 
+#include "bench_support.h"
+
 using namespace lumo_library;
 
 namespace {
@@ -68,6 +70,26 @@ bool check(const Lumo<float> &res, bool is_nearest, Position position) {
   return true;
 }
 
+bool check_rotation(const Lumo<float> &res, unsigned int interpolation) {
+  const double a = 10 * pi / 180, w2 = 0.5 * (W - 1), h2 = 0.5 * (H - 1), rw2 = 0.5 * (res._width - 1.0),
+               rh2 = 0.5 * (res._height - 1.0);
+  return check(res, interpolation == 0, [&](unsigned int x, unsigned int y, double &X, double &Y) {
+    const double xc = x - rw2, yc = y - rh2;
+    X = xc * std::cos(a) + yc * std::sin(a) + w2;
+    Y = yc * std::cos(a) - xc * std::sin(a) + h2;
+  });
+}
+
+bool check_warp(const Lumo<float> &res, unsigned int interpolation) {
+  const Lumo<float> &f = field();
+  return check(res, interpolation == 0, [&](unsigned int x, unsigned int y, double &X, double &Y) {
+    X = x - f(x, y, 0, 0);
+    Y = y - f(x, y, 0, 1);
+  });
+}
+
+// The timed loops free each result before the next call (its buffer is then reused, as
+// bench/transform_compare.sh gives OpenCV a preallocated output); --cold times a first call.
 void BM_rotate(benchmark::State &state, unsigned int interpolation) {
   const Lumo<float> &img = source();
   Lumo<float> res;
@@ -75,14 +97,7 @@ void BM_rotate(benchmark::State &state, unsigned int interpolation) {
     res = img.get_rotate(10, interpolation, 0);
     benchmark::DoNotOptimize(res._data);
   }
-  const double a = 10 * pi / 180, w2 = 0.5 * (W - 1), h2 = 0.5 * (H - 1), rw2 = 0.5 * (res._width - 1.0),
-               rh2 = 0.5 * (res._height - 1.0);
-  if (!check(res, interpolation == 0, [&](unsigned int x, unsigned int y, double &X, double &Y) {
-        const double xc = x - rw2, yc = y - rh2;
-        X = xc * std::cos(a) + yc * std::sin(a) + w2;
-        Y = yc * std::cos(a) - xc * std::sin(a) + h2;
-      }))
-    state.SkipWithError("wrong result");
+  if (!check_rotation(res, interpolation)) state.SkipWithError("wrong result");
   state.counters["ns_per_value"] = benchmark::Counter((double)res.size() * state.iterations(),
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -94,11 +109,27 @@ void BM_warp(benchmark::State &state, unsigned int interpolation) {
     res = img.get_warp(f, 1, interpolation, 0);
     benchmark::DoNotOptimize(res._data);
   }
-  if (!check(res, interpolation == 0, [&](unsigned int x, unsigned int y, double &X, double &Y) {
-        X = x - f(x, y, 0, 0);
-        Y = y - f(x, y, 0, 1);
-      }))
-    state.SkipWithError("wrong result");
+  if (!check_warp(res, interpolation)) state.SkipWithError("wrong result");
+}
+
+
+// The first call of a case "rotate/linear" in this process, for the cold column.
+bool first_call(const std::string &name, double &ms) {
+  const char *const names[] = {"nearest", "linear", "cubic"};
+  for (unsigned int interpolation = 0; interpolation < 3; ++interpolation) {
+    Lumo<float> res;
+    if (name == std::string("rotate/") + names[interpolation]) {
+      const Lumo<float> &img = source();
+      ms = lumo_bench::timed_ms([&] { res = img.get_rotate(10, interpolation, 0); });
+      return check_rotation(res, interpolation);
+    }
+    if (name == std::string("warp/") + names[interpolation]) {
+      const Lumo<float> &img = source(), &f = field();
+      ms = lumo_bench::timed_ms([&] { res = img.get_warp(f, 1, interpolation, 0); });
+      return check_warp(res, interpolation);
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -109,4 +140,13 @@ BENCHMARK_CAPTURE(BM_rotate, cubic, 2u)->UseRealTime()->Unit(benchmark::kMillise
 BENCHMARK_CAPTURE(BM_warp, linear, 1u)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_warp, nearest, 0u)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_warp, cubic, 2u)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char **argv) {
+  const int status = lumo_bench::side_by_side_options(argc, argv, first_call);
+  if (status >= 0) return status;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
