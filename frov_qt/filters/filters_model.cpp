@@ -17,6 +17,21 @@ QString hashOf(const QString &name, const QString &command, const QString &previ
   return QString::fromLatin1(digest.result().toHex());
 }
 
+// Every UTF-16 unit case-folded on its own, as a case-insensitive search folds the units it compares
+// (a surrogate folds to itself). Folding the texts once lets a keyword search compare plain units.
+QString foldedUnits(const QString &text) {
+  QString folded = text;
+  QChar *unit = folded.data();
+  for (int i = 0, size = folded.size(); i < size; ++i) unit[i] = QChar(QChar::toCaseFolded(uint(unit[i].unicode())));
+  return folded;
+}
+
+bool hasSurrogate(const QString &text) {
+  for (const QChar c : text)
+    if (c.isSurrogate()) return true;
+  return false;
+}
+
 }  // namespace
 
 FiltersModel::Filter::Filter()
@@ -25,6 +40,7 @@ FiltersModel::Filter::Filter()
 FiltersModel::Filter &FiltersModel::Filter::setName(QString name) {
   _name = std::move(name);
   _plainText = HtmlTranslator::html2txt(_name, true);
+  _foldedPlainText = foldedUnits(_plainText);
   return *this;
 }
 
@@ -56,7 +72,11 @@ FiltersModel::Filter &FiltersModel::Filter::setAccurateIfZoomed(bool accurate) {
 FiltersModel::Filter &FiltersModel::Filter::setPath(const QList<QString> &path) {
   _path = path;
   _plainPath.clear();
-  for (const QString &folder : path) _plainPath.push_back(HtmlTranslator::html2txt(folder, true));
+  _foldedPlainPath.clear();
+  for (const QString &folder : path) {
+    _plainPath.push_back(HtmlTranslator::html2txt(folder, true));
+    _foldedPlainPath.push_back(foldedUnits(_plainPath.back()));
+  }
   return *this;
 }
 
@@ -78,13 +98,15 @@ QString FiltersModel::Filter::hash236() const {
 
 bool FiltersModel::Filter::matchKeywords(const QList<QString> &keywords) const {
   for (const QString &keyword : keywords) {
+    // A surrogate in the keyword brings the pairs' context into the comparison: Qt's own search.
+    const bool plainUnits = !hasSurrogate(keyword);
+    const QString folded = plainUnits ? foldedUnits(keyword) : QString();
+    const auto contains = [&](const QString &plain, const QString &foldedPlain) {
+      return plainUnits ? foldedPlain.contains(folded, Qt::CaseSensitive) : plain.contains(keyword, Qt::CaseInsensitive);
+    };
     bool found = false;
-    for (const QString &folder : _plainPath)
-      if (folder.indexOf(keyword, 0, Qt::CaseInsensitive) != -1) {
-        found = true;
-        break;
-      }
-    if (!found && _plainText.indexOf(keyword, 0, Qt::CaseInsensitive) == -1) return false;
+    for (int i = 0; i < _plainPath.size() && !found; ++i) found = contains(_plainPath[i], _foldedPlainPath[i]);
+    if (!found && !contains(_plainText, _foldedPlainText)) return false;
   }
   return true;
 }

@@ -45,6 +45,9 @@ class FiltersModel {
     QString _plainText;
     QList<QString> _path;
     QList<QString> _plainPath;
+    // The plain texts case-folded, for the keyword search that runs over every filter per keystroke.
+    QString _foldedPlainText;
+    QList<QString> _foldedPlainPath;
     QString _command;
     QString _previewCommand;
     QString _parameters;

@@ -20,7 +20,7 @@ void FilterTreeItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem
 
   QString html = options.text;
   auto model = qobject_cast<const QStandardItemModel *>(index.model());
-  auto item = model ? dynamic_cast<const FilterTreeItem *>(model->itemFromIndex(index)) : nullptr;
+  auto item = model ? FilterTreeItem::from(model->itemFromIndex(index)) : nullptr;
   if (item && !item->isVisible())
     html = QString("<span style=\"color:%1\">%2</span>").arg(DialogSettings::UnselectedFilterTextColor.name(), options.text);
 
@@ -38,8 +38,20 @@ void FilterTreeItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem
 QSize FilterTreeItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
   QStyleOptionViewItem options = option;
   initStyleOption(&options, index);
+  // A tree that adjusts to its contents asks every row at each rebuild, and laying out a document
+  // is the dearest step: the same text at the same width and font always gives the same size.
+  if (options.rect.width() != _sizeHintsWidth || options.font != _sizeHintsFont) {
+    _sizeHints.clear();
+    _sizeHintsWidth = options.rect.width();
+    _sizeHintsFont = options.font;
+  }
+  const auto known = _sizeHints.constFind(options.text);
+  if (known != _sizeHints.constEnd()) return *known;
   QTextDocument document;
   document.setHtml(options.text);
   document.setTextWidth(options.rect.width());
-  return QSize((int)document.idealWidth(), (int)document.size().height());
+  const QSize size((int)document.idealWidth(), (int)document.size().height());
+  if (_sizeHints.size() >= MaximumCachedSizeHints) _sizeHints.clear();
+  _sizeHints.insert(options.text, size);
+  return size;
 }

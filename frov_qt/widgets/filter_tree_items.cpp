@@ -7,19 +7,29 @@ namespace {
 
 // The warning that orders an item: a filter's catalogue flag, a folder's '!' prefix.
 bool warningOf(const QStandardItem &item) {
-  if (auto filter = dynamic_cast<const FilterTreeItem *>(&item)) return filter->isWarning();
-  if (auto folder = dynamic_cast<const FilterTreeFolder *>(&item)) return folder->isWarning();
+  if (auto filter = FilterTreeItem::from(&item)) return filter->isWarning();
+  if (auto folder = FilterTreeFolder::from(&item)) return folder->isWarning();
   return false;
 }
 
 bool plainTextLess(const FilterTreeAbstractItem &a, const QStandardItem &b) {
-  auto other = dynamic_cast<const FilterTreeAbstractItem *>(&b);
+  auto other = FilterTreeAbstractItem::from(&b);
   return QString::localeAwareCompare(a.plainText(), other ? other->plainText() : b.text()) < 0;
 }
 
 }  // namespace
 
 const QChar FilterTreeAbstractItem::WarningPrefix('!');
+
+FilterTreeAbstractItem *FilterTreeAbstractItem::from(QStandardItem *item) {
+  if (!item || (item->type() != FilterItemType && item->type() != FolderItemType)) return nullptr;
+  return static_cast<FilterTreeAbstractItem *>(item);
+}
+
+const FilterTreeAbstractItem *FilterTreeAbstractItem::from(const QStandardItem *item) {
+  if (!item || (item->type() != FilterItemType && item->type() != FolderItemType)) return nullptr;
+  return static_cast<const FilterTreeAbstractItem *>(item);
+}
 
 FilterTreeAbstractItem::FilterTreeAbstractItem(QString name) {
   if (name.startsWith(WarningPrefix)) {
@@ -40,8 +50,8 @@ void FilterTreeAbstractItem::setVisibility(bool visible) {
 
 QList<QString> FilterTreeAbstractItem::path() const {
   QList<QString> texts{text()};
-  for (auto parentItem = dynamic_cast<const FilterTreeAbstractItem *>(parent()); parentItem;
-       parentItem = dynamic_cast<const FilterTreeAbstractItem *>(parentItem->parent()))
+  for (auto parentItem = FilterTreeAbstractItem::from(parent()); parentItem;
+       parentItem = FilterTreeAbstractItem::from(parentItem->parent()))
     texts.push_front(parentItem->text());
   return texts;
 }
@@ -61,7 +71,7 @@ void FilterTreeItem::setFaveFlag(bool flag) {
 bool FilterTreeItem::operator<(const QStandardItem &other) const {
   const bool otherWarning = warningOf(other);
   if (_isWarning != otherWarning) return _isWarning;
-  if (dynamic_cast<const FilterTreeFolder *>(&other)) return false;
+  if (FilterTreeFolder::from(&other)) return false;
   return plainTextLess(*this, other);
 }
 
@@ -70,7 +80,7 @@ FilterTreeFolder::FilterTreeFolder(QString name) : FilterTreeAbstractItem(std::m
 bool FilterTreeFolder::operator<(const QStandardItem &other) const {
   const bool otherWarning = warningOf(other);
   if (isWarning() != otherWarning) return isWarning();
-  auto otherFolder = dynamic_cast<const FilterTreeFolder *>(&other);
+  auto otherFolder = FilterTreeFolder::from(&other);
   if (_isFaveFolder && !(otherFolder && otherFolder->isFaveFolder())) return true;
   if (!_isFaveFolder && otherFolder && otherFolder->isFaveFolder()) return false;
   if (!otherFolder) return true;
@@ -80,9 +90,9 @@ bool FilterTreeFolder::operator<(const QStandardItem &other) const {
 bool FilterTreeFolder::isFullyUnchecked() const {
   for (int row = 0; row < rowCount(); ++row) {
     const QStandardItem *item = child(row, 0);
-    auto named = dynamic_cast<const FilterTreeAbstractItem *>(item);
+    auto named = FilterTreeAbstractItem::from(item);
     if (named && named->isVisible()) return false;
-    auto folder = dynamic_cast<const FilterTreeFolder *>(item);
+    auto folder = FilterTreeFolder::from(item);
     if (folder && !folder->isFullyUnchecked()) return false;
   }
   return true;
@@ -90,7 +100,7 @@ bool FilterTreeFolder::isFullyUnchecked() const {
 
 void FilterTreeFolder::setItemsVisibility(bool visible) {
   for (int row = 0; row < rowCount(); ++row)
-    if (auto named = dynamic_cast<FilterTreeAbstractItem *>(child(row, 0))) named->setVisibility(visible);
+    if (auto named = FilterTreeAbstractItem::from(child(row, 0))) named->setVisibility(visible);
 }
 
 void FilterTreeFolder::applyVisibilityStatusToFolderContents() {

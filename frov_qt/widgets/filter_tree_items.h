@@ -7,6 +7,11 @@
 class FilterTreeAbstractItem : public QStandardItem {
  public:
   static const QChar WarningPrefix;  // '!'
+  // Item types, so that the tree tells its items apart without a run-time type search.
+  enum ItemType { FilterItemType = QStandardItem::UserType + 1, FolderItemType = QStandardItem::UserType + 2 };
+  // The item as a filter, fave or folder item; null for any other item.
+  static FilterTreeAbstractItem *from(QStandardItem *item);
+  static const FilterTreeAbstractItem *from(const QStandardItem *item);
 
   // A leading '!' is dropped from the name and sets the warning flag; the text keeps its markup.
   explicit FilterTreeAbstractItem(QString name);
@@ -36,7 +41,15 @@ class FilterTreeItem : public FilterTreeAbstractItem {
  public:
   explicit FilterTreeItem(QString name);
   ~FilterTreeItem() override = default;
+  int type() const override { return FilterItemType; }
   bool operator<(const QStandardItem &other) const override;
+  // The item as a filter or fave item; null for any other item.
+  static FilterTreeItem *from(QStandardItem *item) {
+    return item && item->type() == FilterItemType ? static_cast<FilterTreeItem *>(item) : nullptr;
+  }
+  static const FilterTreeItem *from(const QStandardItem *item) {
+    return item && item->type() == FilterItemType ? static_cast<const FilterTreeItem *>(item) : nullptr;
+  }
 
   void setHash(const QString &hash) { _hash = hash; }
   const QString &hash() const { return _hash; }
@@ -57,7 +70,15 @@ class FilterTreeFolder : public FilterTreeAbstractItem {
  public:
   explicit FilterTreeFolder(QString name);
   ~FilterTreeFolder() override = default;
+  int type() const override { return FolderItemType; }
   bool operator<(const QStandardItem &other) const override;
+  // The item as a folder item; null for any other item.
+  static FilterTreeFolder *from(QStandardItem *item) {
+    return item && item->type() == FolderItemType ? static_cast<FilterTreeFolder *>(item) : nullptr;
+  }
+  static const FilterTreeFolder *from(const QStandardItem *item) {
+    return item && item->type() == FolderItemType ? static_cast<const FilterTreeFolder *>(item) : nullptr;
+  }
 
   void setFaveFolderFlag(bool flag) { _isFaveFolder = flag; }
   bool isFaveFolder() const { return _isFaveFolder; }

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,6 +27,16 @@ QString folderKey(const FilterTreeAbstractItem &folder) {
   return folder.path().join(FiltersView::FilterTreePathSeparator);
 }
 
+// The key of a path's folder: its names as the folders show them, without warning prefixes.
+QString shownPathKey(const QList<QString> &path, int length) {
+  QString key;
+  for (int i = 0; i < length; ++i) {
+    if (i) key += FiltersView::FilterTreePathSeparator;
+    key += FilterTreeAbstractItem::removeWarningPrefix(path[i]);
+  }
+  return key;
+}
+
 }  // namespace
 
 FiltersView::FiltersView(QWidget *parent) : QWidget(parent) {
@@ -40,7 +51,7 @@ FiltersView::FiltersView(QWidget *parent) : QWidget(parent) {
   layout->addWidget(_treeView);
   setWindowTitle(QCoreApplication::translate("FiltersView", "Form"));
 
-  _treeView->setModel(&_emptyModel);
+  showModel(&_emptyModel);
   _cachedFolder = _model.invisibleRootItem();
   auto delegate = new FilterTreeItemDelegate(_treeView);
   _treeView->setItemDelegate(delegate);
@@ -68,7 +79,15 @@ FiltersView::FiltersView(QWidget *parent) : QWidget(parent) {
 FiltersView::~FiltersView() {
   // The tree view must not outlive the models it shows.
   _treeView->removeEventFilter(this);
-  _treeView->setModel(nullptr);
+  showModel(nullptr);
+}
+
+void FiltersView::showModel(QStandardItemModel *model) {
+  // For every model it is given, the view (and its header) makes a selection model and keeps the
+  // old ones, all still listening to their model: two per rebuild would pile up.
+  _treeView->setModel(model);
+  for (QItemSelectionModel *stale : _treeView->findChildren<QItemSelectionModel *>())
+    if (stale != _treeView->selectionModel()) delete stale;
 }
 
 void FiltersView::clear() {
@@ -77,9 +96,10 @@ void FiltersView::clear() {
   _model.setColumnCount(1);
   _cachedFolder = _model.invisibleRootItem();
   _cachedFolderPath.clear();
+  _folderByPath.clear();
 }
 
-void FiltersView::disableModel() { _treeView->setModel(&_emptyModel); }
+void FiltersView::disableModel() { showModel(&_emptyModel); }
 
 void FiltersView::enableModel() {
   if (_isInSelectionMode) {
@@ -87,7 +107,7 @@ void FiltersView::enableModel() {
     _model.setHorizontalHeaderItem(1, new QStandardItem(tr("Visible")));
     _model.setColumnCount(2);
   }
-  _treeView->setModel(&_model);
+  showModel(&_model);
   if (_isInSelectionMode) {
     const int width = QFontMetrics(QFont()).horizontalAdvance(QString("_%1_").arg(_model.horizontalHeaderItem(1)->text()));
     _treeView->setColumnWidth(0, _treeView->width() - 2 * width);
@@ -102,7 +122,7 @@ void FiltersView::addFilter(const QString &name, const QString &hash, const QLis
   if (!_isInSelectionMode && !visible) return;
   QStandardItem *folder = getFolderFromPath(path);
   if (!folder) {
-    folder = createFolder(_model.invisibleRootItem(), path);
+    folder = createFolderFromRoot(path);
     // The next filter of the same folder finds it without a walk.
     _cachedFolder = folder;
   }
@@ -133,28 +153,25 @@ void FiltersView::addFave(const QString &name, const QString &hash) {
   }
 }
 
-void FiltersView::createFolder(const QList<QString> &path) { createFolder(_model.invisibleRootItem(), path); }
+void FiltersView::createFolder(const QList<QString> &path) { createFolderFromRoot(path); }
 
-QStandardItem *FiltersView::createFolder(QStandardItem *parent, QList<QString> path) {
-  while (!path.isEmpty()) {
-    const QString name = FilterTreeAbstractItem::removeWarningPrefix(path.front());
-    QStandardItem *next = nullptr;
-    for (int row = 0; row < parent->rowCount() && !next; ++row) {
-      auto folder = dynamic_cast<FilterTreeFolder *>(parent->child(row, 0));
-      if (folder && folder->text() == name) next = folder;
-    }
-    if (!next) {
-      auto folder = new FilterTreeFolder(path.front());
+QStandardItem *FiltersView::createFolderFromRoot(const QList<QString> &path) {
+  QStandardItem *parent = _model.invisibleRootItem();
+  for (int length = 1; length <= path.size(); ++length) {
+    const QString key = shownPathKey(path, length);
+    QStandardItem *folder = _folderByPath.value(key);
+    if (!folder) {
+      auto created = new FilterTreeFolder(path[length - 1]);
       if (_isInSelectionMode) {
-        addStandardItemWithCheckbox(parent, folder);
-        folder->setVisibility(true);
+        addStandardItemWithCheckbox(parent, created);
+        created->setVisibility(true);
       } else {
-        parent->appendRow(folder);
+        parent->appendRow(created);
       }
-      next = folder;
+      _folderByPath.insert(key, created);
+      folder = created;
     }
-    parent = next;
-    path.pop_front();
+    parent = folder;
   }
   return parent;
 }
@@ -163,8 +180,12 @@ void FiltersView::createFaveFolder() {
   if (_faveFolder) return;
   _faveFolder = new FilterTreeFolder(tr("<b>Faves</b>"));
   _faveFolder->setFaveFolderFlag(true);
-  _model.invisibleRootItem()->appendRow(_faveFolder);
-  _model.invisibleRootItem()->sortChildren(0);
+  // Put in its sorted place among the top rows, which a sort of the sorted tree would give: a sort
+  // of the whole tree here would cost as much as a rebuild.
+  QStandardItem *root = _model.invisibleRootItem();
+  int row = 0;
+  while (row < root->rowCount() && *root->child(row, 0) < *_faveFolder) ++row;
+  root->insertRow(row, _faveFolder);
 }
 
 void FiltersView::addStandardItemWithCheckbox(QStandardItem *folder, FilterTreeAbstractItem *item) {
@@ -194,23 +215,9 @@ void FiltersView::removeFaveFolder() {
 
 QStandardItem *FiltersView::getFolderFromPath(const QList<QString> &path) {
   if (path == _cachedFolderPath) return _cachedFolder;
-  _cachedFolder = getFolderFromPath(_model.invisibleRootItem(), path);
+  _cachedFolder = path.isEmpty() ? _model.invisibleRootItem() : _folderByPath.value(shownPathKey(path, path.size()));
   _cachedFolderPath = path;
   return _cachedFolder;
-}
-
-QStandardItem *FiltersView::getFolderFromPath(QStandardItem *from, const QList<QString> &path) {
-  for (const QString &element : path) {
-    const QString name = FilterTreeAbstractItem::removeWarningPrefix(element);
-    QStandardItem *next = nullptr;
-    for (int row = 0; row < from->rowCount() && !next; ++row) {
-      auto folder = dynamic_cast<FilterTreeFolder *>(from->child(row, 0));
-      if (folder && folder->text() == name) next = folder;
-    }
-    if (!next) return nullptr;
-    from = next;
-  }
-  return from;
 }
 
 FilterTreeItem *FiltersView::selectedItem() const {
@@ -223,7 +230,7 @@ FilterTreeItem *FiltersView::filterTreeItemFromIndex(const QModelIndex &index) c
   if (!index.isValid() || index.model() != &_model) return nullptr;
   QStandardItem *parent = _model.itemFromIndex(index.parent());
   if (!parent) parent = _model.invisibleRootItem();
-  return dynamic_cast<FilterTreeItem *>(parent->child(index.row(), 0));
+  return FilterTreeItem::from(parent->child(index.row(), 0));
 }
 
 QString FiltersView::selectedFilterHash() const {
@@ -234,7 +241,7 @@ QString FiltersView::selectedFilterHash() const {
 FilterTreeItem *FiltersView::findFave(const QString &hash) {
   if (!_faveFolder) return nullptr;
   for (int row = 0; row < _faveFolder->rowCount(); ++row) {
-    auto item = dynamic_cast<FilterTreeItem *>(_faveFolder->child(row, 0));
+    auto item = FilterTreeItem::from(_faveFolder->child(row, 0));
     if (item && item->hash() == hash) return item;
   }
   return nullptr;
@@ -254,7 +261,7 @@ void FiltersView::selectActualFilter(const QString &hash, const QList<QString> &
   QStandardItem *folder = getFolderFromPath(path);
   if (!folder) return;
   for (int row = 0; row < folder->rowCount(); ++row) {
-    auto item = dynamic_cast<FilterTreeItem *>(folder->child(row, 0));
+    auto item = FilterTreeItem::from(folder->child(row, 0));
     if (item && item->hash() == hash) {
       selectItem(item);
       return;
@@ -300,7 +307,7 @@ void FiltersView::preserveExpandedFolders() {
 
 void FiltersView::preserveExpandedFolders(QStandardItem *folder, QList<QString> &keys) {
   for (int row = 0; row < folder->rowCount(); ++row) {
-    auto child = dynamic_cast<FilterTreeFolder *>(folder->child(row, 0));
+    auto child = FilterTreeFolder::from(folder->child(row, 0));
     if (!child) continue;
     if (_treeView->isExpanded(child->index())) keys.push_back(folderKey(*child));
     preserveExpandedFolders(child, keys);
@@ -313,7 +320,7 @@ void FiltersView::expandFolders(QList<QString> &folderKeys) { expandFolders(fold
 
 void FiltersView::expandFolders(const QList<QString> &keys, QStandardItem *folder) {
   for (int row = 0; row < folder->rowCount(); ++row) {
-    auto child = dynamic_cast<FilterTreeFolder *>(folder->child(row, 0));
+    auto child = FilterTreeFolder::from(folder->child(row, 0));
     if (!child) continue;
     _treeView->setExpanded(child->index(), keys.contains(folderKey(*child)));
     expandFolders(keys, child);
@@ -329,7 +336,7 @@ void FiltersView::disableSelectionMode() {
 }
 
 void FiltersView::saveFiltersVisibility(QStandardItem *item) {
-  if (auto filter = dynamic_cast<FilterTreeItem *>(item)) {
+  if (auto filter = FilterTreeItem::from(item)) {
     FiltersVisibilityMap::setVisibility(filter->hash(), filter->isVisible());
     return;
   }
@@ -340,7 +347,7 @@ void FiltersView::uncheckFullyUncheckedFolders() { uncheckFullyUncheckedFolders(
 
 void FiltersView::uncheckFullyUncheckedFolders(QStandardItem *folder) {
   for (int row = 0; row < folder->rowCount(); ++row) {
-    auto child = dynamic_cast<FilterTreeFolder *>(folder->child(row, 0));
+    auto child = FilterTreeFolder::from(folder->child(row, 0));
     if (!child) continue;
     uncheckFullyUncheckedFolders(child);
     if (child->isFullyUnchecked()) child->setVisibility(false);
@@ -367,7 +374,7 @@ void FiltersView::onReturnKeyPressedInFiltersTree() {
     return;
   }
   const QModelIndex index = _treeView->currentIndex();
-  if (index.isValid() && index.model() == &_model && dynamic_cast<FilterTreeFolder *>(_model.itemFromIndex(index)))
+  if (index.isValid() && index.model() == &_model && FilterTreeFolder::from(_model.itemFromIndex(index)))
     _treeView->setExpanded(index, !_treeView->isExpanded(index));
   Q_EMIT filterSelected(QString());
 }
@@ -396,9 +403,9 @@ void FiltersView::onRenameFaveFinished(QWidget *editor) {
 void FiltersView::onItemChanged(QStandardItem *item) {
   if (!item || !item->isCheckable()) return;
   QStandardItem *parent = item->parent() ? item->parent() : _model.invisibleRootItem();
-  auto named = dynamic_cast<FilterTreeAbstractItem *>(parent->child(item->row(), 0));
+  auto named = FilterTreeAbstractItem::from(parent->child(item->row(), 0));
   if (!named) return;
-  if (auto folder = dynamic_cast<FilterTreeFolder *>(named)) folder->applyVisibilityStatusToFolderContents();
+  if (auto folder = FilterTreeFolder::from(named)) folder->applyVisibilityStatusToFolderContents();
   // The delegate greys hidden names: the name is repainted with its row's new state.
   named->refresh();
 }

@@ -2,6 +2,7 @@
 // open folders recorded and restored, and the user's requests turned into signals.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QModelIndex>
 #include <QStandardItemModel>
@@ -92,8 +93,9 @@ class FiltersView : public QWidget {
 
  private:
   QStandardItem *getFolderFromPath(const QList<QString> &path);
-  static QStandardItem *getFolderFromPath(QStandardItem *from, const QList<QString> &path);
-  QStandardItem *createFolder(QStandardItem *parent, QList<QString> path);
+  // Creates what is missing of the path below the root; returns the last folder.
+  QStandardItem *createFolderFromRoot(const QList<QString> &path);
+  void showModel(QStandardItemModel *model);
   void createFaveFolder();
   void addStandardItemWithCheckbox(QStandardItem *folder, FilterTreeAbstractItem *item);
   void preserveExpandedFolders(QStandardItem *folder, QList<QString> &keys);
@@ -108,6 +110,9 @@ class FiltersView : public QWidget {
   QList<QString> _cachedFolderPath;
   QStandardItem *_cachedFolder = nullptr;
   QList<QString> _expandedFolderPaths;
+  // The catalogue's folders by their path's names without warning prefixes: thousands of filters
+  // find their folder without a walk of the tree.
+  QHash<QString, QStandardItem *> _folderByPath;
   bool _isInSelectionMode = false;
   QMenu *_faveContextMenu;
   QMenu *_filterContextMenu;

@@ -87,6 +87,32 @@ TEST(FiltersModelTest, KeywordsMatchPlainFoldersOrPlainName) {
   for (const Case &c : cases) EXPECT_EQ(filter.matchKeywords(c.keywords), c.matches) << c.keywords.join(",").toStdString();
 }
 
+TEST(FiltersModelTest, KeywordSearchAgreesWithQtsCaseInsensitiveSearch) {
+  // The reference: every keyword found, case ignored by Qt, in a plain folder name or the plain name.
+  const auto reference = [](const QString &name, const QList<QString> &path, const QList<QString> &keywords) {
+    for (const QString &keyword : keywords) {
+      bool found = name.contains(keyword, Qt::CaseInsensitive);
+      for (const QString &folder : path) found = found || folder.contains(keyword, Qt::CaseInsensitive);
+      if (!found) return false;
+    }
+    return true;
+  };
+  const QString deseretUpper = QString::fromUcs4(U"\U00010400"), deseretLower = QString::fromUcs4(U"\U00010428");
+  const QList<QString> names = {"Éclair Blur", "STRASSE straße", "ΣΊΣΥΦΟΣ σίσυφος", "İstanbul ıi", "Ǆ ǅ ǆ",
+                                "Kelvin \u212A", deseretUpper + " x", "plain", ""};
+  const QList<QString> keywords = {"éCLAIR", "blur", "SS", "ß", "ẞ", "σ", "ς", "Σίσυφος", "i", "I", "İ", "ı", "ǆ", "Ǆ",
+                                   "k", "\u212A", deseretLower, deseretUpper, deseretLower.mid(1), deseretUpper.left(1),
+                                   "", " ", "x y", "LAIR B"};
+  for (const QString &name : names)
+    for (const QString &folder : {QString("Folder"), QString("ÉTÉ"), deseretLower})
+      for (const QString &keyword : keywords)
+        for (const QList<QString> &list : {QList<QString>{keyword}, QList<QString>{keyword, "o"}}) {
+          const FiltersModel::Filter filter = makeFilter(name, {folder, "Tone"});
+          EXPECT_EQ(filter.matchKeywords(list), reference(filter.plainText(), {folder, "Tone"}, list))
+              << name.toStdString() << " / " << folder.toStdString() << " / " << keyword.toStdString();
+        }
+}
+
 TEST(FiltersModelTest, FullPathMatchesPrefixesAndTheNameAfterThePath) {
   const FiltersModel::Filter nested = makeFilter("<b>Blur</b>", {"<b>Colors</b>", "Tone"});
   const FiltersModel::Filter top = makeFilter("Invert", {});

@@ -148,11 +148,18 @@ TEST(FilterTreeItemsTest, SizeHintIsTheDocumentsIdealSize) {
   QStyleOptionViewItem option;
   option.initFrom(&view);
   option.rect = QRect(0, 0, 300, 20);
-  QTextDocument document;
-  document.setHtml("<b>Bold</b> name");
-  document.setTextWidth(300);
-  EXPECT_EQ(delegate.sizeHint(option, item->index()),
-            QSize((int)document.idealWidth(), (int)document.size().height()));
+  const auto documentSize = [](const QString &html, int width) {
+    QTextDocument document;
+    document.setHtml(html);
+    document.setTextWidth(width);
+    return QSize((int)document.idealWidth(), (int)document.size().height());
+  };
+  // Asked again, at another width, after a rename: each answer is the document's own.
+  for (int width : {300, 300, 20, 300}) {
+    option.rect.setWidth(width);
+    EXPECT_EQ(delegate.sizeHint(option, item->index()), documentSize(item->text(), width)) << width;
+    if (width == 20) item->setText("<b>Bold</b> name<br>on two lines");
+  }
 }
 
 }  // namespace

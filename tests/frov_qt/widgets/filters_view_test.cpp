@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLayout>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -153,15 +154,24 @@ TEST_F(FiltersViewTest, CheckBoxesTravelDownAndAreStoredWhenTheModeIsLeft) {
 TEST_F(FiltersViewTest, RemovingTheLastFaveRemovesTheFolderAndAddingMakesItAgain) {
   fill([&] {
     view.addFilter("Zeta", "h1", {"Colors"}, false);
+    view.addFilter("Alpha", "h2", {"!Warned"}, false);
+    view.addFilter("Loose", "h3", {}, false);
     view.addFave("Mine", "f1");
   });
-  EXPECT_EQ(rowTexts(root()), (QList<QString>{"<b>Faves</b>", "Colors"}));
+  EXPECT_EQ(rowTexts(root()), (QList<QString>{"Warned", "<b>Faves</b>", "Colors", "Loose"}));
   view.removeFave("nothing");
   view.removeFave("f1");
-  EXPECT_EQ(rowTexts(root()), (QList<QString>{"Colors"}));
+  EXPECT_EQ(rowTexts(root()), (QList<QString>{"Warned", "Colors", "Loose"}));
   EXPECT_EQ(view.findFave("f1"), nullptr);
   view.addFave("Again", "f2");
-  EXPECT_EQ(rowTexts(root()), (QList<QString>{"<b>Faves</b>", "Colors"}));
+  EXPECT_EQ(rowTexts(root()), (QList<QString>{"Warned", "<b>Faves</b>", "Colors", "Loose"}));
+}
+
+TEST_F(FiltersViewTest, RebuildsLeaveNoSelectionModelsBehindRegression) {
+  // The view makes a selection model for each model it is given; the old ones stayed, listening.
+  for (int rebuild = 0; rebuild < 5; ++rebuild) fill([&] { view.addFilter("a", "h1", {"A"}, false); });
+  EXPECT_EQ(view.treeView()->findChildren<QItemSelectionModel *>().size(), 1);
+  EXPECT_EQ(view.treeView()->selectionModel()->model(), view.model());
 }
 
 TEST_F(FiltersViewTest, OpenFoldersRecordedRestoredAndSaved) {
