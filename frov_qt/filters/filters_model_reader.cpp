@@ -6,7 +6,6 @@
 
 #include <QBuffer>
 #include <QList>
-#include <QRegExp>
 #include <QStringList>
 
 #include "frov_qt/filters/filters_model.h"
@@ -17,8 +16,37 @@
 
 namespace {
 
-// Up to three underscores or letters after the directive: an underscore and a two-letter code.
-const char DirectiveAndTag[] = "^#@gui[_a-zA-Z]{0,3}[ ]";
+// The line patterns are matched by hand: a regular-expression engine per line was most of the time
+// of reading a library. Each helper says the pattern it stands for.
+
+bool isTagCharacter(QChar c) { return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Length of "#@gui" and the tag after it ("[_a-zA-Z]{0,3}": up to three underscores or letters, an
+// underscore and a two-letter code), or -1 when the line does not begin with the directive. A longer
+// run of tag characters leaves no place for the blank or colon that must follow, so it counts as -1.
+int directiveAndTagLength(const QString &line) {
+  if (!line.startsWith(QLatin1String("#@gui"))) return -1;
+  int end = 5;
+  while (end < line.size() && end < 9 && isTagCharacter(line[end])) ++end;
+  return end - 5 <= 3 ? end : -1;
+}
+
+// What "^#@gui[_a-zA-Z]{0,3}[ ]" matches: the directive, its tag and one blank; 0 when it does not.
+int directiveTagAndBlankLength(const QString &line) {
+  const int end = directiveAndTagLength(line);
+  return end >= 0 && end < line.size() && line[end] == ' ' ? end + 1 : 0;
+}
+
+// What "^#@gui[_a-zA-Z]{0,3}[ ]*:[ ]*" matches: the directive of a parameter line; 0 when it does not.
+int parameterDirectiveLength(const QString &line) {
+  int end = directiveAndTagLength(line);
+  if (end < 0) return 0;
+  while (end < line.size() && line[end] == ' ') ++end;
+  if (end == line.size() || line[end] != ':') return 0;
+  ++end;
+  while (end < line.size() && line[end] == ' ') ++end;
+  return end;
+}
 
 QString languageCodeFor(const QByteArray &text) {
   QString code = LanguageSelectionWidget::configuredTranslator();
@@ -30,32 +58,37 @@ QString languageCodeFor(const QByteArray &text) {
 
 struct LinePatterns {
   explicit LinePatterns(const QString &code)
-      : folder("^#@gui[ ][^:]+$"),
-        folderTagged(QString("^#@gui_%1[ ][^:]+$").arg(code)),
-        filter("^#@gui[ ][^:]+[ ]*:.*"),
-        filterTagged(QString("^#@gui_%1[ ][^:]+[ ]*:.*").arg(code)),
-        hide(QString("^#@gui_%1[ ]+hide\\((.*)\\)").arg(code)),
-        taggedStart(QString("#@gui_%1 ").arg(code)) {}
-  // What every folder and filter pattern needs: the directive, its tag, a blank and no colon.
-  // Most lines of a block fail here, without running the patterns.
-  bool mayBeFolderOrFilter(const QString &line) const {
-    const int start = line.startsWith("#@gui ") ? 6 : line.startsWith(taggedStart) ? taggedStart.size() : -1;
-    return start > 0 && line.size() > start && line[start] != ':';
+      : taggedStart(QString("#@gui_%1 ").arg(code)), hideStart(QString("#@gui_%1").arg(code)) {}
+  // Where the name of a folder or filter line begins ("#@gui " or "#@gui_<code> "), or -1.
+  int nameStart(const QString &line) const {
+    return line.startsWith(QLatin1String("#@gui ")) ? 6 : line.startsWith(taggedStart) ? taggedStart.size() : -1;
   }
-  bool isFolder(const QString &line) {
-    return mayBeFolderOrFilter(line) && (folder.exactMatch(line) || folderTagged.exactMatch(line));
+  // "^#@gui[ ][^:]+$" and its tagged twin, whole line: a name, and no colon.
+  bool isFolder(const QString &line) const {
+    const int start = nameStart(line);
+    return start > 0 && line.size() > start && line.indexOf(':', start) < 0;
   }
-  bool isFilter(const QString &line) {
-    return mayBeFolderOrFilter(line) && (filter.exactMatch(line) || filterTagged.exactMatch(line));
+  // "^#@gui[ ][^:]+[ ]*:.*" and its tagged twin, whole line: a name before the first colon.
+  bool isFilter(const QString &line) const {
+    const int start = nameStart(line);
+    return start > 0 && line.indexOf(':', start) > start;
   }
-  QRegExp folder, folderTagged, filter, filterTagged, hide;
+  // "^#@gui_<code>[ ]+hide\((.*)\)", whole line: the text between "hide(" and the last ")".
+  bool isHide(const QString &line, QString &path) const {
+    if (!line.startsWith(hideStart)) return false;
+    int at = hideStart.size();
+    if (at == line.size() || line[at] != ' ') return false;
+    while (at < line.size() && line[at] == ' ') ++at;
+    if (!line.midRef(at).startsWith(QLatin1String("hide(")) || !line.endsWith(')') || line.size() < at + 6) return false;
+    path = line.mid(at + 5, line.size() - at - 6);
+    return true;
+  }
   const QString taggedStart;
+  const QString hideStart;
 };
 
 void openFolder(const QString &trimmedLine, QList<QString> &path) {
-  QString name = trimmedLine;
-  static const QRegExp directiveAndTag(DirectiveAndTag);
-  name.remove(directiveAndTag);
+  QString name = trimmedLine.mid(directiveTagAndBlankLength(trimmedLine));
   // Each leading underscore climbs one level; those beyond the top just vanish.
   while (name.startsWith('_') && !path.isEmpty()) {
     name.remove(0, 1);
@@ -66,16 +99,11 @@ void openFolder(const QString &trimmedLine, QList<QString> &path) {
 }
 
 // The declarations of a filter's block; leaves in line the line that ended the block.
-QString readParameterBlock(QBuffer &buffer, const QString &blockPrefix, LinePatterns &patterns, QString &line) {
+QString readParameterBlock(QBuffer &buffer, const QString &blockPrefix, const LinePatterns &patterns, QString &line) {
   QString parameters;
-  static const QRegExp parameterDirective("^#@gui[_a-zA-Z]{0,3}[ ]*:[ ]*");
   for (;;) {
     line = FiltersModelReader::readBufferLine(buffer);
-    if (line.startsWith(blockPrefix)) {
-      QString declaration = line;
-      declaration.remove(parameterDirective);
-      parameters += declaration;
-    }
+    if (line.startsWith(blockPrefix)) parameters += line.midRef(parameterDirectiveLength(line));
     if (line.startsWith('#')) {
       if (patterns.isFolder(line) || patterns.isFilter(line)) return parameters;
     } else if (line.isEmpty()) {
@@ -99,6 +127,18 @@ QString FiltersModelReader::readBufferLine(QBuffer &buffer) {
   const char *const bytes = data.constData();
   const qint64 size = data.size();
   qint64 position = buffer.pos();
+  {
+    // Most lines are one chunk without a zero byte: decoded in place.
+    const qint64 limit = std::min(size, position + 1023);
+    const void *const lineEnd = std::memchr(bytes + position, '\n', (std::size_t)(limit - position));
+    if (lineEnd) {
+      const qint64 end = (const char *)lineEnd - bytes + 1;
+      if (!std::memchr(bytes + position, '\0', (std::size_t)(end - position))) {
+        buffer.seek(end);
+        return QString::fromUtf8(bytes + position, (int)(end - position));
+      }
+    }
+  }
   QByteArray line;
   for (;;) {
     const qint64 limit = std::min(size, position + 1023);
@@ -118,14 +158,9 @@ QString FiltersModelReader::readBufferLine(QBuffer &buffer) {
 void FiltersModelReader::parseFiltersDefinitions(QByteArray &text) {
   QBuffer buffer(&text);
   buffer.open(QIODevice::ReadOnly);
-  LinePatterns patterns(languageCodeFor(text));
+  const LinePatterns patterns(languageCodeFor(text));
   QList<QString> folderPath;
   QList<QString> hidePaths;
-
-  static const QRegExp afterName("[ ]*:.*$");
-  static const QRegExp upToCommands("^#@gui[_a-zA-Z]{0,3}[ ][^:]+[ ]*:[ ]*");
-  static const QRegExp afterFactor("\\).*");
-  static const QRegExp fromFirstBlank(" .*");
 
   QString line = readBufferLine(buffer);
   // A line that begins with byte 0 reads as empty: only the end of the buffer ends the text.
@@ -135,8 +170,9 @@ void FiltersModelReader::parseFiltersDefinitions(QByteArray &text) {
       line = readBufferLine(buffer);
       continue;
     }
-    if (patterns.hide.exactMatch(trimmed)) {
-      hidePaths.push_back(patterns.hide.cap(1));
+    QString hidePath;
+    if (patterns.isHide(trimmed, hidePath)) {
+      hidePaths.push_back(hidePath);
       line = readBufferLine(buffer);
       continue;
     }
@@ -150,15 +186,23 @@ void FiltersModelReader::parseFiltersDefinitions(QByteArray &text) {
       continue;
     }
 
-    QString name = trimmed;
-    name.remove(afterName);
-    static const QRegExp directiveAndTag(DirectiveAndTag);
-    name.remove(directiveAndTag);
+    // "[ ]*:.*$" cut: from the blanks before the first colon; then the directive and tag stripped.
+    const int colon = trimmed.indexOf(':');
+    int nameEnd = colon;
+    while (nameEnd > 0 && trimmed[nameEnd - 1] == ' ') --nameEnd;
+    QString name = trimmed.left(nameEnd);
+    name.remove(0, directiveTagAndBlankLength(name));
     const bool warning = name.startsWith('!');
     if (warning) name.remove(0, 1);
 
+    // "^#@gui[_a-zA-Z]{0,3}[ ][^:]+[ ]*:[ ]*" stripped: through the first colon and the blanks after it.
     QString commands = trimmed;
-    commands.remove(upToCommands);
+    const int afterDirective = directiveTagAndBlankLength(trimmed);
+    if (afterDirective > 0 && colon > afterDirective) {
+      int commandsStart = colon + 1;
+      while (commandsStart < trimmed.size() && trimmed[commandsStart] == ' ') ++commandsStart;
+      commands = trimmed.mid(commandsStart);
+    }
     const QStringList parts = commands.split(',', Qt::KeepEmptyParts);
     const QString command = parts[0].trimmed();
     const QString previewPart = parts.size() > 1 ? parts[1] : parts[0];
@@ -170,13 +214,14 @@ void FiltersModelReader::parseFiltersDefinitions(QByteArray &text) {
       QString factorText = previewPieces[1];
       accurateIfZoomed = factorText.endsWith('+');
       if (accurateIfZoomed) factorText.chop(1);
-      factorText.remove(afterFactor);
+      const int parenthesis = factorText.indexOf(')');  // "\\).*" cut
+      if (parenthesis >= 0) factorText.truncate(parenthesis);
       factor = factorText.toFloat();  // 0 when it is no number
     }
     const QString previewCommand = previewPieces[0].trimmed();
 
-    QString blockPrefix = trimmed;
-    blockPrefix.replace(fromFirstBlank, " :");
+    const int firstBlank = trimmed.indexOf(' ');  // " .*" replaced by " :"
+    const QString blockPrefix = firstBlank >= 0 ? trimmed.left(firstBlank) + " :" : trimmed;
     const QString parameters = readParameterBlock(buffer, blockPrefix, patterns, line);
 
     FiltersModel::Filter filter;

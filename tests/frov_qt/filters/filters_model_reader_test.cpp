@@ -137,6 +137,33 @@ TEST(FiltersModelReaderTest, FilterLinePatterns) {
   }
 }
 
+TEST(FiltersModelReaderTest, LineFormsAtTheEdgesOfThePatterns) {
+  struct Case {
+    const char *text;
+    QStringList filters;  // name, then its path, command and parameters, joined by "|"
+  };
+  const Case cases[] = {
+      {"#@gui Tight:cmd\n", {"Tight||cmd|"}},
+      {"#@gui_en  Two  : c\n", {" Two||c|"}},
+      {"#@gui_fr Other : c\n#@gui_enx Long : c\n#@gui :x\n#@gui\n", {}},
+      {"#@gui_en Tagged : c\n#@gui_en : A = int(1)\n#@gui : B = int(2)\n", {"Tagged||c|A = int(1)\n"}},
+      {"#@gui Block : c\n#@gui : A\n#@guiabcd : B\n#@gui_x:C\n#@gui  :  D  \n", {"#@gui||D|", "Block||c|A\n"}},
+      {"#@gui Block : c\n#@gui : A\n#@gui: B\n#@gui :C\n", {"Block||c|A\nC\n"}},
+      {"#@gui_en hide(x\n#@gui In : c\n", {"In|hide(x|c|"}},
+      {"#@gui_enhide(x)\n#@gui Kept : c\n", {"Kept||c|"}},
+      {"#@gui F\n#@gui_en hide(F/Gone)(x)\n#@gui Gone : c\n", {"Gone|F|c|"}},
+      {"#@gui F\n#@gui_en   hide(F/Gone)  \n#@gui Gone : c\n", {}},
+  };
+  for (const Case &c : cases) {
+    const FiltersModel model = read(c.text);
+    QStringList filters;
+    for (auto it = model.cbegin(); it != model.cend(); ++it)
+      filters << QStringList{it->name(), it->path().join("/"), it->command(), it->parameters()}.join("|");
+    filters.sort();
+    EXPECT_EQ(filters, c.filters) << c.text;
+  }
+}
+
 TEST(FiltersModelReaderTest, FolderLinesClimbAndOpen) {
   const FiltersModel model = read(
       "#@gui <b>Colors</b>\n"
