@@ -154,6 +154,17 @@ TEST_F(FiltersPresenterTest, FoldersOpenDuringASearchAndComeBackAfterIt) {
   EXPECT_FALSE(tree->isExpanded(folder("<b>Testing</b>")->index()));
 }
 
+TEST_F(FiltersPresenterTest, FoldersOfThePreviousSessionOpenExactly) {
+  TreeView *tree = view.treeView();
+  tree->expandAll();
+  QSettings().setValue("Config/ExpandedFolders", QStringList{"<b>Artistic</b>", "gone"});
+  presenter->expandPreviousSessionExpandedFolders();
+  EXPECT_TRUE(tree->isExpanded(folder("<b>Artistic</b>")->index()));
+  EXPECT_FALSE(tree->isExpanded(folder("<b>Colors</b>")->index()));
+  EXPECT_FALSE(tree->isExpanded(folder("<b>Testing</b>")->index()));
+  QSettings().remove("Config/ExpandedFolders");
+}
+
 TEST_F(FiltersPresenterTest, SearchKeepsTheCurrentFilterSelected) {
   select(hashOf("Tone"));
   presenter->applySearchCriterion("to");
