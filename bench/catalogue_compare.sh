@@ -2,7 +2,8 @@
 # The filter catalogue against a plain line split: runs bench/frov_qt_catalogue_bench and prints,
 # for 400 and 4000 generated definitions, the time of reading the text into the model and its ratio
 # to splitting the same bytes into lines in the same run; the time of one search keystroke over 4000
-# filters and 50 faves (tree rebuilt, offscreen) against the 16 ms of a frame; then, at 8 threads
+# filters and 50 faves (tree rebuilt, offscreen; also the first of a session, which measures every
+# name) against the 16 ms of a frame; then, at 8 threads
 # and at 1, one fv_invert preview of a 1000 x 1000 RGBA layer through the filter processor
 # (bench/frov_qt_preview_bench, execute() to the preview picture, cache warm) beside the interpreter
 # alone running the same line on a fresh copy of the same list, with the difference and the bound
@@ -27,8 +28,10 @@ for n in (400, 4000):
     print("%-12d %14.3f %14.3f %7.1fx" % (n, model, split, model / split))
 print()
 print("%-40s %10s %8s" % ("search keystroke, 4000 filters, 50 faves", "ms", "goal"))
-for arg, what in ((0, "every filter matches (f, fi)"), (1, "a hundred match (filter 12, filter 123)")):
-    ms = runs["BM_SearchKeystroke/%d/real_time" % arg]
+for name, what in (("BM_SearchKeystroke/0/real_time", "every filter matches (f, fi)"),
+                   ("BM_SearchKeystroke/1/real_time", "a hundred match (filter 12, filter 123)"),
+                   ("BM_FirstSearchKeystroke/iterations:5/real_time", "first of a session (f, names measured)")):
+    ms = runs[name]
     print("%-40s %10.3f %8s" % (what, ms, "16" if ms < 16 else "16 (over)"))
 PY
 for threads in 8 1; do

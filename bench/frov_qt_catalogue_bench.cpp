@@ -60,40 +60,74 @@ void BM_SplitIntoLines(benchmark::State &state) {
   state.SetBytesProcessed((int64_t)state.iterations() * text.size());
 }
 
-// Two keystrokes taken in turn, so that every round rebuilds the tree: argument 0 types "f" and "fi"
-// (every filter matches), 1 types "filter 12" and "filter 123" (a hundred and a dozen match).
-void BM_SearchKeystroke(benchmark::State &state) {
-  const QByteArray savedLibrary = FrovStdLib::Array;
-  FrovStdLib::Array = definitions(4000);
-  FiltersView view;
-  view.resize(400, 800);
-  view.show();
-  {
-    FiltersPresenter presenter(nullptr);
-    presenter.setFiltersView(&view);
-    presenter.readFilters();
+// The catalogue of 4000 filters with 50 faves, made once: the faves are added as a user adds them.
+FiltersPresenter &cataloguePresenter() {
+  static FiltersPresenter *const presenter = [] {
+    FrovStdLib::Array = definitions(4000);
+    auto made = new FiltersPresenter(nullptr);
+    made->readFilters();
     QList<QString> hashes;
-    for (auto filter = presenter.filtersModel().cbegin(); filter != presenter.filtersModel().cend(); ++filter)
+    for (auto filter = made->filtersModel().cbegin(); filter != made->filtersModel().cend(); ++filter)
       hashes.push_back(filter->hash());
     for (int fave = 0; fave < 50; ++fave) {
-      presenter.onFilterChanged(hashes[fave * 80]);
-      presenter.addSelectedFilterAsNewFave({"1", "2"}, FrovQt::InputOutputState());
+      made->onFilterChanged(hashes[fave * 80]);
+      made->addSelectedFilterAsNewFave({"1", "2"}, FrovQt::InputOutputState());
     }
-    presenter.onFilterChanged(QString());
-    presenter.applySearchCriterion("");
-    const char *const texts[2][2] = {{"f", "fi"}, {"filter 12", "filter 123"}};
-    int keystroke = 0;
-    for (auto _ : state) {
-      presenter.applySearchCriterion(texts[state.range(0)][keystroke++ % 2]);
-      // What the keystroke left for the event loop (the view's layout and paint) belongs to it.
-      QCoreApplication::processEvents();
-    }
-    if (presenter.favesModel().faveCount() != 50) state.SkipWithError("wrong fave count");
-    presenter.applySearchCriterion("");
-  }
-  FrovStdLib::Array = savedLibrary;
+    made->onFilterChanged(QString());
+    return made;
+  }();
+  return *presenter;
 }
 
+// One keystroke and what it leaves for the event loop (the view's layout and paint).
+void keystroke(FiltersPresenter &presenter, const char *text) {
+  presenter.applySearchCriterion(text);
+  QCoreApplication::processEvents();
+}
+
+// A window that shows the catalogue, its folders closed; its first layout is not timed.
+struct ShownCatalogue {
+  FiltersView view;
+  FiltersPresenter &presenter = cataloguePresenter();
+  ShownCatalogue() {
+    view.resize(400, 800);
+    view.show();
+    presenter.setFiltersView(&view);
+    keystroke(presenter, "");
+  }
+  ~ShownCatalogue() {
+    keystroke(presenter, "");
+    presenter.setFiltersView(nullptr);
+  }
+};
+
+// Two keystrokes taken in turn, so that every round rebuilds the tree, after a first search has
+// measured every name: argument 0 types "f" and "fi" (every filter matches), 1 types "filter 12" and
+// "filter 123" (a hundred and a dozen match).
+void BM_SearchKeystroke(benchmark::State &state) {
+  ShownCatalogue shown;
+  const char *const texts[2][2] = {{"f", "fi"}, {"filter 12", "filter 123"}};
+  keystroke(shown.presenter, texts[state.range(0)][1]);
+  int round = 0;
+  for (auto _ : state) keystroke(shown.presenter, texts[state.range(0)][round++ % 2]);
+  if (shown.presenter.favesModel().faveCount() != 50) state.SkipWithError("wrong fave count");
+}
+
+// The first keystroke of a session, "f": every folder opens and every name is measured once.
+void BM_FirstSearchKeystroke(benchmark::State &state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      ShownCatalogue shown;
+      state.ResumeTiming();
+      keystroke(shown.presenter, "f");
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+}
+
+BENCHMARK(BM_FirstSearchKeystroke)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SearchKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TextToModel)->Arg(400)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SplitIntoLines)->Arg(400)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
