@@ -71,12 +71,20 @@ FiltersModel::Filter &FiltersModel::Filter::setAccurateIfZoomed(bool accurate) {
 
 FiltersModel::Filter &FiltersModel::Filter::setPath(const QList<QString> &path) {
   _path = path;
-  _plainPath.clear();
-  _foldedPlainPath.clear();
-  for (const QString &folder : path) {
-    _plainPath.push_back(HtmlTranslator::html2txt(folder, true));
-    _foldedPlainPath.push_back(foldedUnits(_plainPath.back()));
+  // The filters of a folder are read one after the other: they share its plain path instead of
+  // each converting and holding its own (GUI thread only, as the models are).
+  static QList<QString> lastPath, lastPlainPath, lastFoldedPath;
+  if (path != lastPath) {
+    lastPlainPath.clear();
+    lastFoldedPath.clear();
+    for (const QString &folder : path) {
+      lastPlainPath.push_back(HtmlTranslator::html2txt(folder, true));
+      lastFoldedPath.push_back(foldedUnits(lastPlainPath.back()));
+    }
+    lastPath = path;
   }
+  _plainPath = lastPlainPath;
+  _foldedPlainPath = lastFoldedPath;
   return *this;
 }
 
