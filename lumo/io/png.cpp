@@ -1,6 +1,7 @@
 // PNG files through libpng: the writer for every pixel type and the reader into float images.
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <vector>
 
@@ -84,11 +85,12 @@ bool write_png(write_state &st, std::FILE *f, const Lumo<T> &img, int bit_depth,
 struct read_layout {
   png_uint_32 width = 0, height = 0;
   int bit_depth = 0, color_type = 0, interlace = 0, passes = 1;
-  bool is_gray = false;
+  unsigned int channels = 0;
 };
 
-// Reads the header and sets the transformations to four samples of 8 or 16 bits per pixel;
-// false after a fatal libpng error. No object with a destructor may live in this frame.
+// Reads the header and sets the transformations to 1 to 4 samples of 8 or 16 bits per pixel
+// (gray, gray and alpha, RGB, RGB and alpha); false after a fatal libpng error. No object with a
+// destructor may live in this frame.
 bool read_header(read_state &st, std::FILE *f, read_layout &l, unsigned int *bits_per_value) {
   if (setjmp(png_jmpbuf(st.png))) return false;
   png_init_io(st.png, f);
@@ -96,83 +98,89 @@ bool read_header(read_state &st, std::FILE *f, read_layout &l, unsigned int *bit
   png_read_info(st.png, st.info);
   png_get_IHDR(st.png, st.info, &l.width, &l.height, &l.bit_depth, &l.color_type, &l.interlace, nullptr, nullptr);
   if (bits_per_value) *bits_per_value = (unsigned int)l.bit_depth;
-  if (l.color_type == PNG_COLOR_TYPE_PALETTE) {
-    png_set_palette_to_rgb(st.png);
-    l.color_type = PNG_COLOR_TYPE_RGB;
-    l.bit_depth = 8;
-  } else if (l.color_type == PNG_COLOR_TYPE_GRAY && l.bit_depth < 8) {
-    png_set_expand_gray_1_2_4_to_8(st.png);
-    l.is_gray = true;
-    l.bit_depth = 8;
-  }
-  if (png_get_valid(st.png, st.info, PNG_INFO_tRNS)) {
-    png_set_tRNS_to_alpha(st.png);
-    l.color_type |= PNG_COLOR_MASK_ALPHA;
-  }
-  if (l.color_type == PNG_COLOR_TYPE_GRAY || l.color_type == PNG_COLOR_TYPE_GRAY_ALPHA) {
-    png_set_gray_to_rgb(st.png);
-    l.color_type |= PNG_COLOR_MASK_COLOR;
-    l.is_gray = true;
-  }
-  if (l.color_type == PNG_COLOR_TYPE_RGB) png_set_filler(st.png, 0xffff, PNG_FILLER_AFTER);
+  if (l.color_type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(st.png);
+  else if (l.color_type == PNG_COLOR_TYPE_GRAY && l.bit_depth < 8) png_set_expand_gray_1_2_4_to_8(st.png);
+  if (png_get_valid(st.png, st.info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(st.png);
   // Row by row, an interlaced file is read in its passes over the same rows.
   l.passes = png_set_interlace_handling(st.png);
   png_read_update_info(st.png, st.info);
+  l.bit_depth = png_get_bit_depth(st.png, st.info);
+  l.color_type = png_get_color_type(st.png, st.info);
+  l.channels = png_get_channels(st.png, st.info);
   return true;
 }
 
-// Puts one row of four samples per pixel into the channel planes, or takes it back out of them
-// (the pixels of earlier passes of an interlaced file).
-void unpack_row(const png_byte *row, Lumo<float> &img, unsigned int y, const read_layout &l) {
+// Puts rows of interleaved samples into the channel planes (C samples a pixel, 8 or 16 bits).
+template<unsigned int C, bool is_16>
+void unpack_rows(const png_byte *rows, std::size_t stride, Lumo<float> &img, unsigned int y0, unsigned int count) {
   const std::uint64_t plane = (std::uint64_t)img._width * img._height;
-  const unsigned int channels = img._spectrum;
-  const bool is_alpha = channels == 2 || channels == 4;
-  float *const line = img._data + (std::uint64_t)y * img._width;
-  const unsigned int bytes = l.bit_depth == 16 ? 2 : 1;
-  for (unsigned int x = 0; x < img._width; ++x, row += 4 * bytes) {
-    float s[4];
-    for (unsigned int k = 0; k < 4; ++k) s[k] = bytes == 2 ? (float)((row[2 * k] << 8) | row[2 * k + 1]) : (float)row[k];
-    line[x] = s[0];
-    if (!l.is_gray) {
-      line[x + plane] = s[1];
-      line[x + 2 * plane] = s[2];
-    }
-    if (is_alpha) line[x + (l.is_gray ? 1 : 3) * plane] = s[3];
+  for (unsigned int r = 0; r < count; ++r) {
+    const png_byte *row = rows + r * stride;
+    float *const line = img._data + (std::uint64_t)(y0 + r) * img._width;
+    for (unsigned int x = 0; x < img._width; ++x, row += C * (is_16 ? 2 : 1))
+      for (unsigned int c = 0; c < C; ++c)
+        line[x + c * plane] = is_16 ? (float)((row[2 * c] << 8) | row[2 * c + 1]) : (float)row[c];
   }
 }
 
+void unpack(const png_byte *rows, std::size_t stride, Lumo<float> &img, unsigned int y0, unsigned int count,
+            const read_layout &l) {
+  const bool is_16 = l.bit_depth == 16;
+  switch (l.channels * 2 + (is_16 ? 1 : 0)) {
+    case 2: unpack_rows<1, false>(rows, stride, img, y0, count); break;
+    case 3: unpack_rows<1, true>(rows, stride, img, y0, count); break;
+    case 4: unpack_rows<2, false>(rows, stride, img, y0, count); break;
+    case 5: unpack_rows<2, true>(rows, stride, img, y0, count); break;
+    case 6: unpack_rows<3, false>(rows, stride, img, y0, count); break;
+    case 7: unpack_rows<3, true>(rows, stride, img, y0, count); break;
+    case 8: unpack_rows<4, false>(rows, stride, img, y0, count); break;
+    default: unpack_rows<4, true>(rows, stride, img, y0, count); break;
+  }
+}
+
+// Takes a row back out of the channel planes: the pixels of earlier passes of an interlaced file.
 void pack_row(png_byte *row, const Lumo<float> &img, unsigned int y, const read_layout &l) {
   const std::uint64_t plane = (std::uint64_t)img._width * img._height;
-  const unsigned int channels = img._spectrum;
-  const bool is_alpha = channels == 2 || channels == 4;
   const float *const line = img._data + (std::uint64_t)y * img._width;
-  const unsigned int bytes = l.bit_depth == 16 ? 2 : 1;
-  for (unsigned int x = 0; x < img._width; ++x, row += 4 * bytes) {
-    unsigned int s[4];
-    s[0] = (unsigned int)line[x];
-    s[1] = l.is_gray ? s[0] : (unsigned int)line[x + plane];
-    s[2] = l.is_gray ? s[0] : (unsigned int)line[x + 2 * plane];
-    s[3] = is_alpha ? (unsigned int)line[x + (l.is_gray ? 1 : 3) * plane] : 0xffffU;
-    for (unsigned int k = 0; k < 4; ++k)
-      if (bytes == 2) {
-        row[2 * k] = (png_byte)(s[k] >> 8);
-        row[2 * k + 1] = (png_byte)s[k];
+  for (unsigned int x = 0; x < img._width; ++x)
+    for (unsigned int c = 0; c < l.channels; ++c) {
+      const unsigned int s = (unsigned int)line[x + c * plane];
+      if (l.bit_depth == 16) {
+        *row++ = (png_byte)(s >> 8);
+        *row++ = (png_byte)s;
       } else {
-        row[k] = (png_byte)s[k];
+        *row++ = (png_byte)s;
       }
-  }
+    }
 }
 
+// Rows decoded together, then spread over the planes by all threads: the decoding itself is
+// one stream.
+constexpr std::size_t strip_bytes = 1 << 20;
+
 // Decodes every row into the image; false after a fatal libpng error. No object with a
-// destructor may live in this frame.
-bool read_rows(read_state &st, Lumo<float> &img, const read_layout &l) {
+// destructor may live in this frame: the strip buffer is st.row, sized by the caller to
+// strip_rows rows.
+bool read_rows(read_state &st, Lumo<float> &img, const read_layout &l, unsigned int strip_rows, bool is_parallel) {
   if (setjmp(png_jmpbuf(st.png))) return false;
-  for (int pass = 0; pass < l.passes; ++pass)
-    for (unsigned int y = 0; y < img._height; ++y) {
-      if (pass) pack_row(st.row.data(), img, y, l);
-      png_read_row(st.png, st.row.data(), nullptr);
-      unpack_row(st.row.data(), img, y, l);
+  const std::size_t stride = png_get_rowbytes(st.png, st.info);
+  if (l.passes > 1) {
+    for (int pass = 0; pass < l.passes; ++pass)
+      for (unsigned int y = 0; y < img._height; ++y) {
+        if (pass) pack_row(st.row.data(), img, y, l);
+        png_read_row(st.png, st.row.data(), nullptr);
+        unpack(st.row.data(), stride, img, y, 1, l);
+      }
+  } else {
+    for (unsigned int y0 = 0; y0 < img._height; y0 += strip_rows) {
+      const unsigned int count = std::min(strip_rows, img._height - y0);
+      for (unsigned int r = 0; r < count; ++r) png_read_row(st.png, st.row.data() + r * stride, nullptr);
+      const png_byte *const rows = st.row.data();
+      lumo::parallel_ranges(count, is_parallel, [&](std::uint64_t begin, std::uint64_t end) {
+        unpack(rows + begin * stride, stride, img, y0 + (unsigned int)begin, (unsigned int)(end - begin), l);
+      });
     }
+  }
   png_read_end(st.png, st.end);
   return true;
 }
@@ -259,17 +267,20 @@ Lumo<T> &Lumo<T>::_load_png_float(std::FILE *file, const char *filename, unsigne
   if (l.bit_depth != 8 && l.bit_depth != 16)
     throw LumoIOException(LUMO_INSTANCE "load_png(): Invalid bit depth %u in file '%s'.", lumo_instance,
                           (unsigned int)l.bit_depth, shown);
-  if (l.color_type != PNG_COLOR_TYPE_RGB && l.color_type != PNG_COLOR_TYPE_RGB_ALPHA)
+  if (l.channels < 1 || l.channels > 4)
     throw LumoIOException(LUMO_INSTANCE "load_png(): Invalid color coding type %u in file '%s'.", lumo_instance,
                           (unsigned int)l.color_type, shown);
-  const bool is_alpha = l.color_type == PNG_COLOR_TYPE_RGB_ALPHA;
   // The image is sized first, so a header announcing an impossible size costs no row buffers;
   // it takes the place of this one only once the whole file has been decoded.
   Lumo<float> result;
-  result.assign(l.width, l.height, 1, (l.is_gray ? 1 : 3) + (is_alpha ? 1 : 0));
+  result.assign(l.width, l.height, 1, l.channels);
   if (l.passes > 1) result.fill(0);
-  st.row.resize(png_get_rowbytes(st.png, st.info));
-  if (!png_codec::read_rows(st, result, l)) throw fatal();
+  const std::size_t stride = png_get_rowbytes(st.png, st.info);
+  const unsigned int strip_rows =
+      l.passes > 1 ? 1U : (unsigned int)std::max<std::size_t>(1, std::min<std::size_t>(l.height, png_codec::strip_bytes / stride));
+  st.row.resize(stride * strip_rows);
+  const bool is_parallel = lumo::is_parallel_pass(result.size() * sizeof(float));
+  if (!png_codec::read_rows(st, result, l, strip_rows, is_parallel)) throw fatal();
   in.close();
   result.move_to(*this);
   return *this;

@@ -357,6 +357,25 @@ TEST(PngReader, RoundTripsOfTheWriter) {
     }
 }
 
+// Rows are decoded in strips of about a megabyte and spread over the planes by all threads: a
+// picture of several strips, an odd last one included, reads the same on every thread count.
+TEST(PngReader, StripsOfRowsOnEveryThreadCount) {
+  TempDir dir;
+  const std::string path = dir.file("strips.png");
+  for (const unsigned int s : {1U, 4U}) {
+    Lumo<float> img(700, 1201, 1, s);
+    for (std::uint64_t i = 0; i < img.size(); ++i) img._data[i] = (float)((i * 7919 + 13) % 65536);
+    img._save_png(nullptr, path.c_str());
+    lumo_test::parallel_settings settings;
+    settings.each([&] {
+      Lumo<float> back;
+      back._load_png(nullptr, path.c_str());
+      ASSERT_TRUE(back.is_sameXYZC(img));
+      EXPECT_EQ(values_of(back), values_of(img));
+    });
+  }
+}
+
 TEST(PngReader, DamagedFilesLeaveTheImageAsItWas) {
   TempDir dir;
   const bytes good = png_file(4, 4, 8, 0, 0, plain_rows(std::vector<bytes>(4, bytes(4, 9))));
