@@ -1,4 +1,5 @@
 // BMP files: the 24-bit writer for every pixel type and the reader into float images.
+#include <algorithm>
 #include <climits>
 #include <sys/stat.h>
 #include <vector>
@@ -60,6 +61,53 @@ bool skip(std::FILE *f, std::uint64_t n) {
   return true;
 }
 
+// Rows read or written together.
+constexpr std::uint64_t strip_bytes = 4 << 20;
+
+// Decodes one row of a file into the three planes; false for a palette index beyond the colours
+// the file holds.
+bool decode_row(const unsigned char *p, float *red, float *green, float *blue, unsigned int width, unsigned int bits,
+                const unsigned char *palette, std::uint32_t colors) {
+  const auto put_index = [&](unsigned int x, unsigned int index) {
+    if (index >= colors) return false;
+    blue[x] = palette[4 * index];
+    green[x] = palette[4 * index + 1];
+    red[x] = palette[4 * index + 2];
+    return true;
+  };
+  switch (bits) {
+    case 1:
+      for (unsigned int x = 0; x < width; ++x)
+        if (!put_index(x, (p[x >> 3] >> (7 - (x & 7))) & 1)) return false;
+      return true;
+    case 4:
+      for (unsigned int x = 0; x < width; ++x)
+        if (!put_index(x, (x & 1) ? p[x >> 1] & 15 : p[x >> 1] >> 4)) return false;
+      return true;
+    case 8:
+      for (unsigned int x = 0; x < width; ++x)
+        if (!put_index(x, p[x])) return false;
+      return true;
+    case 16:
+      for (unsigned int x = 0; x < width; ++x) {
+        const unsigned int word = p[2 * x] | (p[2 * x + 1] << 8);
+        blue[x] = (float)(word & 31);
+        green[x] = (float)((word >> 5) & 31);
+        red[x] = (float)((word >> 10) & 31);
+      }
+      return true;
+    default: {
+      const unsigned int step = bits / 8;
+      for (unsigned int x = 0; x < width; ++x, p += step) {
+        blue[x] = p[0];
+        green[x] = p[1];
+        red[x] = p[2];
+      }
+      return true;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace bmp_codec
 
@@ -103,22 +151,37 @@ const Lumo<T> &Lumo<T>::_save_bmp(std::FILE *file, const char *filename) const {
       return LumoIOException(LUMO_INSTANCE "save_bmp(): Failed to write data to file '%s'.", lumo_instance, shown);
     };
     if (std::fwrite(header, 1, 54, f) != 54) throw failed();
-    std::vector<unsigned char> row((std::size_t)row_size, 0);
+    // Strips of rows, bottom row first, each row converted on its own by all threads.
+    const unsigned int strip_rows = (unsigned int)std::max<std::uint64_t>(1, std::min<std::uint64_t>(_height, bmp_codec::strip_bytes / row_size));
+    std::vector<unsigned char> strip((std::size_t)(row_size * strip_rows), 0);
     const std::uint64_t plane = (std::uint64_t)_width * _height * _depth;
-    for (unsigned int y = _height; y-- > 0;) {
-      const T *const c0 = _data + (std::uint64_t)y * _width;
-      unsigned char *p = row.data();
-      for (unsigned int x = 0; x < _width; ++x, p += 3) {
-        const unsigned char r = bmp_codec::wrapped(c0[x]);
-        if (_spectrum == 1) {
-          p[0] = p[1] = p[2] = r;
-        } else {
-          p[0] = _spectrum == 2 ? 0 : bmp_codec::wrapped(c0[x + 2 * plane]);
-          p[1] = bmp_codec::wrapped(c0[x + plane]);
-          p[2] = r;
+    const bool is_parallel = lumo::is_parallel_pass(image_size);
+    for (unsigned int done = 0; done < _height; done += strip_rows) {
+      const unsigned int count = std::min(strip_rows, _height - done);
+      lumo::parallel_ranges(count, is_parallel, [&](std::uint64_t begin, std::uint64_t end) {
+        for (std::uint64_t r = begin; r < end; ++r) {
+          const unsigned int y = _height - 1 - (done + (unsigned int)r);
+          const T *const c0 = _data + (std::uint64_t)y * _width;
+          unsigned char *p = strip.data() + r * row_size;
+          if (_spectrum == 1) {
+            for (unsigned int x = 0; x < _width; ++x, p += 3) p[0] = p[1] = p[2] = bmp_codec::wrapped(c0[x]);
+          } else if (_spectrum == 2) {
+            for (unsigned int x = 0; x < _width; ++x, p += 3) {
+              p[0] = 0;
+              p[1] = bmp_codec::wrapped(c0[x + plane]);
+              p[2] = bmp_codec::wrapped(c0[x]);
+            }
+          } else {
+            for (unsigned int x = 0; x < _width; ++x, p += 3) {
+              p[0] = bmp_codec::wrapped(c0[x + 2 * plane]);
+              p[1] = bmp_codec::wrapped(c0[x + plane]);
+              p[2] = bmp_codec::wrapped(c0[x]);
+            }
+          }
         }
-      }
-      if (std::fwrite(row.data(), 1, row.size(), f) != row.size()) throw failed();
+      });
+      const std::size_t bytes = (std::size_t)(row_size * count);
+      if (std::fwrite(strip.data(), 1, bytes, f) != bytes) throw failed();
     }
   };
   if (file) write(file);
@@ -182,37 +245,24 @@ Lumo<T> &Lumo<T>::_load_bmp_float(std::FILE *file, const char *filename) {
 
   Lumo<float> result;
   result.assign((unsigned int)width, rows, 1, 3);
-  std::vector<unsigned char> row((std::size_t)padded);
+  // Strips of rows read at once, each row decoded on its own by all threads.
+  const unsigned int strip_rows = (unsigned int)std::max<std::uint64_t>(1, std::min<std::uint64_t>(rows, bmp_codec::strip_bytes / padded));
+  std::vector<unsigned char> strip((std::size_t)(padded * strip_rows));
   const std::uint64_t plane = (std::uint64_t)width * rows;
-  for (unsigned int r = 0; r < rows; ++r) {
-    const std::uint64_t length = r + 1 < rows ? padded : row_length;
-    if (std::fread(row.data(), 1, (std::size_t)length, f) != length) throw truncated();
-    float *const red = result._data + (std::uint64_t)(height > 0 ? rows - 1 - r : r) * (unsigned int)width;
-    float *const green = red + plane, *const blue = green + plane;
-    const unsigned char *const p = row.data();
-    const auto put_index = [&](unsigned int x, unsigned int index) {
-      if (index >= colors) throw invalid();
-      blue[x] = palette[4 * index];
-      green[x] = palette[4 * index + 1];
-      red[x] = palette[4 * index + 2];
-    };
-    for (unsigned int x = 0; x < (unsigned int)width; ++x) switch (bits) {
-      case 1: put_index(x, (p[x >> 3] >> (7 - (x & 7))) & 1); break;
-      case 4: put_index(x, (x & 1) ? p[x >> 1] & 15 : p[x >> 1] >> 4); break;
-      case 8: put_index(x, p[x]); break;
-      case 16: {
-        const unsigned int word = p[2 * x] | (p[2 * x + 1] << 8);
-        blue[x] = (float)(word & 31);
-        green[x] = (float)((word >> 5) & 31);
-        red[x] = (float)((word >> 10) & 31);
-      } break;
-      default: {
-        const unsigned char *const q = p + (std::uint64_t)x * (bits / 8);
-        blue[x] = q[0];
-        green[x] = q[1];
-        red[x] = q[2];
+  const bool is_parallel = lumo::is_parallel_pass(plane * 3 * sizeof(float));
+  for (unsigned int r0 = 0; r0 < rows; r0 += strip_rows) {
+    const unsigned int count = std::min(strip_rows, rows - r0);
+    const std::uint64_t length = padded * (count - 1) + (r0 + count < rows ? padded : row_length);
+    if (std::fread(strip.data(), 1, (std::size_t)length, f) != length) throw truncated();
+    lumo::parallel_ranges(count, is_parallel, [&](std::uint64_t begin, std::uint64_t end) {
+      for (std::uint64_t k = begin; k < end; ++k) {
+        const unsigned int r = r0 + (unsigned int)k;
+        float *const red = result._data + (std::uint64_t)(height > 0 ? rows - 1 - r : r) * (unsigned int)width;
+        if (!bmp_codec::decode_row(strip.data() + k * padded, red, red + plane, red + 2 * plane, (unsigned int)width,
+                                   bits, palette, colors))
+          throw invalid();
       }
-    }
+    });
   }
   in.close();
   result.move_to(*this);

@@ -156,7 +156,7 @@ void pack_row(png_byte *row, const Lumo<float> &img, unsigned int y, const read_
 
 // Rows decoded together, then spread over the planes by all threads: the decoding itself is
 // one stream.
-constexpr std::size_t strip_bytes = 1 << 20;
+constexpr std::size_t strip_bytes = 4 << 20;
 
 // Decodes every row into the image; false after a fatal libpng error. No object with a
 // destructor may live in this frame: the strip buffer is st.row, sized by the caller to

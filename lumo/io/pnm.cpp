@@ -8,6 +8,7 @@ namespace lumo_library {
 
 namespace {
 constexpr std::uint64_t write_chunk = 1048576;  // values converted per write
+constexpr std::uint64_t write_pixel_chunk = 4194304;  // PNM samples converted per write
 constexpr std::uint64_t read_chunk_bytes = 25165824;  // 24 MiB per block read
 }  // namespace
 
@@ -41,7 +42,7 @@ const Lumo<T> &Lumo<T>::_save_pnm(std::FILE *file, const char *filename, unsigne
   const bool is_colour = _spectrum > 1;
   const std::uint64_t wh = (std::uint64_t)_width * _height;
   const std::uint64_t per_pixel = is_colour ? 3 : 1;
-  const std::uint64_t chunk_pixels = (wh * per_pixel < write_chunk ? wh * per_pixel : write_chunk) / per_pixel;
+  const std::uint64_t chunk_pixels = (wh * per_pixel < write_pixel_chunk ? wh * per_pixel : write_pixel_chunk) / per_pixel;
   const T *const c0 = _data, *const c1 = is_colour ? _data + wh * _depth : nullptr,
               *const c2 = _spectrum > 2 ? _data + 2 * wh * _depth : nullptr;
   lumo::codec::write_through(
@@ -50,18 +51,27 @@ const Lumo<T> &Lumo<T>::_save_pnm(std::FILE *file, const char *filename, unsigne
         if (std::fprintf(f, "P%c\n%u %u\n%u\n", is_colour ? '6' : '5', _width, _height, maximum) < 0) failed();
         const auto write_samples = [&](auto *buffer) {
           using sample = std::remove_pointer_t<decltype(buffer)>;
+          constexpr bool is_swapped = sizeof(sample) == 2;
+          const bool is_little = lumo::is_little_endian_host();
+          const auto put = [is_little](sample *at, T v) {
+            const sample s = (sample)lumo::codec::wrapped(v);
+            *at = is_swapped && is_little ? (sample)((s >> 8) | (s << 8)) : s;
+          };
           for (std::uint64_t o = 0; o < wh; o += chunk_pixels) {
             const std::uint64_t k = wh - o < chunk_pixels ? wh - o : chunk_pixels;
-            sample *p = buffer;
-            for (std::uint64_t i = o; i < o + k; ++i) {
-              *p++ = (sample)lumo::codec::wrapped(c0[i]);
-              if (is_colour) {
-                *p++ = (sample)lumo::codec::wrapped(c1[i]);
-                *p++ = c2 ? (sample)lumo::codec::wrapped(c2[i]) : (sample)0;
+            // Each pixel on its own, by all threads.
+            lumo::parallel_pass<T>(k, [&](std::uint64_t b, std::uint64_t e) {
+              sample *p = buffer + b * per_pixel;
+              for (std::uint64_t i = o + b; i < o + e; ++i) {
+                put(p++, c0[i]);
+                if (is_colour) {
+                  put(p++, c1[i]);
+                  if (c2) put(p++, c2[i]);
+                  else *p++ = 0;
+                }
               }
-            }
+            });
             const std::uint64_t count = k * per_pixel;
-            if (sizeof(sample) == 2 && lumo::is_little_endian_host()) lumo::invert_endianness(buffer, count);
             if (lumo::fwrite(buffer, count, f) != count) failed();
           }
         };
@@ -241,26 +251,35 @@ Lumo<T> &Lumo<T>::_read_pnm(std::FILE *file, const char *filename) {
       }
     }
   } else {
-    // Samples of the binary forms, in file order: channel-interleaved for P6.
-    const auto store = [&](std::uint64_t first, auto *values, std::uint64_t k) {
+    // Samples of the binary forms, in file order: channel-interleaved for P6. The block's values
+    // are spread over the planes by all threads, each value on its own.
+    const auto store = [&](std::uint64_t first, auto *values, std::uint64_t k, bool is_swapped) {
+      const auto value = [values, is_swapped](std::uint64_t i) {
+        const auto v = values[i];
+        if constexpr (sizeof(v) == 2) return is_swapped ? (decltype(v))((v >> 8) | (v << 8)) : v;
+        else return v;
+      };
       if (S == 1) {
-        for (std::uint64_t i = 0; i < k; ++i) out[first + i] = (T)values[i];
+        lumo::parallel_pass<T>(k, [&](std::uint64_t b, std::uint64_t e) {
+          for (std::uint64_t i = b; i < e; ++i) out[first + i] = (T)value(i);
+        });
         return;
       }
-      for (std::uint64_t i = 0; i < k; i += 3) {
-        const std::uint64_t p = (first + i) / 3;
-        out[p] = (T)values[i];
-        out[p + wh] = (T)values[i + 1];
-        out[p + 2 * wh] = (T)values[i + 2];
-      }
+      const std::uint64_t p0 = first / 3;
+      lumo::parallel_pass<T>(k / 3, [&](std::uint64_t b, std::uint64_t e) {
+        for (std::uint64_t p = b; p < e; ++p) {
+          out[p0 + p] = (T)value(3 * p);
+          out[p0 + p + wh] = (T)value(3 * p + 1);
+          out[p0 + p + 2 * wh] = (T)value(3 * p + 2);
+        }
+      });
     };
     const auto read_all = [&](auto *buffer, std::uint64_t chunk, bool is_big_endian) {
       const std::uint64_t total = whd * S;
       for (std::uint64_t o = 0; o < total; o += chunk) {
         const std::uint64_t k = total - o < chunk ? total - o : chunk;
         if (lumo::fread(buffer, k, f) != k) truncated();
-        if (is_big_endian && lumo::is_little_endian_host()) lumo::invert_endianness(buffer, k);
-        store(o, buffer, k);
+        store(o, buffer, k, is_big_endian && lumo::is_little_endian_host());
       }
     };
     const std::uint64_t total = whd * S;

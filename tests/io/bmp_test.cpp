@@ -312,3 +312,42 @@ TEST(BmpReader, DamagedAndUnsupportedFilesLeaveTheImageAsItWas) {
 }
 
 }  // namespace
+
+// Rows go in strips of a few megabytes, each converted by all threads: pictures of several
+// strips, an odd last one included, give the same bytes and values on every thread count; a
+// bad palette index deep in the file is the same error.
+TEST(BmpCodec, StripsOfRowsOnEveryThreadCount) {
+  TempDir dir;
+  const std::string path = dir.file("strips.bmp");
+  Lumo<unsigned short> img(1501, 1203, 1, 3);
+  for (std::uint64_t i = 0; i < img.size(); ++i) img._data[i] = (unsigned short)((i * 7919 + 13) % 256);
+  lumo::_openmp_mode(0, true);
+  img._save_bmp(nullptr, path.c_str());
+  lumo::_openmp_mode(2, true);
+  const std::string serial = read_file(path);
+  lumo_test::parallel_guard restore;
+  io_test::each_thread_count([&] {
+    img._save_bmp(nullptr, path.c_str());
+    EXPECT_TRUE(read_file(path) == serial);
+    Lumo<float> back;
+    back._load_bmp(nullptr, path.c_str());
+    ASSERT_TRUE(back.is_sameXYZC(img));
+    for (std::uint64_t i = 0; i < img.size(); ++i)
+      if (back._data[i] != img._data[i]) {
+        ADD_FAILURE() << "value " << i;
+        break;
+      }
+  });
+  bytes palette16;
+  for (int k = 0; k < 16; ++k) palette16.insert(palette16.end(), {(unsigned char)k, 2, 3, 0});
+  bytes pixels((std::size_t)3000 * 3000, 7);
+  pixels[pixels.size() - 5] = 16;
+  const bytes file = bmp_file(3000, 3000, 8, palette16, pixels, 16);
+  write_file(path, std::string(file.begin(), file.end()));
+  io_test::each_thread_count([&] {
+    Lumo<float> unchanged(1, 1, 1, 1, 5);
+    EXPECT_EQ(message_of<LumoIOException>([&] { unchanged._load_bmp(nullptr, path.c_str()); }),
+              format("[instance(1,1,1,1,%p,non-shared)] Lumo<float>::load_bmp(): Invalid BMP file '%s'.",
+                     (void *)unchanged._data, path.c_str()));
+  });
+}

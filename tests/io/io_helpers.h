@@ -59,6 +59,18 @@ inline void write_file(const std::string &path, const std::string &bytes) {
   std::fclose(f);
 }
 
+// Runs f always in parallel (mode 1) with 1, 3 and 8 threads, then restores mode 2.
+template<typename F>
+void each_thread_count(const F &f) {
+  for (const int threads : {1, 3, 8}) {
+    lumo::_openmp_mode(1, true);
+    omp_set_num_threads(threads);
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    f();
+  }
+  lumo::_openmp_mode(2, true);
+}
+
 // A golden file of tests/data/native.
 inline std::string data_file(const std::string &name) { return std::string(LUMO_TEST_DATA_DIR) + "/native/" + name; }
 

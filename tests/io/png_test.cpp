@@ -357,7 +357,7 @@ TEST(PngReader, RoundTripsOfTheWriter) {
     }
 }
 
-// Rows are decoded in strips of about a megabyte and spread over the planes by all threads: a
+// Rows are decoded in strips of a few megabytes and spread over the planes by all threads: a
 // picture of several strips, an odd last one included, reads the same on every thread count.
 TEST(PngReader, StripsOfRowsOnEveryThreadCount) {
   TempDir dir;
@@ -366,8 +366,8 @@ TEST(PngReader, StripsOfRowsOnEveryThreadCount) {
     Lumo<float> img(700, 1201, 1, s);
     for (std::uint64_t i = 0; i < img.size(); ++i) img._data[i] = (float)((i * 7919 + 13) % 65536);
     img._save_png(nullptr, path.c_str());
-    lumo_test::parallel_settings settings;
-    settings.each([&] {
+    lumo_test::parallel_guard restore;
+    io_test::each_thread_count([&] {
       Lumo<float> back;
       back._load_png(nullptr, path.c_str());
       ASSERT_TRUE(back.is_sameXYZC(img));

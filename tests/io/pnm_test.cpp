@@ -338,3 +338,29 @@ TEST(PnmFiles, RoundTripsEveryPixelType) {
   back.load_pnm(path.c_str());
   EXPECT_EQ(lumo_test::values_of(back), (std::vector<float>{0, 65535, 256, 4095, 1, 300}));
 }
+
+// Blocks of samples are converted by all threads: 8- and 16-bit files of several blocks give the
+// same bytes and values on every thread count.
+TEST(PnmFiles, BlocksOnEveryThreadCount) {
+  io_test::TempDir dir;
+  const std::string path = dir.file("blocks.pnm");
+  for (const unsigned int maximum : {255U, 65535U})
+    for (const unsigned int s : {1U, 3U}) {
+      SCOPED_TRACE(lumo_test::format("maximum %u, %u channels", maximum, s));
+      Lumo<float> img(1201, 1203, 1, s);
+      for (std::uint64_t i = 0; i < img.size(); ++i) img._data[i] = (float)((i * 7919 + 13) % (maximum + 1));
+      lumo::_openmp_mode(0, true);
+      img._save_pnm(nullptr, path.c_str());
+      lumo::_openmp_mode(2, true);
+      const std::string serial = io_test::read_file(path);
+      lumo_test::parallel_guard restore;
+      io_test::each_thread_count([&] {
+        img._save_pnm(nullptr, path.c_str());
+        EXPECT_TRUE(io_test::read_file(path) == serial);
+        Lumo<float> back;
+        back._load_pnm(nullptr, path.c_str());
+        ASSERT_TRUE(back.is_sameXYZC(img));
+        EXPECT_TRUE(lumo_test::values_of(back) == lumo_test::values_of(img));
+      });
+    }
+}
