@@ -143,11 +143,10 @@ fresh_target::fresh_target(const char *target) : _target(final_name(target)), _e
     fd = ::open(_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
+  // A folder that takes no new file: the converter is not run, and the route fails.
   if (fd < 0) {
-    const int error = errno;
     _path.clear();
-    throw LumoIOException("lumo::fresh_target(): Failed to create a file in the folder of '%s' (%s).", target,
-                          std::strerror(error));
+    return;
   }
   // The new file keeps the mode of the file it replaces.
   struct stat st;
@@ -166,7 +165,7 @@ std::string fresh_target::argument() const {
 }
 
 bool fresh_target::commit() {
-  if (!is_nonempty_file(_path)) return false;
+  if (_path.empty() || !is_nonempty_file(_path)) return false;
   if (!is_png_extension(_extension) && has_png_signature(_path)) return false;
   if (std::rename(_path.c_str(), _target.c_str())) return false;
   _is_committed = true;

@@ -42,7 +42,8 @@ bool run_converter(std::vector<std::string> argv, const private_folder &folder, 
                    bool is_error_text_failure);
 
 // A new file beside the target, with the target's extension, for a converter to write into: it
-// takes the target's name only through commit(), and is removed otherwise.
+// takes the target's name only through commit(), and is removed otherwise. is_made() is false
+// when the target's folder takes no new file.
 class fresh_target {
  public:
   explicit fresh_target(const char *target);
@@ -53,6 +54,7 @@ class fresh_target {
   // make the converters write it (JPEG for jfif and jif).
   std::string argument() const;
   const std::string &path() const { return _path; }
+  bool is_made() const { return !_path.empty(); }
   // Renames the new file to the target when it holds data of the target's format: not empty,
   // and not PNG unless the target's extension names PNG. False otherwise.
   bool commit();

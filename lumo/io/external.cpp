@@ -77,6 +77,7 @@ bool write_converted(program which, const std::vector<std::string> &options, con
                      const char *target) {
   private_folder folder;
   fresh_target output(target);
+  if (!output.is_made()) return false;
   std::vector<std::string> argv;
   if (which == program::imagemagick) argv = {lumo::imagemagick_path(), "-regard-warnings"};
   else argv = {lumo::graphicsmagick_path(), "convert"};

@@ -425,6 +425,14 @@ TEST(ConverterSave, ArgumentVectors) {
     std::remove("-dash/out.jpg");
     rmdir("-dash");
   }
+  // A folder that takes no new file: the route's error, and the program is not run.
+  std::remove((w.bin() + "/convert.args").c_str());
+  const std::string nowhere = w.file("missing/out.jpg");
+  EXPECT_EQ(message_of<LumoIOException>([&]() { image.save_imagemagick_external(nowhere.c_str(), 90); }),
+            format("[instance(3,2,1,1,%p,non-shared)] Lumo<short>::save_imagemagick_external(): Failed to save file "
+                   "'%s' with external command 'magick/convert'.",
+                   (void *)image.data(), nowhere.c_str()));
+  EXPECT_FALSE(w.has_run("convert"));
   w.expect_clean({"photo.jpg", "photo.jfif", "photo.JIF", "a \"$(touch pwned)\" `b` \\ !.jpg"});
 }
 
