@@ -63,19 +63,29 @@ void fill_row(png_byte *row, const Lumo<T> &img, unsigned int y, unsigned int ch
     }
 }
 
+// Rows converted or decoded together, spread over all threads: the coding itself is one stream.
+constexpr std::size_t strip_bytes = 4 << 20;
+
 // The libpng calls of a save; false after a fatal libpng error. No object with a destructor
-// may live in this frame.
+// may live in this frame: the strip buffer is st.row, sized by the caller to strip_rows rows.
 template<typename T>
-bool write_png(write_state &st, std::FILE *f, const Lumo<T> &img, int bit_depth, int color_type, unsigned int channels) {
+bool write_png(write_state &st, std::FILE *f, const Lumo<T> &img, int bit_depth, int color_type, unsigned int channels,
+               unsigned int strip_rows, bool is_parallel) {
   if (setjmp(png_jmpbuf(st.png))) return false;
   png_init_io(st.png, f);
   png_set_IHDR(st.png, st.info, img._width, img._height, bit_depth, color_type, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(st.png, st.info);
   if (bit_depth != 8 && bit_depth != 16) return false;
-  for (unsigned int y = 0; y < img._height; ++y) {
-    fill_row(st.row.data(), img, y, channels, bit_depth == 16);
-    png_write_row(st.png, st.row.data());
+  const std::size_t stride = (std::size_t)img._width * channels * (bit_depth / 8);
+  for (unsigned int y0 = 0; y0 < img._height; y0 += strip_rows) {
+    const unsigned int count = std::min(strip_rows, img._height - y0);
+    png_byte *const rows = st.row.data();
+    lumo::parallel_ranges(count, is_parallel, [&](std::uint64_t begin, std::uint64_t end) {
+      for (std::uint64_t r = begin; r < end; ++r)
+        fill_row(rows + r * stride, img, y0 + (unsigned int)r, channels, bit_depth == 16);
+    });
+    for (unsigned int r = 0; r < count; ++r) png_write_row(st.png, rows + r * stride);
   }
   png_write_end(st.png, st.info);
   return true;
@@ -154,10 +164,6 @@ void pack_row(png_byte *row, const Lumo<float> &img, unsigned int y, const read_
     }
 }
 
-// Rows decoded together, then spread over the planes by all threads: the decoding itself is
-// one stream.
-constexpr std::size_t strip_bytes = 4 << 20;
-
 // Decodes every row into the image; false after a fatal libpng error. No object with a
 // destructor may live in this frame: the strip buffer is st.row, sized by the caller to
 // strip_rows rows.
@@ -224,8 +230,14 @@ const Lumo<T> &Lumo<T>::_save_png(std::FILE *file, const char *filename, unsigne
     if (!st.info)
       throw LumoIOException(LUMO_INSTANCE "save_png(): Failed to initialize 'info_ptr' structure when saving file '%s'.",
                             lumo_instance, shown);
-    if (bit_depth == 8 || bit_depth == 16) st.row.resize((std::size_t)_width * channels * (bit_depth / 8));
-    if (!png_codec::write_png(st, f, *this, bit_depth, color_types[channels - 1], channels))
+    unsigned int strip_rows = 1;
+    if (bit_depth == 8 || bit_depth == 16) {
+      const std::size_t stride = (std::size_t)_width * channels * (bit_depth / 8);
+      strip_rows = (unsigned int)std::max<std::size_t>(1, std::min<std::size_t>(_height, png_codec::strip_bytes / stride));
+      st.row.resize(stride * strip_rows);
+    }
+    const bool is_parallel = lumo::is_parallel_pass((std::uint64_t)_width * _height * channels * (bit_depth / 8));
+    if (!png_codec::write_png(st, f, *this, bit_depth, color_types[channels - 1], channels, strip_rows, is_parallel))
       throw LumoIOException(LUMO_INSTANCE "save_png(): Encountered unknown fatal error in libpng when saving file '%s'.",
                             lumo_instance, shown);
   };

@@ -357,17 +357,23 @@ TEST(PngReader, RoundTripsOfTheWriter) {
     }
 }
 
-// Rows are decoded in strips of a few megabytes and spread over the planes by all threads: a
-// picture of several strips, an odd last one included, reads the same on every thread count.
-TEST(PngReader, StripsOfRowsOnEveryThreadCount) {
+// Rows are converted and decoded in strips of a few megabytes, spread over all threads: a
+// picture of several strips, an odd last one included, gives the same file and reads the same
+// on every thread count.
+TEST(PngCodec, StripsOfRowsOnEveryThreadCount) {
   TempDir dir;
   const std::string path = dir.file("strips.png");
   for (const unsigned int s : {1U, 4U}) {
-    Lumo<float> img(700, 1201, 1, s);
+    Lumo<float> img(500, 1201, 1, s);
     for (std::uint64_t i = 0; i < img.size(); ++i) img._data[i] = (float)((i * 7919 + 13) % 65536);
+    lumo::_openmp_mode(0, true);
     img._save_png(nullptr, path.c_str());
+    lumo::_openmp_mode(2, true);
+    const std::string serial = io_test::read_file(path);
     lumo_test::parallel_guard restore;
     io_test::each_thread_count([&] {
+      img._save_png(nullptr, path.c_str());
+      EXPECT_TRUE(io_test::read_file(path) == serial);
       Lumo<float> back;
       back._load_png(nullptr, path.c_str());
       ASSERT_TRUE(back.is_sameXYZC(img));
