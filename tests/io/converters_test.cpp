@@ -465,6 +465,20 @@ TEST(SaveOther, ChainAndMessages) {
   volume.save_other(target.c_str(), 75);
   EXPECT_EQ(read_file(target), "\377\330\377data");
   EXPECT_TRUE(w.has_run("convert"));
+  // Called directly, each route names save_other in its own volumetric warning.
+  w.program("convert", "printf '\\377\\330\\377data' > \"$out\"");
+  for (const bool is_gm : {false, true}) {
+    ConsoleCapture console;
+    if (is_gm) volume.save_graphicsmagick_external(target.c_str());
+    else volume.save_imagemagick_external(target.c_str());
+    EXPECT_NE(console.text().find(format("[instance(2,2,2,3,%p,non-shared)] Lumo<float>::save_other(): File '%s', "
+                                         "saving a volumetric image with an external call to %s only writes the "
+                                         "first image slice.",
+                                         (void *)volume.data(), target.c_str(),
+                                         is_gm ? "GraphicsMagick" : "ImageMagick")),
+              std::string::npos)
+        << console.text();
+  }
   // An empty image is an empty file, with no program run.
   std::remove((w.bin() + "/gm.args").c_str());
   Lumo<int>().save_other(w.file("empty.jpg").c_str());
