@@ -20,6 +20,9 @@ dir=${LUMO_FORMATS_BENCH_DIR:-/dev/shm}
 work=$(mktemp -d "$dir/formats_compare_XXXXXX")
 trap 'rm -rf "$work"' EXIT
 im=/usr/bin/convert-im6.q16
+# Our threads sleep between the regions of a file instead of spinning: on a shared machine the
+# spinning team takes the cores the reading thread needs (the peers' pools sleep too).
+export OMP_WAIT_POLICY=PASSIVE
 
 echo "processor: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
 echo "SIMD: $(grep -m1 -o -w -E 'avx512f|avx2|sse4_2' /proc/cpuinfo | sort -u | tr '\n' ' ')"
@@ -155,17 +158,19 @@ def fmt(v):
 peers = ["opencv", "pillow", "vips", "imagemagick"]
 cases = ["%s/%s" % (d, f) for f in ["png8", "png16", "ppm8", "ppm16", "bmp", "raw"] for d in ["read", "write"]]
 print()
-print("ms, best of the rounds (ours: median); raw peers of OpenCV's column: numpy.fromfile / tofile")
+print("ms, best of the rounds (ours: median); raw peers of OpenCV's column: numpy.fromfile / tofile;")
+print("vips raw maps the file (its net time is that of its own .v copy): no conversion, kept out of best/ours")
 for n in (1, 8):
     print("\n%d thread%s" % (n, "s" if n > 1 else ""))
     print("%-12s %8s %8s %8s | %8s %8s %8s %8s | %9s %8s" % ("case", "ours", "libpng", "convert", "opencv", "pillow",
                                                              "vips", "magick", "best/ours", "ours/cp"))
+    print("(libpng: bare libpng/zlib on the same pixels; convert: ours minus libpng, our conversion)")
     for case in cases:
         ours = get("ours", case, n)
         bare = get("ours", case.replace("read/", "libpng_decode/").replace("write/", "libpng_encode/"), n) if "png" in case else None
         conv = ours - bare if ours is not None and bare is not None else None
         vals = [get("numpy" if p == "opencv" and "raw" in case else p, case, n) for p in peers]
-        known = [v for v in vals if v is not None]
+        known = [v for k, v in enumerate(vals) if v is not None and not (peers[k] == "vips" and "raw" in case)]
         best = min(known) if known else None
         cp = get("cp", case.replace("write/", "read/"), 8) if "png" not in case else None
         print("%-12s %s %s %s | %s | %9s %8s" % (case, fmt(ours), fmt(bare), fmt(conv), " ".join(fmt(v) for v in vals),
