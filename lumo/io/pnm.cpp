@@ -62,12 +62,19 @@ const Lumo<T> &Lumo<T>::_save_pnm(std::FILE *file, const char *filename, unsigne
             // Each pixel on its own, by all threads.
             lumo::parallel_pass<T>(k, [&](std::uint64_t b, std::uint64_t e) {
               sample *p = buffer + b * per_pixel;
-              for (std::uint64_t i = o + b; i < o + e; ++i) {
-                put(p++, c0[i]);
-                if (is_colour) {
-                  put(p++, c1[i]);
-                  if (c2) put(p++, c2[i]);
-                  else *p++ = 0;
+              if (!is_colour) {
+                for (std::uint64_t i = o + b; i < o + e; ++i) put(p++, c0[i]);
+              } else if (c2) {
+                for (std::uint64_t i = o + b; i < o + e; ++i, p += 3) {
+                  put(p, c0[i]);
+                  put(p + 1, c1[i]);
+                  put(p + 2, c2[i]);
+                }
+              } else {
+                for (std::uint64_t i = o + b; i < o + e; ++i, p += 3) {
+                  put(p, c0[i]);
+                  put(p + 1, c1[i]);
+                  p[2] = 0;
                 }
               }
             });
