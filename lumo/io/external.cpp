@@ -16,10 +16,11 @@ bool is_pdf(const char *filename) {
 }
 
 // Reads every PNM image of a file in order; false when the first cannot be read or the data end
-// inside one.
+// inside one. Quietly: the caller reports the failure as its own.
 bool read_pnm_images(const std::string &path, LumoList<float> &images) {
   std::FILE *const f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
+  lumo::silent_exceptions quiet;
   bool is_read = true;
   try {
     for (;;) {
