@@ -353,6 +353,8 @@ struct Lumo {
 #include "lumo/io/bmp_members.inc"
 #include "lumo/io/text_members.inc"
 #include "lumo/io/external_members.inc"
+#include "lumo/io/scientific_members.inc"
+#include "lumo/io/dispatch_members.inc"
 
   //------------------------------------------------------------------
   // Internal helpers.

@@ -62,6 +62,8 @@ struct LumoList {
 #include "lumo/core/list_append_split_members.inc"
 #include "lumo/io/native_list_members.inc"
 #include "lumo/io/external_list_members.inc"
+#include "lumo/io/scientific_list_members.inc"
+#include "lumo/io/dispatch_list_members.inc"
 #include "lumo/algebra/stats_list_members.inc"
 #include "lumo/filters/fft_list_members.inc"
 #include "lumo/draw/font_list_members.inc"

@@ -1,12 +1,10 @@
 // Running the outside image converters: PATH lookup, private folders, fresh targets renamed once complete.
 #include "lumo/io/converters.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,34 +88,6 @@ std::string source_argument(const char *filename) {
 bool is_nonempty_file(const std::string &path) {
   struct stat st;
   return !stat(path.c_str(), &st) && S_ISREG(st.st_mode) && st.st_size > 0;
-}
-
-private_folder::private_folder() {
-  const char *const folder = lumo::temporary_path();
-  std::string pattern = *folder ? std::string(folder) + "/lumo_XXXXXX" : std::string("lumo_XXXXXX");
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back(0);
-  if (!mkdtemp(name.data()))
-    throw LumoIOException("lumo::private_folder(): Failed to create a temporary folder in '%s' (%s).", folder,
-                          std::strerror(errno));
-  _path = name.data();
-}
-
-std::vector<std::string> private_folder::names() const {
-  std::vector<std::string> result;
-  if (DIR *const dir = opendir(_path.c_str())) {
-    while (const dirent *const entry = readdir(dir))
-      if (std::strcmp(entry->d_name, ".") && std::strcmp(entry->d_name, "..")) result.push_back(entry->d_name);
-    closedir(dir);
-  }
-  std::sort(result.begin(), result.end());
-  return result;
-}
-
-private_folder::~private_folder() {
-  // The converters write files only; a folder they made would be left, never followed.
-  for (const std::string &name : names()) std::remove(file(name).c_str());
-  ::rmdir(_path.c_str());
 }
 
 bool run_converter(std::vector<std::string> argv, const private_folder &folder, const char *output_file,

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "lumo/io/private_folder.h"
+
 namespace lumo_library {
 namespace converters {
 
@@ -18,22 +20,8 @@ std::string source_argument(const char *filename);
 // True when path names a regular file of at least one byte.
 bool is_nonempty_file(const std::string &path);
 
-// A folder of its own in the temporary folder (mkdtemp), removed with everything in it on every
-// way out.
-class private_folder {
- public:
-  private_folder();
-  ~private_folder();
-  private_folder(const private_folder &) = delete;
-  private_folder &operator=(const private_folder &) = delete;
-  const std::string &path() const { return _path; }
-  std::string file(const std::string &name) const { return _path + '/' + name; }
-  // The names of its entries, sorted.
-  std::vector<std::string> names() const;
-
- private:
-  std::string _path;
-};
+// A folder of one call's own, removed with everything in it on every way out.
+using lumo::private_folder;
 
 // Runs argv (argv[0] found by find_program) quietly; the standard output goes to output_file
 // when given. Success is exit status 0, and with is_error_text_failure no text at all on the

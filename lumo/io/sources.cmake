@@ -24,4 +24,9 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/external.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gif.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tiff_jpeg_exr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scientific.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/load_dispatch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/save_dispatch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/private_folder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gzip.cpp
 )
