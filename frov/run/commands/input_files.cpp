@@ -1,7 +1,7 @@
 // The file form of input: native lists (whole or a crop of a raw .lumo file), .fvz archives with
-// their names, command files, files of size 0, format prefixes, the standard input and URLs.
-// Other formats have no reader in this build: an existing file of one fails with an error that
-// names its format, a missing one with the unknown-file errors.
+// their names, raw values, TIFF frames, command files, files of size 0, every other format of the
+// library's load dispatch, format prefixes, the standard input and URLs. A missing file fails
+// with the unknown-file errors.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include <strings.h>
 
@@ -18,6 +19,7 @@
 #include "frov/run/item.h"
 #include "lumo/core/utilities.h"
 #include "lumo/io/file.h"
+#include "lumo/io/ftype.h"
 #include "lumo/io/fvz.h"
 #include "lumo/io/network.h"
 #include "lumo/io/paths.h"
@@ -150,6 +152,14 @@ void read_fvz(input_file_state &in, LumoList<float> &images, LumoList<char> &nam
   read_names.move_to(names);
 }
 
+bool is_video(const std::string &ext) {
+  static const char *const names[] = {"avi", "mov", "asf", "divx", "flv", "mpg", "m1v", "m2v", "m4v", "mjp", "mp4",
+                                      "mkv", "mpe", "movie", "ogm", "ogg", "qt", "rm", "vob", "wmv", "xvid", "mpeg"};
+  for (const char *name : names)
+    if (ext == name) return true;
+  return false;
+}
+
 // A command file: its definitions join the interpreter's, quietly; no image comes in.
 void read_command_file(input_file_state &in) {
   frov &fr = in.f.interpreter;
@@ -214,38 +224,124 @@ void read_command_file(input_file_state &in) {
   in.f.interpreter.error(in.f.images, nullptr, nullptr, "Unknown filename '%s'.", text);
 }
 
-// A name without extension, as output writes .fvz archives: a native list when it reads as one,
-// its names taken only when the names image holds one per other image. False when it does not read.
-bool read_native_without_extension(input_file_state &in, LumoList<float> &images, LumoList<char> &names) {
-  try {
-    images._load_lumo(nullptr, in.file.c_str());
-  } catch (const LumoException &) {
-    images.assign();
-    return false;
-  }
-  in.print("Input file '%s' at position%s", in.given.c_str(), in.positions);
-  if (images._count && lumo::is_fvz_names(images.back())) {
-    LumoList<char> read_names = lumo::get_fvz_names(images.back());
-    if (read_names._count + 1 == images._count) {
-      images.remove(images._count - 1);
-      read_names.move_to(names);
-      return true;
-    }
-  }
-  name_images(in, images, names);
+// The names of a list whose last image is a names image holding one name per other image: taken
+// from it, and the names image dropped. False when the list has none.
+bool take_fvz_names(LumoList<float> &images, LumoList<char> &names) {
+  if (!images._count || !lumo::is_fvz_names(images.back())) return false;
+  LumoList<char> read_names = lumo::get_fvz_names(images.back());
+  if (read_names._count + 1 != images._count) return false;
+  images.remove(images._count - 1);
+  read_names.move_to(names);
   return true;
 }
 
-// An existing file of a format nothing here reads.
-[[noreturn]] void read_other_format(input_file_state &in, const std::string &ext) {
+// A raw file: sizes (width 0 takes every value as one column), an offset and a pixel type.
+void read_raw(input_file_state & in, LumoList<float> &images) {
+  const char *const o = in.options.c_str();
+  float v[4] = {0, 1, 1, 1};
+  unsigned long offset = 0;
+  char type[256] = "float", end;
+  bool is_valid = in.options.empty();
+  for (int k = 0; k < 5 && !is_valid; ++k) {
+    static const char *const forms[] = {"%f%c", "%f,%f%c", "%f,%f,%f%c", "%f,%f,%f,%f%c", "%f,%f,%f,%f,%lu%c"};
+    float r[4] = {0, 1, 1, 1};
+    unsigned long off = 0;
+    if (std::sscanf(o, forms[k], r, r + 1, r + 2, r + 3, &off, &end) != k + 1) continue;
+    std::memcpy(v, r, sizeof(v));
+    offset = off;
+    is_valid = true;
+  }
+  for (int k = 0; k < 6 && !is_valid; ++k) {
+    static const char *const forms[] = {"%255[a-z64]%c", "%255[a-z64],%f%c", "%255[a-z64],%f,%f%c",
+                                        "%255[a-z64],%f,%f,%f%c", "%255[a-z64],%f,%f,%f,%f%c",
+                                        "%255[a-z64],%f,%f,%f,%f,%lu%c"};
+    float r[4] = {0, 1, 1, 1};
+    unsigned long off = 0;
+    char t[256] = {0};
+    if (std::sscanf(o, forms[k], t, r, r + 1, r + 2, r + 3, &off, &end) != k + 1) continue;
+    std::memcpy(v, r, sizeof(v));
+    offset = off;
+    std::strcpy(type, *t ? t : "float");
+    is_valid = true;
+  }
+  if (!is_valid)
+    in.error("Command 'input': raw file '%s', invalid file options '%s'.", in.given.c_str(), in.options.c_str());
+  double rounded[4];
+  unsigned int sizes[4];
+  bool is_sized = true;
+  for (int k = 0; k < 4; ++k) {
+    rounded[k] = std::floor((double)v[k] + 0.5);
+    is_sized &= nearest_uint(v[k], sizes[k]) && (k == 0 || sizes[k] > 0);
+  }
+  if (!is_sized)
+    in.error("Command 'input': raw file '%s', invalid specified dimensions %gx%gx%gx%g.", in.given.c_str(),
+             rounded[0], rounded[1], rounded[2], rounded[3]);
+  if (offset)
+    in.print("Input raw file '%s' (offset: %lu) with type '%s' at position%s", in.given.c_str(), offset, type,
+             in.positions);
+  else
+    in.print("Input raw file '%s' with type '%s' at position%s", in.given.c_str(), type, in.positions);
+  images.assign(1);
+  const bool is_typed = with_pixel_type(type, [&](auto zero) {
+    using T = decltype(zero);
+    if constexpr (std::is_same<T, float>::value)
+      images[0]._load_raw(nullptr, in.file.c_str(), sizes[0], sizes[1], sizes[2], sizes[3], false, false, offset);
+    else
+      Lumo<float>(Lumo<T>::get_load_raw(in.file.c_str(), sizes[0], sizes[1], sizes[2], sizes[3], false, false, offset))
+          .move_to(images[0]);
+  });
+  if (!is_typed)
+    in.error("Command 'input': raw file '%s', invalid specified pixel type '%s'.\n", in.given.c_str(), type);
+}
+
+// The frames of a TIFF file: all, one, or a range with a step.
+void read_tiff(input_file_state & in, LumoList<float> &images) {
+  float v[3] = {0, 0, 1};
+  const int got = std::sscanf(in.options.c_str(), "%f,%f,%f", v, v + 1, v + 2);
+  unsigned int first = 0, last = ~0U, step = 1;
+  if (got <= 0) {
+    if (!in.options.empty())
+      in.error("Command 'input': TIFF file '%s', invalid file options '%s'.", in.given.c_str(), in.options.c_str());
+    in.print("Input all frames of TIFF file '%s' at position%s", in.given.c_str(), in.positions);
+  } else {
+    if (!nearest_uint(v[0], first) || !nearest_uint(v[1], last) || !nearest_uint(v[2], step))
+      in.error("Command 'input': TIFF file '%s', invalid file options '%s'.", in.given.c_str(), in.options.c_str());
+    if (got == 1) {
+      last = first;
+      step = 1;
+      in.print("Input frames %g of TIFF file '%s' at position%s", (double)first, in.given.c_str(), in.positions);
+    } else
+      in.print("Input frames %g...%g:%g of TIFF file '%s' at position%s", (double)first, (double)last, (double)step,
+               in.given.c_str(), in.positions);
+  }
+  images.load_tiff(in.file.c_str(), first, last, step, nullptr, nullptr);
+}
+
+// Every other file, through the library's load dispatch; names from a names image when the
+// list ends with one.
+void read_other_format(input_file_state & in, bool is_explicit, const char *argument, LumoList<float> &images,
+                       LumoList<char> &names) {
   in.print("Input file '%s' at position%s", in.given.c_str(), in.positions);
   if (!in.options.empty())
     in.error("Command 'input': File '%s', format does not take any input options (options '%s' specified).",
              in.given.c_str(), in.options.c_str());
-  if (in.is_network) in.error("Command 'input': Unable to load image file '%s' from network.", in.given.c_str());
-  in.error("Command 'input': File '%s', format '%s' can not be read by this build (it reads .lumo, .lumoz, .fvz "
-           "and .frov files).",
-           in.given.c_str(), ext.empty() ? "(no extension)" : ext.c_str());
+  try {
+    try {
+      images.load(in.file.c_str());
+    } catch (const LumoIOException &) {
+      if (in.is_network) in.error("Command 'input': Unable to load image file '%s' from network.", in.given.c_str());
+      throw;
+    }
+    if (!take_fvz_names(images, names)) name_images(in, images, names);
+  } catch (const LumoException &) {
+    // What can be opened is reported as its reader found it; the rest is an unknown name.
+    std::FILE *const file = std::fopen(in.file.c_str(), "rb");
+    if (file) {
+      std::fclose(file);
+      throw;
+    }
+    unknown_file(in, is_explicit, argument);
+  }
 }
 
 }  // namespace
@@ -305,11 +401,17 @@ bool input_file(frame &f, const char *argument, bool is_explicit, const char *po
   }
 
   const std::string ext = extension_of(in.file, true);
+  std::string detected;
   if (!is_standard_stream(in.file)) {
-    struct stat st;
+    struct stat st = {};
     std::FILE *const file = std::fopen(in.file.c_str(), "rb");
-    const bool is_empty_file = file && !fstat(fileno(file), &st) && S_ISREG(st.st_mode) && st.st_size == 0;
     if (!file) unknown_file(in, is_explicit, argument);
+    const bool is_empty_file = !fstat(fileno(file), &st) && S_ISREG(st.st_mode) && st.st_size == 0;
+    // A name without extension is typed by its first bytes.
+    if (!is_empty_file && ext.empty() && !S_ISDIR(st.st_mode)) {
+      const char *const type = lumo::ftype(file, in.file.c_str());
+      if (type) detected = type;
+    }
     std::fclose(file);
     if (is_empty_file) {
       in.print("Input file '%s' at position%s", in.given.c_str(), in.positions);
@@ -332,12 +434,17 @@ bool input_file(frame &f, const char *argument, bool is_explicit, const char *po
   } else if (ext == "lumo" || ext == "lumoz") {
     in.print("Input file '%s' at position%s", in.given.c_str(), in.positions);
     new_images._load_lumo(nullptr, in.file.c_str());
-  } else if (ext.empty() && in.options.empty() && read_native_without_extension(in, new_images, new_names)) {
-    return true;
-  } else if (is_standard_stream(in.file)) {
-    unknown_file(in, is_explicit, argument);  // no reader of other formats takes the standard input
+  } else if (ext == "raw") {
+    read_raw(in, new_images);
+  } else if (ext == "tif" || ext == "tiff" || detected == "tif") {
+    read_tiff(in, new_images);
+  } else if (ext == "off" || detected == "off" || ext == "yuv" || is_video(ext)) {
+    in.print("Input file '%s' at position%s", in.given.c_str(), in.positions);
+    in.error("Command 'input': File '%s', format '%s' can not be read by this build.", in.given.c_str(),
+             ext.empty() ? detected.c_str() : ext.c_str());
   } else {
-    read_other_format(in, ext);
+    read_other_format(in, is_explicit, argument, new_images, new_names);
+    return true;
   }
   name_images(in, new_images, new_names);
   return true;

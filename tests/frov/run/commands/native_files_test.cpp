@@ -1,6 +1,6 @@
 // output and input of the native formats: round trips with pixel types and names, format
 // prefixes, crops of .lumo files, .fvz checks, command files, empty files, unknown files and
-// formats this build has no reader or writer for, and nothing left in the temporary folder.
+// formats no reader or writer takes, and nothing left in the temporary folder.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -212,16 +212,16 @@ TEST(NativeFiles, UnknownFilesAndFormats) {
   for (const line_case &c : cases) expect_line(c);
   write_text(png, "not really");
   EXPECT_EQ(run_line(("i " + png).c_str()).error,
-            line("*** Error in ./ *** Command 'input': File '%s', format 'png' can not be read by this build (it reads "
-                 ".lumo, .lumoz, .fvz and .frov files).", png));
+            line("*** Error in ./ *** [instance(0,0,(nil))] frovList<float>::load(): Failed to recognize format of file "
+                 "'%s'.", png));
   EXPECT_EQ(run_line(("i " + png + ",3").c_str()).error,
             line("*** Error in ./ *** Command 'input': File '%s', format does not take any input options (options '%s' "
                  "specified).", png, "3"));
-  const std::string out_png = dir / "y.png";
-  const line_result out = run_line(("o " + out_png).c_str(), {image(1, 1, 1, 1)});
-  EXPECT_EQ(out.error, line("*** Error in ./ *** Command 'output': File '%s', format 'png' can not be written by this "
-                            "build (it writes .lumo, .lumoz and .fvz files).", out_png));
-  EXPECT_FALSE(exists(out_png));
+  const std::string out_yuv = dir / "y.yuv";
+  const line_result out = run_line(("o " + out_yuv).c_str(), {image(1, 1, 1, 1)});
+  EXPECT_EQ(out.error, line("*** Error in ./ *** Command 'output': File '%s', format 'yuv' can not be written by this "
+                            "build.", out_yuv));
+  EXPECT_FALSE(exists(out_yuv));
   const std::string bad_type = dir / "t.lumo";
   EXPECT_EQ(run_line(("o " + bad_type + ",bytes").c_str(), {image(1, 1, 1, 1)}).error,
             line("*** Error in ./ *** Command 'output': File '%s', invalid specified pixel type '%s'.", bad_type, "bytes"));
