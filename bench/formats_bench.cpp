@@ -1,7 +1,8 @@
 // Image file codecs: a 6000x4000 RGB picture read into and written from a float list as PNG (8 and
 // 16 bits), binary PPM (8 and 16 bits), 24-bit BMP, and a float raw file, on tmpfs; bare libpng
 // decoding and encoding the same pixels into a preallocated buffer is the limit of the PNG cases.
-// Every result is checked once. Threads: OMP_NUM_THREADS.
+// Every result is checked once. Threads: OMP_NUM_THREADS. And `i in.png o out.png` through the
+// interpreter beside the two library calls it makes (LumoList<float>::load and ::save).
 //
 // LUMO_FORMATS_BENCH_DIR sets the folder of the files (default /dev/shm); with
 // LUMO_FORMATS_BENCH_KEEP set, the input files are left there for bench/formats_compare.sh, which
@@ -10,6 +11,8 @@
 #include <benchmark/benchmark.h>
 #include <png.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "frov/frov.h"
 #include "lumo/lumo.h"
 
 using namespace lumo_library;
@@ -227,6 +231,52 @@ void BM_LibpngEncode(benchmark::State &state) {
   finish(state, ok && n == sink.used && !std::memcmp(ours.data(), sink.buffer.data(), n));
 }
 
+// The interpreter and the library calls in turns (the first rotating), so the load of a shared
+// machine falls on both alike; the reported time is the interpreter's, the counters give both
+// medians and the interpreter's overhead.
+void BM_InterpreterPng(benchmark::State &state) {
+  enum side { interpreter_side, library_side, side_count };
+  const std::string &in = input("png8");
+  const std::string outputs[side_count] = {path("interpreter.png"), path("library.png")};
+  const std::string line = "i \"" + in + "\" o \"" + outputs[interpreter_side] + "\"";
+  frov interpreter;
+  interpreter.verbosity_level = -1;
+  typedef std::chrono::steady_clock clock;
+  std::vector<double> ms[side_count];
+  int first = 0;
+  for (auto _ : state) {
+    double t[side_count];
+    for (int turn = 0; turn < side_count; ++turn) {
+      const int s = (first + turn) % side_count;
+      std::remove(outputs[s].c_str());
+      LumoList<float> images;
+      LumoList<char> names;
+      const clock::time_point start = clock::now();
+      if (s == interpreter_side) interpreter.run(line.c_str(), images, names);
+      else {
+        images.load(in.c_str());
+        images.save(outputs[s].c_str(), -1, 6);
+      }
+      t[s] = std::chrono::duration<double, std::milli>(clock::now() - start).count();
+    }
+    for (int s = 0; s < side_count; ++s) ms[s].push_back(t[s]);
+    state.SetIterationTime(t[interpreter_side] / 1000);
+    first = (first + 1) % side_count;
+  }
+  bool ok = true;
+  for (const std::string &output : outputs) {
+    LumoList<float> back(1);
+    back[0]._load_png(nullptr, output.c_str());
+    ok &= lumo_bench::is_identical(back, source(false));
+    std::remove(output.c_str());
+  }
+  const double interpreter_ms = lumo_bench::median(ms[interpreter_side]), library_ms = lumo_bench::median(ms[library_side]);
+  state.counters["interpreter_ms"] = interpreter_ms;
+  state.counters["library_ms"] = library_ms;
+  state.counters["overhead_percent"] = 100 * (interpreter_ms / library_ms - 1);
+  finish(state, ok);
+}
+
 void register_all() {
   for (int f = png8; f <= raw; ++f) {
     const int iterations = f <= png16 ? 1 : 3;
@@ -241,6 +291,7 @@ void register_all() {
     benchmark::RegisterBenchmark(deep ? "libpng_encode/png16" : "libpng_encode/png8", BM_LibpngEncode)
         ->Arg(deep)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
   }
+  benchmark::RegisterBenchmark("interpreter/png8", BM_InterpreterPng)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
 }
 
 }  // namespace
