@@ -5,9 +5,9 @@
 #include <QByteArray>
 #include <QDebug>
 #include <QFile>
-#include <QSaveFile>
 
 #include "frov_qt/processing/identity.h"
+#include "frov_qt/processing/whole_save.h"
 
 namespace {
 
@@ -54,16 +54,10 @@ bool FiltersVisibilityMap::save() {
   for (const QString &hash : _hiddenFilters) payload += hash.toLatin1() + "\n";
 
   const QString path = QString("%1%2").arg(FrovQt::path_rc(true), FileName);
-  // Written aside and renamed: a failed write leaves the old file whole.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    qWarning() << "[frov-qt] Error: Cannot write" << path;
-    return false;
-  }
-  file.write(QString("Version=%1\n").arg(FrovQt::frovVersionString()).toLocal8Bit());
-  file.write(HeaderLine);
-  file.write(qCompress(payload, -1));
-  if (!file.commit()) {
+  const QByteArray bytes =
+      QString("Version=%1\n").arg(FrovQt::frovVersionString()).toLocal8Bit() + HeaderLine + qCompress(payload, -1);
+  // A failed write leaves the old file whole.
+  if (FrovQt::saveWhole(path, bytes) != FrovQt::WholeSave::Saved) {
     qWarning() << "[frov-qt] Error: Cannot write" << path;
     return false;
   }

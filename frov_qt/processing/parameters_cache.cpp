@@ -8,9 +8,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include "frov_qt/processing/identity.h"
+#include "frov_qt/processing/whole_save.h"
 
 QHash<QString, QList<QString>> ParametersCache::_parametersCache;
 QHash<QString, FrovQt::InputOutputState> ParametersCache::_inOutPanelStates;
@@ -108,14 +108,8 @@ void ParametersCache::save() {
     QFile::copy(path, backup);
   }
 
-  // Written to a temporary name and renamed: a failed save never leaves a truncated cache.
-  QSaveFile file(path);
-  bool written = file.open(QIODevice::WriteOnly);
-  if (written) {
-    file.write(qCompress(binaryFromDocument(QJsonDocument(root))));
-    written = file.commit();
-  }
-  if (!written) {
+  // A failed save never leaves a truncated cache.
+  if (FrovQt::saveWhole(path, qCompress(binaryFromDocument(QJsonDocument(root)))) != FrovQt::WholeSave::Saved) {
     std::fprintf(stderr, "[frov-qt] Error: Cannot write %s\n", path.toUtf8().constData());
     std::fprintf(stderr, "[frov-qt] Parameters cannot be saved.\n");
     return;

@@ -11,7 +11,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QUrl>
 
@@ -22,6 +21,7 @@
 
 #include "frov/frov.h"
 #include "frov_qt/processing/identity.h"
+#include "frov_qt/processing/whole_save.h"
 
 using lumo_library::Lumo;
 using lumo_library::LumoList;
@@ -286,15 +286,13 @@ void Updater::processReply(QNetworkReply *reply) {
   const bool isOwned = _replySources.contains(reply)
                            ? ownsLocalCopy(source)
                            : isUsableLocalName(remoteName(source)) && !FrovQt::path_rc(true).isEmpty();
-  // Written aside and renamed: a failed write leaves the old copy whole. Unbuffered: a buffered
-  // write that the system cuts short (a full disk, a size limit) still commits as a success.
-  QSaveFile file(filename);
-  if (!isOwned || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+  // A failed write leaves the old copy whole.
+  const FrovQt::WholeSave saved = isOwned ? FrovQt::saveWhole(filename, bytes) : FrovQt::WholeSave::NotCreated;
+  if (saved == FrovQt::WholeSave::NotCreated) {
     _errorMessages.append(tr("Error creating file %1").arg(filename));
     return;
   }
-  if (file.write(bytes) != bytes.size() || !file.commit()) {
-    file.cancelWriting();
+  if (saved == FrovQt::WholeSave::NotWritten) {
     _errorMessages.append(tr("Error writing file %1").arg(filename));
     return;
   }

@@ -8,6 +8,7 @@
 
 #include "frov_qt/filters/filters_visibility_map.h"
 #include "frov_qt/processing/identity.h"
+#include "frov_qt/support/file_size_limit.h"
 
 namespace {
 
@@ -145,6 +146,25 @@ TEST_F(FiltersVisibilityMapTest, FailedSaveIsReported) {
       << warnings.join("|").toStdString();
   EXPECT_TRUE(QFileInfo(filePath() + "/inside").isDir());
   QDir(filePath()).removeRecursively();
+}
+
+// A buffered save that the system cut short once committed the truncated file as a success.
+TEST_F(FiltersVisibilityMapTest, SaveCutShortIsReportedAndKeepsTheOldFileRegression) {
+  writeFile("old contents");
+  for (int i = 0; i < 200; ++i) FiltersVisibilityMap::setVisibility(QString("%1").arg(i, 32, 10, QChar('0')), false);
+  bool saved = true;
+  {
+    FileSizeLimit limit(64);
+    ASSERT_TRUE(limit.active());
+    saved = FiltersVisibilityMap::save();
+  }
+  EXPECT_FALSE(saved);
+  EXPECT_TRUE(warnings.contains(QString("[frov-qt] Error: Cannot write \"%1\"").arg(filePath())))
+      << warnings.join("|").toStdString();
+  QFile file(filePath());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("old contents"));
+  for (int i = 0; i < 200; ++i) FiltersVisibilityMap::setVisibility(QString("%1").arg(i, 32, 10, QChar('0')), true);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "frov_qt/processing/identity.h"
 #include "frov_qt/processing/parameters_cache.h"
+#include "frov_qt/support/file_size_limit.h"
 
 using FrovQt::InputOutputState;
 
@@ -134,6 +135,23 @@ TEST_F(ParametersCacheTest, ASaveRemovesTheOlderCacheFiles) {
                             "frov_qt_parameters_json.dat"})
     EXPECT_FALSE(QFile::exists(cachePath(older))) << older;
   EXPECT_FALSE(readFile(cachePath()).isEmpty());
+}
+
+// A buffered save that the system cut short once committed the truncated cache as a success.
+TEST_F(ParametersCacheTest, SaveCutShortIsReportedAndKeepsTheOldCacheRegression) {
+  writeFile(cachePath(), "old cache");
+  for (int i = 0; i < 200; ++i) ParametersCache::setValues(QString("hash%1").arg(i), {QString(64, QChar('a' + i % 26))});
+  std::string message;
+  {
+    FileSizeLimit limit(256);
+    ASSERT_TRUE(limit.active());
+    testing::internal::CaptureStderr();
+    ParametersCache::save();
+    message = testing::internal::GetCapturedStderr();
+  }
+  EXPECT_EQ(message, "[frov-qt] Error: Cannot write " + cachePath().toStdString() +
+                         "\n[frov-qt] Parameters cannot be saved.\n");
+  EXPECT_EQ(readFile(cachePath()), QByteArray("old cache"));
 }
 
 }  // namespace

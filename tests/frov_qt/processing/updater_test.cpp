@@ -2,9 +2,6 @@
 // loopback HTTPS server with every kind of answer.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstdlib>
 #include <functional>
 
@@ -23,6 +20,7 @@
 #include "frov/version.h"
 #include "frov_qt/processing/identity.h"
 #include "frov_qt/processing/updater.h"
+#include "frov_qt/support/file_size_limit.h"
 #include "frov_qt/support/loopback_https_server.h"
 
 using lumo_library::Lumo;
@@ -260,16 +258,12 @@ TEST_F(UpdaterDownloads, AFailedWriteIsReportedAndKeepsTheOldCopy) {
   const QByteArray old = "#@frov old\n", tagged = "#@frov\n" + QByteArray(4096, '#') + "\n";
   server.setAnswer("big.frov", LoopbackHttpsServer::text(tagged));
   write(rc + "big.frov", old, 7200);
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  // Beyond the limit a write fails with EFBIG instead of ending the process.
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit bounded = saved;
-  bounded.rlim_cur = 1024;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &bounded), 0);
-  const QList<int> statuses = runUpdate(server.url("big.frov").toUtf8());
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
+  QList<int> statuses;
+  {
+    FileSizeLimit limit(1024);
+    ASSERT_TRUE(limit.active());
+    statuses = runUpdate(server.url("big.frov").toUtf8());
+  }
   EXPECT_EQ(statuses, QList<int>{1});
   EXPECT_EQ(Updater::getInstance()->errorMessages(), QList<QString>{"Error writing file " + rc + "big.frov"});
   EXPECT_EQ(contentOf(rc + "big.frov"), old);
