@@ -8,9 +8,9 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 #include "frov_qt/filters/faves_files.h"
+#include "frov_qt/processing/whole_save.h"
 
 namespace {
 
@@ -62,18 +62,15 @@ bool FavesModelWriter::writeFaves() {
   }
   if (array.isEmpty() && QFileInfo::exists(path) && !QFileInfo::exists(path + ".bak")) QFile::copy(path, path + ".bak");
 
-  QSaveFile file(path);
-  // Unbuffered: a short write (disk full, size limit) shows in write()'s count, which a buffered
-  // flush at commit() would not report.
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-    std::fprintf(stderr, "[frov_qt] Error: cannot open/create file %s\n", path.toUtf8().constData());
-    return false;
-  }
-  const QByteArray bytes = QJsonDocument(array).toJson(QJsonDocument::Indented);
-  if (file.write(bytes) != bytes.size()) file.cancelWriting();
-  if (!file.commit()) {
-    std::fprintf(stderr, "[frov_qt] Error: cannot write file %s\n", path.toUtf8().constData());
-    return false;
+  switch (FrovQt::saveWhole(path, QJsonDocument(array).toJson(QJsonDocument::Indented))) {
+    case FrovQt::WholeSave::NotCreated:
+      std::fprintf(stderr, "[frov_qt] Error: cannot open/create file %s\n", path.toUtf8().constData());
+      return false;
+    case FrovQt::WholeSave::NotWritten:
+      std::fprintf(stderr, "[frov_qt] Error: cannot write file %s\n", path.toUtf8().constData());
+      return false;
+    case FrovQt::WholeSave::Saved:
+      break;
   }
   const QString olderPath = FavesFiles::path(FavesFiles::OlderFileName, false);
   QFile::remove(olderPath);

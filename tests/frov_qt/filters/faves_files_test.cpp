@@ -1,10 +1,6 @@
 // Favourites files: the JSON file, the older text file, the GTK import and the writer, with their messages.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
-
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -14,6 +10,7 @@
 #include "frov_qt/filters/faves_model_reader.h"
 #include "frov_qt/filters/faves_model_writer.h"
 #include "frov_qt/processing/identity.h"
+#include "frov_qt/support/file_size_limit.h"
 
 namespace {
 
@@ -213,17 +210,15 @@ TEST_F(FavesFilesTest, WriteFailureIsReportedAndLeavesTheFileRegression) {
   writeFile("frov_qt_faves.json", "[]");
   FavesModel model;
   for (int i = 0; i < 20; ++i) model.addFave(fave(QString("Fave number %1").arg(i)));
-  struct rlimit previous;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-  const auto previousSignal = signal(SIGXFSZ, SIG_IGN);
-  struct rlimit limited = previous;
-  limited.rlim_cur = 400;
-  testing::internal::CaptureStderr();
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-  const bool written = FavesModelWriter(model).writeFaves();
-  setrlimit(RLIMIT_FSIZE, &previous);
-  signal(SIGXFSZ, previousSignal);
-  const std::string message = testing::internal::GetCapturedStderr();
+  bool written = true;
+  std::string message;
+  {
+    FileSizeLimit limit(400);
+    ASSERT_TRUE(limit.active());
+    testing::internal::CaptureStderr();
+    written = FavesModelWriter(model).writeFaves();
+    message = testing::internal::GetCapturedStderr();
+  }
   EXPECT_FALSE(written);
   EXPECT_EQ(message, "[frov_qt] Error: cannot write file " + rc("frov_qt_faves.json").toStdString() + "\n");
   EXPECT_EQ(readFile("frov_qt_faves.json"), "[]");
