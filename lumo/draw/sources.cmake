@@ -5,6 +5,8 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/font.cpp
   ${CMAKE_CURRENT_LIST_DIR}/plasma.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mandelbrot.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/points.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/lines.cpp
 )
 
 # The glyphs of the built-in fonts are rendered at build time from DejaVu Sans Mono with FreeType.
