@@ -62,47 +62,61 @@ template<unsigned int N> struct clipped_segment {
 };
 
 // Clips a 2D segment to a W x H canvas with the line's own four cuts (left, right, top, bottom;
-// roles fixed from the given ends; right and bottom cuts measured at W and H), moving each
-// carried float value v by v + (v' - v) * t. Returns false when nothing is left. Quotients are
-// single precision over operands taken in 64 bits, so ends near the int limits cannot wrap.
-template<unsigned int N>
-bool clip_segment(clipped_segment<N> &s, const std::int64_t W, const std::int64_t H) {
-  const int L = s.x[0] < s.x[1] ? 0 : 1, R = 1 - L, T = s.y[0] < s.y[1] ? 0 : 1, B = 1 - T;
-  auto carry = [&](int moved, float num, float den) {
-    for (unsigned int k = 0; k < N; ++k) s.v[moved][k] += (s.v[1 - moved][k] - s.v[moved][k]) * num / den;
-  };
-  if (s.x[R] < 0 || s.x[L] >= W) return false;
-  if (s.x[L] < 0) {
-    const float den = (float)(s.x[R] - s.x[L]);
-    carry(L, (float)-s.x[L], den);
-    s.y[L] -= trunc64((float)(s.y[R] - s.y[L]) * (float)s.x[L] / den);
-    s.x[L] = 0;
+// roles fixed from the given ends; right and bottom cuts measured at W and H). Before each cut,
+// carry(moved_end, num, den) moves the values the end carries by the fraction num / den of the
+// way toward the other end. Returns false when nothing is left. Quotients are single precision
+// over operands taken in 64 bits, so ends near the int limits cannot wrap.
+template<typename Carry>
+bool clip_ends(std::int64_t (&x)[2], std::int64_t (&y)[2], const std::int64_t W, const std::int64_t H, Carry &&carry) {
+  const int L = x[0] < x[1] ? 0 : 1, R = 1 - L, T = y[0] < y[1] ? 0 : 1, B = 1 - T;
+  if (x[R] < 0 || x[L] >= W) return false;
+  if (x[L] < 0) {
+    const float den = (float)(x[R] - x[L]);
+    carry(L, (float)-x[L], den);
+    y[L] -= trunc64((float)(y[R] - y[L]) * (float)x[L] / den);
+    x[L] = 0;
   }
-  if (s.x[R] >= W) {
-    const float den = (float)(s.x[R] - s.x[L]);
-    carry(R, (float)(s.x[R] - W), den);
-    s.y[R] -= trunc64((float)(s.y[R] - s.y[L]) * (float)(s.x[R] - W) / den);
-    s.x[R] = W - 1;
+  if (x[R] >= W) {
+    const float den = (float)(x[R] - x[L]);
+    carry(R, (float)(x[R] - W), den);
+    y[R] -= trunc64((float)(y[R] - y[L]) * (float)(x[R] - W) / den);
+    x[R] = W - 1;
   }
-  if (s.y[B] < 0 || s.y[T] >= H) return false;
-  if (s.y[T] < 0) {
-    const float den = (float)(s.y[B] - s.y[T]);
-    carry(T, (float)-s.y[T], den);
-    s.x[T] -= trunc64((float)(s.x[B] - s.x[T]) * (float)s.y[T] / den);
-    s.y[T] = 0;
+  if (y[B] < 0 || y[T] >= H) return false;
+  if (y[T] < 0) {
+    const float den = (float)(y[B] - y[T]);
+    carry(T, (float)-y[T], den);
+    x[T] -= trunc64((float)(x[B] - x[T]) * (float)y[T] / den);
+    y[T] = 0;
   }
-  if (s.y[B] >= H) {
-    const float den = (float)(s.y[B] - s.y[T]);
-    carry(B, (float)(s.y[B] - H), den);
-    s.x[B] -= trunc64((float)(s.x[B] - s.x[T]) * (float)(s.y[B] - H) / den);
-    s.y[B] = H - 1;
+  if (y[B] >= H) {
+    const float den = (float)(y[B] - y[T]);
+    carry(B, (float)(y[B] - H), den);
+    x[B] -= trunc64((float)(x[B] - x[T]) * (float)(y[B] - H) / den);
+    y[B] = H - 1;
   }
   // Single-precision cuts of ends beyond 2^24 can overshoot by a few units: keep them inside.
   for (int e = 0; e < 2; ++e) {
-    s.x[e] = clamp_into(s.x[e], 0, W - 1);
-    s.y[e] = clamp_into(s.y[e], 0, H - 1);
+    x[e] = clamp_into(x[e], 0, W - 1);
+    y[e] = clamp_into(y[e], 0, H - 1);
   }
   return true;
+}
+
+// The same with N float values per end, each moved by v + (v' - v) * t.
+template<unsigned int N>
+bool clip_segment(clipped_segment<N> &s, const std::int64_t W, const std::int64_t H) {
+  return clip_ends(s.x, s.y, W, H, [&](int moved, float num, float den) {
+    for (unsigned int k = 0; k < N; ++k) s.v[moved][k] += (s.v[1 - moved][k] - s.v[moved][k]) * num / den;
+  });
+}
+
+// True when the byte ranges of two buffers intersect (the pixel types may differ).
+template<typename A, typename B>
+bool buffers_overlap(const Lumo<A> &a, const Lumo<B> &b) {
+  if (!a._data || !b._data) return false;
+  const std::uintptr_t pa = (std::uintptr_t)a._data, pb = (std::uintptr_t)b._data;
+  return pb < pa + a.size() * sizeof(A) && pa < pb + b.size() * sizeof(B);
 }
 
 // The pixel steps of a clipped 2D segment: from end 0 to end 1, M + 1 pixels, the major axis x

@@ -1,4 +1,4 @@
-// Drawing one image into another: the sprite paste that also serves as the block copy.
+// Drawing one image into another: the sprite paste that also serves as the block copy, and the paste through a mask.
 #include "lumo/lumo.h"
 
 #include <algorithm>
@@ -101,5 +101,63 @@ Lumo<T> &Lumo<T>::draw_image(int x0, int y0, int z0, int c0, const Lumo<t> &spri
   template Lumo<T> &Lumo<T>::draw_image<t>(int, int, int, int, const Lumo<t> &, float);
 LUMO_FOR_EACH_PIXEL_TYPE_PAIR(LUMO_INSTANTIATE_DRAW_IMAGE_PAIR_)
 #undef LUMO_INSTANTIATE_DRAW_IMAGE_PAIR_
+
+template<typename T>
+template<typename ts, typename tm>
+auto Lumo<T>::draw_image(int x0, int y0, int z0, int c0, const Lumo<ts> &sprite, const Lumo<tm> &mask, float opacity,
+                         float max_opacity_mask) -> typename _masked_sprite<ts, tm>::type {
+  if (is_empty() || !sprite._data || !mask._data) return *this;
+  if (buffers_overlap(*this, sprite))
+    return draw_image(x0, y0, z0, c0, Lumo<ts>(sprite, false), mask, opacity, max_opacity_mask);
+  if (buffers_overlap(*this, mask))
+    return draw_image(x0, y0, z0, c0, sprite, Lumo<tm>(mask, false), opacity, max_opacity_mask);
+  if (mask._width != sprite._width || mask._height != sprite._height || mask._depth != sprite._depth)
+    throw LumoArgumentException(LUMO_INSTANCE
+                                "draw_image(): Sprite (%u,%u,%u,%u,%p) and mask (%u,%u,%u,%u,%p) have incompatible "
+                                "dimensions.",
+                                lumo_instance, sprite._width, sprite._height, sprite._depth, sprite._spectrum,
+                                (void *)sprite._data, mask._width, mask._height, mask._depth, mask._spectrum,
+                                (void *)mask._data);
+  // Every value would be divided by 0: nothing is drawn.
+  if (max_opacity_mask == 0) return *this;
+  const clip_axis cx(x0, sprite._width, _width), cy(y0, sprite._height, _height), cz(z0, sprite._depth, _depth),
+      cc(c0, sprite._spectrum, _spectrum);
+  if (cx.count <= 0 || cy.count <= 0 || cz.count <= 0 || cc.count <= 0) return *this;
+  typedef typename std::conditional<std::is_same<ts, double>::value, double, float>::type value_t;
+  typedef typename std::conditional<std::is_same<tm, double>::value, double, float>::type weight_t;
+  const value_t maximum = (value_t)max_opacity_mask;
+  const std::uint64_t s_row = sprite._width, s_slice = s_row * sprite._height, s_plane = s_slice * sprite._depth;
+  const std::uint64_t d_row = _width, d_slice = d_row * _height, d_plane = d_slice * _depth;
+  for (std::int64_t m = 0; m < cc.count; ++m) {
+    const std::uint64_t k = (std::uint64_t)(cc.skip + m);
+    for (std::int64_t z = 0; z < cz.count; ++z)
+      for (std::int64_t j = 0; j < cy.count; ++j) {
+        const std::uint64_t within = (std::uint64_t)cx.skip + s_row * (std::uint64_t)(cy.skip + j) +
+                                     s_slice * (std::uint64_t)(cz.skip + z);
+        const ts *const ps = sprite._data + within + s_plane * k;
+        const tm *const pm = mask._data + within + s_plane * (k % mask._spectrum);
+        T *const pd = _data + (std::uint64_t)cx.start + d_row * (std::uint64_t)(cy.start + j) +
+                      d_slice * (std::uint64_t)(cz.start + z) + d_plane * (std::uint64_t)(cc.start + m);
+        for (std::int64_t i = 0; i < cx.count; ++i) {
+          const float a = (float)((weight_t)pm[i] * (weight_t)opacity);
+          pd[i] = lumo::value_cast<T>(((value_t)std::fabs(a) * (value_t)ps[i] +
+                                       (maximum - (value_t)std::max(a, 0.0f)) * (value_t)pd[i]) /
+                                      maximum);
+        }
+      }
+  }
+  return *this;
+}
+
+#define LUMO_INSTANTIATE_MASKED_SPRITE_(T, ts, tm)                                                      \
+  template Lumo<T> &Lumo<T>::draw_image<ts, tm>(int, int, int, int, const Lumo<ts> &, const Lumo<tm> &, float, \
+                                                float);
+LUMO_INSTANTIATE_MASKED_SPRITE_(float, float, float)
+LUMO_INSTANTIATE_MASKED_SPRITE_(float, float, unsigned char)
+LUMO_INSTANTIATE_MASKED_SPRITE_(float, unsigned char, float)
+LUMO_INSTANTIATE_MASKED_SPRITE_(unsigned char, unsigned char, float)
+LUMO_INSTANTIATE_MASKED_SPRITE_(unsigned char, unsigned char, unsigned char)
+LUMO_INSTANTIATE_MASKED_SPRITE_(float, double, double)
+#undef LUMO_INSTANTIATE_MASKED_SPRITE_
 
 }  // namespace lumo_library

@@ -7,6 +7,14 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/mandelbrot.cpp
   ${CMAKE_CURRENT_LIST_DIR}/points.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lines.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/triangle.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/circles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/polygon.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gaussian.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/flood_fill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/textured_lines.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/triangle_textured.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/triangle_light.cpp
 )
 
 # The glyphs of the built-in fonts are rendered at build time from DejaVu Sans Mono with FreeType.
