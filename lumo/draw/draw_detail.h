@@ -18,16 +18,22 @@ namespace draw {
 
 // The two factors of the opacity rule, derived once per call: a copy at opacity >= 1, otherwise
 // old * (1 - max(opacity, 0)) + value * |opacity| in single precision (so 0 keeps, negative adds).
+// A blended value stored into a pixel: the library's conversion, with a short path for the bytes
+// that need neither wrapping nor truncation of a sign.
+template<typename T> inline T store(const float v) {
+  if constexpr (std::is_same<T, unsigned char>::value) {
+    if (v >= 0 && v < 256) return (unsigned char)(int)v;
+  }
+  return value_cast<T>(v);
+}
+
 struct opacity_rule {
   float nopacity, copacity;
   bool is_copy;
   explicit opacity_rule(float opacity)
       : nopacity(std::fabs(opacity)), copacity(1 - std::max(opacity, 0.0f)), is_copy(opacity >= 1) {}
   template<typename T, typename tc> void put(T &pixel, const tc value) const {
-    pixel = is_copy ? value_cast<T>(value) : value_cast<T>((float)pixel * copacity + (float)value * nopacity);
-  }
-  template<typename T> void blend(T &pixel, const float value) const {
-    pixel = value_cast<T>((float)pixel * copacity + value * nopacity);
+    pixel = is_copy ? value_cast<T>(value) : store<T>((float)pixel * copacity + (float)value * nopacity);
   }
 };
 

@@ -31,7 +31,8 @@ auto Lumo<T>::draw_polygon(const Lumo<int> &points, const tc *color, float opaci
   if (xmax < 0 || xmin >= W || ymax < 0 || ymin >= H) return *this;
   if (ymin == ymax) return draw_line(clamp_int(xmin), clamp_int(ymin), clamp_int(xmax), clamp_int(ymin), color, opacity, ~0U, true);
   const std::int64_t y_first = std::max<std::int64_t>(ymin, 0), R = std::min(ymax, H - 1) - y_first + 1;
-  std::vector<std::int64_t> table((std::uint64_t)(N * R));
+  // Crossings lie between their edge's two x, so they fit an int.
+  std::vector<int> table((std::uint64_t)(N * R));
   std::vector<std::int64_t> counts((std::uint64_t)R, 0);
   auto at = [&](std::int64_t i) { return i % N; };
   std::int64_t n = 0, nn = 1;
@@ -63,7 +64,8 @@ auto Lumo<T>::draw_polygon(const Lumo<int> &points, const tc *color, float opaci
       for (std::int64_t t = t_begin; t <= t_end; ++t) {
         const std::int64_t r = r0 + t * step;
         if (counts[(std::uint64_t)r] < N)
-          table[(std::uint64_t)(r * N + counts[(std::uint64_t)r]++)] = x0 + lumo::draw::mul_div(t, x1 - x0, ady);
+          table[(std::uint64_t)(r * N + counts[(std::uint64_t)r]++)] =
+              (int)(x0 + lumo::draw::mul_div(t, x1 - x0, ady));
       }
     }
     if (nn <= n) break;
@@ -74,7 +76,7 @@ auto Lumo<T>::draw_polygon(const Lumo<int> &points, const tc *color, float opaci
   const std::uint64_t whd = (std::uint64_t)_width * _height * _depth;
   lumo::parallel_ranges((std::uint64_t)R, lumo::is_parallel(R > 32), [&](std::uint64_t begin, std::uint64_t end) {
     for (std::uint64_t r = begin; r < end; ++r) {
-      std::int64_t *const crossings = table.data() + r * (std::uint64_t)N;
+      int *const crossings = table.data() + r * (std::uint64_t)N;
       const std::int64_t count = counts[r];
       std::sort(crossings, crossings + count);
       std::int64_t p = W;

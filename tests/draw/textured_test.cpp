@@ -232,3 +232,29 @@ TEST(DrawTriangles, TexturesSharingTheCanvasAreReadFirst) {
   lit_copy.draw_triangle(1, 1, 7, 1, 1, 7, &c, Lumo<float>(lit_copy), 0, 0, 6, 0, 0, 6, 0.5f);
   EXPECT_TRUE(same_image(lit, lit_copy));
 }
+
+TEST(DrawTextured, ExtremeInputsStayDefined) {
+  const Lumo<float> texture = ramp<float>(6, 6, 3);
+  const Lumo<unsigned char> bytes = ramp<unsigned char>(6, 6, 3);
+  const Lumo<float> light(5, 5, 1, 3, 1e30f);
+  const float colour[3] = {1e30f, NAN, -1e30f};
+  const int ends[][4] = {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {INT_MAX, 0, INT_MIN, 3}, {2, INT_MIN, 3, INT_MAX}};
+  const float depths[] = {1e-30f, 1e30f, NAN, INFINITY};
+  for (const auto &e : ends)
+    for (float z : depths) {
+      Lumo<float> img(9, 7, 1, 3, 0.0f), zb(9, 7, 1, 1, 0.0f);
+      Lumo<unsigned char> small(9, 7, 1, 3, (unsigned char)0);
+      img.draw_line(e[0], e[1], e[2], e[3], texture, INT_MIN, INT_MAX, INT_MAX, INT_MIN, 0.5f, 0xF0F0F0F0u);
+      img.draw_line(e[0], e[1], z, e[2], e[3], 1.0f, texture, INT_MIN, INT_MAX, INT_MAX, INT_MIN);
+      small.draw_line(zb, e[0], e[1], 1.0f, e[2], e[3], z, bytes, INT_MAX, 0, INT_MIN, 5, -1);
+      img.draw_triangle(e[0], e[1], z, e[2], e[3], 1.0f, e[1], e[0], 2.0f, texture, INT_MIN, 0, INT_MAX, 5, 3, INT_MIN,
+                        1, 1.5f);
+      img.draw_triangle(zb, e[0], e[1], z, e[2], e[3], 1.0f, e[1], e[0], 2.0f, texture, INT_MIN, 0, INT_MAX, 5, 3,
+                        INT_MIN, NAN, 1e30f, -1e30f, 0.5f);
+      img.draw_triangle(e[0], e[1], e[2], e[3], e[1], e[0], colour, light, INT_MIN, INT_MAX, 0, 0, INT_MAX, INT_MIN);
+      small.draw_triangle(zb, e[0], e[1], z, e[2], e[3], 1.0f, e[1], e[0], 2.0f, bytes, INT_MIN, 0, INT_MAX, 5, 3,
+                          INT_MIN, light, INT_MIN, INT_MAX, 0, 0, INT_MAX, INT_MIN, NAN);
+      img.draw_gaussian(z, -z, z, colour, 0.5f);
+      img.draw_image(e[0], e[1], 0, 0, texture, texture, NAN, z);
+    }
+}

@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# Drawing on 4096x4096x3 canvases, side by side in one run: our benchmark (bench/draw_bench), OpenCV
+# (cv2.line, cv2.circle, cv2.fillPoly, cv2.floodFill, timed in memory, one thread), Cairo (image
+# surfaces in memory, antialiasing off, one thread) and ImageMagick (-draw, net of a load-and-save
+# baseline, as a reference figure). The same shapes on every side: 100,000 random lines (opaque,
+# then at opacity 0.5 where the peer can blend), 10,000 filled circles of radius 1 to 64, 10,000
+# filled 6-vertex polygons in 256-pixel boxes and a flood fill of the whole canvas.
+# Prints the times and the ratios (ours / theirs; below 1 is faster).
+#
+# Where the comparison is uneven it says so: our polygons and flood fill exist for float canvases
+# only (the peers fill 8-bit ones); Cairo's surfaces have four bytes per pixel; OpenCV draws no
+# translucent lines, so the lines at opacity 0.5 compare with Cairo alone.
+#
+# Needs: python3-opencv, python3-cairo, imagemagick (Debian; installed here when missing), and a
+# build with bench/draw_bench.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/bench/compare_common.sh"
+bench=${1:-$root/build/release/bench/draw_bench}
+threads=${THREADS:-8}
+repeat=${REPEAT:-3}
+python=/usr/bin/python3
+convert=/usr/bin/convert-im6.q16
+
+[ -x "$bench" ] || { echo "draw_compare: no benchmark at $bench (build it first)" >&2; exit 1; }
+if ! $python -c 'import cv2, cairo' 2>/dev/null || [ ! -x $convert ]; then
+  apt-get install -y --no-install-recommends python3-opencv python3-cairo imagemagick >/dev/null
+fi
+
+echo "processor: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
+echo "SIMD: $(grep -m1 -o 'avx512f\|avx2' /proc/cpuinfo | head -1 || echo baseline)"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+declare -A ours peer_cv peer_cairo peer_im
+
+# The shapes, by the benchmark's generator, and the peers' timings (in memory, the best of the
+# rounds, each figure the mean of a loop of at least half a second).
+peers() {
+  $python - "$work" <<'PYEOF'
+import sys, time, numpy as np, cv2, cairo
+work = sys.argv[1]
+cv2.setNumThreads(1)
+W = H = 4096
+state = 12345
+def nxt(r):
+    global state
+    state = (state * 6364136223846793005 + 1442695040888963407) % (1 << 64)
+    return (state >> 32) % r
+lines = [(nxt(W), nxt(W), nxt(W), nxt(W)) for _ in range(100000)]
+state = 12345
+circles = [(nxt(W), nxt(H), 1 + nxt(64)) for _ in range(10000)]
+state = 12345
+polys = []
+for _ in range(10000):
+    bx, by = nxt(W - 256), nxt(H - 256)
+    polys.append(np.array([(bx + nxt(256), by + nxt(256)) for _ in range(6)], np.int32))
+with open(work + "/lines.mvg", "w") as f:
+    f.write("stroke rgb(200,100,50)\nstroke-antialias 0\n")
+    for l in lines: f.write("line %d,%d %d,%d\n" % l)
+with open(work + "/circles.mvg", "w") as f:
+    f.write("fill rgb(200,100,50)\nstroke none\nstroke-antialias 0\n")
+    for x, y, r in circles: f.write("circle %d,%d %d,%d\n" % (x, y, x + r, y))
+with open(work + "/polygons.mvg", "w") as f:
+    f.write("fill rgb(200,100,50)\nstroke none\nstroke-antialias 0\n")
+    for p in polys: f.write("polygon " + " ".join("%d,%d" % (x, y) for x, y in p) + "\n")
+def mean_ms(f):
+    f(); k = 0; t0 = time.perf_counter()
+    while True:
+        f(); k += 1; t = time.perf_counter() - t0
+        if t >= 0.5: return t / k * 1000
+img = np.zeros((H, W, 3), np.uint8)
+colour = (50, 100, 200)
+def cv_lines():
+    for x0, y0, x1, y1 in lines: cv2.line(img, (x0, y0), (x1, y1), colour, 1, cv2.LINE_8)
+def cv_circles():
+    for x, y, r in circles: cv2.circle(img, (x, y), r, colour, -1, cv2.LINE_8)
+def cv_polygons():
+    for p in polys: cv2.fillPoly(img, [p], colour, cv2.LINE_8)
+fills = [0]
+def cv_flood():
+    fills[0] ^= 1
+    mask = np.zeros((H + 2, W + 2), np.uint8)
+    cv2.floodFill(img, mask, (W // 2, H // 2), colour if fills[0] else (0, 0, 0), flags=4)
+print("cv lines/uchar/o1 %.3f" % mean_ms(cv_lines))
+print("cv circles/uchar %.3f" % mean_ms(cv_circles))
+print("cv polygons %.3f" % mean_ms(cv_polygons))
+img[:] = 0
+print("cv flood_fill %.3f" % mean_ms(cv_flood))
+surface = cairo.ImageSurface(cairo.FORMAT_RGB24, W, H)
+ctx = cairo.Context(surface)
+ctx.set_antialias(cairo.ANTIALIAS_NONE)
+ctx.set_line_width(1)
+def cairo_lines(alpha):
+    def run():
+        ctx.set_source_rgba(200 / 255, 100 / 255, 50 / 255, alpha)
+        for x0, y0, x1, y1 in lines:
+            ctx.move_to(x0 + 0.5, y0 + 0.5); ctx.line_to(x1 + 0.5, y1 + 0.5); ctx.stroke()
+        surface.flush()
+    return run
+def cairo_circles():
+    ctx.set_source_rgb(200 / 255, 100 / 255, 50 / 255)
+    for x, y, r in circles:
+        ctx.arc(x + 0.5, y + 0.5, r + 0.5, 0, 6.283185307179586); ctx.fill()
+    surface.flush()
+def cairo_polygons():
+    ctx.set_source_rgb(200 / 255, 100 / 255, 50 / 255)
+    for p in polys:
+        ctx.move_to(p[0][0] + 0.5, p[0][1] + 0.5)
+        for x, y in p[1:]: ctx.line_to(x + 0.5, y + 0.5)
+        ctx.close_path(); ctx.fill()
+    surface.flush()
+print("cairo lines/uchar/o1 %.3f" % mean_ms(cairo_lines(1.0)))
+print("cairo lines/uchar/o0.5 %.3f" % mean_ms(cairo_lines(0.5)))
+print("cairo circles/uchar %.3f" % mean_ms(cairo_circles))
+print("cairo polygons %.3f" % mean_ms(cairo_polygons))
+PYEOF
+}
+
+for _ in $(seq "$repeat"); do
+  for n in 1 "$threads"; do
+    while IFS=, read -r name ms; do keep_min ours "$name@$n" "$ms"; done < <(ours_round "$bench" "$n" "draw/")
+  done
+  while read -r who name ms; do
+    case $who in cv) keep_min peer_cv "$name" "$ms" ;; cairo) keep_min peer_cairo "$name" "$ms" ;; esac
+  done < <(peers)
+done
+
+# ImageMagick: the same shapes from an MVG file, net of drawing nothing on the same canvas and saving it.
+base=$(best_ms $convert -size 4096x4096 xc:black "$work/out.ppm")
+for s in lines circles polygons; do
+  peer_im[$s]=$(net "$(best_ms $convert -size 4096x4096 xc:black -draw "@$work/$s.mvg" "$work/out.ppm")" "$base")
+done
+
+# Our benchmark's names: lines/<type>/<threads>/<opacity flag>, the others <shape>/<type>/<threads>.
+o() { echo "${ours[$1@$2]:-}"; }
+echo
+echo "draw 4096x4096x3, times in ms; ratio = ours / theirs (below 1: ours is faster); N = $threads threads"
+printf "%-28s %9s %9s %9s %9s %7s %7s %7s\n" case ours-1 ours-N opencv cairo cv-ratio ca-ratio im-ms
+row() {
+  local label=$1 key1=$2 keyN=$3 cv=$4 ca=$5 im=$6
+  local o1 on
+  o1=$(o "$key1" 1); on=$(o "$keyN" "$threads")
+  printf "%-28s %9s %9s %9s %9s %7s %7s %7s\n" "$label" "${o1:--}" "${on:--}" "${cv:--}" "${ca:--}" \
+    "$(ratio "$o1" "$cv")" "$(ratio "$o1" "$ca")" "${im:--}"
+}
+row "lines uchar opaque" "lines/uchar/1/0" "lines/uchar/$threads/0" "${peer_cv[lines/uchar/o1]:-}" "${peer_cairo[lines/uchar/o1]:-}" "${peer_im[lines]}"
+row "lines uchar opacity 0.5" "lines/uchar/1/1" "lines/uchar/$threads/1" "" "${peer_cairo[lines/uchar/o0.5]:-}" ""
+row "lines float opaque" "lines/float/1/0" "lines/float/$threads/0" "${peer_cv[lines/uchar/o1]:-}" "${peer_cairo[lines/uchar/o1]:-}" ""
+row "lines float opacity 0.5" "lines/float/1/1" "lines/float/$threads/1" "" "${peer_cairo[lines/uchar/o0.5]:-}" ""
+row "circles uchar" "circles/uchar/1" "circles/uchar/$threads" "${peer_cv[circles/uchar]:-}" "${peer_cairo[circles/uchar]:-}" "${peer_im[circles]}"
+row "circles float" "circles/float/1" "circles/float/$threads" "${peer_cv[circles/uchar]:-}" "${peer_cairo[circles/uchar]:-}" ""
+row "polygons (ours float)" "polygons/float/1" "polygons/float/$threads" "${peer_cv[polygons]:-}" "${peer_cairo[polygons]:-}" "${peer_im[polygons]}"
+row "flood fill (ours float)" "flood_fill/float/1" "flood_fill/float/$threads" "${peer_cv[flood_fill]:-}" "" ""
