@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Drawing on 4096x4096x3 canvases, side by side in one run: our benchmark (bench/draw_bench), OpenCV
 # (cv2.line, cv2.circle, cv2.fillPoly, cv2.floodFill, timed in memory, one thread), Cairo (image
-# surfaces in memory, antialiasing off, one thread) and ImageMagick (-draw, net of a load-and-save
+# surfaces in memory, antialiasing off, one thread) and ImageMagick (an MVG drawing, net of a load-and-save
 # baseline, as a reference figure). The same shapes on every side: 100,000 random lines (opaque,
 # then at opacity 0.5 where the peer can blend), 10,000 filled circles of radius 1 to 64, 10,000
 # filled 6-vertex polygons in 256-pixel boxes and a flood fill of the whole canvas.
@@ -57,14 +57,16 @@ polys = []
 for _ in range(10000):
     bx, by = nxt(W - 256), nxt(H - 256)
     polys.append(np.array([(bx + nxt(256), by + nxt(256)) for _ in range(6)], np.int32))
+with open(work + "/empty.mvg", "w") as f:
+    f.write("viewbox 0 0 4096 4096\n")
 with open(work + "/lines.mvg", "w") as f:
-    f.write("stroke rgb(200,100,50)\nstroke-antialias 0\n")
+    f.write("viewbox 0 0 4096 4096\nstroke rgb(200,100,50)\nstroke-antialias 0\n")
     for l in lines: f.write("line %d,%d %d,%d\n" % l)
 with open(work + "/circles.mvg", "w") as f:
-    f.write("fill rgb(200,100,50)\nstroke none\nstroke-antialias 0\n")
+    f.write("viewbox 0 0 4096 4096\nfill rgb(200,100,50)\nstroke none\nstroke-antialias 0\n")
     for x, y, r in circles: f.write("circle %d,%d %d,%d\n" % (x, y, x + r, y))
 with open(work + "/polygons.mvg", "w") as f:
-    f.write("fill rgb(200,100,50)\nstroke none\nstroke-antialias 0\n")
+    f.write("viewbox 0 0 4096 4096\nfill rgb(200,100,50)\nstroke none\nstroke-antialias 0\n")
     for p in polys: f.write("polygon " + " ".join("%d,%d" % (x, y) for x, y in p) + "\n")
 def mean_ms(f):
     f(); k = 0; t0 = time.perf_counter()
@@ -128,10 +130,11 @@ for _ in $(seq "$repeat"); do
   done < <(peers)
 done
 
-# ImageMagick: the same shapes from an MVG file, net of drawing nothing on the same canvas and saving it.
-base=$(best_ms $convert -size 4096x4096 xc:black "$work/out.ppm")
+# ImageMagick: the same shapes read as an MVG drawing (its policy refuses -draw @file), net of an
+# MVG drawing of nothing on the same canvas, saved alike.
+base=$(best_ms $convert -size 4096x4096 -background black "mvg:$work/empty.mvg" "$work/out.ppm")
 for s in lines circles polygons; do
-  peer_im[$s]=$(net "$(best_ms $convert -size 4096x4096 xc:black -draw "@$work/$s.mvg" "$work/out.ppm")" "$base")
+  peer_im[$s]=$(net "$(best_ms $convert -size 4096x4096 -background black "mvg:$work/$s.mvg" "$work/out.ppm")" "$base")
 done
 
 # Our benchmark's names: lines/<type>/<threads>/<opacity flag>, the others <shape>/<type>/<threads>.
