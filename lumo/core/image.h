@@ -335,6 +335,7 @@ struct Lumo {
 #include "lumo/draw/object3d_members.inc"
 #include "lumo/draw/plasma_members.inc"
 #include "lumo/draw/mandelbrot_members.inc"
+#include "lumo/draw/text_members.inc"
 #include "lumo/algebra/stats_members.inc"
 #include "lumo/algebra/sort_members.inc"
 #include "lumo/algebra/matrix_members.inc"
