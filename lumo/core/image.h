@@ -336,6 +336,8 @@ struct Lumo {
 #include "lumo/draw/plasma_members.inc"
 #include "lumo/draw/mandelbrot_members.inc"
 #include "lumo/draw/text_members.inc"
+#include "lumo/draw/graph_members.inc"
+#include "lumo/draw/axes_members.inc"
 #include "lumo/algebra/stats_members.inc"
 #include "lumo/algebra/sort_members.inc"
 #include "lumo/algebra/matrix_members.inc"

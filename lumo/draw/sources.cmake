@@ -16,6 +16,8 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/triangle_textured.cpp
   ${CMAKE_CURRENT_LIST_DIR}/triangle_light.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/graph.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/axes.cpp
 )
 
 # The glyphs of the built-in fonts are rendered at build time from DejaVu Sans Mono with FreeType.
