@@ -57,9 +57,11 @@ std::string path(const std::string &name) {
   return folder() + "/lumo_formats_bench_" + std::to_string(getpid()) + "_" + name;
 }
 
+// The input files written so far, by name.
+std::vector<std::pair<std::string, std::string>> made;
+
 // The input files, written once: the same bytes every reader and every peer reads.
 const std::string &input(const std::string &name) {
-  static std::vector<std::pair<std::string, std::string>> made;
   for (const auto &m : made)
     if (m.first == name) return m.second;
   const std::string p = path("in_" + name);
@@ -306,7 +308,7 @@ int main(int argc, char **argv) {
     return 0;
   }
   benchmark::RunSpecifiedBenchmarks();
-  for (const char *name : input_names) std::remove(input(name).c_str());
+  for (const auto &m : made) std::remove(m.second.c_str());
   benchmark::Shutdown();
   return 0;
 }
