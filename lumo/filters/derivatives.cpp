@@ -29,11 +29,12 @@ constexpr float rotation_a = 0.14644662f, rotation_b = 0.20710677f;
 // ub, df, db the rows at (y -+ 1, z -+ 1); a pixel's neighbours along x are m and p. Restricted
 // parameters, so that the loop over x vectorizes.
 template<int K>
-LUMO_FILTER_CLONES void stencil_row(const float *__restrict r, const float *__restrict u, const float *__restrict d,
-                                    const float *__restrict f, const float *__restrict b,
-                                    const float *__restrict uf, const float *__restrict ub,
-                                    const float *__restrict df, const float *__restrict db,
-                                    float *__restrict out, const std::size_t width) {
+LUMO_FILTER_ROW_BODY void stencil_row_body(const float *__restrict r, const float *__restrict u,
+                                           const float *__restrict d, const float *__restrict f,
+                                           const float *__restrict b, const float *__restrict uf,
+                                           const float *__restrict ub, const float *__restrict df,
+                                           const float *__restrict db, float *__restrict out,
+                                           const std::size_t width) {
   const auto value = [&](const std::size_t m, const std::size_t x, const std::size_t p) -> float {
     (void)u; (void)d; (void)f; (void)b; (void)uf; (void)ub; (void)df; (void)db;
     if constexpr (K == gx_backward) return r[x] - r[m];
@@ -59,6 +60,14 @@ LUMO_FILTER_CLONES void stencil_row(const float *__restrict r, const float *__re
   out[0] = value(0, 0, width > 1 ? 1 : 0);
   for (std::size_t x = 1; x + 1 < width; ++x) out[x] = value(x - 1, x, x + 1);
   if (width > 1) out[width - 1] = value(width - 2, width - 1, width - 1);
+}
+template<int K>
+void stencil_row(const float *__restrict r, const float *__restrict u, const float *__restrict d,
+                 const float *__restrict f, const float *__restrict b, const float *__restrict uf,
+                 const float *__restrict ub, const float *__restrict df, const float *__restrict db,
+                 float *__restrict out, const std::size_t width) {
+  cpu::run_widest<cpu::simd_avx2>(
+      [&]() LUMO_SIMD_BODY { stencil_row_body<K>(r, u, d, f, b, uf, ub, df, db, out, width); });
 }
 
 typedef void (*row_function)(const float *, const float *, const float *, const float *, const float *,

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "lumo/filters/simd_variants.h"
 #include "lumo/filters/median_networks.h"
 
 // The vector helpers are inlined into every caller: no vector crosses a function boundary, so the
@@ -22,14 +23,9 @@ namespace {
 
 namespace nets = median_networks;
 
-// The network and rank routes compiled for AVX2 (with its bit counting) too, where the processor has
-// it. Their values come from comparisons and the same float operations on every path.
-// Not under ThreadSanitizer: it instruments the clones' resolvers, which run before its runtime.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
-#define LUMO_MEDIAN_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
-#else
-#define LUMO_MEDIAN_CLONES
-#endif
+// The network and rank routes are compiled for AVX2 (with its bit counting) too, and run so where
+// widest_simd() allows. Their values come from comparisons and the same float operations on every
+// path.
 #define LUMO_MEDIAN_INLINE inline __attribute__((always_inline))
 
 //------------------------------------------------------------------
@@ -106,7 +102,7 @@ LUMO_MEDIAN_INLINE void small_select(const key *const a, const unsigned int m, c
   }
 }
 
-LUMO_MEDIAN_CLONES void direct_box(const float *const src, float *const dst, const plane_geometry &g, const box &b) {
+LUMO_MEDIAN_INLINE void direct_box_body(const float *const src, float *const dst, const plane_geometry &g, const box &b) {
   key gathered[direct_window];
   const float t = g.threshold;
   const std::int64_t W = g.width, WH = g.width * g.height;
@@ -448,8 +444,8 @@ LUMO_MEDIAN_INLINE void slide_window(rank_window &rw, box &win, const std::int64
 
 // Computes every pixel of the box, the window sliding back and forth along x, then y, then z, so
 // each step exchanges one face of it.
-LUMO_MEDIAN_CLONES void rank_box(const float *const src, float *const dst, const plane_geometry &g, const box &b,
-                                 rank_window &rw) {
+LUMO_MEDIAN_INLINE void rank_box_body(const float *const src, float *const dst, const plane_geometry &g,
+                                      const box &b, rank_window &rw) {
   box halo;
   halo.x0 = std::max<std::int64_t>(0, b.x0 - g.before);
   halo.x1 = std::min<std::int64_t>(g.width, b.x1 + g.after);
@@ -657,7 +653,7 @@ LUMO_MEDIAN_INLINE v8k middle8(const v8k &a, const v8k &b, const v8k &c) { retur
 // the middle one of the largest low, the middle middle and the smallest high. A unit spans whole
 // rows (long runs for the memory's prefetch), taken in pieces of at most chunk_width columns whose
 // column sorts, the lows, middles and highs, fill three lines of `lines`.
-LUMO_MEDIAN_CLONES void band_unit_3(const band_unit &unit, key *, key *lines) {
+LUMO_MEDIAN_INLINE void band_unit_3_body(const band_unit &unit, key *, key *lines) {
   constexpr std::int64_t P = band_rows<3>::value;
   const std::int64_t W = unit.width, cw = unit.xb - unit.xa;
   key *const lo = lines, *const mid = lines + line_stride, *const hi = lines + 2 * line_stride;
@@ -689,11 +685,28 @@ LUMO_MEDIAN_CLONES void band_unit_3(const band_unit &unit, key *, key *lines) {
       }
   }
 }
-LUMO_MEDIAN_CLONES void band_unit_5(const band_unit &u, key *row_keys, key *lines) {
+LUMO_MEDIAN_INLINE void band_unit_5_body(const band_unit &u, key *row_keys, key *lines) {
   band_unit_rows<5, band_rows<5>::value>(u, row_keys, lines);
 }
-LUMO_MEDIAN_CLONES void band_unit_7(const band_unit &u, key *row_keys, key *lines) {
+LUMO_MEDIAN_INLINE void band_unit_7_body(const band_unit &u, key *row_keys, key *lines) {
   band_unit_rows<7, band_rows<7>::value>(u, row_keys, lines);
+}
+
+// The routes at the widest vector set allowed (widest_simd()).
+void direct_box(const float *const src, float *const dst, const plane_geometry &g, const box &b) {
+  cpu::run_widest<cpu::simd_avx2>([&]() LUMO_SIMD_BODY { direct_box_body(src, dst, g, b); });
+}
+void rank_box(const float *const src, float *const dst, const plane_geometry &g, const box &b, rank_window &rw) {
+  cpu::run_widest<cpu::simd_avx2>([&]() LUMO_SIMD_BODY { rank_box_body(src, dst, g, b, rw); });
+}
+void band_unit_3(const band_unit &u, key *row_keys, key *lines) {
+  cpu::run_widest<cpu::simd_avx2>([&]() LUMO_SIMD_BODY { band_unit_3_body(u, row_keys, lines); });
+}
+void band_unit_5(const band_unit &u, key *row_keys, key *lines) {
+  cpu::run_widest<cpu::simd_avx2>([&]() LUMO_SIMD_BODY { band_unit_5_body(u, row_keys, lines); });
+}
+void band_unit_7(const band_unit &u, key *row_keys, key *lines) {
+  cpu::run_widest<cpu::simd_avx2>([&]() LUMO_SIMD_BODY { band_unit_7_body(u, row_keys, lines); });
 }
 
 //------------------------------------------------------------------

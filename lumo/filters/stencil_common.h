@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "lumo/lumo.h"
+#include "lumo/filters/simd_variants.h"
 
 namespace lumo_library {
 namespace filters_internal {
@@ -48,15 +49,11 @@ inline float largest_magnitude(const float *const v, const std::int64_t n) {
   return m;
 }
 
-// The hot row loops are also compiled for AVX2 and picked where the processor has it. The units
-// build without fused multiply-adds, so every path computes the same IEEE operations in the same
-// order and gives the same values.
-// Not under ThreadSanitizer: it instruments the clones' resolvers, which run before its runtime.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
-#define LUMO_FILTER_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define LUMO_FILTER_CLONES
-#endif
+// The hot row loops are also compiled for AVX2 and run so where widest_simd() allows
+// (cpu::run_widest): a body marked so is inlined into each variant. The units build without fused
+// multiply-adds, so every path computes the same IEEE operations in the same order and gives the
+// same values.
+#define LUMO_FILTER_ROW_BODY inline __attribute__((always_inline))
 
 }  // namespace filters_internal
 }  // namespace lumo_library

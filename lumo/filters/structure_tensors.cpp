@@ -19,11 +19,11 @@ struct tensor_rows {
 // One channel's terms along one row of `width` pixels; a pixel's neighbours along x are xm and xp.
 // Restricted parameters, so that the loop over x vectorizes.
 template<bool is_fwbw, bool is_3d>
-LUMO_FILTER_CLONES void add_row(const float *__restrict row, const float *__restrict up,
-                                const float *__restrict down, const float *__restrict front,
-                                const float *__restrict back, float *__restrict xx, float *__restrict xy,
-                                float *__restrict xz, float *__restrict yy, float *__restrict yz,
-                                float *__restrict zz, const std::size_t width) {
+LUMO_FILTER_ROW_BODY void add_row_body(const float *__restrict row, const float *__restrict up,
+                                       const float *__restrict down, const float *__restrict front,
+                                       const float *__restrict back, float *__restrict xx, float *__restrict xy,
+                                       float *__restrict xz, float *__restrict yy, float *__restrict yz,
+                                       float *__restrict zz, const std::size_t width) {
   const auto terms = [&](const std::size_t xm, const std::size_t x, const std::size_t xp) {
     if (!is_fwbw) {
       const float ix = (row[xp] - row[xm]) * 0.5f, iy = (down[x] - up[x]) * 0.5f;
@@ -53,6 +53,15 @@ LUMO_FILTER_CLONES void add_row(const float *__restrict row, const float *__rest
   terms(0, 0, width > 1 ? 1 : 0);
   for (std::size_t x = 1; x + 1 < width; ++x) terms(x - 1, x, x + 1);
   if (width > 1) terms(width - 2, width - 1, width - 1);
+}
+template<bool is_fwbw, bool is_3d>
+void add_row(const float *__restrict row, const float *__restrict up, const float *__restrict down,
+             const float *__restrict front, const float *__restrict back, float *__restrict xx,
+             float *__restrict xy, float *__restrict xz, float *__restrict yy, float *__restrict yz,
+             float *__restrict zz, const std::size_t width) {
+  cpu::run_widest<cpu::simd_avx2>([&]() LUMO_SIMD_BODY {
+    add_row_body<is_fwbw, is_3d>(row, up, down, front, back, xx, xy, xz, yy, yz, zz, width);
+  });
 }
 
 template<bool is_fwbw, bool is_3d>
