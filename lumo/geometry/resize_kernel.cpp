@@ -587,6 +587,412 @@ struct wide_kernel {
 };
 #endif
 
+#ifdef LUMO_RESIZE_WINDOWS
+#define LUMO_RESIZE_AVX2 __attribute__((target("avx2")))
+
+// Eight doubles in two AVX registers: the lanes of a run of 8 samples where the processor has
+// AVX2 but not AVX-512. The operations are those of wide_kernel, lane for lane.
+struct d8 {
+  __m256d lo, hi;
+};
+LUMO_RESIZE_AVX2 inline d8 operator+(d8 a, d8 b) { return {_mm256_add_pd(a.lo, b.lo), _mm256_add_pd(a.hi, b.hi)}; }
+LUMO_RESIZE_AVX2 inline d8 operator-(d8 a, d8 b) { return {_mm256_sub_pd(a.lo, b.lo), _mm256_sub_pd(a.hi, b.hi)}; }
+LUMO_RESIZE_AVX2 inline d8 operator*(d8 a, d8 b) { return {_mm256_mul_pd(a.lo, b.lo), _mm256_mul_pd(a.hi, b.hi)}; }
+LUMO_RESIZE_AVX2 inline d8 operator/(d8 a, d8 b) { return {_mm256_div_pd(a.lo, b.lo), _mm256_div_pd(a.hi, b.hi)}; }
+// The second operand where either is not a number, as the instructions do.
+LUMO_RESIZE_AVX2 inline d8 min8(d8 a, d8 b) { return {_mm256_min_pd(a.lo, b.lo), _mm256_min_pd(a.hi, b.hi)}; }
+LUMO_RESIZE_AVX2 inline d8 max8(d8 a, d8 b) { return {_mm256_max_pd(a.lo, b.lo), _mm256_max_pd(a.hi, b.hi)}; }
+LUMO_RESIZE_AVX2 inline d8 set8(double v) { return {_mm256_set1_pd(v), _mm256_set1_pd(v)}; }
+LUMO_RESIZE_AVX2 inline d8 load8(const double *p) { return {_mm256_loadu_pd(p), _mm256_loadu_pd(p + 4)}; }
+LUMO_RESIZE_AVX2 inline d8 load8(const float *p) {
+  return {_mm256_cvtps_pd(_mm_loadu_ps(p)), _mm256_cvtps_pd(_mm_loadu_ps(p + 4))};
+}
+LUMO_RESIZE_AVX2 inline d8 doubles_of(__m256 v) {
+  return {_mm256_cvtps_pd(_mm256_castps256_ps128(v)), _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1))};
+}
+LUMO_RESIZE_AVX2 inline __m256 floats_of(d8 v) {
+  return _mm256_set_m128(_mm256_cvtpd_ps(v.hi), _mm256_cvtpd_ps(v.lo));
+}
+// Truncated toward zero, as 32-bit integers (INT_MIN for a NaN or a value out of range).
+LUMO_RESIZE_AVX2 inline __m256i ints_of(d8 v) {
+  return _mm256_set_m128i(_mm256_cvttpd_epi32(v.hi), _mm256_cvttpd_epi32(v.lo));
+}
+
+// The AVX2 twin of wide_kernel: the same runs of 8 samples, the same operations in the same order,
+// so the same values. Taps of float runs come from the 16 values from the run's first tap by two
+// in-lane permutes and a blend; bytes by one byte shuffle, as in wide_kernel.
+template<typename T>
+struct avx2_kernel {
+  static constexpr bool applies_to_type = std::is_same<T, float>::value || std::is_same<T, unsigned char>::value;
+  const int type;  // 3 linear, 5 cubic, 6 Lanczos
+  const double lo, hi;
+
+  avx2_kernel(int interpolation_type, double lo_, double hi_) : type(interpolation_type), lo(lo_), hi(hi_) {}
+
+  static bool applies(int interpolation_type, const kernel_plan &px) {
+    return applies_to_type && (interpolation_type == 3 || interpolation_type == 5 || interpolation_type == 6) && px.windowed &&
+           cpu::has_avx2();
+  }
+
+  LUMO_RESIZE_AVX2 static d8 cubic(d8 t, d8 t2, d8 p0, d8 p1, d8 p2, d8 p3) {
+    const d8 a = (set8(2) * p0 - set8(5) * p1) + (set8(4) * p2 - p3);
+    const d8 b = ((set8(3) * p1 - p0) - set8(3) * p2) + p3;
+    return p1 + set8(0.5) * (t2 * a + t * (t2 * b + (p2 - p0)));
+  }
+  // The Lanczos sum of lanczos_value: w holds the five weights and the divisor.
+  LUMO_RESIZE_AVX2 static d8 lanczos(const d8 *w, d8 v0, d8 v1, d8 v2, d8 v3, d8 v4) {
+    if constexpr (std::is_floating_point<T>::value) return ((((w[0] * v0 + w[1] * v1) + w[2] * v2) + w[3] * v3) + w[4] * v4) / w[5];
+    else return (((w[1] * v1 + w[2] * v2) + w[3] * v3) + w[4] * v4) / w[5];
+  }
+  LUMO_RESIZE_AVX2 static void lanczos_weights(const plan_view &p, unsigned int i, d8 *w) {
+    for (int c = 0; c < 6; ++c) w[c] = load8(p.wt[c] + i);
+  }
+
+  // The same for one sample, as the scalar code computes it.
+  template<typename V>
+  double x_value(const plan_view &px, const V *row, unsigned int i) const {
+    const auto at = [&](int tap) { return (double)row[px.idx[tap][i]]; };
+    if (type == 3) return px.wt[0][i] * at(0) + px.wt[1][i] * at(1);
+    if (type == 6)
+      return lanczos_value<T>(px.wt[0][i], px.wt[1][i], px.wt[2][i], px.wt[3][i], px.wt[4][i], px.wt[5][i], at(0), at(1),
+                              at(2), at(3), at(4));
+    return cubic_value(px.wt[0][i], px.wt[1][i], at(0), at(1), at(2), at(3));
+  }
+  T stored(double v) const {
+    if (type == 3) return (T)linear_stage<T>(v, lo, hi);
+    return (T)clamp_stage<T>(v, lo, hi);
+  }
+
+  // The values a pass stores, as doubles: floats round (clamped first, but for linear ones),
+  // unsigned chars clamp and truncate (a NaN gives lo).
+  LUMO_RESIZE_AVX2 d8 bounded(d8 v) const {
+    if constexpr (std::is_same<T, float>::value) {
+      if (type != 3) v = min8(set8(hi), max8(set8(lo), v));
+      return v;
+    } else {
+      return min8(max8(v, set8(lo)), set8(hi));
+    }
+  }
+  // Eight bounded unsigned char values.
+  LUMO_RESIZE_AVX2 static __m128i bytes8(d8 v) {
+    const __m128i w = _mm_packs_epi32(_mm256_cvttpd_epi32(v.lo), _mm256_cvttpd_epi32(v.hi));
+    return _mm_packus_epi16(w, w);
+  }
+  LUMO_RESIZE_AVX2 void store(T *d, d8 v) const {
+    v = bounded(v);
+    if constexpr (std::is_same<T, float>::value) _mm256_storeu_ps(d, floats_of(v));
+    else _mm_storel_epi64((__m128i *)d, bytes8(v));
+  }
+  // The same around the caches, for floats at 16-byte aligned d.
+  LUMO_RESIZE_AVX2 void put(T *d, bool streamed, d8 v) const {
+    if constexpr (std::is_same<T, float>::value) {
+      if (streamed) {
+        v = bounded(v);
+        _mm_stream_ps(d, _mm256_cvtpd_ps(v.lo));
+        _mm_stream_ps(d + 4, _mm256_cvtpd_ps(v.hi));
+        return;
+      }
+    }
+    store(d, v);
+  }
+
+  typedef typename wide_kernel<T>::strip_value strip_value;
+
+  // The 8 doubles of two taps of a run, from the bytes of a row starting at its first tap.
+  LUMO_RESIZE_AVX2 static void byte_pair(__m128i window, const unsigned char *shuffle, d8 &a, d8 &b) {
+    const __m128i v = _mm_shuffle_epi8(window, _mm_loadu_si128((const __m128i *)shuffle));
+    a = {_mm256_cvtepi32_pd(_mm_cvtepu8_epi32(v)), _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_srli_si128(v, 4)))};
+    b = {_mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_srli_si128(v, 8))),
+         _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_srli_si128(v, 12)))};
+  }
+
+  // x pass value of the unsigned char run at i (run index i / 8 of shuffles); window holds the
+  // 16 bytes from its first tap.
+  template<int Type>
+  LUMO_RESIZE_AVX2 static d8 x_run_bytes(const plan_view &px, const unsigned char *shuffles, __m128i window,
+                                         unsigned int i) {
+    d8 a, b;
+    if (Type == 3) {
+      byte_pair(window, shuffles + (std::uint64_t)i * 2, a, b);
+      return load8(px.wt[0] + i) * a + load8(px.wt[1] + i) * b;
+    }
+    d8 c, d;
+    if (Type == 6) {  // the first tap has weight 0 for integers
+      d8 w[6];
+      lanczos_weights(px, i, w);
+      byte_pair(window, shuffles + (std::uint64_t)i * 5 + 8, a, b);
+      byte_pair(window, shuffles + (std::uint64_t)i * 5 + 24, c, d);
+      return lanczos(w, a, a, b, c, d);
+    }
+    byte_pair(window, shuffles + (std::uint64_t)i * 4, a, b);
+    byte_pair(window, shuffles + (std::uint64_t)i * 4 + 16, c, d);
+    return cubic(load8(px.wt[0] + i), load8(px.wt[1] + i), a, b, c, d);
+  }
+
+  // Unsigned char values of doubles whose magnitude stays far below 2^31, as wide_kernel's.
+  LUMO_RESIZE_AVX2 static __m256i bytes_of(d8 v0, d8 v1, d8 v2, d8 v3) {
+    const __m256i w01 = _mm256_packs_epi32(ints_of(v0), ints_of(v1)), w23 = _mm256_packs_epi32(ints_of(v2), ints_of(v3));
+    return _mm256_permutevar8x32_epi32(_mm256_packus_epi16(w01, w23), _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+  }
+
+  // Columns [c0, c0 + len) of the x pass of an unsigned char row of w values: into st as the
+  // doubles of the values it stores (Out double), or into the row d of results.
+  template<int Type, typename Out>
+  LUMO_RESIZE_AVX2 void x_row_bytes(const plan_view &px, const unsigned char *shuffles, const unsigned char *row,
+                                    unsigned int w, unsigned int c0, unsigned int len, Out *st,
+                                    std::ptrdiff_t ahead) const {
+    const unsigned int runs = len / 8 * 8;
+    for (unsigned int i = 0; i < runs; i += 8) {
+      const unsigned int b = px.idx[0][c0 + i];
+      _mm_prefetch((const char *)row + (b + ahead), _MM_HINT_T0);
+      __m128i window;
+      if (b + 16 <= w) {
+        window = _mm_loadu_si128((const __m128i *)(row + b));
+      } else {  // the last runs of the row: no read past its end
+        alignas(16) unsigned char tail[16] = {};
+        std::memcpy(tail, row + b, w - b);
+        window = _mm_load_si128((const __m128i *)tail);
+      }
+      const d8 v = bounded(x_run_bytes<Type>(px, shuffles, window, c0 + i));
+      if constexpr (std::is_same<Out, double>::value) {
+        _mm256_storeu_pd(st + i, _mm256_round_pd(v.lo, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
+        _mm256_storeu_pd(st + i + 4, _mm256_round_pd(v.hi, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
+      } else {
+        _mm_storel_epi64((__m128i *)(st + i), bytes8(v));
+      }
+    }
+    for (unsigned int i = runs; i < len; ++i) st[i] = (Out)stored(x_value(px, row, c0 + i));
+  }
+
+  // The doubles of a tap of a float run from the 16 values from its first tap.
+  LUMO_RESIZE_AVX2 static d8 float_tap(__m256 lo, __m256 hi, const unsigned char *at) {
+    const __m256i k = _mm256_cvtepu8_epi32(_mm_loadl_epi64((const __m128i *)at));
+    // Positions 8 to 15 have bit 3 set: moved to the sign bit, it picks the upper window.
+    const __m256 v = _mm256_blendv_ps(_mm256_permutevar8x32_ps(lo, k), _mm256_permutevar8x32_ps(hi, k),
+                                      _mm256_castsi256_ps(_mm256_slli_epi32(k, 28)));
+    return doubles_of(v);
+  }
+
+  // Columns [c0, c0 + len) of the x pass of a float row of w values into st, as x_row_bytes.
+  template<int Type>
+  LUMO_RESIZE_AVX2 void x_row_floats(const plan_view &px, const unsigned char *positions, const float *row,
+                                     unsigned int w, unsigned int c0, unsigned int len, float *st,
+                                     std::ptrdiff_t ahead) const {
+    const unsigned int runs = len / 8 * 8;
+    for (unsigned int i = 0; i < runs; i += 8) {
+      const unsigned int b = px.idx[0][c0 + i];
+      _mm_prefetch((const char *)(row + (b + ahead)), _MM_HINT_T0);
+      __m256 lo, hi;
+      if (b + 16 <= w) {
+        lo = _mm256_loadu_ps(row + b);
+        hi = _mm256_loadu_ps(row + b + 8);
+      } else {
+        alignas(32) float tail[16] = {};
+        std::memcpy(tail, row + b, (w - b) * sizeof(float));
+        lo = _mm256_load_ps(tail);
+        hi = _mm256_load_ps(tail + 8);
+      }
+      d8 v;
+      if (Type == 3) {
+        const unsigned char *const at = positions + (std::uint64_t)(c0 + i) * 2;
+        v = load8(px.wt[0] + c0 + i) * float_tap(lo, hi, at) + load8(px.wt[1] + c0 + i) * float_tap(lo, hi, at + 8);
+      } else if (Type == 6) {
+        const unsigned char *const at = positions + (std::uint64_t)(c0 + i) * 5;
+        d8 wv[6];
+        lanczos_weights(px, c0 + i, wv);
+        v = lanczos(wv, float_tap(lo, hi, at), float_tap(lo, hi, at + 8), float_tap(lo, hi, at + 16),
+                    float_tap(lo, hi, at + 24), float_tap(lo, hi, at + 32));
+      } else {
+        const unsigned char *const at = positions + (std::uint64_t)(c0 + i) * 4;
+        v = cubic(load8(px.wt[0] + c0 + i), load8(px.wt[1] + c0 + i), float_tap(lo, hi, at), float_tap(lo, hi, at + 8),
+                  float_tap(lo, hi, at + 16), float_tap(lo, hi, at + 24));
+      }
+      _mm256_storeu_ps(st + i, floats_of(bounded(v)));
+    }
+    for (unsigned int i = runs; i < len; ++i) st[i] = (float)stored(x_value(px, row, c0 + i));
+  }
+
+  // Columns [c0, c0 + len) of the x pass of a row of w values into st.
+  template<int Type, typename Out>
+  LUMO_RESIZE_AVX2 void x_row(const plan_view &px, const unsigned char *positions, const T *row, unsigned int w,
+                              unsigned int c0, unsigned int len, Out *st, std::ptrdiff_t ahead) const {
+    if constexpr (std::is_same<T, unsigned char>::value) x_row_bytes<Type>(px, positions, row, w, c0, len, st, ahead);
+    else if constexpr (std::is_same<T, float>::value) x_row_floats<Type>(px, positions, row, w, c0, len, st, ahead);
+  }
+
+  // Rows [row_begin, row_end) of the x pass alone, row by row of results.
+  LUMO_RESIZE_AVX2 void rows(const kernel_plan &plan, const unsigned char *positions, const T *src, T *dst,
+                             unsigned int old_size, std::uint64_t row_begin, std::uint64_t row_end) const {
+    const plan_view px(plan);
+    const unsigned int n = plan.n;
+    for (std::uint64_t o = row_begin; o < row_end; ++o) {
+      const T *const row = src + o * old_size;
+      T *const d = dst + o * n;
+      // The next row, which the processor's prefetch does not see coming from the last runs.
+      const std::ptrdiff_t ahead = o + 1 < row_end ? (std::ptrdiff_t)old_size : 0;
+      if (type == 3) x_row<3>(px, positions, row, old_size, 0, n, d, ahead);
+      else if (type == 5) x_row<5>(px, positions, row, old_size, 0, n, d, ahead);
+      else x_row<6>(px, positions, row, old_size, 0, n, d, ahead);
+    }
+  }
+
+  // The y pass values of the 8 columns from q of the rows of weights v and, if Pair, x.
+  template<int Type, bool Pair>
+  LUMO_RESIZE_AVX2 static void y_run(const double *const *s, unsigned int q, const d8 *v, const d8 *x, d8 &vd, d8 &ve) {
+    if (Type == 6) {
+      const d8 a = load8(s[1] + q);  // the first tap has weight 0 for integers
+      const d8 b = load8(s[2] + q), c = load8(s[3] + q), f = load8(s[4] + q);
+      vd = lanczos(v, a, a, b, c, f);
+      if (Pair) ve = lanczos(x, a, a, b, c, f);
+    } else if (Type == 3) {
+      const d8 a = load8(s[0] + q), b = load8(s[1] + q);
+      vd = v[0] * a + v[1] * b;
+      if (Pair) ve = x[0] * a + x[1] * b;
+    } else {
+      const d8 a = load8(s[0] + q), b = load8(s[1] + q), c = load8(s[2] + q), f = load8(s[3] + q);
+      vd = cubic(v[0], v[1], a, b, c, f);
+      if (Pair) ve = cubic(x[0], x[1], a, b, c, f);
+    }
+  }
+
+  // Columns [0, len) of output row d (weights w) and, if Pair, of row e (weights u), from the
+  // tap rows s of the strip.
+  template<int Type, bool Pair>
+  LUMO_RESIZE_AVX2 void y_rows_bytes(const double *const *s, const double *w, const double *u, unsigned char *d,
+                                     unsigned char *e, unsigned int len) const {
+    d8 v[6], x[6];
+    for (int c = 0; c < 6; ++c) v[c] = set8(w[c]), x[c] = set8(u[c]);
+    unsigned int q = 0;
+    for (; q + 32 <= len; q += 32) {
+      d8 vd[4], ve[4];
+      for (int j = 0; j < 4; ++j) y_run<Type, Pair>(s, q + 8 * j, v, x, vd[j], ve[j]);
+      _mm256_storeu_si256((__m256i *)(d + q), bytes_of(vd[0], vd[1], vd[2], vd[3]));
+      if (Pair) _mm256_storeu_si256((__m256i *)(e + q), bytes_of(ve[0], ve[1], ve[2], ve[3]));
+    }
+    for (; q + 8 <= len; q += 8) {
+      d8 vd, ve;
+      y_run<Type, Pair>(s, q, v, x, vd, ve);
+      store(d + q, vd);
+      if (Pair) store(e + q, ve);
+    }
+    for (; q < len; ++q) {
+      if (Type == 6) {
+        d[q] = clamp_store<T>(lanczos_value<T>(w[0], w[1], w[2], w[3], w[4], w[5], s[1][q], s[1][q], s[2][q], s[3][q],
+                                               s[4][q]), lo, hi);
+        if (Pair)
+          e[q] = clamp_store<T>(lanczos_value<T>(u[0], u[1], u[2], u[3], u[4], u[5], s[1][q], s[1][q], s[2][q], s[3][q],
+                                                 s[4][q]), lo, hi);
+      } else if (Type == 3) {
+        d[q] = linear_store<T>(w[0] * (double)s[0][q] + w[1] * (double)s[1][q], lo, hi);
+        if (Pair) e[q] = linear_store<T>(u[0] * (double)s[0][q] + u[1] * (double)s[1][q], lo, hi);
+      } else {
+        const double a = s[0][q], b = s[1][q], c = s[2][q], f = s[3][q];
+        d[q] = clamp_store<T>(cubic_value(w[0], w[1], a, b, c, f), lo, hi);
+        if (Pair) e[q] = clamp_store<T>(cubic_value(u[0], u[1], a, b, c, f), lo, hi);
+      }
+    }
+  }
+
+  // Columns [0, len) of output rows d and, if pair, e of floats, from the tap rows s of the strip.
+  template<int Type>
+  LUMO_RESIZE_AVX2 void y_rows_floats(const float *const *s, const double *w, const double *u, bool pair, float *d,
+                                      float *e, unsigned int len, bool streamed) const {
+    d8 v[6], x[6];
+    for (int c = 0; c < 6; ++c) v[c] = set8(w[c]), x[c] = set8(u[c]);
+    const unsigned int runs = len / 8 * 8;
+    for (unsigned int q = 0; q < runs; q += 8) {
+      if (Type == 6) {
+        const d8 a = load8(s[0] + q), b = load8(s[1] + q), c = load8(s[2] + q), f = load8(s[3] + q), g = load8(s[4] + q);
+        put(d + q, streamed, lanczos(v, a, b, c, f, g));
+        if (pair) put(e + q, streamed, lanczos(x, a, b, c, f, g));
+      } else if (Type == 3) {
+        const d8 a = load8(s[0] + q), b = load8(s[1] + q);
+        put(d + q, streamed, v[0] * a + v[1] * b);
+        if (pair) put(e + q, streamed, x[0] * a + x[1] * b);
+      } else {
+        const d8 a = load8(s[0] + q), b = load8(s[1] + q), c = load8(s[2] + q), f = load8(s[3] + q);
+        put(d + q, streamed, cubic(v[0], v[1], a, b, c, f));
+        if (pair) put(e + q, streamed, cubic(x[0], x[1], a, b, c, f));
+      }
+    }
+    for (unsigned int q = runs; q < len; ++q) {
+      if (Type == 6) {
+        d[q] = clamp_store<T>(lanczos_value<T>(w[0], w[1], w[2], w[3], w[4], w[5], s[0][q], s[1][q], s[2][q], s[3][q],
+                                               s[4][q]), lo, hi);
+        if (pair)
+          e[q] = clamp_store<T>(lanczos_value<T>(u[0], u[1], u[2], u[3], u[4], u[5], s[0][q], s[1][q], s[2][q], s[3][q],
+                                                 s[4][q]), lo, hi);
+      } else if (Type == 3) {
+        d[q] = linear_store<T>(w[0] * (double)s[0][q] + w[1] * (double)s[1][q], lo, hi);
+        if (pair) e[q] = linear_store<T>(u[0] * (double)s[0][q] + u[1] * (double)s[1][q], lo, hi);
+      } else {
+        const double a = s[0][q], b = s[1][q], c = s[2][q], f = s[3][q];
+        d[q] = clamp_store<T>(cubic_value(w[0], w[1], a, b, c, f), lo, hi);
+        if (pair) e[q] = clamp_store<T>(cubic_value(u[0], u[1], a, b, c, f), lo, hi);
+      }
+    }
+  }
+
+  static constexpr unsigned int chunk = wide_kernel<T>::chunk;
+
+  // Output rows [i0, i1) of a plane growing along x and y, as wide_kernel::band.
+  LUMO_RESIZE_AVX2 void band(const kernel_plan &plan_x, const kernel_plan &plan_y, const T *src, T *dst,
+                             unsigned int w, unsigned int h, unsigned int i0, unsigned int i1, unsigned int r0,
+                             unsigned int r1, strip_value *strip, const unsigned char *positions, bool streaming) const {
+    const avx2_kernel k = *this;
+    const plan_view px(plan_x), py(plan_y);
+    const unsigned int sx = plan_x.n, last_tap = type == 3 ? 1 : type == 5 ? 3 : 4;
+    const bool streamed = streaming && std::is_same<T, float>::value && ((std::uintptr_t)dst & 15) == 0 && sx % 4 == 0;
+    for (unsigned int c0 = 0; c0 < sx; c0 += chunk) {
+      const unsigned int c1 = std::min(sx, c0 + chunk), len = c1 - c0;
+      const std::ptrdiff_t span = r1 - r0;
+      const std::ptrdiff_t ahead = c1 < sx ? (std::ptrdiff_t)px.idx[0][c1] - px.idx[0][c0]
+                                   : r1 + span < h ? span * w - px.idx[0][c0] : 0;
+      for (unsigned int r = r0; r <= r1; ++r) {
+        strip_value *const st = strip + (std::uint64_t)(r - r0) * chunk;
+        if (type == 3) k.x_row<3>(px, positions, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
+        else if (type == 5) k.x_row<5>(px, positions, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
+        else k.x_row<6>(px, positions, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
+      }
+      const auto pairs = [&](unsigned int i) {
+        bool pair = i + 1 < i1;
+        for (unsigned int tap = 0; tap <= last_tap && pair; ++tap) pair = py.idx[tap][i + 1] == py.idx[tap][i];
+        return pair;
+      };
+      for (unsigned int i = i0; i < i1;) {
+        const bool pair = pairs(i);
+        const strip_value *s[5];
+        for (unsigned int tap = 0; tap <= last_tap; ++tap) s[tap] = strip + (std::uint64_t)(py.idx[tap][i] - r0) * chunk;
+        double wi[6], wj[6];
+        for (int c = 0; c < 6; ++c) wi[c] = py.wt[c][i], wj[c] = py.wt[c][i + pair];
+        T *const d = dst + (std::uint64_t)i * sx + c0, *const e = pair ? d + sx : d;
+        if constexpr (std::is_same<T, unsigned char>::value) {
+          if (type == 3) {
+            if (pair) k.y_rows_bytes<3, true>(s, wi, wj, d, e, len);
+            else k.y_rows_bytes<3, false>(s, wi, wj, d, e, len);
+          } else if (type == 5) {
+            if (pair) k.y_rows_bytes<5, true>(s, wi, wj, d, e, len);
+            else k.y_rows_bytes<5, false>(s, wi, wj, d, e, len);
+          } else {
+            if (pair) k.y_rows_bytes<6, true>(s, wi, wj, d, e, len);
+            else k.y_rows_bytes<6, false>(s, wi, wj, d, e, len);
+          }
+        } else if constexpr (std::is_same<T, float>::value) {
+          if (type == 3) k.y_rows_floats<3>(s, wi, wj, pair, d, e, len, streamed);
+          else if (type == 5) k.y_rows_floats<5>(s, wi, wj, pair, d, e, len, streamed);
+          else k.y_rows_floats<6>(s, wi, wj, pair, d, e, len, streamed);
+        }
+        i += pair ? 2 : 1;
+      }
+    }
+    if (streamed) _mm_sfence();
+  }
+};
+#endif
+
+// The taps of the plan's method.
+inline int tap_count(int interpolation_type) { return interpolation_type == 3 ? 2 : interpolation_type == 5 ? 4 : 5; }
+
 // Output rows [row_begin, row_end) of the x pass; col is scratch for column_scratch(old_size) doubles.
 template<typename T>
 LUMO_RESIZE_CLONES void kernel_rows(int interpolation_type, const kernel_plan &plan, const T *src, T *dst,
@@ -598,6 +1004,11 @@ LUMO_RESIZE_CLONES void kernel_rows(int interpolation_type, const kernel_plan &p
 #ifdef LUMO_RESIZE_WINDOWS
   if (wide_kernel<T>::applies(interpolation_type, plan))
     return wide_kernel<T>(interpolation_type, lo, hi).rows(plan, src, dst, old_size, row_begin, row_end, col);
+  if constexpr (avx2_kernel<T>::applies_to_type)
+    if (avx2_kernel<T>::applies(interpolation_type, plan)) {
+      const Lumo<unsigned char> positions = wide_kernel<T>::run_taps(plan, tap_count(interpolation_type));
+      return avx2_kernel<T>(interpolation_type, lo, hi).rows(plan, positions.data(), src, dst, old_size, row_begin, row_end);
+    }
 #endif
   for (std::uint64_t o0 = row_begin; o0 < row_end; o0 += lanes) {
     const unsigned int rows = (unsigned int)std::min<std::uint64_t>(lanes, row_end - o0);
@@ -695,9 +1106,6 @@ LUMO_RESIZE_CLONES void kernel_layers(int interpolation_type, const kernel_plan 
   }
 }
 
-// The taps of the plan's method.
-inline int tap_count(int interpolation_type) { return interpolation_type == 3 ? 2 : interpolation_type == 5 ? 4 : 5; }
-
 // Growing x and y together, band by band of output rows: the x pass of the source rows a band
 // reads goes to a strip that the y pass reads back from cache. The strip holds the values the x
 // pass would store, so the result is that of the two passes one after the other; the bands
@@ -744,6 +1152,26 @@ void kernel_xy(int interpolation_type, const kernel_plan &px, const kernel_plan 
       }
     });
     return;
+  }
+  // The same bands where the processor has AVX2 only.
+  if constexpr (avx2_kernel<T>::applies_to_type) {
+    if (avx2_kernel<T>::applies(interpolation_type, px)) {
+      const resize_internal::value_bounds<T> bounds;
+      const bool streaming = planes * sx * sy * sizeof(T) >= lumo::memory::streaming_bytes;
+      const Lumo<unsigned char> positions = wide_kernel<T>::run_taps(px, (int)taps);
+      lumo::parallel_chunks(planes * bands, 2, parallel, [&](std::uint64_t b, std::uint64_t e) {
+        const avx2_kernel<T> kernel(interpolation_type, bounds.lo, bounds.hi);
+        Lumo<typename avx2_kernel<T>::strip_value> strip(avx2_kernel<T>::chunk, strip_rows, 1, 1);
+        for (std::uint64_t t = b; t < e; ++t) {
+          const std::uint64_t p = t / bands;
+          const unsigned int i0 = (unsigned int)((t % bands) * band), i1 = std::min(sy, i0 + band);
+          unsigned int r0 = h, r1 = 0;
+          for (unsigned int i = i0; i < i1; ++i) r0 = std::min(r0, first_row(i)), r1 = std::max(r1, last_row(i));
+          kernel.band(px, py, src + p * h * w, dst + p * sx * sy, w, h, i0, i1, r0, r1, strip.data(), positions.data(), streaming);
+        }
+      });
+      return;
+    }
   }
 #endif
   lumo::parallel_ranges(planes * bands, parallel, [&](std::uint64_t b, std::uint64_t e) {
