@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -199,35 +200,50 @@ QStringList previewNames(FrovProcessor &processor, Signals &events, double corre
   return processor.frovStatus();
 }
 
-TEST_F(Processor, PreviewNamesHoldPositionsAtThePreviewScale) {
-  const struct {
-    unsigned int width, height;
-    const char *name;
-    double correctionX, correctionY;  // times the layer's width and height
-    const char *expected;
-  } cases[] = {
-      {200, 200, "mode(alpha),opacity(100),pos(100,50),name(L)", 0.5, 0.25, "mode(alpha),opacity(100),pos(50,12),name(L)"},
-      {200, 200, "pos(-5,7)", 0.5, 0.5, "pos(-5,7)"},          // a negative x does not match
-      {200, 200, "pos(100,-50)", 0.5, 0.25, "pos(50,-12)"},    // a negative y keeps its sign in the separator
-      {200, 200, "pos(10,20) pos(10,20)", 2, 2, "pos(20,40) pos(20,40)"},  // every occurrence
-      {200, 200, "pos(,)", 0.5, 0.5, "pos(0,0)"},              // empty groups read as 0
-      {200, 200, "name(no position)", 0.5, 0.5, "name(no position)"},
-      {200, 200, "pos(99999999999,1)", 1, 1, "pos(99999999999,1)"},  // no int value: unchanged
-      {0, 200, "pos(100,50)", 0.5, 0.5, "pos(100,50)"},        // an extent of 0: unchanged
-      {200, 200, "pos(100,50),name(\xc3\xa9t\xc3\xa9)", 0.1, 0.1, "pos(10,5),name(\xc3\xa9t\xc3\xa9)"},
-  };
-  for (const auto &c : cases) {
+struct NameCase {
+  unsigned int width, height;
+  const char *name;
+  double correctionX, correctionY;  // times the layer's width and height
+  const char *expected;
+};
+
+void expectPreviewNames(FrovProcessor &processor, Signals &events, const std::vector<NameCase> &cases) {
+  for (const NameCase &c : cases) {
     StandInHost::reset(c.width, c.height, 1, 0.f, c.name);
     if (!c.width) {
       StandInHost::layers.insert(Lumo<float>());
       StandInHost::layerNames.insert(Lumo<char>::string(c.name));
       StandInHost::activeLayer = 0;
     }
-    clearCaches();
+    LayersExtentProxy::clear();
+    CroppedImageListProxy::clear();
     const QStringList names = previewNames(processor, events, c.correctionX * c.width, c.correctionY * c.height);
     ASSERT_EQ(events.events.last(), "preview") << c.name;
     EXPECT_EQ(names, QStringList({QString::fromUtf8(c.expected)})) << c.name;
   }
+}
+
+TEST_F(Processor, PreviewNamesHoldPositionsAtThePreviewScale) {
+  expectPreviewNames(processor, events,
+                     {
+                         {200, 200, "mode(alpha),opacity(100),pos(100,50),name(L)", 0.5, 0.25,
+                          "mode(alpha),opacity(100),pos(50,12),name(L)"},
+                         {200, 200, "pos(-5,7)", 0.5, 0.5, "pos(-5,7)"},        // a negative x does not match
+                         {200, 200, "pos(100,-50)", 0.5, 0.25, "pos(50,-12)"},  // a negative y keeps its sign
+                         {200, 200, "pos(10,20) pos(10,20)", 2, 2, "pos(20,40) pos(20,40)"},  // every occurrence
+                         {200, 200, "pos(,)", 0.5, 0.5, "pos(0,0)"},            // empty groups read as 0
+                         {200, 200, "name(no position)", 0.5, 0.5, "name(no position)"},
+                         {200, 200, "pos(100,50),name(\xc3\xa9t\xc3\xa9)", 0.1, 0.1, "pos(10,5),name(\xc3\xa9t\xc3\xa9)"},
+                     });
+}
+
+TEST_F(Processor, APositionWithoutAnExtentOrAnIntValueStaysAsItWas) {
+  expectPreviewNames(processor, events,
+                     {
+                         {0, 200, "pos(100,50)", 0.5, 0.5, "pos(100,50)"},  // a division by an extent of 0
+                         {200, 200, "pos(99999999999,1)", 1, 1, "pos(99999999999,1)"},
+                         {200, 200, "pos(1,99999999999)", 1, 1, "pos(1,99999999999)"},
+                     });
 }
 
 TEST_F(Processor, AnApplyWritesItsResultsAndRecordsTheExecution) {
@@ -305,7 +321,7 @@ TEST_F(Processor, ResultsGoWhereTheRunsOwnReadCameFrom) {
   EXPECT_EQ(StandInHost::written.size(), 3u);
 }
 
-TEST_F(Processor, FailingPreviewsAndApplies) {
+TEST_F(Processor, AFailedCommandReadOrWriteIsReportedAsAFailureNeverAsSuccess) {
   const struct {
     Context::RequestType type;
     bool readThrows, writeFails, writeThrows;
@@ -441,6 +457,10 @@ TEST_F(Processor, InitAndCancelWithoutAWorkerChangeNothing) {
   EXPECT_FALSE(processor.hasUnfinishedAbortedThreads());
   EXPECT_EQ(processor.progress(), 0.f);
   EXPECT_EQ(processor.duration(), 0);
+  // The end of a worker it does not know still says that none is left.
+  processor.onAbortedThreadFinished();
+  ASSERT_TRUE(runUntil([&] { return events.events.contains("noMoreJobs"); }));
+  EXPECT_EQ(events.events, QStringList({"noMoreJobs"}));
 }
 
 TEST_F(Processor, DestroyingTheProcessorAbortsAndWaitsForItsWorkers) {
