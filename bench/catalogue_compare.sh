@@ -35,11 +35,14 @@ for name, what in (("BM_SearchKeystroke/0/real_time", "every filter matches (f, 
     print("%-40s %10.3f %8s" % (what, ms, "16" if ms < 16 else "16 (over)"))
 PY
 for threads in 8 1; do
-  OMP_NUM_THREADS=$threads "$preview" --benchmark_repetitions=7 --benchmark_report_aggregates_only=true \
+  # Rounds of the two sides interleaved, so that a change of the machine's load strikes both.
+  OMP_NUM_THREADS=$threads "$preview" --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true \
     --benchmark_out="$work/preview$threads.json" --benchmark_out_format=json > /dev/null
 done
 /usr/bin/python3 - "$work/preview8.json" "$work/preview1.json" <<'PY'
 import json, sys
+print("load average: %s" % open("/proc/loadavg").read().split()[0])
 print("%-8s %14s %16s %10s %10s" % ("threads", "preview ms", "interpreter ms", "diff ms", "bound ms"))
 for threads, path in zip((8, 1), sys.argv[1:]):
     runs = {r["run_name"]: r["real_time"] for r in json.load(open(path))["benchmarks"]
