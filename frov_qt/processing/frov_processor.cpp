@@ -123,6 +123,8 @@ QString FrovProcessor::environmentLine(const FilterContext &context) {
 }
 
 void FrovProcessor::execute() {
+  // A request made without init() still leaves at most one current worker.
+  abortCurrentFilterThread();
   _images->assign();
   LumoList<char> names;
   const bool isPreview = _context.requestType != FilterContext::FullImage;

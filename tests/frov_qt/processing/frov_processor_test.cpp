@@ -450,6 +450,16 @@ TEST_F(Processor, ARunThatGoesOnShowsTheWaitingCursorUntilItIsAborted) {
   EXPECT_FALSE(OverrideCursor::currentCursorIsWaiting());
 }
 
+TEST_F(Processor, ARequestWithoutInitAbortsTheRunningOne) {
+  processor.setContext(context(Context::ThreadedPreview, "do while 1"));
+  processor.execute();
+  processor.setContext(context(Context::ThreadedPreview, "skip"));
+  processor.execute();
+  EXPECT_TRUE(processor.hasUnfinishedAbortedThreads());
+  ASSERT_TRUE(runUntil([&] { return events.events.contains("preview") && events.events.contains("noMoreJobs"); }));
+  EXPECT_EQ(events.events.count("preview"), 1);
+}
+
 TEST_F(Processor, InitAndCancelWithoutAWorkerChangeNothing) {
   processor.cancel();
   processor.init();
