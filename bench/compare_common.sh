@@ -42,8 +42,9 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b == "" || a == "-" ||
 # without the given prefix.
 ours_medians() {
   local bench=$1 n=$2 prefix=$3
+  shift 3
   OMP_NUM_THREADS=$n "$bench" --benchmark_format=csv --benchmark_repetitions="$repeat" \
-    --benchmark_report_aggregates_only=true 2>/dev/null |
+    --benchmark_report_aggregates_only=true "$@" 2>/dev/null |
     awk -F, -v p="^$prefix" 'NR > 1 && $1 !~ /_(mean|stddev|cv)"?$/ {
       gsub(/"/, "", $1); sub(p, "", $1); sub(/_median$/, "", $1); sub(/\/real_time$/, "", $1);
       t = $3; if ($5 ~ /us/) t /= 1000; if ($5 ~ /ns/) t /= 1e6; print $1 "," t }'

@@ -133,7 +133,9 @@ tool_peers() {
 }
 
 for n in 1 8; do
-  ours_medians "$bench" "$n" "" | sed "s/^/ours,/; s/,\([0-9.e+-]*\)$/,$n,\1/" >>"$results"
+  # The interpreter case carries counters of its own, which the CSV report refuses beside the
+  # others: it runs on its own below.
+  ours_medians "$bench" "$n" "" --benchmark_filter='^(read|write|libpng)' | sed "s/^/ours,/; s/,\([0-9.e+-]*\)$/,$n,\1/" >>"$results"
   python_peers "$n"
   tool_peers "$n"
 done
@@ -176,3 +178,11 @@ for n in (1, 8):
         print("%-12s %s %s %s | %s | %9s %8s" % (case, fmt(ours), fmt(bare), fmt(conv), " ".join(fmt(v) for v in vals),
               "%.2f" % (best / ours) if best and ours else "-", "%.2f" % (ours / cp) if cp and ours and n == 8 else "-"))
 PY
+
+# i in.png o out.png through the interpreter against the two library calls it makes.
+for n in 1 8; do
+  echo
+  echo "interpreter against the library calls, $n thread$([ "$n" -gt 1 ] && echo s):"
+  OMP_NUM_THREADS=$n "$bench" --benchmark_filter='^interpreter/' --benchmark_counters_tabular=true 2>/dev/null |
+    grep -E "^(Benchmark|interpreter/)"
+done
