@@ -1,0 +1,1 @@
+# Units of lumo/morphology (paths relative to this file).
