@@ -1,9 +1,43 @@
-// The table of interface languages and the choice of the code at start-up.
+// The table of interface languages, the choice of the code at start-up, and the language combo box.
 #include "frov_qt/widgets/language_selection.h"
 
 #include <QLocale>
 #include <QSettings>
 #include <QStringList>
+
+#include "ui_language_selection.h"
+
+LanguageSelectionWidget::LanguageSelectionWidget(QWidget *parent)
+    : QWidget(parent), ui(new Ui_LanguageSelectionWidget), _code2name(availableLanguages()) {
+  ui->setupUi(this);
+  for (auto it = _code2name.cbegin(); it != _code2name.cend(); ++it) ui->comboBox->addItem(it.value(), it.key());
+  const QString systemCode = systemDefaultAndAvailableLanguageCode();
+  _systemDefaultIsAvailable = !systemCode.isEmpty();
+  if (_systemDefaultIsAvailable)
+    ui->comboBox->insertItem(0, tr("System default (%1)").arg(_code2name[systemCode]), QString());
+}
+
+LanguageSelectionWidget::~LanguageSelectionWidget() { delete ui; }
+
+QString LanguageSelectionWidget::selectedLanguageCode() const { return ui->comboBox->currentData().toString(); }
+
+void LanguageSelectionWidget::selectLanguage(const QString &code) {
+  QString target;
+  if (!code.isEmpty()) {
+    target = _code2name.contains(code) ? code : QString("en");
+  } else if (_systemDefaultIsAvailable) {
+    ui->comboBox->setCurrentIndex(0);
+    return;
+  } else {
+    target = "en";
+  }
+  for (int index = _systemDefaultIsAvailable ? 1 : 0; index < ui->comboBox->count(); ++index) {
+    if (ui->comboBox->itemData(index).toString() == target) {
+      ui->comboBox->setCurrentIndex(index);
+      return;
+    }
+  }
+}
 
 const QMap<QString, QString> &LanguageSelectionWidget::availableLanguages() {
   static const QMap<QString, QString> languages = {
