@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "lumo/core/parallel.h"
 #include "lumo/lumo.h"
 
 // Canvas and colour (or texture) types of the drawing members: float with float, float with
@@ -36,6 +37,17 @@ struct opacity_rule {
     pixel = is_copy ? value_cast<T>(value) : store<T>((float)pixel * copacity + (float)value * nopacity);
   }
 };
+
+// A shape is drawn on several threads only from this many bytes written: below, starting a team
+// costs more than it saves, and on a busy machine a team waits at its barrier for the time slice
+// of its slowest thread, once per shape.
+constexpr std::uint64_t shape_parallel_bytes = 4 << 20;
+
+// Whether a shape writing `bytes` bytes is drawn on all threads (a shape drawn inside a parallel
+// region stays on its thread).
+inline bool is_parallel_shape(const std::uint64_t bytes) {
+  return !omp_in_parallel() && is_parallel(bytes >= shape_parallel_bytes);
+}
 
 // Dash phase: one set bit that moves right after each pixel, from bit 0 back to bit 31.
 constexpr unsigned int hatch_start = 0x80000000u;

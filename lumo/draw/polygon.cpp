@@ -72,13 +72,24 @@ auto Lumo<T>::draw_polygon(const Lumo<int> &points, const tc *color, float opaci
     n = nn;
     nn = an;
   }
+  // Rows sorted first, so that the choice of threads rests on the values the spans write.
+  std::uint64_t written = 0;
+  for (std::uint64_t r = 0; r < (std::uint64_t)R; ++r) {
+    int *const crossings = table.data() + r * (std::uint64_t)N;
+    const std::int64_t count = counts[r];
+    std::sort(crossings, crossings + count);
+    for (std::int64_t k = 0; k + 1 < count; k += 2) {
+      const std::int64_t a = std::max<std::int64_t>(crossings[k], 0), b = std::min<std::int64_t>(crossings[k + 1], W - 1);
+      if (b >= a) written += (std::uint64_t)(b - a + 1);
+    }
+  }
   const float nopacity = std::fabs(opacity), copacity = 1 - std::max(opacity, 0.0f);
   const std::uint64_t whd = (std::uint64_t)_width * _height * _depth;
-  lumo::parallel_ranges((std::uint64_t)R, lumo::is_parallel(R > 32), [&](std::uint64_t begin, std::uint64_t end) {
+  const bool parallel = lumo::draw::is_parallel_shape(written * _spectrum * sizeof(T));
+  lumo::parallel_ranges((std::uint64_t)R, parallel, [&](std::uint64_t begin, std::uint64_t end) {
     for (std::uint64_t r = begin; r < end; ++r) {
-      int *const crossings = table.data() + r * (std::uint64_t)N;
+      const int *const crossings = table.data() + r * (std::uint64_t)N;
       const std::int64_t count = counts[r];
-      std::sort(crossings, crossings + count);
       std::int64_t p = W;
       for (std::int64_t k = 0; k + 1 < count; k += 2) {
         std::int64_t a = crossings[k];
