@@ -6,6 +6,11 @@
 #include <cstdint>
 
 namespace lumo_library {
+namespace {
+// Pixels per chunk of the parallel split: small against a thread's share, large against the cost
+// of taking one.
+constexpr std::uint64_t mandelbrot_chunk = 1024;
+}  // namespace
 
 template<typename T>
 Lumo<T> &Lumo<T>::_draw_mandelbrot(const Lumo<float> &colormap, const float opacity, const double z0r,
@@ -29,7 +34,10 @@ Lumo<T> &Lumo<T>::_draw_mandelbrot(const Lumo<float> &colormap, const float opac
   const std::uint64_t W = _width, H = _height, whd = W * H * _depth, n = W * H;
   const float ln2 = std::log(2.0f);
   T *const data = _data;
-  lumo::parallel_ranges(n, lumo::is_parallel(n >= 2048), [&](std::uint64_t begin, std::uint64_t end) {
+  // The set's interior costs the full count and lies in a few rows: chunks handed out as threads
+  // come free keep them all busy, and each pixel is computed on its own, so any split gives the
+  // same values.
+  lumo::parallel_chunks(n, mandelbrot_chunk, lumo::is_parallel(n >= 2048), [&](std::uint64_t begin, std::uint64_t end) {
     for (std::uint64_t off = begin; off < end; ++off) {
       const std::uint64_t p = off % W, q = off / W;
       const double x = z0r + (double)p * (z1r - z0r) / (double)W, y = z0i + (double)q * (z1i - z0i) / (double)H;
