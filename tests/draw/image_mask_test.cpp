@@ -45,7 +45,46 @@ template<typename T, typename ts, typename tm> void compare_random_pastes(float 
     ASSERT_TRUE(same_image(img, reference_masked(canvas, sprite, mask, x0, y0, z0, c0, opacity, maximum))) << n;
   }
 }
+
+// Equal values, not-a-number matching not-a-number.
+template<typename T> ::testing::AssertionResult same_values(const Lumo<T> &a, const Lumo<T> &b) {
+  if (!a.is_sameXYZC(b)) return ::testing::AssertionFailure() << "sizes differ";
+  for (std::uint64_t i = 0; i < a.size(); ++i)
+    if (!(a[i] == b[i]) && !(a[i] != a[i] && b[i] != b[i]))
+      return ::testing::AssertionFailure() << "values differ at offset " << i << ": " << (double)a[i] << " "
+                                           << (double)b[i];
+  return ::testing::AssertionSuccess();
+}
+
+// Rows long enough for the vector loops and their blocks of 256, at opacities whose results leave
+// the int range (the bytes then take the library's conversion) or are not numbers.
+template<typename T, typename ts, typename tm> void compare_wide_pastes(float maximum) {
+  shape_random rnd(43);
+  const float opacities[] = {1, 0.6f, -1, -7, 3e9f, -1e30f, NAN, INFINITY};
+  for (const int width : {7, 8, 33, 255, 256, 300, 530}) {
+    const Lumo<T> canvas = varied<T>(width + 3, 3, 1, 2, (std::uint64_t)width);
+    Lumo<ts> sprite(width, 2, 1, 2);
+    Lumo<tm> mask(width, 2, 1, 1);
+    for (std::uint64_t i = 0; i < sprite.size(); ++i) sprite[i] = (ts)rnd.in(0, 255);
+    for (std::uint64_t i = 0; i < mask.size(); ++i) mask[i] = (tm)rnd.in(0, (int)maximum);
+    for (const float opacity : opacities) {
+      Lumo<T> img(canvas);
+      img.draw_image(1, 1, 0, 0, sprite, mask, opacity, maximum);
+      ASSERT_TRUE(same_values(img, reference_masked(canvas, sprite, mask, 1, 1, 0, 0, opacity, maximum)))
+          << width << " " << opacity;
+    }
+  }
+}
 }  // namespace
+
+TEST(DrawImageMask, WideRowsAndExtremeOpacitiesMatchThePerValueReference) {
+  compare_wide_pastes<float, float, float>(1);
+  compare_wide_pastes<float, float, unsigned char>(255);
+  compare_wide_pastes<float, unsigned char, float>(1);
+  compare_wide_pastes<unsigned char, unsigned char, float>(1);
+  compare_wide_pastes<unsigned char, unsigned char, unsigned char>(255);
+  compare_wide_pastes<float, double, double>(2);
+}
 
 TEST(DrawImageMask, EverySixInstancesMatchThePerValueReference) {
   compare_random_pastes<float, float, float>(1);
