@@ -20,9 +20,9 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/axes.cpp
 )
 
-# Vector variants of the sprite draws compute the plain loops' values: no fused multiply-adds; their
+# Vector variants of the sprite draws (and the text drawn through them) compute the plain loops' values: no fused multiply-adds; their
 # selects vectorise only without trapping math.
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/image.cpp PROPERTIES COMPILE_OPTIONS
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/image.cpp ${CMAKE_CURRENT_LIST_DIR}/text.cpp PROPERTIES COMPILE_OPTIONS
   "-ffp-contract=off;-fno-trapping-math")
 
 # The glyphs of the built-in fonts are rendered at build time from DejaVu Sans Mono with FreeType.

@@ -1,10 +1,12 @@
 // Text in the built-in fonts: measuring, glyph by glyph drawing through the masks, and the
 // interpreter's text images.
-#include "lumo/lumo.h"
+#include "lumo/draw/draw_detail.h"
+#include "lumo/draw/masked_rows.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <vector>
 
 namespace lumo_library {
 namespace {
@@ -18,6 +20,49 @@ void scale_values(T *const values, const std::uint64_t n, const T f) {
       else values[i] *= f;
     }
   });
+}
+
+// Draws a glyph through its mask as the copy of the glyph would be drawn (converted to T, its
+// channels repeated up to the canvas's when `widened`, times the foreground colour), without
+// making that copy: each row of the coloured glyph is formed in `row` and blended at once. Returns
+// false, drawing nothing, for the cases the copy must handle (a glyph of several slices, a mask
+// of other sizes, buffers shared with the canvas).
+template<typename T>
+bool draw_glyph_through_mask(Lumo<T> &img, const std::int64_t px, const std::int64_t py,
+                             const Lumo<unsigned char> &glyph, const Lumo<unsigned char> &mask,
+                             const T *const foreground_color, const float opacity, const bool widened,
+                             std::vector<T> &row) {
+  if (glyph._depth != 1 || !mask._data || mask._width != glyph._width || mask._height != glyph._height ||
+      mask._depth != 1 || lumo::draw::buffers_overlap(img, glyph) || lumo::draw::buffers_overlap(img, mask))
+    return false;
+  const std::int64_t gw = glyph._width, gh = glyph._height, W = img._width, H = img._height;
+  const std::int64_t skip_x = std::max<std::int64_t>(-px, 0), skip_y = std::max<std::int64_t>(-py, 0);
+  const std::int64_t n = std::min(gw, W - px) + std::min<std::int64_t>(px, 0),
+                     rows = std::min(gh, H - py) + std::min<std::int64_t>(py, 0);
+  if (n <= 0 || rows <= 0) return true;
+  const unsigned int channels = widened ? img._spectrum : std::min(img._spectrum, glyph._spectrum);
+  row.resize((std::size_t)n);
+  T *const coloured = row.data();
+  const std::uint64_t plane = (std::uint64_t)gw * gh, whd = (std::uint64_t)W * H * img._depth;
+  for (unsigned int k = 0; k < channels; ++k) {
+    const unsigned char *const gk = glyph._data + plane * (k % glyph._spectrum) + skip_x;
+    const unsigned char *const mk = mask._data + plane * (k % mask._spectrum) + skip_x;
+    const bool is_scaled = foreground_color && foreground_color[k] != (T)1;
+    const T f = is_scaled ? foreground_color[k] : (T)1;
+    for (std::int64_t j = 0; j < rows; ++j) {
+      const unsigned char *const g = gk + (std::uint64_t)gw * (std::uint64_t)(skip_y + j);
+      for (std::int64_t i = 0; i < n; ++i) {
+        if constexpr (std::is_same<T, unsigned char>::value) coloured[i] = (unsigned char)((unsigned int)g[i] * f);
+        else coloured[i] = (T)g[i] * f;
+      }
+      T *const pd = img._data + (std::uint64_t)(std::max<std::int64_t>(px, 0)) +
+                    (std::uint64_t)W * (std::uint64_t)(std::max<std::int64_t>(py, 0) + j) + whd * k;
+      lumo::draw::masked_row<T, T, unsigned char, float, float>(pd, coloured,
+                                                                mk + (std::uint64_t)gw * (std::uint64_t)(skip_y + j),
+                                                                (std::uint64_t)n, opacity, 255.0f);
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -54,6 +99,7 @@ Lumo<T> &Lumo<T>::_draw_glyphs(const int x0, const int y0, const char *const tex
   }
 
   std::int64_t x = x0, y = y0;
+  std::vector<T> coloured_row;
   for (const unsigned char *p = codes; *p; ++p) {
     const unsigned int c = *p;
     if (c == '\n') {
@@ -66,11 +112,20 @@ Lumo<T> &Lumo<T>::_draw_glyphs(const int x0, const int y0, const char *const tex
       continue;
     }
     if (c >= font.size()) continue;
-    Lumo<T> letter(font[c]);
-    if (letter.is_empty()) continue;
+    const Lumo<unsigned char> &glyph = font[c];
+    if (glyph.is_empty()) continue;
     // Beyond the int range a glyph can no longer reach the canvas; lines only go down.
     if (y > INT_MAX) break;
     if (x >= INT_MIN && x <= INT_MAX) {
+      const int px = (int)x, py = (int)y;
+      const bool is_masked = c + 256 < font.size();
+      if (is_masked && !background_color &&
+          draw_glyph_through_mask(*this, px, py, glyph, font[c + 256], foreground_color, opacity,
+                                  is_native_font && glyph._spectrum < _spectrum, coloured_row)) {
+        x += glyph.width();
+        continue;
+      }
+      Lumo<T> letter(glyph);
       if (is_native_font && letter._spectrum < _spectrum)
         letter.resize(-100, -100, -100, (int)_spectrum, 0, 2);
       const unsigned int cmin = std::min(_spectrum, letter._spectrum);
@@ -78,8 +133,7 @@ Lumo<T> &Lumo<T>::_draw_glyphs(const int x0, const int y0, const char *const tex
       if (foreground_color)
         for (unsigned int k = 0; k < cmin; ++k)
           if (foreground_color[k] != (T)1) scale_values(letter.data(0, 0, 0, (int)k), plane, foreground_color[k]);
-      const int px = (int)x, py = (int)y;
-      if (c + 256 < font.size()) {
+      if (is_masked) {
         if (background_color)
           for (unsigned int k = 0; k < cmin; ++k)
             draw_rectangle(px, py, 0, (int)k, (int)std::min<std::int64_t>(x + letter.width() - 1, INT_MAX),
@@ -90,7 +144,7 @@ Lumo<T> &Lumo<T>::_draw_glyphs(const int x0, const int y0, const char *const tex
         draw_image(px, py, 0, 0, letter, opacity);
       }
     }
-    x += letter.width();
+    x += glyph.width();
   }
   return *this;
 }

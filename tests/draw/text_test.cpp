@@ -243,3 +243,84 @@ TEST(FrovText, NonEmptyImageIsDrawnOnLikeText) {
   EXPECT_TRUE(same_image(img, expected));
   EXPECT_FALSE(same_image(img, Lumo<float>(30, 20, 1, 2, 1)));
 }
+
+namespace {
+// A font of 5-row glyphs for 'a', 'b' and 'c' whose two colour planes and one mask vary from
+// value to value; the other codes are blank, space 2 wide.
+font_list varied_font() {
+  font_list font(512);
+  const int widths[3] = {3, 7, 4};
+  font[0].assign(1, 5, 1, 2, 0);
+  font[256].assign(1, 5, 1, 1, 0);
+  font[32].assign(2, 5, 1, 2, 0);
+  font[256 + 32].assign(2, 5, 1, 1, 0);
+  for (int g = 0; g < 3; ++g) {
+    Lumo<unsigned char> &colour = font['a' + g], &mask = font[256 + 'a' + g];
+    colour.assign(widths[g], 5, 1, 2);
+    mask.assign(widths[g], 5, 1, 1);
+    for (int c = 0; c < 2; ++c)
+      for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < widths[g]; ++x) colour(x, y, 0, c) = (unsigned char)((x * 3 + y * 5 + c * 2 + g) % 7);
+    for (std::uint64_t i = 0; i < mask.size(); ++i) mask[i] = (unsigned char)((i * 53 + 90 * g) % 256);
+  }
+  return font;
+}
+
+// Glyph after glyph, each pixel of its box inside the canvas moved toward the glyph (its planes
+// repeated up to the canvas's, times the foreground colour) through its mask.
+template<typename T>
+Lumo<T> reference_text(const Lumo<T> &canvas, int x0, int y0, const char *text, const T *fg, float opacity,
+                       const font_list &font) {
+  Lumo<T> res(canvas, false);
+  int x = x0, y = y0;
+  for (const char *p = text; *p; ++p) {
+    const unsigned int c = (unsigned char)*p;
+    if (c == '\n') {
+      y += font[0].height();
+      x = x0;
+      continue;
+    }
+    if (c == '\t') {
+      x += 4 * font[32].width();
+      continue;
+    }
+    const Lumo<unsigned char> &glyph = font[c], &mask = font[256 + c];
+    for (int k = 0; k < (int)canvas.spectrum(); ++k)
+      for (int j = 0; j < glyph.height(); ++j)
+        for (int i = 0; i < glyph.width(); ++i) {
+          if (x + i < 0 || y + j < 0 || x + i >= canvas.width() || y + j >= canvas.height()) continue;
+          T s = (T)glyph(i, j, 0, k % glyph.spectrum());
+          if constexpr (std::is_same<T, unsigned char>::value) s = (unsigned char)((unsigned int)s * fg[k]);
+          else s *= fg[k];
+          const float a = (float)mask(i, j) * opacity;
+          T &d = res(x + i, y + j, 0, k);
+          d = lumo::value_cast<T>((std::fabs(a) * (float)s + (255 - std::max(a, 0.0f)) * (float)d) / 255);
+        }
+    x += glyph.width();
+  }
+  return res;
+}
+
+template<typename T> void compare_varied_texts() {
+  const font_list font = varied_font();
+  const T fg[5] = {(T)1, (T)3, (T)200, (T)7, (T)1};
+  const struct {
+    int x0, y0;
+    const char *text;
+  } cases[] = {{0, 0, "abc"}, {-4, -2, "cabba\nbc a"}, {15, 9, "abcabc\ncc"}, {1, 3, "a\tb\n\nc"}};
+  for (const unsigned int spectrum : {1u, 2u, 5u})
+    for (const float opacity : {1.0f, 0.5f, -1.0f})
+      for (const auto &k : cases) {
+        const Lumo<T> canvas = varied<T>(23, 13, 1, spectrum, spectrum);
+        Lumo<T> img(canvas);
+        img._draw_text(k.x0, k.y0, k.text, fg, (const T *)nullptr, opacity, font, true);
+        ASSERT_TRUE(same_image(img, reference_text(canvas, k.x0, k.y0, k.text, fg, opacity, font)))
+            << k.text << ", " << spectrum << " channels, opacity " << opacity;
+      }
+}
+}  // namespace
+
+TEST(Text, GlyphsOfAVariedFontMatchThePerPixelReference) {
+  compare_varied_texts<unsigned char>();
+  compare_varied_texts<float>();
+}
