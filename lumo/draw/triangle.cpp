@@ -70,60 +70,37 @@ namespace {
 template<bool has_depth, bool has_levels, typename T, typename tc>
 void shaded_triangle(Lumo<T> &img, Lumo<float> *zbuffer, const int (&x)[3], const int (&y)[3], const float (&z)[3],
                      const tc *color, const float (&brightness)[3], float opacity) {
-  typedef tri_vertex<has_levels ? 1 : 0, has_depth ? 1 : 0> vertex;
-  vertex p[3];
+  tri_vertex<has_levels ? 1 : 0, has_depth ? 1 : 0> p[3];
   for (int i = 0; i < 3; ++i) {
-    p[i].x = x[i];
-    p[i].y = y[i];
-    p[i].iv[0] = has_levels ? lumo::draw::brightness_level(brightness[i]) : 0;
-    p[i].fv[0] = has_depth ? 1 / z[i] : 0;
+    p[i] = lumo::draw::perspective_vertex<has_levels ? 1 : 0, has_depth ? 1 : 0>(x[i], y[i], z[i]);
+    if constexpr (has_levels) p[i].iv[0] = lumo::draw::brightness_level(brightness[i]);
   }
   static const float maxval = lumo::draw::max_value<T, tc>();
   const float nopacity = std::fabs(opacity), copacity = 1 - std::max(opacity, 0.0f);
   const bool is_opaque = opacity >= 1;
   const float k = std::max(std::min(brightness[0], 2.0f), 0.0f);
-  const std::int64_t W = img._width;
   const std::uint64_t whd = (std::uint64_t)img._width * img._height * img._depth;
   const unsigned int S = img._spectrum;
-  lumo::draw::walk_triangle(p, img._height, [&](std::int64_t row, const auto &lng, const auto &sht) {
-    T *const line = img._data + (std::uint64_t)W * (std::uint64_t)row;
-    float *const zline = has_depth ? zbuffer->_data + (std::uint64_t)W * (std::uint64_t)row : nullptr;
-    lumo::draw::walk_span(lng, sht, W, [&](std::int64_t col, const std::int64_t *iv, const float *fv) {
-      if constexpr (has_depth) {
-        if (fv[0] < zline[col]) return;
-        zline[col] = fv[0];
+  lumo::draw::fill_triangle<has_depth>(img, zbuffer, p, [&](T *q, const std::int64_t *iv, const float *) {
+    for (unsigned int c = 0; c < S; ++c, q += whd) {
+      if constexpr (has_levels) {
+        const float e = lumo::draw::apply_level<T, tc>(iv[0], color[c]);
+        if (is_opaque) *q = lumo::value_cast<T>(e);
+        else if constexpr (std::is_same<T, unsigned char>::value)
+          *q = lumo::value_cast<T>((float)lumo::value_cast<T>(e) * nopacity + (float)*q * copacity);
+        else *q = lumo::value_cast<T>(e * nopacity + (float)*q * copacity);
+      } else {
+        const float v = (float)color[c];
+        const float value = k == 1 ? v : k < 1 ? v * k : (2 - k) * v + (k - 1) * maxval;
+        if (is_opaque) *q = lumo::value_cast<T>(value);
+        else if (std::is_same<T, unsigned char>::value && k > 1)
+          *q = lumo::value_cast<T>((float)*q * copacity + (float)lumo::value_cast<T>(value) * nopacity);
+        else *q = lumo::value_cast<T>((float)*q * copacity + value * nopacity);
       }
-      T *q = line + col;
-      for (unsigned int c = 0; c < S; ++c, q += whd) {
-        if constexpr (has_levels) {
-          const float e = lumo::draw::apply_level<T, tc>(iv[0], color[c]);
-          if (is_opaque) *q = lumo::value_cast<T>(e);
-          else if constexpr (std::is_same<T, unsigned char>::value)
-            *q = lumo::value_cast<T>((float)lumo::value_cast<T>(e) * nopacity + (float)*q * copacity);
-          else *q = lumo::value_cast<T>(e * nopacity + (float)*q * copacity);
-        } else {
-          const float v = (float)color[c];
-          const float value = k == 1 ? v : k < 1 ? v * k : (2 - k) * v + (k - 1) * maxval;
-          if (is_opaque) *q = lumo::value_cast<T>(value);
-          else if (std::is_same<T, unsigned char>::value && k > 1)
-            *q = lumo::value_cast<T>((float)*q * copacity + (float)lumo::value_cast<T>(value) * nopacity);
-          else *q = lumo::value_cast<T>((float)*q * copacity + value * nopacity);
-        }
-      }
-    });
+    }
   });
 }
 
-template<typename T>
-void check_zbuffer(const Lumo<T> &img, const Lumo<float> &zbuffer) {
-  if (zbuffer._width != img._width || zbuffer._height != img._height)
-    throw LumoArgumentException(LUMO_INSTANCE
-                                "draw_triangle(): Instance and specified Z-buffer (%u,%u,%u,%u,%p) have different "
-                                "dimensions.",
-                                img._width, img._height, img._depth, img._spectrum, (void *)img._data,
-                                img._is_shared ? "" : "non-", Lumo<T>::pixel_type(), zbuffer._width, zbuffer._height,
-                                zbuffer._depth, zbuffer._spectrum, (void *)zbuffer._data);
-}
 }  // namespace
 
 template<typename T>
@@ -133,7 +110,7 @@ auto Lumo<T>::draw_triangle(Lumo<float> &zbuffer, int x0, int y0, float z0, int 
     -> typename _drawing_pair<tc>::type {
   if (is_empty() || z0 <= 0 || z1 <= 0 || z2 <= 0) return *this;
   if (!color) throw LumoArgumentException(LUMO_INSTANCE "draw_triangle(): Specified color is (null).", lumo_instance);
-  check_zbuffer(*this, zbuffer);
+  lumo::draw::check_zbuffer(*this, zbuffer);
   const float b[3] = {brightness, brightness, brightness};
   shaded_triangle<true, false>(*this, &zbuffer, {x0, x1, x2}, {y0, y1, y2}, {z0, z1, z2}, color, b, opacity);
   return *this;
@@ -157,7 +134,7 @@ auto Lumo<T>::draw_triangle(Lumo<float> &zbuffer, int x0, int y0, float z0, int 
                             float opacity) -> typename _drawing_pair<tc>::type {
   if (is_empty() || z0 <= 0 || z1 <= 0 || z2 <= 0) return *this;
   if (!color) throw LumoArgumentException(LUMO_INSTANCE "draw_triangle(): Specified color is (null).", lumo_instance);
-  check_zbuffer(*this, zbuffer);
+  lumo::draw::check_zbuffer(*this, zbuffer);
   shaded_triangle<true, true>(*this, &zbuffer, {x0, x1, x2}, {y0, y1, y2}, {z0, z1, z2}, color,
                               {brightness0, brightness1, brightness2}, opacity);
   return *this;

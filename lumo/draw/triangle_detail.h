@@ -169,6 +169,69 @@ void walk_span(const tri_side<NI, NF> &lng, const tri_side<NI, NF> &sht, const s
   }
 }
 
+// The pixels of a filled triangle: the sides walked row by row, each span column by column, and
+// where there is a depth buffer a pixel drawn only when its 1/z (the first float value) is not
+// below the buffer's, which it then replaces. Calls pixel(q, iv, fv) with q the pixel in channel 0.
+template<bool has_depth, unsigned int NI, unsigned int NF, typename T, typename F>
+void fill_triangle(Lumo<T> &img, Lumo<float> *const zbuffer, tri_vertex<NI, NF> (&p)[3], F &&pixel) {
+  const std::int64_t W = img._width;
+  walk_triangle(p, img._height, [&](std::int64_t row, const tri_side<NI, NF> &lng, const tri_side<NI, NF> &sht) {
+    T *const line = img._data + (std::uint64_t)W * (std::uint64_t)row;
+    float *const zline = has_depth ? zbuffer->_data + (std::uint64_t)W * (std::uint64_t)row : nullptr;
+    walk_span(lng, sht, W, [&](std::int64_t col, const std::int64_t *iv, const float *fv) {
+      if constexpr (has_depth) {
+        if (fv[0] < zline[col]) return;
+        zline[col] = fv[0];
+      }
+      pixel(line + col, iv, fv);
+    });
+  });
+}
+
+// A vertex at (x, y) whose float values are 1/z, then (when NF is 3) tx/z and ty/z, the
+// perspective-correct texel coordinates.
+template<unsigned int NI, unsigned int NF>
+tri_vertex<NI, NF> perspective_vertex(const int x, const int y, const float z, const int tx = 0, const int ty = 0) {
+  tri_vertex<NI, NF> v;
+  v.x = x;
+  v.y = y;
+  for (unsigned int k = 0; k < (NI ? NI : 1); ++k) v.iv[k] = 0;
+  v.fv[0] = NF > 0 ? 1 / z : 0.0f;
+  if constexpr (NF > 2) {
+    v.fv[1] = (float)tx * v.fv[0];
+    v.fv[2] = (float)ty * v.fv[0];
+  }
+  return v;
+}
+
+// The texel of a pixel from its interpolated 1/z, tx/z and ty/z.
+inline void perspective_texel(const float *const fv, int &u, int &v) {
+  const float inverse = 1 / fv[0];
+  u = clamp_int(trunc64(fv[1] * inverse));
+  v = clamp_int(trunc64(fv[2] * inverse));
+}
+
+// The checks of the triangles' depth buffer and textures, with their messages.
+template<typename T>
+void check_zbuffer(const Lumo<T> &img, const Lumo<float> &zbuffer) {
+  if (zbuffer._width != img._width || zbuffer._height != img._height)
+    throw LumoArgumentException(LUMO_INSTANCE
+                                "draw_triangle(): Instance and specified Z-buffer (%u,%u,%u,%u,%p) have different "
+                                "dimensions.",
+                                img._width, img._height, img._depth, img._spectrum, (void *)img._data,
+                                img._is_shared ? "" : "non-", Lumo<T>::pixel_type(), zbuffer._width, zbuffer._height,
+                                zbuffer._depth, zbuffer._spectrum, (void *)zbuffer._data);
+}
+
+template<typename T, typename tc>
+void check_texture(const Lumo<T> &img, const Lumo<tc> &texture, const char *const what) {
+  if (texture._depth > 1 || texture._spectrum < img._spectrum)
+    throw LumoArgumentException(LUMO_INSTANCE "draw_triangle(): Invalid specified %s (%u,%u,%u,%u,%p).", img._width,
+                                img._height, img._depth, img._spectrum, (void *)img._data, img._is_shared ? "" : "non-",
+                                Lumo<T>::pixel_type(), what, texture._width, texture._height, texture._depth,
+                                texture._spectrum, (void *)texture._data);
+}
+
 // The largest value of a canvas and colour type pair: the lightening target of brightness above 1.
 template<typename T, typename tc> inline float max_value() {
   return std::is_same<T, float>::value && std::is_same<tc, float>::value ? std::numeric_limits<float>::max()

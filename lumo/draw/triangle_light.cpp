@@ -6,26 +6,6 @@ using lumo::draw::clamp_int;
 using lumo::draw::trunc64;
 
 namespace {
-template<typename T, typename tc>
-void check_texture_of(const Lumo<T> &img, const Lumo<tc> &texture, const char *what) {
-  if (texture._depth > 1 || texture._spectrum < img._spectrum)
-    throw LumoArgumentException(LUMO_INSTANCE "draw_triangle(): Invalid specified %s (%u,%u,%u,%u,%p).", img._width,
-                                img._height, img._depth, img._spectrum, (void *)img._data, img._is_shared ? "" : "non-",
-                                Lumo<T>::pixel_type(), what, texture._width, texture._height, texture._depth,
-                                texture._spectrum, (void *)texture._data);
-}
-
-template<typename T>
-void check_light_zbuffer(const Lumo<T> &img, const Lumo<float> &zbuffer) {
-  if (zbuffer._width != img._width || zbuffer._height != img._height)
-    throw LumoArgumentException(LUMO_INSTANCE
-                                "draw_triangle(): Instance and specified Z-buffer (%u,%u,%u,%u,%p) have different "
-                                "dimensions.",
-                                img._width, img._height, img._depth, img._spectrum, (void *)img._data,
-                                img._is_shared ? "" : "non-", Lumo<T>::pixel_type(), zbuffer._width, zbuffer._height,
-                                zbuffer._depth, zbuffer._spectrum, (void *)zbuffer._data);
-}
-
 // The fill after the checks: light positions walked by integer steppers (never perspective
 // corrected), 1/z and the texel positions by their float increments.
 template<bool has_depth, bool has_texture, typename T, typename tc>
@@ -33,59 +13,40 @@ void light_fill(Lumo<T> &img, Lumo<float> *zbuffer, const int (&x)[3], const int
                 const tc *color, const Lumo<tc> *texture, const int (&tx)[3], const int (&ty)[3],
                 const Lumo<float> &light, const int (&lx)[3], const int (&ly)[3], float opacity) {
   constexpr unsigned int NF = has_texture ? 3 : has_depth ? 1 : 0;
-  typedef lumo::draw::tri_vertex<2, NF> vertex;
-  vertex p[3];
+  lumo::draw::tri_vertex<2, NF> p[3];
   for (int i = 0; i < 3; ++i) {
-    p[i].x = x[i];
-    p[i].y = y[i];
+    p[i] = lumo::draw::perspective_vertex<2, NF>(x[i], y[i], z[i], tx[i], ty[i]);
     p[i].iv[0] = lx[i];
     p[i].iv[1] = ly[i];
-    if constexpr (NF > 0) p[i].fv[0] = 1 / z[i];
-    if constexpr (NF > 1) {
-      p[i].fv[1] = (float)tx[i] * p[i].fv[0];
-      p[i].fv[2] = (float)ty[i] * p[i].fv[0];
-    }
   }
   static const float maxval = lumo::draw::max_value<T, tc>();
   const float w = std::fabs(opacity), r = 1 - std::max(opacity, 0.0f);
   const bool is_opaque = opacity >= 1;
-  const std::int64_t W = img._width;
   const std::uint64_t whd = (std::uint64_t)img._width * img._height * img._depth;
   const unsigned int S = img._spectrum;
   const bool is_displaced = has_texture && texture->_spectrum >= S + 2;
-  lumo::draw::walk_triangle(p, img._height, [&](std::int64_t row, const auto &lng, const auto &sht) {
-    T *const line = img._data + (std::uint64_t)W * (std::uint64_t)row;
-    float *const zline = has_depth ? zbuffer->_data + (std::uint64_t)W * (std::uint64_t)row : nullptr;
-    lumo::draw::walk_span(lng, sht, W, [&](std::int64_t col, const std::int64_t *iv, const float *fv) {
-      if constexpr (has_depth) {
-        if (fv[0] < zline[col]) return;
-        zline[col] = fv[0];
+  lumo::draw::fill_triangle<has_depth>(img, zbuffer, p, [&](T *q, const std::int64_t *iv, const float *fv) {
+    int u = 0, v = 0;
+    std::int64_t px = iv[0], py = iv[1];
+    if constexpr (has_texture) {
+      lumo::draw::perspective_texel(fv, u, v);
+      if (is_displaced) {
+        px += 128 - trunc64(texture->_atXY(u, v, 0, (int)S));
+        py += 128 - trunc64(texture->_atXY(u, v, 0, (int)S + 1));
       }
-      int u = 0, v = 0;
-      std::int64_t px = iv[0], py = iv[1];
-      if constexpr (has_texture) {
-        const float inverse = 1 / fv[0];
-        u = clamp_int(trunc64(fv[1] * inverse));
-        v = clamp_int(trunc64(fv[2] * inverse));
-        if (is_displaced) {
-          px += 128 - trunc64(texture->_atXY(u, v, 0, (int)S));
-          py += 128 - trunc64(texture->_atXY(u, v, 0, (int)S + 1));
-        }
-      }
-      const int lu = clamp_int(px), lv = clamp_int(py);
-      T *q = line + col;
-      for (unsigned int c = 0; c < S; ++c, q += whd) {
-        const float l = light._atXY(lu, lv, 0, (int)c);
-        float k;
-        if constexpr (has_texture) k = (float)texture->_atXY(u, v, 0, (int)c);
-        else k = (float)color[c];
-        const float shaded = l < 1 ? l * k : (2 - l) * k + (l - 1) * maxval;
-        if (is_opaque) *q = lumo::value_cast<T>(shaded);
-        else if constexpr (std::is_same<T, unsigned char>::value)
-          *q = lumo::value_cast<T>((float)lumo::value_cast<T>(shaded) * w + (float)*q * r);
-        else *q = lumo::value_cast<T>(shaded * w + (float)*q * r);
-      }
-    });
+    }
+    const int lu = clamp_int(px), lv = clamp_int(py);
+    for (unsigned int c = 0; c < S; ++c, q += whd) {
+      const float l = light._atXY(lu, lv, 0, (int)c);
+      float k;
+      if constexpr (has_texture) k = (float)texture->_atXY(u, v, 0, (int)c);
+      else k = (float)color[c];
+      const float shaded = l < 1 ? l * k : (2 - l) * k + (l - 1) * maxval;
+      if (is_opaque) *q = lumo::value_cast<T>(shaded);
+      else if constexpr (std::is_same<T, unsigned char>::value)
+        *q = lumo::value_cast<T>((float)lumo::value_cast<T>(shaded) * w + (float)*q * r);
+      else *q = lumo::value_cast<T>(shaded * w + (float)*q * r);
+    }
   });
 }
 }  // namespace
@@ -97,7 +58,7 @@ auto Lumo<T>::draw_triangle(int x0, int y0, int x1, int y1, int x2, int y2, cons
     -> typename _drawing_pair<tc>::type {
   if (is_empty()) return *this;
   if (!color) throw LumoArgumentException(LUMO_INSTANCE "draw_triangle(): Specified color is (null).", lumo_instance);
-  check_texture_of(*this, light, "light texture");
+  lumo::draw::check_texture(*this, light, "light texture");
   if (lumo::draw::buffers_overlap(*this, light))
     return draw_triangle(x0, y0, x1, y1, x2, y2, color, Lumo<float>(light, false), lx0, ly0, lx1, ly1, lx2, ly2,
                          opacity);
@@ -114,8 +75,8 @@ auto Lumo<T>::draw_triangle(Lumo<float> &zbuffer, int x0, int y0, float z0, int 
                             int lx2, int ly2, float opacity) -> typename _drawing_pair<tc>::type {
   if (is_empty() || z0 <= 0 || z1 <= 0 || z2 <= 0) return *this;
   if (!color) throw LumoArgumentException(LUMO_INSTANCE "draw_triangle(): Specified color is (null).", lumo_instance);
-  check_texture_of(*this, light, "light texture");
-  check_light_zbuffer(*this, zbuffer);
+  lumo::draw::check_texture(*this, light, "light texture");
+  lumo::draw::check_zbuffer(*this, zbuffer);
   if (lumo::draw::buffers_overlap(*this, light))
     return draw_triangle(zbuffer, x0, y0, z0, x1, y1, z1, x2, y2, z2, color, Lumo<float>(light, false), lx0, ly0, lx1,
                          ly1, lx2, ly2, opacity);
@@ -131,8 +92,8 @@ auto Lumo<T>::draw_triangle(int x0, int y0, float z0, int x1, int y1, float z1, 
                             const Lumo<float> &light, int lx0, int ly0, int lx1, int ly1, int lx2, int ly2,
                             float opacity) -> typename _drawing_pair<tc>::type {
   if (is_empty() || z0 <= 0 || z1 <= 0 || z2 <= 0) return *this;
-  check_texture_of(*this, texture, "texture");
-  check_texture_of(*this, light, "light texture");
+  lumo::draw::check_texture(*this, texture, "texture");
+  lumo::draw::check_texture(*this, light, "light texture");
   if (lumo::draw::buffers_overlap(*this, texture))
     return draw_triangle(x0, y0, z0, x1, y1, z1, x2, y2, z2, Lumo<tc>(texture, false), tx0, ty0, tx1, ty1, tx2, ty2,
                          light, lx0, ly0, lx1, ly1, lx2, ly2, opacity);
@@ -151,9 +112,9 @@ auto Lumo<T>::draw_triangle(Lumo<float> &zbuffer, int x0, int y0, float z0, int 
                             const Lumo<float> &light, int lx0, int ly0, int lx1, int ly1, int lx2, int ly2,
                             float opacity) -> typename _drawing_pair<tc>::type {
   if (is_empty() || z0 <= 0 || z1 <= 0 || z2 <= 0) return *this;
-  check_light_zbuffer(*this, zbuffer);
-  check_texture_of(*this, texture, "texture");
-  check_texture_of(*this, light, "light texture");
+  lumo::draw::check_zbuffer(*this, zbuffer);
+  lumo::draw::check_texture(*this, texture, "texture");
+  lumo::draw::check_texture(*this, light, "light texture");
   if (lumo::draw::buffers_overlap(*this, texture))
     return draw_triangle(zbuffer, x0, y0, z0, x1, y1, z1, x2, y2, z2, Lumo<tc>(texture, false), tx0, ty0, tx1, ty1,
                          tx2, ty2, light, lx0, ly0, lx1, ly1, lx2, ly2, opacity);
