@@ -1,6 +1,7 @@
 // Flood fill: a scanline fill with an explicit stack of seeds, one per run of joinable neighbours.
 #include "lumo/draw/draw_detail.h"
 
+#include <cstring>
 #include <vector>
 
 namespace lumo_library {
@@ -40,6 +41,91 @@ auto Lumo<T>::draw_fill(int x0, int y0, int z0, const tc *color, float opacity, 
     return d <= t2;
   };
   push(x0, y0, z0);
+  if (!is_high_connectivity) {
+    // Faces only: a run of the seed's row, then the runs of joinable voxels beside it in the rows
+    // above and below and the slices in front and behind, one seed each. Which voxels join is
+    // judged a block at a time; the region does not depend on the order of the seeds.
+    constexpr std::int64_t block = 256;
+    unsigned char joinable[block];
+    float distance[block];
+    // joinable[i] for the voxels a .. b (at most one block) of row y of slice z.
+    auto judge = [&](std::int64_t y, std::int64_t z, std::int64_t a, std::int64_t b) {
+      const std::uint64_t o = (std::uint64_t)W * (std::uint64_t)y + wh * (std::uint64_t)z + (std::uint64_t)a;
+      const std::int64_t n = b - a + 1;
+      for (std::int64_t i = 0; i < n; ++i) distance[i] = 0;
+      const T *p = _data + o;
+      for (unsigned int c = 0; c < _spectrum; ++c, p += whd) {
+        const float r = reference[c];
+        for (std::int64_t i = 0; i < n; ++i) {
+          const float e = (float)p[i] - r;
+          distance[i] += e * e;
+        }
+      }
+      const unsigned char *const m = mask._data + o;
+      for (std::int64_t i = 0; i < n; ++i) joinable[i] = !m[i] & (distance[i] <= t2);
+    };
+    // One push per run of joinable voxels of row (y, z) within xl .. xr.
+    auto push_runs = [&](std::int64_t y, std::int64_t z, std::int64_t xl, std::int64_t xr) {
+      bool previous = false;
+      for (std::int64_t a = xl; a <= xr; a += block) {
+        const std::int64_t b = std::min(a + block - 1, xr);
+        judge(y, z, a, b);
+        // Runs found by searching for their ends.
+        const unsigned char *const first = joinable, *const last = joinable + (b - a + 1);
+        for (const unsigned char *i = first; i < last;) {
+          if (!previous) {
+            const void *const start = std::memchr(i, 1, (std::size_t)(last - i));
+            if (!start) break;
+            i = (const unsigned char *)start;
+            push(a + (i - first), y, z);
+            previous = true;
+          }
+          const void *const end = std::memchr(i, 0, (std::size_t)(last - i));
+          if (!end) break;
+          i = (const unsigned char *)end;
+          previous = false;
+        }
+      }
+    };
+    while (!stack.empty()) {
+      const seed s = stack.back();
+      stack.pop_back();
+      const std::int64_t y = s.y, z = s.z;
+      if (mask._data[(std::uint64_t)s.x + (std::uint64_t)W * (std::uint64_t)y + wh * (std::uint64_t)z]) continue;
+      std::int64_t xr = s.x, xl = s.x;
+      for (bool open = true; open && xr + 1 < W;) {
+        const std::int64_t a = xr + 1, b = std::min(a + block - 1, W - 1);
+        judge(y, z, a, b);
+        std::int64_t i = 0;
+        while (i <= b - a && joinable[i]) ++i;
+        xr = a + i - 1;
+        open = i > b - a;
+      }
+      for (bool open = true; open && xl > 0;) {
+        const std::int64_t b = xl - 1, a = std::max<std::int64_t>(b - block + 1, 0);
+        judge(y, z, a, b);
+        std::int64_t i = b - a;
+        while (i >= 0 && joinable[i]) --i;
+        xl = a + i + 1;
+        open = i < 0;
+      }
+      if (y > 0) push_runs(y - 1, z, xl, xr);
+      if (y + 1 < H) push_runs(y + 1, z, xl, xr);
+      if (z > 0) push_runs(y, z - 1, xl, xr);
+      if (z + 1 < D) push_runs(y, z + 1, xl, xr);
+      unsigned char *const m = mask._data + (std::uint64_t)W * (std::uint64_t)y + wh * (std::uint64_t)z;
+      std::fill(m + xl, m + xr + 1, (unsigned char)1);
+      T *p = _data + (std::uint64_t)W * (std::uint64_t)y + wh * (std::uint64_t)z;
+      for (unsigned int c = 0; c < _spectrum; ++c, p += whd) {
+        const float v = (float)color[c];
+        if (opacity == 1) std::fill(p + xl, p + xr + 1, v);
+        else
+          for (std::int64_t x = xl; x <= xr; ++x) p[x] = p[x] * copacity + v * nopacity;
+      }
+    }
+    mask.move_to(region);
+    return *this;
+  }
   while (!stack.empty()) {
     const seed s = stack.back();
     stack.pop_back();

@@ -64,6 +64,31 @@ TEST(DrawFill, RandomRegionsMatchTheBreadthFirstReference) {
   }
 }
 
+TEST(DrawFill, RowsWiderThanTheJudgedBlocksMatchTheBreadthFirstReference) {
+  const struct {
+    int w, h, d, walls;  // percent of the voxels that differ from the background
+  } sizes[] = {{300, 7, 1, 10}, {257, 9, 1, 10}, {520, 5, 2, 10}, {1030, 3, 1, 10}, {700, 1, 1, 0}, {600, 2, 1, 1}};
+  shape_random rnd(37);
+  for (const auto &k : sizes)
+    for (const bool high : {false, true})
+      for (const float tolerance : {0.0f, 1.5f}) {
+        Lumo<float> img(k.w, k.h, k.d, 3, 0.0f);
+        // Mostly background, with walls that leave gaps: long runs broken at a few places.
+        for (std::uint64_t i = 0; i < img.size(); ++i)
+          img[i] = (float)(rnd.in(0, 99) < 100 - k.walls ? 0 : rnd.in(1, 3));
+        // Seeds at the right end too, so that runs grow leftwards over several blocks.
+        const int x0 = tolerance > 0 ? k.w - 1 : rnd.in(0, k.w - 1), y0 = rnd.in(0, k.h - 1), z0 = rnd.in(0, k.d - 1);
+        const Lumo<unsigned char> expected = reference_region(img, x0, y0, z0, tolerance, high);
+        const float colour[3] = {5, 6, 7};
+        Lumo<float> filled(img);
+        Lumo<unsigned char> region;
+        filled.draw_fill(x0, y0, z0, colour, 1, region, tolerance, high);
+        ASSERT_TRUE(same_image(region, expected)) << k.w << "x" << k.h << "x" << k.d << " " << high << " " << tolerance;
+        for (std::uint64_t i = 0; i < img.size(); ++i)
+          ASSERT_EQ(filled[i], expected[i % expected.size()] ? colour[i / expected.size()] : img[i]) << i;
+      }
+}
+
 TEST(DrawFill, CasesOfTheFill) {
   const float c = 9;
   // A diagonal line is joined only with the diagonal neighbours.
