@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# Drawing on 4096x4096x3 canvases, side by side in one run: our benchmark (bench/draw_bench), OpenCV
-# (cv2.line, cv2.circle, cv2.fillPoly, cv2.floodFill, timed in memory, one thread), Cairo (image
-# surfaces in memory, antialiasing off, one thread) and ImageMagick (an MVG drawing, net of a load-and-save
-# baseline, as a reference figure). The same shapes on every side: 100,000 random lines (opaque,
-# then at opacity 0.5 where the peer can blend), 10,000 filled circles of radius 1 to 64, 10,000
-# filled 6-vertex polygons in 256-pixel boxes and a flood fill of the whole canvas.
+# Drawing on 4096x4096x3 canvases, side by side in one run: our benchmarks (bench/draw_bench and
+# bench/text_fractal_bench), OpenCV (cv2.line, cv2.circle, cv2.fillPoly, cv2.floodFill,
+# cv2.putText, timed in memory, one thread), Cairo (image surfaces in memory, antialiasing off, one
+# thread) and ImageMagick (an MVG drawing, net of a load-and-save baseline, as a reference figure).
+# The same shapes on every side: 100,000 random lines (opaque, then at opacity 0.5 where the peer
+# can blend), 10,000 filled circles of radius 1 to 64, 10,000 filled 6-vertex polygons in 256-pixel
+# boxes, a flood fill of the whole canvas, and 1,000 texts of 24 characters at heights 13 and 64.
+# Our Mandelbrot set at 256 iterations is shown at 1 and N threads with its speed-up.
 # Prints the times and the ratios (ours / theirs; below 1 is faster).
 #
 # Where the comparison is uneven it says so: our polygons and flood fill exist for float canvases
 # only (the peers fill 8-bit ones); Cairo's surfaces have four bytes per pixel; OpenCV draws no
-# translucent lines, so the lines at opacity 0.5 compare with Cairo alone.
+# translucent lines, so the lines at opacity 0.5 compare with Cairo alone. Text is another
+# algorithm on each side: ours pastes whole glyphs of the built-in fonts through their masks,
+# OpenCV strokes its Hershey vector font (scaled to the same height, one-pixel strokes) and
+# ImageMagick renders DejaVu Sans Mono with FreeType.
 #
 # Needs: python3-opencv, python3-cairo, imagemagick (Debian; installed here when missing), and a
 # build with bench/draw_bench.
@@ -18,18 +23,19 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/bench/compare_common.sh"
 bench=${1:-$root/build/release/bench/draw_bench}
+text_bench=${TEXT_BENCH:-$(dirname "$bench")/text_fractal_bench}
 threads=${THREADS:-8}
 repeat=${REPEAT:-3}
 python=/usr/bin/python3
 convert=/usr/bin/convert-im6.q16
 
 [ -x "$bench" ] || { echo "draw_compare: no benchmark at $bench (build it first)" >&2; exit 1; }
+[ -x "$text_bench" ] || { echo "draw_compare: no benchmark at $text_bench (build it first)" >&2; exit 1; }
 if ! $python -c 'import cv2, cairo' 2>/dev/null || [ ! -x $convert ]; then
   apt-get install -y --no-install-recommends python3-opencv python3-cairo imagemagick >/dev/null
 fi
 
-echo "processor: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
-echo "SIMD: $(grep -m1 -o 'avx512f\|avx2' /proc/cpuinfo | head -1 || echo baseline)"
+print_machine "$bench"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -57,6 +63,17 @@ polys = []
 for _ in range(10000):
     bx, by = nxt(W - 256), nxt(H - 256)
     polys.append(np.array([(bx + nxt(256), by + nxt(256)) for _ in range(6)], np.int32))
+text = "Quick brown fox 0123456!"
+# Our texts' top-left corners; OpenCV places the baseline, ImageMagick the baseline too.
+text_at = lambda k, h: (k * 37 % (W - 400), k * 53 % (H - h))
+font_file = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"
+for h in (13, 64):
+    with open(work + "/text%d.mvg" % h, "w") as f:
+        f.write("viewbox 0 0 4096 4096\nfill rgb(250,120,30)\nstroke none\ntext-antialias 0\n")
+        f.write("font '%s'\nfont-size %d\n" % (font_file, h))
+        for k in range(1000):
+            x, y = text_at(k, h)
+            f.write("text %d,%d '%s'\n" % (x, y + h, text))
 with open(work + "/empty.mvg", "w") as f:
     f.write("viewbox 0 0 4096 4096\n")
 with open(work + "/lines.mvg", "w") as f:
@@ -86,11 +103,23 @@ def cv_flood():
     fills[0] ^= 1
     mask = np.zeros((H + 2, W + 2), np.uint8)
     cv2.floodFill(img, mask, (W // 2, H // 2), colour if fills[0] else (0, 0, 0), flags=4)
+def cv_text(h):
+    (_, h1), b1 = cv2.getTextSize(text, cv2.FONT_HERSHEY_SIMPLEX, 1.0, 1)
+    scale = h / (h1 + b1)
+    (_, ascent), _ = cv2.getTextSize(text, cv2.FONT_HERSHEY_SIMPLEX, scale, 1)
+    def run():
+        for k in range(1000):
+            x, y = text_at(k, h)
+            cv2.putText(img, text, (x, y + ascent), cv2.FONT_HERSHEY_SIMPLEX, scale, (30, 120, 250), 1, cv2.LINE_8)
+    return run
 print("cv lines/uchar/o1 %.3f" % mean_ms(cv_lines))
 print("cv circles/uchar %.3f" % mean_ms(cv_circles))
 print("cv polygons %.3f" % mean_ms(cv_polygons))
 img[:] = 0
 print("cv flood_fill %.3f" % mean_ms(cv_flood))
+img[:] = 0
+print("cv text/13 %.3f" % mean_ms(cv_text(13)))
+print("cv text/64 %.3f" % mean_ms(cv_text(64)))
 surface = cairo.ImageSurface(cairo.FORMAT_RGB24, W, H)
 ctx = cairo.Context(surface)
 ctx.set_antialias(cairo.ANTIALIAS_NONE)
@@ -124,6 +153,7 @@ PYEOF
 for _ in $(seq "$repeat"); do
   for n in 1 "$threads"; do
     while IFS=, read -r name ms; do keep_min ours "$name@$n" "$ms"; done < <(ours_round "$bench" "$n" "draw/")
+    while IFS=, read -r name ms; do keep_min ours "$name@$n" "$ms"; done < <(ours_round "$text_bench" "$n" "BM_")
   done
   while read -r who name ms; do
     case $who in cv) keep_min peer_cv "$name" "$ms" ;; cairo) keep_min peer_cairo "$name" "$ms" ;; esac
@@ -133,11 +163,13 @@ done
 # ImageMagick: the same shapes read as an MVG drawing (its policy refuses -draw @file), net of an
 # MVG drawing of nothing on the same canvas, saved alike.
 base=$(best_ms $convert -size 4096x4096 -background black "mvg:$work/empty.mvg" "$work/out.ppm")
-for s in lines circles polygons; do
+for s in lines circles polygons text13 text64; do
   peer_im[$s]=$(net "$(best_ms $convert -size 4096x4096 -background black "mvg:$work/$s.mvg" "$work/out.ppm")" "$base")
 done
 
-# Our benchmark's names: lines/<type>/<threads>/<opacity flag>, the others <shape>/<type>/<threads>.
+# Our benchmarks' names: lines/<type>/<threads>/<opacity flag>, text<type>/<height> (one thread
+# whatever the count: text draws on the calling thread), mandelbrot/<threads>, the others
+# <shape>/<type>/<threads>.
 o() { echo "${ours[$1@$2]:-}"; }
 echo
 echo "draw 4096x4096x3, times in ms; ratio = ours / theirs (below 1: ours is faster); N = $threads threads"
@@ -157,3 +189,11 @@ row "circles uchar" "circles/uchar/1" "circles/uchar/$threads" "${peer_cv[circle
 row "circles float" "circles/float/1" "circles/float/$threads" "${peer_cv[circles/uchar]:-}" "${peer_cairo[circles/uchar]:-}" ""
 row "polygons (ours float)" "polygons/float/1" "polygons/float/$threads" "${peer_cv[polygons]:-}" "${peer_cairo[polygons]:-}" "${peer_im[polygons]}"
 row "flood fill (ours float)" "flood_fill/float/1" "flood_fill/float/$threads" "${peer_cv[flood_fill]:-}" "" ""
+row "text uchar height 13" "text<unsigned char>/13" "text<unsigned char>/13" "${peer_cv[text/13]:-}" "" "${peer_im[text13]}"
+row "text uchar height 64" "text<unsigned char>/64" "text<unsigned char>/64" "${peer_cv[text/64]:-}" "" "${peer_im[text64]}"
+row "text float height 13" "text<float>/13" "text<float>/13" "${peer_cv[text/13]:-}" "" ""
+row "text float height 64" "text<float>/64" "text<float>/64" "${peer_cv[text/64]:-}" "" ""
+m1=$(o mandelbrot/1 1); mN=$(o "mandelbrot/$threads" "$threads")
+echo
+echo "mandelbrot 4096x4096 float, 256 iterations: ${m1:--} ms at 1 thread, ${mN:--} ms at $threads, speed-up $(ratio "$m1" "$mN")"
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
