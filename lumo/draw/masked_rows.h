@@ -33,6 +33,19 @@ inline void masked_row_plain(T *const pd, const ts *const ps, const tm *const pm
 template<typename T, typename ts, typename tm>
 LUMO_SIMD_BODY inline void masked_row_single(T *const pd, const ts *const ps, const tm *const pm,
                                              const std::uint64_t n, const float opacity, const float maximum) {
+  if constexpr (std::is_same<T, unsigned char>::value && std::is_same<ts, unsigned char>::value &&
+                std::is_same<tm, unsigned char>::value) {
+    // Bytes at full opacity through a mask of 255: the numerator m s + (255 - m) d is a whole
+    // number below 2^16, and its single-precision quotient by 255 never rounds across a whole
+    // number, so the truncated value is the integer quotient, (n + 1 + (n >> 8)) >> 8.
+    if (opacity == 1 && maximum == 255) {
+      for (std::uint64_t i = 0; i < n; ++i) {
+        const std::uint16_t w = pm[i], v = (std::uint16_t)(w * ps[i] + (std::uint16_t)(255 - w) * pd[i]);
+        pd[i] = (unsigned char)((std::uint16_t)(v + 1 + (v >> 8)) >> 8);
+      }
+      return;
+    }
+  }
   constexpr std::uint64_t block = 256;
   float r[std::is_same<T, float>::value ? 1 : block];
   for (std::uint64_t i0 = 0; i0 < n; i0 += block) {
