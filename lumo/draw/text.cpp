@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace lumo_library {
@@ -22,48 +24,86 @@ void scale_values(T *const values, const std::uint64_t n, const T f) {
   });
 }
 
-// Draws a glyph through its mask as the copy of the glyph would be drawn (converted to T, its
-// channels repeated up to the canvas's when `widened`, times the foreground colour), without
-// making that copy: each row of the coloured glyph is formed in `row` and blended at once. Returns
-// false, drawing nothing, for the cases the copy must handle (a glyph of several slices, a mask
-// of other sizes, buffers shared with the canvas).
+// Glyphs side by side on one line of text, drawn through their masks as copies of the glyphs
+// would be drawn (converted to T, their channels repeated up to the canvas's when widened, times
+// the foreground colour) without making those copies: each row of the line, coloured glyphs and
+// masks joined, is formed once and blended at once. The glyphs never overlap, so the order of the
+// rows does not matter.
 template<typename T>
-bool draw_glyph_through_mask(Lumo<T> &img, const std::int64_t px, const std::int64_t py,
-                             const Lumo<unsigned char> &glyph, const Lumo<unsigned char> &mask,
-                             const T *const foreground_color, const float opacity, const bool widened,
-                             std::vector<T> &row) {
-  if (glyph._depth != 1 || !mask._data || mask._width != glyph._width || mask._height != glyph._height ||
-      mask._depth != 1 || lumo::draw::buffers_overlap(img, glyph) || lumo::draw::buffers_overlap(img, mask))
-    return false;
-  const std::int64_t gw = glyph._width, gh = glyph._height, W = img._width, H = img._height;
-  const std::int64_t skip_x = std::max<std::int64_t>(-px, 0), skip_y = std::max<std::int64_t>(-py, 0);
-  const std::int64_t n = std::min(gw, W - px) + std::min<std::int64_t>(px, 0),
-                     rows = std::min(gh, H - py) + std::min<std::int64_t>(py, 0);
-  if (n <= 0 || rows <= 0) return true;
-  const unsigned int channels = widened ? img._spectrum : std::min(img._spectrum, glyph._spectrum);
-  row.resize((std::size_t)n);
-  T *const coloured = row.data();
-  const std::uint64_t plane = (std::uint64_t)gw * gh, whd = (std::uint64_t)W * H * img._depth;
-  for (unsigned int k = 0; k < channels; ++k) {
-    const unsigned char *const gk = glyph._data + plane * (k % glyph._spectrum) + skip_x;
-    const unsigned char *const mk = mask._data + plane * (k % mask._spectrum) + skip_x;
-    const bool is_scaled = foreground_color && foreground_color[k] != (T)1;
-    const T f = is_scaled ? foreground_color[k] : (T)1;
-    for (std::int64_t j = 0; j < rows; ++j) {
-      const unsigned char *const g = gk + (std::uint64_t)gw * (std::uint64_t)(skip_y + j);
-      for (std::int64_t i = 0; i < n; ++i) {
-        if constexpr (std::is_same<T, unsigned char>::value) coloured[i] = (unsigned char)((unsigned int)g[i] * f);
-        else coloured[i] = (T)g[i] * f;
-      }
-      T *const pd = img._data + (std::uint64_t)(std::max<std::int64_t>(px, 0)) +
-                    (std::uint64_t)W * (std::uint64_t)(std::max<std::int64_t>(py, 0) + j) + whd * k;
-      lumo::draw::masked_row<T, T, unsigned char, float, float>(pd, coloured,
-                                                                mk + (std::uint64_t)gw * (std::uint64_t)(skip_y + j),
-                                                                (std::uint64_t)n, opacity, 255.0f);
-    }
+class glyph_run {
+ public:
+  // Whether the glyph can be drawn this way (one slice, a mask of its sizes, no buffer shared with
+  // the canvas); the others are drawn from copies.
+  static bool takes(const Lumo<T> &img, const Lumo<unsigned char> &glyph, const Lumo<unsigned char> &mask) {
+    return glyph._depth == 1 && mask._data && mask._width == glyph._width && mask._height == glyph._height &&
+           mask._depth == 1 && !lumo::draw::buffers_overlap(img, glyph) && !lumo::draw::buffers_overlap(img, mask);
   }
-  return true;
-}
+
+  // Adds the glyph at (x, y), drawing the run first when the glyph cannot continue it.
+  void add(Lumo<T> &img, const std::int64_t x, const std::int64_t y, const Lumo<unsigned char> &glyph,
+           const Lumo<unsigned char> &mask, const T *const foreground_color, const float opacity,
+           const bool widened) {
+    if (!_glyphs.empty()) {
+      const Lumo<unsigned char> &g = *_glyphs[0].first, &m = *_glyphs[0].second;
+      if (y != _y || x != _end || glyph._height != g._height || glyph._spectrum != g._spectrum ||
+          mask._spectrum != m._spectrum || widened != _widened)
+        draw(img, foreground_color, opacity);
+    }
+    if (_glyphs.empty()) _x = _end = x, _y = y, _widened = widened;
+    _glyphs.emplace_back(&glyph, &mask);
+    _end += glyph._width;
+  }
+
+  void draw(Lumo<T> &img, const T *const foreground_color, const float opacity) {
+    if (_glyphs.empty()) return;
+    const Lumo<unsigned char> &first = *_glyphs[0].first, &first_mask = *_glyphs[0].second;
+    const std::int64_t W = img._width, H = img._height, gh = first._height;
+    const std::int64_t left = std::max<std::int64_t>(_x, 0), right = std::min<std::int64_t>(_end, W);
+    const std::int64_t top = std::max<std::int64_t>(_y, 0), bottom = std::min<std::int64_t>(_y + gh, H);
+    if (left < right && top < bottom) {
+      const std::uint64_t n = (std::uint64_t)(right - left), whd = (std::uint64_t)W * H * img._depth;
+      _coloured.resize(n);
+      _weights.resize(n);
+      const unsigned int channels = _widened ? img._spectrum : std::min(img._spectrum, first._spectrum);
+      for (unsigned int k = 0; k < channels; ++k) {
+        const bool is_scaled = foreground_color && foreground_color[k] != (T)1;
+        const T f = is_scaled ? foreground_color[k] : (T)1;
+        const unsigned int gk = k % first._spectrum, mk = k % first_mask._spectrum;
+        for (std::int64_t row = top; row < bottom; ++row) {
+          const std::int64_t j = row - _y;
+          std::int64_t gx = _x;
+          for (const auto &g : _glyphs) {
+            const Lumo<unsigned char> &glyph = *g.first, &mask = *g.second;
+            const std::int64_t gw = glyph._width, a = std::max(gx, left), b = std::min(gx + gw, right);
+            if (a < b) {
+              const std::uint64_t o = (std::uint64_t)(a - gx) + (std::uint64_t)gw * (std::uint64_t)j;
+              const unsigned char *const src = glyph._data + (std::uint64_t)gw * gh * gk + o;
+              const unsigned char *const weight = mask._data + (std::uint64_t)gw * gh * mk + o;
+              T *const c = _coloured.data() + (a - left);
+              for (std::int64_t i = 0; i < b - a; ++i) {
+                if constexpr (std::is_same<T, unsigned char>::value) c[i] = (unsigned char)((unsigned int)src[i] * f);
+                else c[i] = (T)src[i] * f;
+              }
+              std::memcpy(_weights.data() + (a - left), weight, (std::size_t)(b - a));
+            }
+            gx += gw;
+          }
+          T *const pd = img._data + (std::uint64_t)left + (std::uint64_t)W * (std::uint64_t)row + whd * k;
+          lumo::draw::masked_row<T, T, unsigned char, float, float>(pd, _coloured.data(), _weights.data(), n, opacity,
+                                                                    255.0f);
+        }
+      }
+    }
+    _glyphs.clear();
+  }
+
+ private:
+  std::vector<std::pair<const Lumo<unsigned char> *, const Lumo<unsigned char> *>> _glyphs;
+  std::int64_t _x = 0, _y = 0, _end = 0;
+  bool _widened = false;
+  std::vector<T> _coloured;
+  std::vector<unsigned char> _weights;
+};
 
 }  // namespace
 
@@ -99,7 +139,7 @@ Lumo<T> &Lumo<T>::_draw_glyphs(const int x0, const int y0, const char *const tex
   }
 
   std::int64_t x = x0, y = y0;
-  std::vector<T> coloured_row;
+  glyph_run<T> run;
   for (const unsigned char *p = codes; *p; ++p) {
     const unsigned int c = *p;
     if (c == '\n') {
@@ -119,12 +159,13 @@ Lumo<T> &Lumo<T>::_draw_glyphs(const int x0, const int y0, const char *const tex
     if (x >= INT_MIN && x <= INT_MAX) {
       const int px = (int)x, py = (int)y;
       const bool is_masked = c + 256 < font.size();
-      if (is_masked && !background_color &&
-          draw_glyph_through_mask(*this, px, py, glyph, font[c + 256], foreground_color, opacity,
-                                  is_native_font && glyph._spectrum < _spectrum, coloured_row)) {
+      if (is_masked && !background_color && glyph_run<T>::takes(*this, glyph, font[c + 256])) {
+        run.add(*this, x, y, glyph, font[c + 256], foreground_color, opacity,
+                is_native_font && glyph._spectrum < _spectrum);
         x += glyph.width();
         continue;
       }
+      run.draw(*this, foreground_color, opacity);
       Lumo<T> letter(glyph);
       if (is_native_font && letter._spectrum < _spectrum)
         letter.resize(-100, -100, -100, (int)_spectrum, 0, 2);
@@ -146,6 +187,7 @@ Lumo<T> &Lumo<T>::_draw_glyphs(const int x0, const int y0, const char *const tex
     }
     x += glyph.width();
   }
+  run.draw(*this, foreground_color, opacity);
   return *this;
 }
 
