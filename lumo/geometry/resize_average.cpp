@@ -82,7 +82,7 @@ inline staged_t<T> stage_mean(A v, double lo, double hi) {
 
 // x pass, old length k*n: new sample j is the mean of old samples k*j ... k*j + k - 1, n units each.
 template<int K, typename T, typename A>
-LUMO_RESIZE_CLONES void shrink_rows(const T *src, T *dst, std::uint64_t outer, unsigned int n, int k, A u, A r) {
+LUMO_RESIZE_BODY void shrink_rows_body(const T *src, T *dst, std::uint64_t outer, unsigned int n, int k, A u, A r) {
   const resize_internal::value_bounds<T> bounds;
   const double lo = bounds.lo, hi = bounds.hi;
   const std::uint64_t l = (std::uint64_t)n * (K ? K : k);
@@ -108,7 +108,7 @@ LUMO_RESIZE_CLONES void shrink_rows(const T *src, T *dst, std::uint64_t outer, u
 
 // x pass, new length k*l: every old sample gives k equal new samples, (value * l + 0) * r.
 template<int K, typename T, typename A>
-LUMO_RESIZE_CLONES void grow_rows(const T *src, T *dst, std::uint64_t outer, unsigned int l, int k, A u, A r) {
+LUMO_RESIZE_BODY void grow_rows_body(const T *src, T *dst, std::uint64_t outer, unsigned int l, int k, A u, A r) {
   const resize_internal::value_bounds<T> bounds;
   const double lo = bounds.lo, hi = bounds.hi;
   const int kk = K ? K : k;
@@ -136,8 +136,8 @@ LUMO_RESIZE_CLONES void grow_rows(const T *src, T *dst, std::uint64_t outer, uns
 constexpr unsigned int lanes = 8;
 
 template<typename T, typename A>
-LUMO_RESIZE_CLONES void walk_rows(const average_plan<A> &plan, const T *src, T *dst, std::uint64_t outer,
-                                  unsigned int l, unsigned int n, A *col) {
+LUMO_RESIZE_BODY void walk_rows_body(const average_plan<A> &plan, const T *src, T *dst, std::uint64_t outer,
+                                    unsigned int l, unsigned int n, A *col) {
   const resize_internal::value_bounds<T> bounds;
   const double lo = bounds.lo, hi = bounds.hi;
   const unsigned int *const step_src = plan.source.data();
@@ -172,8 +172,8 @@ LUMO_RESIZE_CLONES void walk_rows(const average_plan<A> &plan, const T *src, T *
 // which the columns [q0, q0 + len) are done; source layer i is at src + (i - i0) * inner. A layer
 // whose walk repeats the previous one (growth) is copied from it.
 template<typename T, typename A>
-LUMO_RESIZE_CLONES void walk_layers(const average_plan<A> &plan, const T *src, T *dst, std::uint64_t inner,
-                                    std::uint64_t len, unsigned int j0, unsigned int j1, unsigned int i0, A *acc) {
+LUMO_RESIZE_BODY void walk_layers_body(const average_plan<A> &plan, const T *src, T *dst, std::uint64_t inner,
+                                      std::uint64_t len, unsigned int j0, unsigned int j1, unsigned int i0, A *acc) {
   const resize_internal::value_bounds<T> bounds;
   const double lo = bounds.lo, hi = bounds.hi;
   const unsigned int *const step_src = plan.source.data();
@@ -223,6 +223,26 @@ LUMO_RESIZE_CLONES void walk_layers(const average_plan<A> &plan, const T *src, T
     }
     for (std::uint64_t q = 0; q < len; ++q) d[q] = (T)stage_mean<T>(acc[q] * r, lo, hi);
   }
+}
+
+// The passes above at the widest vector set LUMO_SIMD_LIMIT allows.
+template<int K, typename T, typename A>
+void shrink_rows(const T *src, T *dst, std::uint64_t outer, unsigned int n, int k, A u, A r) {
+  cpu::run_widest<cpu::simd_avx512>([&]() LUMO_SIMD_BODY { shrink_rows_body<K>(src, dst, outer, n, k, u, r); });
+}
+template<int K, typename T, typename A>
+void grow_rows(const T *src, T *dst, std::uint64_t outer, unsigned int l, int k, A u, A r) {
+  cpu::run_widest<cpu::simd_avx512>([&]() LUMO_SIMD_BODY { grow_rows_body<K>(src, dst, outer, l, k, u, r); });
+}
+template<typename T, typename A>
+void walk_rows(const average_plan<A> &plan, const T *src, T *dst, std::uint64_t outer, unsigned int l, unsigned int n,
+               A *col) {
+  cpu::run_widest<cpu::simd_avx512>([&]() LUMO_SIMD_BODY { walk_rows_body(plan, src, dst, outer, l, n, col); });
+}
+template<typename T, typename A>
+void walk_layers(const average_plan<A> &plan, const T *src, T *dst, std::uint64_t inner, std::uint64_t len,
+                 unsigned int j0, unsigned int j1, unsigned int i0, A *acc) {
+  cpu::run_widest<cpu::simd_avx512>([&]() LUMO_SIMD_BODY { walk_layers_body(plan, src, dst, inner, len, j0, j1, i0, acc); });
 }
 
 constexpr std::uint64_t layer_chunk = 2048;
@@ -306,7 +326,7 @@ inline staged_t<T> pair_mean(T a, T b, A u, A r, double lo, double hi) {
 // The first old row goes through the x pass into tmp (sx values, held in L1), then the second
 // row's pairs meet it: the rows are read one after the other, as the prefetchers like best.
 template<typename T, typename A>
-LUMO_RESIZE_CLONES void halve_row(const T *r0, const T *r1, T *d, T *tmp, unsigned int n, A ux, A rx, A uy, A ry) {
+LUMO_RESIZE_BODY void halve_row_body(const T *r0, const T *r1, T *d, T *tmp, unsigned int n, A ux, A rx, A uy, A ry) {
   const resize_internal::value_bounds<T> bounds;
   const double lo = bounds.lo, hi = bounds.hi;
 #pragma omp simd
@@ -319,6 +339,11 @@ LUMO_RESIZE_CLONES void halve_row(const T *r0, const T *r1, T *d, T *tmp, unsign
     const std::uint64_t i = 2 * (std::uint64_t)j;
     d[j] = (T)pair_mean<T>(tmp[j], (T)pair_mean<T>(r1[i], r1[i + 1], ux, rx, lo, hi), uy, ry, lo, hi);
   }
+}
+
+template<typename T, typename A>
+void halve_row(const T *r0, const T *r1, T *d, T *tmp, unsigned int n, A ux, A rx, A uy, A ry) {
+  cpu::run_widest<cpu::simd_avx512>([&]() LUMO_SIMD_BODY { halve_row_body(r0, r1, d, tmp, n, ux, rx, uy, ry); });
 }
 
 // For unsigned char the products and their sum are exact in float while 510 u < 2^24, so a pair

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lumo/core/huge_pages.h"
+#include "lumo/filters/simd_variants.h"
 #include "lumo/lumo.h"
 
 namespace lumo_library {
@@ -47,15 +48,10 @@ template<> struct average_accumulator<double> { typedef double type; };
 template<> struct average_accumulator<long> { typedef double type; };
 template<> struct average_accumulator<unsigned long> { typedef double type; };
 
-// Runs the hot loops of the family compiled for AVX-512 (x86-64-v4) or AVX2 where the processor
-// has them. The operations are the same IEEE ones (the units build without fused multiply-adds),
-// so the results do not change.
-// Not under ThreadSanitizer: it instruments the clones' resolvers, which run before its runtime.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
-#define LUMO_RESIZE_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
-#else
-#define LUMO_RESIZE_CLONES
-#endif
+// The hot loops of the family are bodies marked so, inlined into the variants of cpu::run_widest
+// (compiled for AVX-512, AVX2 and the baseline; LUMO_SIMD_LIMIT picks among them). The operations
+// are the same IEEE ones (the units build without fused multiply-adds), so the results do not change.
+#define LUMO_RESIZE_BODY inline __attribute__((always_inline))
 
 // The range of T as doubles. The compiler is not told the values, which keeps clamping loops
 // vectorized (constant bounds at the float limits turn them into branches).

@@ -995,21 +995,12 @@ inline int tap_count(int interpolation_type) { return interpolation_type == 3 ? 
 
 // Output rows [row_begin, row_end) of the x pass; col is scratch for column_scratch(old_size) doubles.
 template<typename T>
-LUMO_RESIZE_CLONES void kernel_rows(int interpolation_type, const kernel_plan &plan, const T *src, T *dst,
-                                    unsigned int old_size, std::uint64_t row_begin, std::uint64_t row_end,
-                                    double *col) {
+LUMO_RESIZE_BODY void plain_kernel_rows_body(int interpolation_type, const kernel_plan &plan, const T *src, T *dst,
+                                             unsigned int old_size, std::uint64_t row_begin, std::uint64_t row_end,
+                                             double *col) {
   const resize_internal::value_bounds<T> bounds;
   const double lo = bounds.lo, hi = bounds.hi;
   const unsigned int n = plan.n;
-#ifdef LUMO_RESIZE_WINDOWS
-  if (wide_kernel<T>::applies(interpolation_type, plan))
-    return wide_kernel<T>(interpolation_type, lo, hi).rows(plan, src, dst, old_size, row_begin, row_end, col);
-  if constexpr (avx2_kernel<T>::applies_to_type)
-    if (avx2_kernel<T>::applies(interpolation_type, plan)) {
-      const Lumo<unsigned char> positions = wide_kernel<T>::run_taps(plan, tap_count(interpolation_type));
-      return avx2_kernel<T>(interpolation_type, lo, hi).rows(plan, positions.data(), src, dst, old_size, row_begin, row_end);
-    }
-#endif
   for (std::uint64_t o0 = row_begin; o0 < row_end; o0 += lanes) {
     const unsigned int rows = (unsigned int)std::min<std::uint64_t>(lanes, row_end - o0);
     const T *s[lanes];
@@ -1064,14 +1055,34 @@ LUMO_RESIZE_CLONES void kernel_rows(int interpolation_type, const kernel_plan &p
   }
 }
 
+// The x pass by the hand-written runs where the plan and the processor allow them.
+template<typename T>
+void kernel_rows(int interpolation_type, const kernel_plan &plan, const T *src, T *dst, unsigned int old_size,
+                 std::uint64_t row_begin, std::uint64_t row_end, double *col) {
+#ifdef LUMO_RESIZE_WINDOWS
+  const resize_internal::value_bounds<T> bounds;
+  if (wide_kernel<T>::applies(interpolation_type, plan))
+    return wide_kernel<T>(interpolation_type, bounds.lo, bounds.hi).rows(plan, src, dst, old_size, row_begin, row_end, col);
+  if constexpr (avx2_kernel<T>::applies_to_type)
+    if (avx2_kernel<T>::applies(interpolation_type, plan)) {
+      const Lumo<unsigned char> positions = wide_kernel<T>::run_taps(plan, tap_count(interpolation_type));
+      return avx2_kernel<T>(interpolation_type, bounds.lo, bounds.hi)
+          .rows(plan, positions.data(), src, dst, old_size, row_begin, row_end);
+    }
+#endif
+  cpu::run_widest<cpu::simd_avx512>([&]() LUMO_SIMD_BODY {
+    plain_kernel_rows_body(interpolation_type, plan, src, dst, old_size, row_begin, row_end, col);
+  });
+}
+
 // Output layers [i0, i1) of one block along a later axis, columns [0, len): each output layer
 // combines whole source layers, so the inner loop runs over contiguous values. src is source
 // layer layer0 and dst output layer 0, both at the first column, layers 'inner' values apart.
 // Columns go in blocks that stay in cache while the taps move down the layers.
 template<typename T>
-LUMO_RESIZE_CLONES void kernel_layers(int interpolation_type, const kernel_plan &plan, const T *src, T *dst,
-                                      std::uint64_t inner, unsigned int i0, unsigned int i1, unsigned int layer0,
-                                      std::uint64_t len) {
+LUMO_RESIZE_BODY void kernel_layers_body(int interpolation_type, const kernel_plan &plan, const T *src, T *dst,
+                                         std::uint64_t inner, unsigned int i0, unsigned int i1, unsigned int layer0,
+                                         std::uint64_t len) {
   const resize_internal::value_bounds<T> bounds;
   const double lo = bounds.lo, hi = bounds.hi;
   const std::uint64_t block = 4096;
@@ -1104,6 +1115,14 @@ LUMO_RESIZE_CLONES void kernel_layers(int interpolation_type, const kernel_plan 
       }
     }
   }
+}
+
+template<typename T>
+void kernel_layers(int interpolation_type, const kernel_plan &plan, const T *src, T *dst, std::uint64_t inner,
+                   unsigned int i0, unsigned int i1, unsigned int layer0, std::uint64_t len) {
+  cpu::run_widest<cpu::simd_avx512>([&]() LUMO_SIMD_BODY {
+    kernel_layers_body(interpolation_type, plan, src, dst, inner, i0, i1, layer0, len);
+  });
 }
 
 // Growing x and y together, band by band of output rows: the x pass of the source rows a band

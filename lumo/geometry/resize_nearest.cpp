@@ -21,8 +21,8 @@ Lumo<unsigned long> nearest_indices(unsigned int n, unsigned int m) {
 // One row by the x table; whole factors read by stride (shrinking) or repeat (growing), which
 // vectorizes where the table's gather does not.
 template<typename T>
-LUMO_RESIZE_CLONES void copy_row_nearest(T *dst, const T *src, const unsigned int *xi, unsigned int n,
-                                         unsigned int old_width) {
+LUMO_RESIZE_BODY void copy_row_nearest_body(T *dst, const T *src, const unsigned int *xi, unsigned int n,
+                                            unsigned int old_width) {
   if (old_width % n == 0) {
     const unsigned int k = old_width / n;
     if (k == 2) {
@@ -36,6 +36,11 @@ LUMO_RESIZE_CLONES void copy_row_nearest(T *dst, const T *src, const unsigned in
   } else {
     for (unsigned int x = 0; x < n; ++x) dst[x] = src[xi[x]];
   }
+}
+
+template<typename T>
+void copy_row_nearest(T *dst, const T *src, const unsigned int *xi, unsigned int n, unsigned int old_width) {
+  cpu::run_widest<cpu::simd_avx512>([&]() LUMO_SIMD_BODY { copy_row_nearest_body(dst, src, xi, n, old_width); });
 }
 
 }  // namespace
