@@ -102,16 +102,17 @@ inline double lanczos_value(double w0, double w1, double w2, double w3, double w
 // the taps of a sample are contiguous lane vectors whatever the source index.
 constexpr unsigned int lanes = 8;
 
-// Scratch of the x pass for rows of old_size values: a tile of lanes rows, or one row and the 16
-// values its last window reads past the end.
+// Scratch of the plain x pass for rows of old_size values: a tile of lanes rows.
 inline Lumo<double> column_scratch(unsigned int old_size) { return Lumo<double>(old_size + 2, lanes, 1, 1); }
 
 #ifdef LUMO_RESIZE_WINDOWS
+#define LUMO_RESIZE_AVX2 __attribute__((target("avx2")))
 #define LUMO_RESIZE_AVX512 __attribute__((target("avx2,avx512f,avx512vl,avx512bw")))
+// The members of growth_kernel take and return vectors without a vector set of their own: they
+// are only ever inlined into the entry of their set (flatten), never called.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
 
-// Linear, cubic and Lanczos passes of float and unsigned char values in runs of 8 samples, for
-// windowed x plans: each run picks its taps from the 16 values that start at its first tap. The
-// operations and their order are those of the scalar formulas, so the values are the same.
 // The tables of a plan, held apart from it: the vector stores may alias anything, and local
 // copies stay in registers across them.
 struct plan_view {
@@ -121,477 +122,20 @@ struct plan_view {
       : idx{p.idx(0), p.idx(1), p.idx(2), p.idx(3), p.idx(4)}, wt{p.wt(0), p.wt(1), p.wt(2), p.wt(3), p.wt(4), p.wt(5)} {}
 };
 
-template<typename T>
-struct wide_kernel {
-  static constexpr bool applies_to_type = std::is_same<T, float>::value || std::is_same<T, unsigned char>::value;
-  const int type;  // 3 linear, 5 cubic, 6 Lanczos
-  const double lo, hi;
-  __m512d vlo, vhi;
+// Per run of 8 samples of a windowed plan, the positions of its taps among the 16 values from its
+// first tap, 8 bytes per tap (for unsigned chars, byte shuffles of two taps each).
+Lumo<unsigned char> run_positions(const kernel_plan &plan, int taps) {
+  const unsigned int runs = plan.n / 8;
+  Lumo<unsigned char> positions(runs ? runs * (unsigned int)taps * 8 : 1, 1, 1, 1);
+  for (unsigned int r = 0; r < runs; ++r)
+    for (int tap = 0; tap < taps; ++tap)
+      for (unsigned int l = 0; l < 8; ++l)
+        positions[((std::uint64_t)r * taps + tap) * 8 + l] = (unsigned char)(plan.idx(tap)[r * 8 + l] - plan.idx(0)[r * 8]);
+  return positions;
+}
 
-  LUMO_RESIZE_AVX512 wide_kernel(int interpolation_type, double lo_, double hi_)
-      : type(interpolation_type), lo(lo_), hi(hi_), vlo(_mm512_set1_pd(lo_)), vhi(_mm512_set1_pd(hi_)) {}
-
-  static bool applies(int interpolation_type, const kernel_plan &px) {
-    return applies_to_type && (interpolation_type == 3 || interpolation_type == 5 || interpolation_type == 6) && px.windowed &&
-           cpu::has_avx512();
-  }
-
-  LUMO_RESIZE_AVX512 static __m512d cubic(__m512d t, __m512d t2, __m512d p0, __m512d p1, __m512d p2, __m512d p3) {
-    const __m512d a = _mm512_add_pd(_mm512_sub_pd(_mm512_mul_pd(_mm512_set1_pd(2), p0), _mm512_mul_pd(_mm512_set1_pd(5), p1)),
-                                    _mm512_sub_pd(_mm512_mul_pd(_mm512_set1_pd(4), p2), p3));
-    const __m512d b = _mm512_add_pd(
-        _mm512_sub_pd(_mm512_sub_pd(_mm512_mul_pd(_mm512_set1_pd(3), p1), p0), _mm512_mul_pd(_mm512_set1_pd(3), p2)), p3);
-    const __m512d inner = _mm512_add_pd(_mm512_mul_pd(t2, b), _mm512_sub_pd(p2, p0));
-    return _mm512_add_pd(p1, _mm512_mul_pd(_mm512_set1_pd(0.5), _mm512_add_pd(_mm512_mul_pd(t2, a), _mm512_mul_pd(t, inner))));
-  }
-
-  // The Lanczos sum of lanczos_value: w holds the five weights and the divisor.
-  LUMO_RESIZE_AVX512 static __m512d lanczos(const __m512d *w, __m512d v0, __m512d v1, __m512d v2, __m512d v3,
-                                            __m512d v4) {
-    __m512d sum;
-    if constexpr (std::is_floating_point<T>::value)
-      sum = _mm512_add_pd(_mm512_add_pd(_mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(w[0], v0), _mm512_mul_pd(w[1], v1)),
-                                                      _mm512_mul_pd(w[2], v2)),
-                                        _mm512_mul_pd(w[3], v3)),
-                          _mm512_mul_pd(w[4], v4));
-    else
-      sum = _mm512_add_pd(_mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(w[1], v1), _mm512_mul_pd(w[2], v2)),
-                                        _mm512_mul_pd(w[3], v3)),
-                          _mm512_mul_pd(w[4], v4));
-    return _mm512_div_pd(sum, w[5]);
-  }
-  // The weights of the Lanczos run at i.
-  LUMO_RESIZE_AVX512 static void lanczos_weights(const plan_view &p, unsigned int i, __m512d *w) {
-    for (int c = 0; c < 6; ++c) w[c] = _mm512_loadu_pd(p.wt[c] + i);
-  }
-
-  LUMO_RESIZE_AVX512 static __m512d load(const float *p) { return _mm512_cvtps_pd(_mm256_loadu_ps(p)); }
-  LUMO_RESIZE_AVX512 static __m512d load(const double *p) { return _mm512_loadu_pd(p); }
-
-  // d[k] = s[k] for k < n.
-  LUMO_RESIZE_AVX512 static void to_doubles(const T *s, unsigned int n, double *d) {
-    unsigned int k = 0;
-    for (; k + 8 <= n; k += 8) {
-      if constexpr (std::is_same<T, float>::value)
-        _mm512_storeu_pd(d + k, _mm512_cvtps_pd(_mm256_loadu_ps(s + k)));
-      else
-        _mm512_storeu_pd(d + k, _mm512_cvtepi32_pd(_mm256_cvtepu8_epi32(_mm_loadl_epi64((const __m128i *)(s + k)))));
-    }
-    for (; k < n; ++k) d[k] = (double)s[k];
-  }
-
-  // The taps of the run at i from the window [w0, w1], whose first value is that of index base.
-  LUMO_RESIZE_AVX512 static __m512d taps(const unsigned int *idx, unsigned int i, __m256i base, __m512d w0, __m512d w1) {
-    const __m256i rel = _mm256_sub_epi32(_mm256_loadu_si256((const __m256i *)(idx + i)), base);
-    return _mm512_permutex2var_pd(w0, _mm512_cvtepu32_epi64(rel), w1);
-  }
-
-  // x pass value of the run at i; row holds the source values from index first on, and 16 more
-  // values past the last tap.
-  LUMO_RESIZE_AVX512 __m512d x_run(const plan_view &px, const double *row, unsigned int first, unsigned int i) const {
-    const unsigned int b = px.idx[0][i];
-    const __m256i base = _mm256_set1_epi32((int)b);
-    const __m512d w0 = _mm512_loadu_pd(row + (b - first)), w1 = _mm512_loadu_pd(row + (b - first) + 8);
-    if (type == 3)
-      return _mm512_add_pd(_mm512_mul_pd(_mm512_loadu_pd(px.wt[0] + i), taps(px.idx[0], i, base, w0, w1)),
-                           _mm512_mul_pd(_mm512_loadu_pd(px.wt[1] + i), taps(px.idx[1], i, base, w0, w1)));
-    if (type == 6) {
-      __m512d w[6];
-      lanczos_weights(px, i, w);
-      return lanczos(w, taps(px.idx[0], i, base, w0, w1), taps(px.idx[1], i, base, w0, w1),
-                     taps(px.idx[2], i, base, w0, w1), taps(px.idx[3], i, base, w0, w1), taps(px.idx[4], i, base, w0, w1));
-    }
-    return cubic(_mm512_loadu_pd(px.wt[0] + i), _mm512_loadu_pd(px.wt[1] + i), taps(px.idx[0], i, base, w0, w1),
-                 taps(px.idx[1], i, base, w0, w1), taps(px.idx[2], i, base, w0, w1), taps(px.idx[3], i, base, w0, w1));
-  }
-  // The same for one sample, as the scalar code computes it.
-  template<typename V>
-  double x_value(const plan_view &px, const V *row, unsigned int first, unsigned int i) const {
-    const auto at = [&](int tap) { return (double)row[px.idx[tap][i] - first]; };
-    if (type == 3) return px.wt[0][i] * at(0) + px.wt[1][i] * at(1);
-    if (type == 6)
-      return lanczos_value<T>(px.wt[0][i], px.wt[1][i], px.wt[2][i], px.wt[3][i], px.wt[4][i], px.wt[5][i], at(0), at(1),
-                              at(2), at(3), at(4));
-    return cubic_value(px.wt[0][i], px.wt[1][i], at(0), at(1), at(2), at(3));
-  }
-
-  // The values a pass stores, as doubles: floats round (clamped first, but for linear ones),
-  // unsigned chars clamp and truncate (a NaN gives lo).
-  LUMO_RESIZE_AVX512 __m512d bounded(__m512d v) const {
-    if constexpr (std::is_same<T, float>::value) {
-      if (type != 3) v = _mm512_min_pd(vhi, _mm512_max_pd(vlo, v));
-      return v;
-    } else {
-      return _mm512_min_pd(_mm512_max_pd(v, vlo), vhi);
-    }
-  }
-  // As floats, which hold every value of both types exactly.
-  LUMO_RESIZE_AVX512 __m256 stored_value(__m512d v) const {
-    v = bounded(v);
-    if constexpr (std::is_same<T, float>::value) return _mm512_cvtpd_ps(v);
-    else return _mm256_cvtepi32_ps(_mm512_cvttpd_epi32(v));
-  }
-  // The same around the caches, for floats at 16-byte aligned d.
-  LUMO_RESIZE_AVX512 void stream(T *d, __m512d v) const {
-    if constexpr (std::is_same<T, float>::value) {
-      const __m256 f = _mm512_cvtpd_ps(bounded(v));
-      _mm_stream_ps(d, _mm256_castps256_ps128(f));
-      _mm_stream_ps(d + 4, _mm256_extractf128_ps(f, 1));
-    } else {
-      store(d, v);
-    }
-  }
-  LUMO_RESIZE_AVX512 void store(T *d, __m512d v) const {
-    v = bounded(v);
-    if constexpr (std::is_same<T, float>::value) _mm256_storeu_ps(d, _mm512_cvtpd_ps(v));
-    else _mm_storel_epi64((__m128i *)d, _mm256_cvtepi32_epi8(_mm512_cvttpd_epi32(v)));
-  }
-  LUMO_RESIZE_AVX512 void put(T *d, bool streamed, __m512d v) const {
-    if (streamed) stream(d, v);
-    else store(d, v);
-  }
-  T stored(double v) const {
-    if (type == 3) return (T)linear_stage<T>(v, lo, hi);
-    return (T)clamp_stage<T>(v, lo, hi);
-  }
-
-  // What the fused passes keep between x and y: unsigned chars as doubles (the x pass truncates
-  // in doubles, the y pass loads them as they are), floats as floats.
-  typedef typename std::conditional<std::is_same<T, unsigned char>::value, double, float>::type strip_value;
-
-  // Per run of 8 samples, the positions of its taps among the 16 values from its first tap, 8
-  // bytes per tap (for unsigned chars, byte shuffles of two taps each). The plan must be windowed.
-  static Lumo<unsigned char> run_taps(const kernel_plan &plan, int taps) {
-    const unsigned int runs = plan.n / 8;
-    Lumo<unsigned char> positions(runs ? runs * (unsigned int)taps * 8 : 1, 1, 1, 1);
-    for (unsigned int r = 0; r < runs; ++r)
-      for (int tap = 0; tap < taps; ++tap)
-        for (unsigned int l = 0; l < 8; ++l)
-          positions[((std::uint64_t)r * taps + tap) * 8 + l] =
-              (unsigned char)(plan.idx(tap)[r * 8 + l] - plan.idx(0)[r * 8]);
-    return positions;
-  }
-
-  // The 8 doubles of two taps of a run, from the bytes of a row starting at its first tap.
-  LUMO_RESIZE_AVX512 static void byte_pair(__m128i window, const unsigned char *shuffle, __m512d &a, __m512d &b) {
-    // Bytes to doubles without a conversion instruction: 2^52 + v has v in its low mantissa bits.
-    const __m128i v = _mm_shuffle_epi8(window, _mm_loadu_si128((const __m128i *)shuffle));
-    const __m512i magic = _mm512_set1_epi64(0x4330000000000000LL);
-    const __m512d m = _mm512_castsi512_pd(magic);
-    a = _mm512_sub_pd(_mm512_castsi512_pd(_mm512_or_si512(_mm512_cvtepu8_epi64(v), magic)), m);
-    b = _mm512_sub_pd(_mm512_castsi512_pd(_mm512_or_si512(_mm512_cvtepu8_epi64(_mm_unpackhi_epi64(v, v)), magic)), m);
-  }
-
-  // x pass value of the unsigned char run at i (run index i / 8 of shuffles); window holds the
-  // 16 bytes from its first tap.
-  template<int Type>
-  LUMO_RESIZE_AVX512 static __m512d x_run_bytes(const plan_view &px, const unsigned char *shuffles, __m128i window,
-                                                unsigned int i) {
-    __m512d a, b;
-    if (Type == 3) {
-      byte_pair(window, shuffles + (std::uint64_t)i * 2, a, b);
-      return _mm512_add_pd(_mm512_mul_pd(_mm512_loadu_pd(px.wt[0] + i), a), _mm512_mul_pd(_mm512_loadu_pd(px.wt[1] + i), b));
-    }
-    __m512d c, d;
-    if (Type == 6) {  // the first tap has weight 0 for integers
-      __m512d w[6];
-      lanczos_weights(px, i, w);
-      byte_pair(window, shuffles + (std::uint64_t)i * 5 + 8, a, b);
-      byte_pair(window, shuffles + (std::uint64_t)i * 5 + 24, c, d);
-      return lanczos(w, a, a, b, c, d);
-    }
-    byte_pair(window, shuffles + (std::uint64_t)i * 4, a, b);
-    byte_pair(window, shuffles + (std::uint64_t)i * 4 + 16, c, d);
-    return cubic(_mm512_loadu_pd(px.wt[0] + i), _mm512_loadu_pd(px.wt[1] + i), a, b, c, d);
-  }
-
-  // Unsigned char values of doubles whose magnitude stays far below 2^31 (sums of weighted
-  // bytes): the truncation then the saturating packs give what clamping first gives, and a NaN
-  // (converted to INT_MIN) gives 0 as the clamp does.
-  LUMO_RESIZE_AVX512 static __m256i bytes_of(__m512d v0, __m512d v1, __m512d v2, __m512d v3) {
-    const __m256i w01 = _mm256_packs_epi32(_mm512_cvttpd_epi32(v0), _mm512_cvttpd_epi32(v1)),
-                  w23 = _mm256_packs_epi32(_mm512_cvttpd_epi32(v2), _mm512_cvttpd_epi32(v3));
-    // The packs work within 128-bit lanes: bytes come as v0[0..3] v1[0..3] v2[0..3] v3[0..3],
-    // then the upper halves.
-    return _mm256_permutevar8x32_epi32(_mm256_packus_epi16(w01, w23), _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
-  }
-
-  // Columns [c0, c0 + len) of the x pass of an unsigned char row of w values into st. Each run
-  // asks for the source bytes ahead of its window, which the next chunk reads.
-  template<int Type>
-  LUMO_RESIZE_AVX512 void x_row_bytes(const plan_view &px, const unsigned char *shuffles, const unsigned char *row,
-                                      unsigned int w, unsigned int c0, unsigned int len, double *st,
-                                      std::ptrdiff_t ahead) const {
-    const unsigned int runs = len / 8 * 8;
-    for (unsigned int i = 0; i < runs; i += 8) {
-      const unsigned int b = px.idx[0][c0 + i];
-      _mm_prefetch((const char *)row + (b + ahead), _MM_HINT_T0);
-      __m128i window;
-      if (b + 16 <= w) {
-        window = _mm_loadu_si128((const __m128i *)(row + b));
-      } else {  // the last runs of the row: no read past its end
-        alignas(16) unsigned char tail[16] = {};
-        std::memcpy(tail, row + b, w - b);
-        window = _mm_load_si128((const __m128i *)tail);
-      }
-      _mm512_storeu_pd(st + i, _mm512_roundscale_pd(bounded(x_run_bytes<Type>(px, shuffles, window, c0 + i)),
-                                                     _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
-    }
-    for (unsigned int i = runs; i < len; ++i) st[i] = (double)stored(x_value(px, row, 0, c0 + i));
-  }
-
-  // The doubles of a tap of a float run from the 16 values from its first tap.
-  LUMO_RESIZE_AVX512 static __m512d float_tap(__m256 lo, __m256 hi, const unsigned char *at) {
-    return _mm512_cvtps_pd(_mm256_permutex2var_ps(lo, _mm256_cvtepu8_epi32(_mm_loadl_epi64((const __m128i *)at)), hi));
-  }
-
-  // Columns [c0, c0 + len) of the x pass of a float row of w values into st, as x_row_bytes.
-  template<int Type>
-  LUMO_RESIZE_AVX512 void x_row_floats(const plan_view &px, const unsigned char *positions, const float *row,
-                                       unsigned int w, unsigned int c0, unsigned int len, float *st,
-                                       std::ptrdiff_t ahead) const {
-    const unsigned int runs = len / 8 * 8;
-    for (unsigned int i = 0; i < runs; i += 8) {
-      const unsigned int b = px.idx[0][c0 + i];
-      _mm_prefetch((const char *)(row + (b + ahead)), _MM_HINT_T0);
-      __m256 lo, hi;
-      if (b + 16 <= w) {
-        lo = _mm256_loadu_ps(row + b);
-        hi = _mm256_loadu_ps(row + b + 8);
-      } else {
-        alignas(32) float tail[16] = {};
-        std::memcpy(tail, row + b, (w - b) * sizeof(float));
-        lo = _mm256_load_ps(tail);
-        hi = _mm256_load_ps(tail + 8);
-      }
-      const __m512d t0 = _mm512_loadu_pd(px.wt[0] + c0 + i), t1 = _mm512_loadu_pd(px.wt[1] + c0 + i);
-      __m512d v;
-      if (Type == 3) {
-        const unsigned char *const at = positions + (std::uint64_t)(c0 + i) * 2;
-        v = _mm512_add_pd(_mm512_mul_pd(t0, float_tap(lo, hi, at)), _mm512_mul_pd(t1, float_tap(lo, hi, at + 8)));
-      } else if (Type == 6) {
-        const unsigned char *const at = positions + (std::uint64_t)(c0 + i) * 5;
-        __m512d w[6];
-        lanczos_weights(px, c0 + i, w);
-        v = lanczos(w, float_tap(lo, hi, at), float_tap(lo, hi, at + 8), float_tap(lo, hi, at + 16),
-                    float_tap(lo, hi, at + 24), float_tap(lo, hi, at + 32));
-      } else {
-        const unsigned char *const at = positions + (std::uint64_t)(c0 + i) * 4;
-        v = cubic(t0, t1, float_tap(lo, hi, at), float_tap(lo, hi, at + 8), float_tap(lo, hi, at + 16),
-                  float_tap(lo, hi, at + 24));
-      }
-      _mm256_storeu_ps(st + i, stored_value(v));
-    }
-    for (unsigned int i = runs; i < len; ++i) st[i] = (float)stored(x_value(px, row, 0, c0 + i));
-  }
-
-  // Columns [c0, c0 + len) of the x pass of a row of w values into st.
-  template<int Type>
-  LUMO_RESIZE_AVX512 void x_row(const plan_view &px, const unsigned char *positions, const T *row, unsigned int w,
-                                unsigned int c0, unsigned int len, strip_value *st, std::ptrdiff_t ahead) const {
-    if constexpr (std::is_same<T, unsigned char>::value) x_row_bytes<Type>(px, positions, row, w, c0, len, st, ahead);
-    else if constexpr (std::is_same<T, float>::value) x_row_floats<Type>(px, positions, row, w, c0, len, st, ahead);
-  }
-
-  // The y pass values of the 8 columns from q of the rows of weights (v0, v1) and, if Pair, (x0, x1).
-  template<int Type, bool Pair>
-  LUMO_RESIZE_AVX512 static void y_run(const double *const *s, unsigned int q, const __m512d *v, const __m512d *x,
-                                       __m512d &vd, __m512d &ve) {
-    const __m512d v0 = v[0], v1 = v[1], x0 = x[0], x1 = x[1];
-    if (Type == 6) {
-      const __m512d a = load(s[1] + q);  // the first tap has weight 0 for integers
-      const __m512d b = load(s[2] + q), c = load(s[3] + q), f = load(s[4] + q);
-      vd = lanczos(v, a, a, b, c, f);
-      if (Pair) ve = lanczos(x, a, a, b, c, f);
-    } else if (Type == 3) {
-      const __m512d a = load(s[0] + q), b = load(s[1] + q);
-      vd = _mm512_add_pd(_mm512_mul_pd(v0, a), _mm512_mul_pd(v1, b));
-      if (Pair) ve = _mm512_add_pd(_mm512_mul_pd(x0, a), _mm512_mul_pd(x1, b));
-    } else {
-      const __m512d a = load(s[0] + q), b = load(s[1] + q), c = load(s[2] + q), f = load(s[3] + q);
-      vd = cubic(v0, v1, a, b, c, f);
-      if (Pair) ve = cubic(x0, x1, a, b, c, f);
-    }
-  }
-
-  // Columns [0, len) of output row d (weights w) and, if Pair, of row e (weights u), from the
-  // tap rows s of the strip.
-  template<int Type, bool Pair>
-  LUMO_RESIZE_AVX512 void y_rows_bytes(const double *const *s, const double *w, const double *u, unsigned char *d,
-                                       unsigned char *e, unsigned int len) const {
-    __m512d v[6], x[6];
-    for (int c = 0; c < 6; ++c) v[c] = _mm512_set1_pd(w[c]), x[c] = _mm512_set1_pd(u[c]);
-    unsigned int q = 0;
-    for (; q + 32 <= len; q += 32) {
-      __m512d vd[4], ve[4];
-      for (int j = 0; j < 4; ++j) y_run<Type, Pair>(s, q + 8 * j, v, x, vd[j], ve[j]);
-      _mm256_storeu_si256((__m256i *)(d + q), bytes_of(vd[0], vd[1], vd[2], vd[3]));
-      if (Pair) _mm256_storeu_si256((__m256i *)(e + q), bytes_of(ve[0], ve[1], ve[2], ve[3]));
-    }
-    for (; q + 8 <= len; q += 8) {
-      __m512d vd, ve;
-      y_run<Type, Pair>(s, q, v, x, vd, ve);
-      store(d + q, vd);
-      if (Pair) store(e + q, ve);
-    }
-    for (; q < len; ++q) {
-      if (Type == 6) {
-        d[q] = clamp_store<T>(lanczos_value<T>(w[0], w[1], w[2], w[3], w[4], w[5], s[1][q], s[1][q], s[2][q], s[3][q],
-                                               s[4][q]), lo, hi);
-        if (Pair)
-          e[q] = clamp_store<T>(lanczos_value<T>(u[0], u[1], u[2], u[3], u[4], u[5], s[1][q], s[1][q], s[2][q], s[3][q],
-                                                 s[4][q]), lo, hi);
-      } else if (Type == 3) {
-        d[q] = linear_store<T>(w[0] * (double)s[0][q] + w[1] * (double)s[1][q], lo, hi);
-        if (Pair) e[q] = linear_store<T>(u[0] * (double)s[0][q] + u[1] * (double)s[1][q], lo, hi);
-      } else {
-        const double a = s[0][q], b = s[1][q], c = s[2][q], f = s[3][q];
-        d[q] = clamp_store<T>(cubic_value(w[0], w[1], a, b, c, f), lo, hi);
-        if (Pair) e[q] = clamp_store<T>(cubic_value(u[0], u[1], a, b, c, f), lo, hi);
-      }
-    }
-  }
-
-  // Rows [row_begin, row_end) of the x pass; col is scratch for old_size + 16 doubles.
-  LUMO_RESIZE_AVX512 void rows(const kernel_plan &plan, const T *src, T *dst, unsigned int old_size,
-                               std::uint64_t row_begin, std::uint64_t row_end, double *col) const {
-    const wide_kernel k = *this;
-    const plan_view px(plan);
-    const unsigned int n = plan.n, runs = n / 8 * 8;
-    for (unsigned int pad = old_size; pad < old_size + 16; ++pad) col[pad] = 0;
-    for (std::uint64_t o = row_begin; o < row_end; ++o) {
-      to_doubles(src + o * old_size, old_size, col);
-      T *const d = dst + o * n;
-      for (unsigned int i = 0; i < runs; i += 8) k.store(d + i, k.x_run(px, col, 0, i));
-      for (unsigned int i = runs; i < n; ++i) d[i] = k.stored(k.x_value(px, col, 0, i));
-    }
-  }
-
-  // Output columns per chunk of band().
-  static constexpr unsigned int chunk = 1024;
-
-  // Output rows [i0, i1) of a plane growing along x and y, reading source rows [r0, r1], chunk by
-  // chunk of columns: the x pass of the rows goes to strip (as the values it stores) and the y
-  // pass reads them back from cache. The plane has h rows of w values; strip holds
-  // (r1 - r0 + 1) * chunk values, positions the run_taps of plan_x.
-  LUMO_RESIZE_AVX512 void band(const kernel_plan &plan_x, const kernel_plan &plan_y, const T *src, T *dst,
-                               unsigned int w, unsigned int h, unsigned int i0, unsigned int i1, unsigned int r0,
-                               unsigned int r1, strip_value *strip, const unsigned char *positions, bool streaming) const {
-    const wide_kernel k = *this;
-    const plan_view px(plan_x), py(plan_y);
-    const unsigned int sx = plan_x.n, last_tap = type == 3 ? 1 : type == 5 ? 3 : 4;
-    // The rows of a large float result go around the caches (each is written once, and an
-    // ordinary store that misses first reads the line it replaces); whole runs of 8 only, whose
-    // 16-byte halves stay aligned when the rows are.
-    const bool streamed = streaming && std::is_same<T, float>::value && ((std::uintptr_t)dst & 15) == 0 && sx % 4 == 0;
-    for (unsigned int c0 = 0; c0 < sx; c0 += chunk) {
-      const unsigned int c1 = std::min(sx, c0 + chunk), len = c1 - c0, runs = len / 8 * 8;
-      // Where the next chunk reads, from the same place in this one: the next columns of the
-      // rows, after the last chunk the rows of the next band (or nothing at the plane's end). The
-      // rows are read in short pieces that the processor does not see coming.
-      const std::ptrdiff_t span = r1 - r0;
-      const std::ptrdiff_t ahead = c1 < sx ? (std::ptrdiff_t)px.idx[0][c1] - px.idx[0][c0]
-                                   : r1 + span < h ? span * w - px.idx[0][c0] : 0;
-      for (unsigned int r = r0; r <= r1; ++r) {
-        strip_value *const st = strip + (std::uint64_t)(r - r0) * chunk;
-        if (type == 3) k.x_row<3>(px, positions, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
-        else if (type == 5) k.x_row<5>(px, positions, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
-        else k.x_row<6>(px, positions, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
-      }
-      // Two rows that read the same source rows (most pairs when growing by 2 or more) share the
-      // loads and conversions.
-      const auto pairs = [&](unsigned int i) {
-        bool pair = i + 1 < i1;
-        for (unsigned int tap = 0; tap <= last_tap && pair; ++tap) pair = py.idx[tap][i + 1] == py.idx[tap][i];
-        return pair;
-      };
-      if constexpr (std::is_same<T, unsigned char>::value) {
-        for (unsigned int i = i0; i < i1;) {
-          const bool pair = pairs(i);
-          const double *s[5];
-          for (unsigned int tap = 0; tap <= last_tap; ++tap) s[tap] = strip + (std::uint64_t)(py.idx[tap][i] - r0) * chunk;
-          double wi[6], wj[6];
-          for (int c = 0; c < 6; ++c) wi[c] = py.wt[c][i], wj[c] = py.wt[c][i + pair];
-          unsigned char *const d = dst + (std::uint64_t)i * sx + c0, *const e = pair ? d + sx : d;
-          if (type == 3) {
-            if (pair) k.y_rows_bytes<3, true>(s, wi, wj, d, e, len);
-            else k.y_rows_bytes<3, false>(s, wi, wj, d, e, len);
-          } else if (type == 5) {
-            if (pair) k.y_rows_bytes<5, true>(s, wi, wj, d, e, len);
-            else k.y_rows_bytes<5, false>(s, wi, wj, d, e, len);
-          } else {
-            if (pair) k.y_rows_bytes<6, true>(s, wi, wj, d, e, len);
-            else k.y_rows_bytes<6, false>(s, wi, wj, d, e, len);
-          }
-          i += pair ? 2 : 1;
-        }
-      } else if constexpr (std::is_same<T, float>::value) {
-        for (unsigned int i = i0; i < i1;) {
-          const bool pair = pairs(i);
-          const unsigned int j = pair ? i + 1 : i;
-          T *const d = dst + (std::uint64_t)i * sx + c0, *const e = dst + (std::uint64_t)j * sx + c0;
-          const auto row = [&](int tap) { return strip + (std::uint64_t)(py.idx[tap][i] - r0) * chunk; };
-          const double w0 = py.wt[0][i], w1 = py.wt[1][i], u0 = py.wt[0][j], u1 = py.wt[1][j];
-          const __m512d v0 = _mm512_set1_pd(w0), v1 = _mm512_set1_pd(w1), x0 = _mm512_set1_pd(u0),
-                        x1 = _mm512_set1_pd(u1);
-          if (type == 6) {
-            const float *const s0 = row(0), *const s1 = row(1), *const s2 = row(2), *const s3 = row(3), *const s4 = row(4);
-            __m512d v[6], x[6];
-            double wv[6], xv[6];
-            for (int c = 0; c < 6; ++c) {
-              wv[c] = py.wt[c][i], xv[c] = py.wt[c][j];
-              v[c] = _mm512_set1_pd(wv[c]), x[c] = _mm512_set1_pd(xv[c]);
-            }
-            for (unsigned int q = 0; q < runs; q += 8) {
-              const __m512d a = load(s0 + q), b = load(s1 + q), c = load(s2 + q), f = load(s3 + q), g = load(s4 + q);
-              k.put(d + q, streamed, lanczos(v, a, b, c, f, g));
-              if (pair) k.put(e + q, streamed, lanczos(x, a, b, c, f, g));
-            }
-            for (unsigned int q = runs; q < len; ++q) {
-              d[q] = clamp_store<T>(lanczos_value<T>(wv[0], wv[1], wv[2], wv[3], wv[4], wv[5], s0[q], s1[q], s2[q], s3[q],
-                                                     s4[q]), lo, hi);
-              if (pair)
-                e[q] = clamp_store<T>(lanczos_value<T>(xv[0], xv[1], xv[2], xv[3], xv[4], xv[5], s0[q], s1[q], s2[q],
-                                                       s3[q], s4[q]), lo, hi);
-            }
-          } else if (type == 3) {
-            const float *const s0 = row(0), *const s1 = row(1);
-            for (unsigned int q = 0; q < runs; q += 8) {
-              const __m512d a = load(s0 + q), b = load(s1 + q);
-              k.put(d + q, streamed, _mm512_add_pd(_mm512_mul_pd(v0, a), _mm512_mul_pd(v1, b)));
-              if (pair) k.put(e + q, streamed, _mm512_add_pd(_mm512_mul_pd(x0, a), _mm512_mul_pd(x1, b)));
-            }
-            for (unsigned int q = runs; q < len; ++q) {
-              d[q] = linear_store<T>(w0 * (double)s0[q] + w1 * (double)s1[q], lo, hi);
-              if (pair) e[q] = linear_store<T>(u0 * (double)s0[q] + u1 * (double)s1[q], lo, hi);
-            }
-          } else {
-            const float *const s0 = row(0), *const s1 = row(1), *const s2 = row(2), *const s3 = row(3);
-            for (unsigned int q = 0; q < runs; q += 8) {
-              const __m512d a = load(s0 + q), b = load(s1 + q), c = load(s2 + q), f = load(s3 + q);
-              k.put(d + q, streamed, cubic(v0, v1, a, b, c, f));
-              if (pair) k.put(e + q, streamed, cubic(x0, x1, a, b, c, f));
-            }
-            for (unsigned int q = runs; q < len; ++q) {
-              const double a = s0[q], b = s1[q], c = s2[q], f = s3[q];
-              d[q] = clamp_store<T>(cubic_value(w0, w1, a, b, c, f), lo, hi);
-              if (pair) e[q] = clamp_store<T>(cubic_value(u0, u1, a, b, c, f), lo, hi);
-            }
-          }
-          i = j + 1;
-        }
-      }
-    }
-    if (streamed) _mm_sfence();
-  }
-};
-#endif
-
-#ifdef LUMO_RESIZE_WINDOWS
-#define LUMO_RESIZE_AVX2 __attribute__((target("avx2")))
-
-// Eight doubles in two AVX registers: the lanes of a run of 8 samples where the processor has
-// AVX2 but not AVX-512. The operations are those of wide_kernel, lane for lane.
+// Eight doubles, the lanes of a run of 8 samples: two AVX registers (d8) or one AVX-512 register
+// (z8). The min and max give the second operand where either is not a number, as the instructions do.
 struct d8 {
   __m256d lo, hi;
 };
@@ -599,58 +143,164 @@ LUMO_RESIZE_AVX2 inline d8 operator+(d8 a, d8 b) { return {_mm256_add_pd(a.lo, b
 LUMO_RESIZE_AVX2 inline d8 operator-(d8 a, d8 b) { return {_mm256_sub_pd(a.lo, b.lo), _mm256_sub_pd(a.hi, b.hi)}; }
 LUMO_RESIZE_AVX2 inline d8 operator*(d8 a, d8 b) { return {_mm256_mul_pd(a.lo, b.lo), _mm256_mul_pd(a.hi, b.hi)}; }
 LUMO_RESIZE_AVX2 inline d8 operator/(d8 a, d8 b) { return {_mm256_div_pd(a.lo, b.lo), _mm256_div_pd(a.hi, b.hi)}; }
-// The second operand where either is not a number, as the instructions do.
-LUMO_RESIZE_AVX2 inline d8 min8(d8 a, d8 b) { return {_mm256_min_pd(a.lo, b.lo), _mm256_min_pd(a.hi, b.hi)}; }
-LUMO_RESIZE_AVX2 inline d8 max8(d8 a, d8 b) { return {_mm256_max_pd(a.lo, b.lo), _mm256_max_pd(a.hi, b.hi)}; }
-LUMO_RESIZE_AVX2 inline d8 set8(double v) { return {_mm256_set1_pd(v), _mm256_set1_pd(v)}; }
-LUMO_RESIZE_AVX2 inline d8 load8(const double *p) { return {_mm256_loadu_pd(p), _mm256_loadu_pd(p + 4)}; }
-LUMO_RESIZE_AVX2 inline d8 load8(const float *p) {
-  return {_mm256_cvtps_pd(_mm_loadu_ps(p)), _mm256_cvtps_pd(_mm_loadu_ps(p + 4))};
-}
-LUMO_RESIZE_AVX2 inline d8 doubles_of(__m256 v) {
-  return {_mm256_cvtps_pd(_mm256_castps256_ps128(v)), _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1))};
-}
-LUMO_RESIZE_AVX2 inline __m256 floats_of(d8 v) {
-  return _mm256_set_m128(_mm256_cvtpd_ps(v.hi), _mm256_cvtpd_ps(v.lo));
-}
-// Truncated toward zero, as 32-bit integers (INT_MIN for a NaN or a value out of range).
-LUMO_RESIZE_AVX2 inline __m256i ints_of(d8 v) {
-  return _mm256_set_m128i(_mm256_cvttpd_epi32(v.hi), _mm256_cvttpd_epi32(v.lo));
-}
 
-// The AVX2 twin of wide_kernel: the same runs of 8 samples, the same operations in the same order,
-// so the same values. Taps of float runs come from the 16 values from the run's first tap by two
-// in-lane permutes and a blend; bytes by one byte shuffle, as in wide_kernel.
-template<typename T>
-struct avx2_kernel {
+struct z8 {
+  __m512d v;
+};
+LUMO_RESIZE_AVX512 inline z8 operator+(z8 a, z8 b) { return {_mm512_add_pd(a.v, b.v)}; }
+LUMO_RESIZE_AVX512 inline z8 operator-(z8 a, z8 b) { return {_mm512_sub_pd(a.v, b.v)}; }
+LUMO_RESIZE_AVX512 inline z8 operator*(z8 a, z8 b) { return {_mm512_mul_pd(a.v, b.v)}; }
+LUMO_RESIZE_AVX512 inline z8 operator/(z8 a, z8 b) { return {_mm512_div_pd(a.v, b.v)}; }
+
+// The vector sets of the runs: their lanes, their entry (which inlines a whole pass, compiled for
+// the set) and the few steps each does its own way, with the same values.
+struct avx2_lanes {
+  typedef d8 vec;
+  static bool available() { return cpu::has_avx2(); }
+  template<typename Pass>
+  LUMO_RESIZE_AVX2 __attribute__((flatten)) static void run(const Pass &pass) { pass(); }
+
+  LUMO_RESIZE_AVX2 static vec set(double v) { return {_mm256_set1_pd(v), _mm256_set1_pd(v)}; }
+  LUMO_RESIZE_AVX2 static vec load(const double *p) { return {_mm256_loadu_pd(p), _mm256_loadu_pd(p + 4)}; }
+  LUMO_RESIZE_AVX2 static vec load(const float *p) {
+    return {_mm256_cvtps_pd(_mm_loadu_ps(p)), _mm256_cvtps_pd(_mm_loadu_ps(p + 4))};
+  }
+  LUMO_RESIZE_AVX2 static vec min(vec a, vec b) { return {_mm256_min_pd(a.lo, b.lo), _mm256_min_pd(a.hi, b.hi)}; }
+  LUMO_RESIZE_AVX2 static vec max(vec a, vec b) { return {_mm256_max_pd(a.lo, b.lo), _mm256_max_pd(a.hi, b.hi)}; }
+  LUMO_RESIZE_AVX2 static vec truncated(vec v) {
+    return {_mm256_round_pd(v.lo, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC),
+            _mm256_round_pd(v.hi, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC)};
+  }
+  LUMO_RESIZE_AVX2 static void store(double *d, vec v) {
+    _mm256_storeu_pd(d, v.lo);
+    _mm256_storeu_pd(d + 4, v.hi);
+  }
+  LUMO_RESIZE_AVX2 static void store_floats(float *d, vec v) {
+    _mm256_storeu_ps(d, _mm256_set_m128(_mm256_cvtpd_ps(v.hi), _mm256_cvtpd_ps(v.lo)));
+  }
+  // Around the caches, at 16-byte aligned d.
+  LUMO_RESIZE_AVX2 static void stream_floats(float *d, vec v) {
+    _mm_stream_ps(d, _mm256_cvtpd_ps(v.lo));
+    _mm_stream_ps(d + 4, _mm256_cvtpd_ps(v.hi));
+  }
+  // Truncated toward zero, as 32-bit integers (INT_MIN for a NaN or a value out of range).
+  LUMO_RESIZE_AVX2 static __m256i ints_of(vec v) {
+    return _mm256_set_m128i(_mm256_cvttpd_epi32(v.hi), _mm256_cvttpd_epi32(v.lo));
+  }
+  // The low 8 bytes of eight values within [0, 255].
+  LUMO_RESIZE_AVX2 static __m128i bytes8(vec v) {
+    const __m128i w = _mm_packs_epi32(_mm256_cvttpd_epi32(v.lo), _mm256_cvttpd_epi32(v.hi));
+    return _mm_packus_epi16(w, w);
+  }
+  // The 8 doubles of two taps of a run, from the bytes of a row starting at its first tap.
+  LUMO_RESIZE_AVX2 static void byte_pair(__m128i window, const unsigned char *shuffle, vec &a, vec &b) {
+    const __m128i v = _mm_shuffle_epi8(window, _mm_loadu_si128((const __m128i *)shuffle));
+    a = {_mm256_cvtepi32_pd(_mm_cvtepu8_epi32(v)), _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_srli_si128(v, 4)))};
+    b = {_mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_srli_si128(v, 8))),
+         _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_srli_si128(v, 12)))};
+  }
+  // The doubles of a tap of a float run from the 16 values from its first tap: two in-lane
+  // permutes and a blend (positions 8 to 15 have bit 3 set, which moved to the sign bit picks
+  // the upper window).
+  LUMO_RESIZE_AVX2 static vec float_tap(__m256 lo, __m256 hi, const unsigned char *at) {
+    const __m256i k = _mm256_cvtepu8_epi32(_mm_loadl_epi64((const __m128i *)at));
+    const __m256 v = _mm256_blendv_ps(_mm256_permutevar8x32_ps(lo, k), _mm256_permutevar8x32_ps(hi, k),
+                                      _mm256_castsi256_ps(_mm256_slli_epi32(k, 28)));
+    return {_mm256_cvtps_pd(_mm256_castps256_ps128(v)), _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1))};
+  }
+  LUMO_RESIZE_AVX2 static void float_window(const float *p, __m256 &lo, __m256 &hi) {
+    lo = _mm256_loadu_ps(p);
+    hi = _mm256_loadu_ps(p + 8);
+  }
+  // 32 unsigned char values of doubles whose magnitude stays far below 2^31 (sums of weighted
+  // bytes): the truncation then the saturating packs give what clamping first gives, and a NaN
+  // (converted to INT_MIN) gives 0 as the clamp does. The packs work within 128-bit lanes, which
+  // the permute puts back in order.
+  LUMO_RESIZE_AVX2 static void store_bytes32(unsigned char *d, vec v0, vec v1, vec v2, vec v3) {
+    const __m256i w01 = _mm256_packs_epi32(ints_of(v0), ints_of(v1)), w23 = _mm256_packs_epi32(ints_of(v2), ints_of(v3));
+    _mm256_storeu_si256((__m256i *)d,
+                        _mm256_permutevar8x32_epi32(_mm256_packus_epi16(w01, w23), _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
+  }
+};
+
+struct avx512_lanes {
+  typedef z8 vec;
+  static bool available() { return cpu::has_avx512(); }
+  template<typename Pass>
+  LUMO_RESIZE_AVX512 __attribute__((flatten)) static void run(const Pass &pass) { pass(); }
+
+  LUMO_RESIZE_AVX512 static vec set(double v) { return {_mm512_set1_pd(v)}; }
+  LUMO_RESIZE_AVX512 static vec load(const double *p) { return {_mm512_loadu_pd(p)}; }
+  LUMO_RESIZE_AVX512 static vec load(const float *p) { return {_mm512_cvtps_pd(_mm256_loadu_ps(p))}; }
+  LUMO_RESIZE_AVX512 static vec min(vec a, vec b) { return {_mm512_min_pd(a.v, b.v)}; }
+  LUMO_RESIZE_AVX512 static vec max(vec a, vec b) { return {_mm512_max_pd(a.v, b.v)}; }
+  LUMO_RESIZE_AVX512 static vec truncated(vec v) { return {_mm512_roundscale_pd(v.v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC)}; }
+  LUMO_RESIZE_AVX512 static void store(double *d, vec v) { _mm512_storeu_pd(d, v.v); }
+  LUMO_RESIZE_AVX512 static void store_floats(float *d, vec v) { _mm256_storeu_ps(d, _mm512_cvtpd_ps(v.v)); }
+  LUMO_RESIZE_AVX512 static void stream_floats(float *d, vec v) {
+    const __m256 f = _mm512_cvtpd_ps(v.v);
+    _mm_stream_ps(d, _mm256_castps256_ps128(f));
+    _mm_stream_ps(d + 4, _mm256_extractf128_ps(f, 1));
+  }
+  LUMO_RESIZE_AVX512 static __m128i bytes8(vec v) { return _mm256_cvtepi32_epi8(_mm512_cvttpd_epi32(v.v)); }
+  // Bytes to doubles without a conversion instruction: 2^52 + v has v in its low mantissa bits.
+  LUMO_RESIZE_AVX512 static void byte_pair(__m128i window, const unsigned char *shuffle, vec &a, vec &b) {
+    const __m128i v = _mm_shuffle_epi8(window, _mm_loadu_si128((const __m128i *)shuffle));
+    const __m512i magic = _mm512_set1_epi64(0x4330000000000000LL);
+    const __m512d m = _mm512_castsi512_pd(magic);
+    a = {_mm512_sub_pd(_mm512_castsi512_pd(_mm512_or_si512(_mm512_cvtepu8_epi64(v), magic)), m)};
+    b = {_mm512_sub_pd(_mm512_castsi512_pd(_mm512_or_si512(_mm512_cvtepu8_epi64(_mm_unpackhi_epi64(v, v)), magic)), m)};
+  }
+  LUMO_RESIZE_AVX512 static vec float_tap(__m256 lo, __m256 hi, const unsigned char *at) {
+    return {_mm512_cvtps_pd(_mm256_permutex2var_ps(lo, _mm256_cvtepu8_epi32(_mm_loadl_epi64((const __m128i *)at)), hi))};
+  }
+  LUMO_RESIZE_AVX512 static void float_window(const float *p, __m256 &lo, __m256 &hi) {
+    lo = _mm256_loadu_ps(p);
+    hi = _mm256_loadu_ps(p + 8);
+  }
+  LUMO_RESIZE_AVX512 static void store_bytes32(unsigned char *d, vec v0, vec v1, vec v2, vec v3) {
+    const __m256i w01 = _mm256_packs_epi32(_mm512_cvttpd_epi32(v0.v), _mm512_cvttpd_epi32(v1.v)),
+                  w23 = _mm256_packs_epi32(_mm512_cvttpd_epi32(v2.v), _mm512_cvttpd_epi32(v3.v));
+    _mm256_storeu_si256((__m256i *)d,
+                        _mm256_permutevar8x32_epi32(_mm256_packus_epi16(w01, w23), _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
+  }
+};
+
+// Linear, cubic and Lanczos passes of float and unsigned char values in runs of 8 samples, for
+// windowed x plans, over the lanes V: each run picks its taps from the 16 values that start at its
+// first tap. The operations and their order are those of the scalar formulas, so the values are
+// the same at every vector set.
+template<typename T, typename V>
+struct growth_kernel {
+  typedef typename V::vec vec;
   static constexpr bool applies_to_type = std::is_same<T, float>::value || std::is_same<T, unsigned char>::value;
   const int type;  // 3 linear, 5 cubic, 6 Lanczos
   const double lo, hi;
 
-  avx2_kernel(int interpolation_type, double lo_, double hi_) : type(interpolation_type), lo(lo_), hi(hi_) {}
+  growth_kernel(int interpolation_type, double lo_, double hi_) : type(interpolation_type), lo(lo_), hi(hi_) {}
 
   static bool applies(int interpolation_type, const kernel_plan &px) {
-    return applies_to_type && (interpolation_type == 3 || interpolation_type == 5 || interpolation_type == 6) && px.windowed &&
-           cpu::has_avx2();
+    return applies_to_type && (interpolation_type == 3 || interpolation_type == 5 || interpolation_type == 6) &&
+           px.windowed && V::available();
   }
 
-  LUMO_RESIZE_AVX2 static d8 cubic(d8 t, d8 t2, d8 p0, d8 p1, d8 p2, d8 p3) {
-    const d8 a = (set8(2) * p0 - set8(5) * p1) + (set8(4) * p2 - p3);
-    const d8 b = ((set8(3) * p1 - p0) - set8(3) * p2) + p3;
-    return p1 + set8(0.5) * (t2 * a + t * (t2 * b + (p2 - p0)));
+  static vec cubic(vec t, vec t2, vec p0, vec p1, vec p2, vec p3) {
+    const vec a = (V::set(2) * p0 - V::set(5) * p1) + (V::set(4) * p2 - p3);
+    const vec b = ((V::set(3) * p1 - p0) - V::set(3) * p2) + p3;
+    return p1 + V::set(0.5) * (t2 * a + t * (t2 * b + (p2 - p0)));
   }
   // The Lanczos sum of lanczos_value: w holds the five weights and the divisor.
-  LUMO_RESIZE_AVX2 static d8 lanczos(const d8 *w, d8 v0, d8 v1, d8 v2, d8 v3, d8 v4) {
+  static vec lanczos(const vec *w, vec v0, vec v1, vec v2, vec v3, vec v4) {
     if constexpr (std::is_floating_point<T>::value) return ((((w[0] * v0 + w[1] * v1) + w[2] * v2) + w[3] * v3) + w[4] * v4) / w[5];
     else return (((w[1] * v1 + w[2] * v2) + w[3] * v3) + w[4] * v4) / w[5];
   }
-  LUMO_RESIZE_AVX2 static void lanczos_weights(const plan_view &p, unsigned int i, d8 *w) {
-    for (int c = 0; c < 6; ++c) w[c] = load8(p.wt[c] + i);
+  static void lanczos_weights(const plan_view &p, unsigned int i, vec *w) {
+    for (int c = 0; c < 6; ++c) w[c] = V::load(p.wt[c] + i);
   }
 
   // The same for one sample, as the scalar code computes it.
-  template<typename V>
-  double x_value(const plan_view &px, const V *row, unsigned int i) const {
+  template<typename R>
+  double x_value(const plan_view &px, const R *row, unsigned int i) const {
     const auto at = [&](int tap) { return (double)row[px.idx[tap][i]]; };
     if (type == 3) return px.wt[0][i] * at(0) + px.wt[1][i] * at(1);
     if (type == 6)
@@ -665,82 +315,58 @@ struct avx2_kernel {
 
   // The values a pass stores, as doubles: floats round (clamped first, but for linear ones),
   // unsigned chars clamp and truncate (a NaN gives lo).
-  LUMO_RESIZE_AVX2 d8 bounded(d8 v) const {
+  vec bounded(vec v) const {
     if constexpr (std::is_same<T, float>::value) {
-      if (type != 3) v = min8(set8(hi), max8(set8(lo), v));
+      if (type != 3) v = V::min(V::set(hi), V::max(V::set(lo), v));
       return v;
     } else {
-      return min8(max8(v, set8(lo)), set8(hi));
+      return V::min(V::max(v, V::set(lo)), V::set(hi));
     }
   }
-  // Eight bounded unsigned char values.
-  LUMO_RESIZE_AVX2 static __m128i bytes8(d8 v) {
-    const __m128i w = _mm_packs_epi32(_mm256_cvttpd_epi32(v.lo), _mm256_cvttpd_epi32(v.hi));
-    return _mm_packus_epi16(w, w);
-  }
-  LUMO_RESIZE_AVX2 void store(T *d, d8 v) const {
+  void store(T *d, vec v) const {
     v = bounded(v);
-    if constexpr (std::is_same<T, float>::value) _mm256_storeu_ps(d, floats_of(v));
-    else _mm_storel_epi64((__m128i *)d, bytes8(v));
+    if constexpr (std::is_same<T, float>::value) V::store_floats(d, v);
+    else _mm_storel_epi64((__m128i *)d, V::bytes8(v));
   }
   // The same around the caches, for floats at 16-byte aligned d.
-  LUMO_RESIZE_AVX2 void put(T *d, bool streamed, d8 v) const {
-    if constexpr (std::is_same<T, float>::value) {
-      if (streamed) {
-        v = bounded(v);
-        _mm_stream_ps(d, _mm256_cvtpd_ps(v.lo));
-        _mm_stream_ps(d + 4, _mm256_cvtpd_ps(v.hi));
-        return;
-      }
-    }
+  void put(T *d, bool streamed, vec v) const {
+    if constexpr (std::is_same<T, float>::value)
+      if (streamed) return V::stream_floats(d, bounded(v));
     store(d, v);
   }
 
-  typedef typename wide_kernel<T>::strip_value strip_value;
-
-  // The 8 doubles of two taps of a run, from the bytes of a row starting at its first tap.
-  LUMO_RESIZE_AVX2 static void byte_pair(__m128i window, const unsigned char *shuffle, d8 &a, d8 &b) {
-    const __m128i v = _mm_shuffle_epi8(window, _mm_loadu_si128((const __m128i *)shuffle));
-    a = {_mm256_cvtepi32_pd(_mm_cvtepu8_epi32(v)), _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_srli_si128(v, 4)))};
-    b = {_mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_srli_si128(v, 8))),
-         _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_srli_si128(v, 12)))};
-  }
+  // What the fused passes keep between x and y: unsigned chars as doubles (the x pass truncates
+  // in doubles, the y pass loads them as they are), floats as floats.
+  typedef typename std::conditional<std::is_same<T, unsigned char>::value, double, float>::type strip_value;
 
   // x pass value of the unsigned char run at i (run index i / 8 of shuffles); window holds the
   // 16 bytes from its first tap.
   template<int Type>
-  LUMO_RESIZE_AVX2 static d8 x_run_bytes(const plan_view &px, const unsigned char *shuffles, __m128i window,
-                                         unsigned int i) {
-    d8 a, b;
+  static vec x_run_bytes(const plan_view &px, const unsigned char *shuffles, __m128i window, unsigned int i) {
+    vec a, b;
     if (Type == 3) {
-      byte_pair(window, shuffles + (std::uint64_t)i * 2, a, b);
-      return load8(px.wt[0] + i) * a + load8(px.wt[1] + i) * b;
+      V::byte_pair(window, shuffles + (std::uint64_t)i * 2, a, b);
+      return V::load(px.wt[0] + i) * a + V::load(px.wt[1] + i) * b;
     }
-    d8 c, d;
+    vec c, d;
     if (Type == 6) {  // the first tap has weight 0 for integers
-      d8 w[6];
+      vec w[6];
       lanczos_weights(px, i, w);
-      byte_pair(window, shuffles + (std::uint64_t)i * 5 + 8, a, b);
-      byte_pair(window, shuffles + (std::uint64_t)i * 5 + 24, c, d);
+      V::byte_pair(window, shuffles + (std::uint64_t)i * 5 + 8, a, b);
+      V::byte_pair(window, shuffles + (std::uint64_t)i * 5 + 24, c, d);
       return lanczos(w, a, a, b, c, d);
     }
-    byte_pair(window, shuffles + (std::uint64_t)i * 4, a, b);
-    byte_pair(window, shuffles + (std::uint64_t)i * 4 + 16, c, d);
-    return cubic(load8(px.wt[0] + i), load8(px.wt[1] + i), a, b, c, d);
-  }
-
-  // Unsigned char values of doubles whose magnitude stays far below 2^31, as wide_kernel's.
-  LUMO_RESIZE_AVX2 static __m256i bytes_of(d8 v0, d8 v1, d8 v2, d8 v3) {
-    const __m256i w01 = _mm256_packs_epi32(ints_of(v0), ints_of(v1)), w23 = _mm256_packs_epi32(ints_of(v2), ints_of(v3));
-    return _mm256_permutevar8x32_epi32(_mm256_packus_epi16(w01, w23), _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+    V::byte_pair(window, shuffles + (std::uint64_t)i * 4, a, b);
+    V::byte_pair(window, shuffles + (std::uint64_t)i * 4 + 16, c, d);
+    return cubic(V::load(px.wt[0] + i), V::load(px.wt[1] + i), a, b, c, d);
   }
 
   // Columns [c0, c0 + len) of the x pass of an unsigned char row of w values: into st as the
-  // doubles of the values it stores (Out double), or into the row d of results.
+  // doubles of the values it stores (Out double), or into the row st of results. Each run asks
+  // for the source bytes ahead of its window, which the next chunk reads.
   template<int Type, typename Out>
-  LUMO_RESIZE_AVX2 void x_row_bytes(const plan_view &px, const unsigned char *shuffles, const unsigned char *row,
-                                    unsigned int w, unsigned int c0, unsigned int len, Out *st,
-                                    std::ptrdiff_t ahead) const {
+  void x_row_bytes(const plan_view &px, const unsigned char *shuffles, const unsigned char *row, unsigned int w,
+                   unsigned int c0, unsigned int len, Out *st, std::ptrdiff_t ahead) const {
     const unsigned int runs = len / 8 * 8;
     for (unsigned int i = 0; i < runs; i += 8) {
       const unsigned int b = px.idx[0][c0 + i];
@@ -753,76 +379,62 @@ struct avx2_kernel {
         std::memcpy(tail, row + b, w - b);
         window = _mm_load_si128((const __m128i *)tail);
       }
-      const d8 v = bounded(x_run_bytes<Type>(px, shuffles, window, c0 + i));
-      if constexpr (std::is_same<Out, double>::value) {
-        _mm256_storeu_pd(st + i, _mm256_round_pd(v.lo, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
-        _mm256_storeu_pd(st + i + 4, _mm256_round_pd(v.hi, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
-      } else {
-        _mm_storel_epi64((__m128i *)(st + i), bytes8(v));
-      }
+      const vec v = bounded(x_run_bytes<Type>(px, shuffles, window, c0 + i));
+      if constexpr (std::is_same<Out, double>::value) V::store(st + i, V::truncated(v));
+      else _mm_storel_epi64((__m128i *)(st + i), V::bytes8(v));
     }
     for (unsigned int i = runs; i < len; ++i) st[i] = (Out)stored(x_value(px, row, c0 + i));
   }
 
-  // The doubles of a tap of a float run from the 16 values from its first tap.
-  LUMO_RESIZE_AVX2 static d8 float_tap(__m256 lo, __m256 hi, const unsigned char *at) {
-    const __m256i k = _mm256_cvtepu8_epi32(_mm_loadl_epi64((const __m128i *)at));
-    // Positions 8 to 15 have bit 3 set: moved to the sign bit, it picks the upper window.
-    const __m256 v = _mm256_blendv_ps(_mm256_permutevar8x32_ps(lo, k), _mm256_permutevar8x32_ps(hi, k),
-                                      _mm256_castsi256_ps(_mm256_slli_epi32(k, 28)));
-    return doubles_of(v);
-  }
-
   // Columns [c0, c0 + len) of the x pass of a float row of w values into st, as x_row_bytes.
   template<int Type>
-  LUMO_RESIZE_AVX2 void x_row_floats(const plan_view &px, const unsigned char *positions, const float *row,
-                                     unsigned int w, unsigned int c0, unsigned int len, float *st,
-                                     std::ptrdiff_t ahead) const {
+  void x_row_floats(const plan_view &px, const unsigned char *positions, const float *row, unsigned int w,
+                    unsigned int c0, unsigned int len, float *st, std::ptrdiff_t ahead) const {
     const unsigned int runs = len / 8 * 8;
     for (unsigned int i = 0; i < runs; i += 8) {
       const unsigned int b = px.idx[0][c0 + i];
       _mm_prefetch((const char *)(row + (b + ahead)), _MM_HINT_T0);
       __m256 lo, hi;
       if (b + 16 <= w) {
-        lo = _mm256_loadu_ps(row + b);
-        hi = _mm256_loadu_ps(row + b + 8);
+        V::float_window(row + b, lo, hi);
       } else {
         alignas(32) float tail[16] = {};
         std::memcpy(tail, row + b, (w - b) * sizeof(float));
-        lo = _mm256_load_ps(tail);
-        hi = _mm256_load_ps(tail + 8);
+        V::float_window(tail, lo, hi);
       }
-      d8 v;
+      vec v;
       if (Type == 3) {
         const unsigned char *const at = positions + (std::uint64_t)(c0 + i) * 2;
-        v = load8(px.wt[0] + c0 + i) * float_tap(lo, hi, at) + load8(px.wt[1] + c0 + i) * float_tap(lo, hi, at + 8);
+        v = V::load(px.wt[0] + c0 + i) * V::float_tap(lo, hi, at) + V::load(px.wt[1] + c0 + i) * V::float_tap(lo, hi, at + 8);
       } else if (Type == 6) {
         const unsigned char *const at = positions + (std::uint64_t)(c0 + i) * 5;
-        d8 wv[6];
+        vec wv[6];
         lanczos_weights(px, c0 + i, wv);
-        v = lanczos(wv, float_tap(lo, hi, at), float_tap(lo, hi, at + 8), float_tap(lo, hi, at + 16),
-                    float_tap(lo, hi, at + 24), float_tap(lo, hi, at + 32));
+        v = lanczos(wv, V::float_tap(lo, hi, at), V::float_tap(lo, hi, at + 8), V::float_tap(lo, hi, at + 16),
+                    V::float_tap(lo, hi, at + 24), V::float_tap(lo, hi, at + 32));
       } else {
         const unsigned char *const at = positions + (std::uint64_t)(c0 + i) * 4;
-        v = cubic(load8(px.wt[0] + c0 + i), load8(px.wt[1] + c0 + i), float_tap(lo, hi, at), float_tap(lo, hi, at + 8),
-                  float_tap(lo, hi, at + 16), float_tap(lo, hi, at + 24));
+        v = cubic(V::load(px.wt[0] + c0 + i), V::load(px.wt[1] + c0 + i), V::float_tap(lo, hi, at),
+                  V::float_tap(lo, hi, at + 8), V::float_tap(lo, hi, at + 16), V::float_tap(lo, hi, at + 24));
       }
-      _mm256_storeu_ps(st + i, floats_of(bounded(v)));
+      V::store_floats(st + i, bounded(v));
     }
     for (unsigned int i = runs; i < len; ++i) st[i] = (float)stored(x_value(px, row, c0 + i));
   }
 
   // Columns [c0, c0 + len) of the x pass of a row of w values into st.
   template<int Type, typename Out>
-  LUMO_RESIZE_AVX2 void x_row(const plan_view &px, const unsigned char *positions, const T *row, unsigned int w,
-                              unsigned int c0, unsigned int len, Out *st, std::ptrdiff_t ahead) const {
+  void x_row(const plan_view &px, const unsigned char *positions, const T *row, unsigned int w, unsigned int c0,
+             unsigned int len, Out *st, std::ptrdiff_t ahead) const {
     if constexpr (std::is_same<T, unsigned char>::value) x_row_bytes<Type>(px, positions, row, w, c0, len, st, ahead);
     else if constexpr (std::is_same<T, float>::value) x_row_floats<Type>(px, positions, row, w, c0, len, st, ahead);
   }
 
-  // Rows [row_begin, row_end) of the x pass alone, row by row of results.
-  LUMO_RESIZE_AVX2 void rows(const kernel_plan &plan, const unsigned char *positions, const T *src, T *dst,
-                             unsigned int old_size, std::uint64_t row_begin, std::uint64_t row_end) const {
+  // Rows [row_begin, row_end) of the x pass alone, row by row of results; positions holds the
+  // run_positions of the plan.
+  void rows(const kernel_plan &plan, const unsigned char *positions, const T *src, T *dst, unsigned int old_size,
+            std::uint64_t row_begin, std::uint64_t row_end) const {
+    const growth_kernel k = *this;
     const plan_view px(plan);
     const unsigned int n = plan.n;
     for (std::uint64_t o = row_begin; o < row_end; ++o) {
@@ -830,26 +442,26 @@ struct avx2_kernel {
       T *const d = dst + o * n;
       // The next row, which the processor's prefetch does not see coming from the last runs.
       const std::ptrdiff_t ahead = o + 1 < row_end ? (std::ptrdiff_t)old_size : 0;
-      if (type == 3) x_row<3>(px, positions, row, old_size, 0, n, d, ahead);
-      else if (type == 5) x_row<5>(px, positions, row, old_size, 0, n, d, ahead);
-      else x_row<6>(px, positions, row, old_size, 0, n, d, ahead);
+      if (type == 3) k.x_row<3>(px, positions, row, old_size, 0, n, d, ahead);
+      else if (type == 5) k.x_row<5>(px, positions, row, old_size, 0, n, d, ahead);
+      else k.x_row<6>(px, positions, row, old_size, 0, n, d, ahead);
     }
   }
 
   // The y pass values of the 8 columns from q of the rows of weights v and, if Pair, x.
   template<int Type, bool Pair>
-  LUMO_RESIZE_AVX2 static void y_run(const double *const *s, unsigned int q, const d8 *v, const d8 *x, d8 &vd, d8 &ve) {
+  static void y_run(const double *const *s, unsigned int q, const vec *v, const vec *x, vec &vd, vec &ve) {
     if (Type == 6) {
-      const d8 a = load8(s[1] + q);  // the first tap has weight 0 for integers
-      const d8 b = load8(s[2] + q), c = load8(s[3] + q), f = load8(s[4] + q);
+      const vec a = V::load(s[1] + q);  // the first tap has weight 0 for integers
+      const vec b = V::load(s[2] + q), c = V::load(s[3] + q), f = V::load(s[4] + q);
       vd = lanczos(v, a, a, b, c, f);
       if (Pair) ve = lanczos(x, a, a, b, c, f);
     } else if (Type == 3) {
-      const d8 a = load8(s[0] + q), b = load8(s[1] + q);
+      const vec a = V::load(s[0] + q), b = V::load(s[1] + q);
       vd = v[0] * a + v[1] * b;
       if (Pair) ve = x[0] * a + x[1] * b;
     } else {
-      const d8 a = load8(s[0] + q), b = load8(s[1] + q), c = load8(s[2] + q), f = load8(s[3] + q);
+      const vec a = V::load(s[0] + q), b = V::load(s[1] + q), c = V::load(s[2] + q), f = V::load(s[3] + q);
       vd = cubic(v[0], v[1], a, b, c, f);
       if (Pair) ve = cubic(x[0], x[1], a, b, c, f);
     }
@@ -858,19 +470,19 @@ struct avx2_kernel {
   // Columns [0, len) of output row d (weights w) and, if Pair, of row e (weights u), from the
   // tap rows s of the strip.
   template<int Type, bool Pair>
-  LUMO_RESIZE_AVX2 void y_rows_bytes(const double *const *s, const double *w, const double *u, unsigned char *d,
-                                     unsigned char *e, unsigned int len) const {
-    d8 v[6], x[6];
-    for (int c = 0; c < 6; ++c) v[c] = set8(w[c]), x[c] = set8(u[c]);
+  void y_rows_bytes(const double *const *s, const double *w, const double *u, unsigned char *d, unsigned char *e,
+                    unsigned int len) const {
+    vec v[6], x[6];
+    for (int c = 0; c < 6; ++c) v[c] = V::set(w[c]), x[c] = V::set(u[c]);
     unsigned int q = 0;
     for (; q + 32 <= len; q += 32) {
-      d8 vd[4], ve[4];
+      vec vd[4], ve[4];
       for (int j = 0; j < 4; ++j) y_run<Type, Pair>(s, q + 8 * j, v, x, vd[j], ve[j]);
-      _mm256_storeu_si256((__m256i *)(d + q), bytes_of(vd[0], vd[1], vd[2], vd[3]));
-      if (Pair) _mm256_storeu_si256((__m256i *)(e + q), bytes_of(ve[0], ve[1], ve[2], ve[3]));
+      V::store_bytes32(d + q, vd[0], vd[1], vd[2], vd[3]);
+      if (Pair) V::store_bytes32(e + q, ve[0], ve[1], ve[2], ve[3]);
     }
     for (; q + 8 <= len; q += 8) {
-      d8 vd, ve;
+      vec vd, ve;
       y_run<Type, Pair>(s, q, v, x, vd, ve);
       store(d + q, vd);
       if (Pair) store(e + q, ve);
@@ -895,22 +507,23 @@ struct avx2_kernel {
 
   // Columns [0, len) of output rows d and, if pair, e of floats, from the tap rows s of the strip.
   template<int Type>
-  LUMO_RESIZE_AVX2 void y_rows_floats(const float *const *s, const double *w, const double *u, bool pair, float *d,
-                                      float *e, unsigned int len, bool streamed) const {
-    d8 v[6], x[6];
-    for (int c = 0; c < 6; ++c) v[c] = set8(w[c]), x[c] = set8(u[c]);
+  void y_rows_floats(const float *const *s, const double *w, const double *u, bool pair, float *d, float *e,
+                     unsigned int len, bool streamed) const {
+    vec v[6], x[6];
+    for (int c = 0; c < 6; ++c) v[c] = V::set(w[c]), x[c] = V::set(u[c]);
     const unsigned int runs = len / 8 * 8;
     for (unsigned int q = 0; q < runs; q += 8) {
       if (Type == 6) {
-        const d8 a = load8(s[0] + q), b = load8(s[1] + q), c = load8(s[2] + q), f = load8(s[3] + q), g = load8(s[4] + q);
+        const vec a = V::load(s[0] + q), b = V::load(s[1] + q), c = V::load(s[2] + q), f = V::load(s[3] + q),
+                  g = V::load(s[4] + q);
         put(d + q, streamed, lanczos(v, a, b, c, f, g));
         if (pair) put(e + q, streamed, lanczos(x, a, b, c, f, g));
       } else if (Type == 3) {
-        const d8 a = load8(s[0] + q), b = load8(s[1] + q);
+        const vec a = V::load(s[0] + q), b = V::load(s[1] + q);
         put(d + q, streamed, v[0] * a + v[1] * b);
         if (pair) put(e + q, streamed, x[0] * a + x[1] * b);
       } else {
-        const d8 a = load8(s[0] + q), b = load8(s[1] + q), c = load8(s[2] + q), f = load8(s[3] + q);
+        const vec a = V::load(s[0] + q), b = V::load(s[1] + q), c = V::load(s[2] + q), f = V::load(s[3] + q);
         put(d + q, streamed, cubic(v[0], v[1], a, b, c, f));
         if (pair) put(e + q, streamed, cubic(x[0], x[1], a, b, c, f));
       }
@@ -933,18 +546,28 @@ struct avx2_kernel {
     }
   }
 
-  static constexpr unsigned int chunk = wide_kernel<T>::chunk;
+  // Output columns per chunk of band().
+  static constexpr unsigned int chunk = 1024;
 
-  // Output rows [i0, i1) of a plane growing along x and y, as wide_kernel::band.
-  LUMO_RESIZE_AVX2 void band(const kernel_plan &plan_x, const kernel_plan &plan_y, const T *src, T *dst,
-                             unsigned int w, unsigned int h, unsigned int i0, unsigned int i1, unsigned int r0,
-                             unsigned int r1, strip_value *strip, const unsigned char *positions, bool streaming) const {
-    const avx2_kernel k = *this;
+  // Output rows [i0, i1) of a plane growing along x and y, reading source rows [r0, r1], chunk by
+  // chunk of columns: the x pass of the rows goes to strip (as the values it stores) and the y
+  // pass reads them back from cache. The plane has h rows of w values; strip holds
+  // (r1 - r0 + 1) * chunk values, positions the run_positions of plan_x.
+  void band(const kernel_plan &plan_x, const kernel_plan &plan_y, const T *src, T *dst, unsigned int w, unsigned int h,
+            unsigned int i0, unsigned int i1, unsigned int r0, unsigned int r1, strip_value *strip,
+            const unsigned char *positions, bool streaming) const {
+    const growth_kernel k = *this;
     const plan_view px(plan_x), py(plan_y);
     const unsigned int sx = plan_x.n, last_tap = type == 3 ? 1 : type == 5 ? 3 : 4;
+    // The rows of a large float result go around the caches (each is written once, and an
+    // ordinary store that misses first reads the line it replaces); whole runs of 8 only, whose
+    // 16-byte halves stay aligned when the rows are.
     const bool streamed = streaming && std::is_same<T, float>::value && ((std::uintptr_t)dst & 15) == 0 && sx % 4 == 0;
     for (unsigned int c0 = 0; c0 < sx; c0 += chunk) {
       const unsigned int c1 = std::min(sx, c0 + chunk), len = c1 - c0;
+      // Where the next chunk reads, from the same place in this one: the next columns of the
+      // rows, after the last chunk the rows of the next band (or nothing at the plane's end). The
+      // rows are read in short pieces that the processor does not see coming.
       const std::ptrdiff_t span = r1 - r0;
       const std::ptrdiff_t ahead = c1 < sx ? (std::ptrdiff_t)px.idx[0][c1] - px.idx[0][c0]
                                    : r1 + span < h ? span * w - px.idx[0][c0] : 0;
@@ -954,6 +577,8 @@ struct avx2_kernel {
         else if (type == 5) k.x_row<5>(px, positions, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
         else k.x_row<6>(px, positions, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
       }
+      // Two rows that read the same source rows (most pairs when growing by 2 or more) share the
+      // loads and conversions.
       const auto pairs = [&](unsigned int i) {
         bool pair = i + 1 < i1;
         for (unsigned int tap = 0; tap <= last_tap && pair; ++tap) pair = py.idx[tap][i + 1] == py.idx[tap][i];
@@ -988,6 +613,7 @@ struct avx2_kernel {
     if (streamed) _mm_sfence();
   }
 };
+#pragma GCC diagnostic pop
 #endif
 
 // The taps of the plan's method.
@@ -1060,15 +686,19 @@ template<typename T>
 void kernel_rows(int interpolation_type, const kernel_plan &plan, const T *src, T *dst, unsigned int old_size,
                  std::uint64_t row_begin, std::uint64_t row_end, double *col) {
 #ifdef LUMO_RESIZE_WINDOWS
-  const resize_internal::value_bounds<T> bounds;
-  if (wide_kernel<T>::applies(interpolation_type, plan))
-    return wide_kernel<T>(interpolation_type, bounds.lo, bounds.hi).rows(plan, src, dst, old_size, row_begin, row_end, col);
-  if constexpr (avx2_kernel<T>::applies_to_type)
-    if (avx2_kernel<T>::applies(interpolation_type, plan)) {
-      const Lumo<unsigned char> positions = wide_kernel<T>::run_taps(plan, tap_count(interpolation_type));
-      return avx2_kernel<T>(interpolation_type, bounds.lo, bounds.hi)
-          .rows(plan, positions.data(), src, dst, old_size, row_begin, row_end);
+  const auto by_runs = [&](auto set) {
+    typedef growth_kernel<T, decltype(set)> kernel;
+    if constexpr (kernel::applies_to_type) {
+      if (!kernel::applies(interpolation_type, plan)) return false;
+      const resize_internal::value_bounds<T> bounds;
+      const kernel k(interpolation_type, bounds.lo, bounds.hi);
+      const Lumo<unsigned char> positions = run_positions(plan, tap_count(interpolation_type));
+      decltype(set)::run([&] { k.rows(plan, positions.data(), src, dst, old_size, row_begin, row_end); });
+      return true;
     }
+    return false;
+  };
+  if (by_runs(avx512_lanes()) || by_runs(avx2_lanes())) return;
 #endif
   cpu::run_widest<cpu::simd_avx512>([&]() LUMO_SIMD_BODY {
     plain_kernel_rows_body(interpolation_type, plan, src, dst, old_size, row_begin, row_end, col);
@@ -1153,45 +783,34 @@ void kernel_xy(int interpolation_type, const kernel_plan &px, const kernel_plan 
     strip_rows = std::max(strip_rows, r1 - r0 + 1);
   }
 #ifdef LUMO_RESIZE_WINDOWS
-  if (wide_kernel<T>::applies(interpolation_type, px)) {
-    const resize_internal::value_bounds<T> bounds;
-    // Pairs of bands go to the threads as they come free: a thread held up by other work on its
-    // core leaves its bands to the others. The scratch is small enough to take per pair.
-    const bool streaming = planes * sx * sy * sizeof(T) >= lumo::memory::streaming_bytes;
-    const Lumo<unsigned char> positions = wide_kernel<T>::run_taps(px, (int)taps);
-    lumo::parallel_chunks(planes * bands, 2, parallel, [&](std::uint64_t b, std::uint64_t e) {
-      const wide_kernel<T> kernel(interpolation_type, bounds.lo, bounds.hi);
-      Lumo<typename wide_kernel<T>::strip_value> strip(wide_kernel<T>::chunk, strip_rows, 1, 1);
-      for (std::uint64_t t = b; t < e; ++t) {
-        const std::uint64_t p = t / bands;
-        const unsigned int i0 = (unsigned int)((t % bands) * band), i1 = std::min(sy, i0 + band);
-        unsigned int r0 = h, r1 = 0;
-        for (unsigned int i = i0; i < i1; ++i) r0 = std::min(r0, first_row(i)), r1 = std::max(r1, last_row(i));
-        kernel.band(px, py, src + p * h * w, dst + p * sx * sy, w, h, i0, i1, r0, r1, strip.data(), positions.data(), streaming);
-      }
-    });
-    return;
-  }
-  // The same bands where the processor has AVX2 only.
-  if constexpr (avx2_kernel<T>::applies_to_type) {
-    if (avx2_kernel<T>::applies(interpolation_type, px)) {
+  // Pairs of bands go to the threads as they come free: a thread held up by other work on its
+  // core leaves its bands to the others. The scratch is small enough to take per pair.
+  const auto by_runs = [&](auto set) {
+    typedef growth_kernel<T, decltype(set)> kernel;
+    if constexpr (kernel::applies_to_type) {
+      if (!kernel::applies(interpolation_type, px)) return false;
       const resize_internal::value_bounds<T> bounds;
+      const kernel k(interpolation_type, bounds.lo, bounds.hi);
       const bool streaming = planes * sx * sy * sizeof(T) >= lumo::memory::streaming_bytes;
-      const Lumo<unsigned char> positions = wide_kernel<T>::run_taps(px, (int)taps);
+      const Lumo<unsigned char> positions = run_positions(px, (int)taps);
       lumo::parallel_chunks(planes * bands, 2, parallel, [&](std::uint64_t b, std::uint64_t e) {
-        const avx2_kernel<T> kernel(interpolation_type, bounds.lo, bounds.hi);
-        Lumo<typename avx2_kernel<T>::strip_value> strip(avx2_kernel<T>::chunk, strip_rows, 1, 1);
+        Lumo<typename kernel::strip_value> strip(kernel::chunk, strip_rows, 1, 1);
         for (std::uint64_t t = b; t < e; ++t) {
           const std::uint64_t p = t / bands;
           const unsigned int i0 = (unsigned int)((t % bands) * band), i1 = std::min(sy, i0 + band);
           unsigned int r0 = h, r1 = 0;
           for (unsigned int i = i0; i < i1; ++i) r0 = std::min(r0, first_row(i)), r1 = std::max(r1, last_row(i));
-          kernel.band(px, py, src + p * h * w, dst + p * sx * sy, w, h, i0, i1, r0, r1, strip.data(), positions.data(), streaming);
+          decltype(set)::run([&] {
+            k.band(px, py, src + p * h * w, dst + p * sx * sy, w, h, i0, i1, r0, r1, strip.data(), positions.data(),
+                   streaming);
+          });
         }
       });
-      return;
+      return true;
     }
-  }
+    return false;
+  };
+  if (by_runs(avx512_lanes()) || by_runs(avx2_lanes())) return;
 #endif
   lumo::parallel_ranges(planes * bands, parallel, [&](std::uint64_t b, std::uint64_t e) {
     Lumo<double> col = column_scratch(w);
