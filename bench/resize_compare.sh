@@ -63,7 +63,8 @@ cases = ["%s/%s/%s" % (t, m, s) for t in ("float", "uchar") for m in ("nearest",
 
 # The OpenCV side: warm (all cases, preallocated outputs) or cold (one case, a first call).
 WORKER = r'''
-import os, sys, time, numpy as np, cv2
+import os, sys, numpy as np, cv2
+import side_by_side as sbs
 d, mode, min_time, cases = sys.argv[1], sys.argv[2], float(sys.argv[3]), sys.argv[4:]
 cv2.setNumThreads(int(os.environ["OMP_NUM_THREADS"]))
 codes = {"nearest": cv2.INTER_NEAREST, "area": cv2.INTER_AREA, "linear": cv2.INTER_LINEAR,
@@ -75,22 +76,8 @@ for case in cases:
     img = np.load(d + "/" + t + ".npy")
     f = 0.5 if s == "x0.5" else 2.0
     size = (int(4000 * f), int(3000 * f))
-    code = codes[method]
-    if mode == "cold":
-        t0 = time.perf_counter()
-        out = cv2.resize(img, size, interpolation=code)
-        ms = (time.perf_counter() - t0) * 1000
-    else:
-        out = np.empty((size[1], size[0], 3), img.dtype)
-        cv2.resize(img, size, dst=out, interpolation=code)
-        k, t0 = 0, time.perf_counter()
-        while True:
-            cv2.resize(img, size, dst=out, interpolation=code)
-            k += 1
-            el = time.perf_counter() - t0
-            if el >= min_time:
-                break
-        ms = el / k * 1000
+    out = np.empty((size[1], size[0], 3), img.dtype) if mode == "warm" else None
+    ms, out = sbs.peer_call_ms(lambda dst: cv2.resize(img, size, dst=dst, interpolation=codes[method]), mode, min_time, out)
     check("OpenCV " + case, out, t)
     print("%s/%s/%s %.4f" % (t, m, s, ms))
 '''
@@ -140,25 +127,11 @@ with tempfile.TemporaryDirectory() as d:
 
     sbs.describe_machine(bench)
 
-    # Warm rounds, the two sides alternated.
-    ours_w, cv_w = {}, {}
-    for _ in range(repeat):
-        for n in (1, threads):
-            for k, v in sbs.ours_round(bench, n, "resize/", min_time).items():
-                ours_w[(k, n)] = min(v, ours_w.get((k, n), v))
-            for k, v in sbs.worker(d + "/worker.py", [d, "warm", min_time] + [c + "/" + peer(c)[0] for c in cases], n).items():
-                cv_w[(k, n)] = min(v, cv_w.get((k, n), v))
-    print("load average after the warm rounds: %s" % sbs.load())
-
-    # Cold: fresh processes, alternated.
-    ours_c, cv_c = {}, {}
-    for _ in range(cold):
-        for n in (1, threads):
-            for case in cases:
-                ours_c.setdefault((case, n), []).append(sbs.ours_cold(bench, n, case))
-                cv_c.setdefault((case, n), []).append(
-                    sbs.worker(d + "/worker.py", [d, "cold", 0, case + "/" + peer(case)[0]], n)[case])
-    print("load average after the cold rounds: %s" % sbs.load())
+    # Warm rounds, then fresh processes, the two sides alternated.
+    warm = sbs.warm_rounds(bench, "resize/", d + "/worker.py", [d, "warm", min_time] + [c + "/" + peer(c)[0] for c in cases],
+                           threads, repeat, min_time)
+    cold_times = sbs.cold_rounds(bench, cases, d + "/worker.py", lambda c: ([d, "cold", 0, c + "/" + peer(c)[0]], c),
+                                 threads, cold)
 
     # libvips and ImageMagick at N threads: whole commands net of the copies, medians, alternated.
     def vips_cmd(case, out):
@@ -212,20 +185,13 @@ with tempfile.TemporaryDirectory() as d:
 
     net = lambda case, times, base: sbs.median(times[case]) - sbs.median(base[tuple(case.split("/")[0::2])])
     print("\nresize 4000x3000x3, times in ms; ratio = ours / theirs (below 1: ours is faster); N = %d threads" % threads)
-    print("warm: both reuse their output, best of %d means over >= %gs; cold: first call of a fresh process, median "
-          "of %d; vips, im: whole commands net of copies, median of %d, against our cold N" % (repeat, min_time, cold, repeat))
+    print(sbs.legend(repeat, min_time, cold, "net of copies"))
     head = "%-20s %4s %-26s | %7s %7s %5s %7s %7s %5s | %7s %7s %5s %7s %7s %5s | %7s %5s %7s %5s"
-    print(head % ("case", "goal", "differs", "ours-1", "cv-1", "r", "ours-N", "cv-N", "r", "cold-1", "cv", "r",
-                  "cold-N", "cv", "r", "vips-N", "r", "im-N", "r"))
+    print(head % (("case", "goal", "differs") + sbs.WARM_COLD_HEAD + ("vips-N", "r", "im-N", "r")))
     for case in cases:
         p = peer(case)
-        o1, c1, on, cn = ours_w.get((case, 1)), cv_w.get((case, 1)), ours_w.get((case, threads)), cv_w.get((case, threads))
-        oc1, cc1 = sbs.median(ours_c.get((case, 1), [])), sbs.median(cv_c.get((case, 1), []))
-        ocn, ccn = sbs.median(ours_c.get((case, threads), [])), sbs.median(cv_c.get((case, threads), []))
+        cells, ref = sbs.warm_cold_cells(case, threads, warm, cold_times)
         vn, imn = net(case, vips_t, vips_base), net(case, im_t, im_base)
-        ref = ocn
-        print(head % (case, "yes" if p[2] else "no", ("cv " + p[0] + (", " + p[1] if p[1] else ""))[:26],
-                      sbs.fmt(o1), sbs.fmt(c1), sbs.ratio(o1, c1), sbs.fmt(on), sbs.fmt(cn), sbs.ratio(on, cn),
-                      sbs.fmt(oc1), sbs.fmt(cc1), sbs.ratio(oc1, cc1), sbs.fmt(ocn), sbs.fmt(ccn), sbs.ratio(ocn, ccn),
-                      sbs.fmt(vn), sbs.ratio(ref, vn), sbs.fmt(imn), sbs.ratio(ref, imn)))
+        print(head % tuple([case, "yes" if p[2] else "no", ("cv " + p[0] + (", " + p[1] if p[1] else ""))[:26]] + cells +
+                           [sbs.fmt(vn), sbs.ratio(ref, vn), sbs.fmt(imn), sbs.ratio(ref, imn)]))
 EOF

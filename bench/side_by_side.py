@@ -25,7 +25,8 @@ def load():
 
 
 def opencv_env(threads):
-    env = dict(os.environ, OMP_NUM_THREADS=str(threads))
+    # The workers import this module too.
+    env = dict(os.environ, OMP_NUM_THREADS=str(threads), PYTHONPATH=os.path.dirname(os.path.abspath(__file__)))
     limit = os.environ.get("LUMO_SIMD_LIMIT", "")
     if limit in _OPENCV_DISABLED:
         env["OPENCV_CPU_DISABLE"] = _OPENCV_DISABLED[limit]
@@ -41,7 +42,9 @@ def tool_env(threads):
     return dict(os.environ, VIPS_CONCURRENCY=str(threads), MAGICK_THREAD_LIMIT=str(threads))
 
 
-def describe_machine(bench):
+def describe_machine(bench, peer=None):
+    """Prints the processor, the cores of this run, the vector set each side runs with (peer: the
+    line of a peer other than OpenCV) and the load average."""
     model = "?"
     with open("/proc/cpuinfo") as f:
         for line in f:
@@ -49,15 +52,16 @@ def describe_machine(bench):
                 model = line.split(":", 1)[1].strip()
                 break
     ours = subprocess.run([bench, "--simd-level"], capture_output=True, text=True, check=True).stdout.strip()
-    probe = ("import cv2\n"
-             "levels = [(256, 'avx512'), (11, 'avx2'), (10, 'avx'), (6, 'sse4.2')]\n"
-             "print(next((n for c, n in levels if cv2.checkHardwareSupport(c)), 'baseline'))\n")
-    cv = subprocess.run([PYTHON, "-c", probe], capture_output=True, text=True, env=opencv_env(1)).stdout.strip()
+    if peer is None:
+        probe = ("import cv2\n"
+                 "levels = [(256, 'avx512'), (11, 'avx2'), (10, 'avx'), (6, 'sse4.2')]\n"
+                 "print(next((n for c, n in levels if cv2.checkHardwareSupport(c)), 'baseline'))\n")
+        cv = subprocess.run([PYTHON, "-c", probe], capture_output=True, text=True, env=opencv_env(1)).stdout.strip()
+        peer = "OpenCV runs: %s (OPENCV_CPU_DISABLE=%s); libvips and ImageMagick: their own builds" % (
+            cv or "?", opencv_env(1).get("OPENCV_CPU_DISABLE", "unset"))
     affinity = sorted(os.sched_getaffinity(0))
     print("processor: %s; cores of this run: %s" % (model, ",".join(map(str, affinity))))
-    print("ours runs: %s (LUMO_SIMD_LIMIT=%s); OpenCV runs: %s (OPENCV_CPU_DISABLE=%s); libvips and ImageMagick: "
-          "their own builds" % (ours, os.environ.get("LUMO_SIMD_LIMIT", "unset"), cv or "?",
-                                opencv_env(1).get("OPENCV_CPU_DISABLE", "unset")))
+    print("ours runs: %s (LUMO_SIMD_LIMIT=%s); %s" % (ours, os.environ.get("LUMO_SIMD_LIMIT", "unset"), peer))
     print("load average at the start: %s" % load())
 
 
@@ -95,6 +99,75 @@ def worker(script, args, threads):
     if out.returncode:
         sys.exit(out.stderr.strip() or "%s failed" % script)
     return {line.split()[0]: float(line.split()[1]) for line in out.stdout.splitlines() if line.strip()}
+
+
+def peer_call_ms(call, mode, min_time, out):
+    """(ms, result) of a peer's call on the terms of our benchmark programs: cold, the first call,
+    which makes its own result (call(None)); warm, the mean over a loop of at least min_time seconds
+    of calls writing into out (None for a peer that takes no output), after one call that touches
+    it. The result is the last call's, or out where the call returns none."""
+    if mode == "cold":
+        t0 = time.perf_counter()
+        result = call(None)
+        return (time.perf_counter() - t0) * 1000, result
+    call(out)
+    k, t0 = 0, time.perf_counter()
+    while True:
+        result = call(out)
+        k += 1
+        el = time.perf_counter() - t0
+        if el >= min_time:
+            return el / k * 1000, out if result is None else result
+
+
+def warm_rounds(bench, prefix, script, args, threads, repeat, min_time):
+    """({(case, n): ms} ours, the same of an OpenCV worker) at 1 and threads threads: the best of
+    repeat rounds that alternate the two sides, each figure a mean over >= min_time s."""
+    ours, theirs = {}, {}
+    for _ in range(repeat):
+        for n in (1, threads):
+            for k, v in ours_round(bench, n, prefix, min_time).items():
+                ours[(k, n)] = min(v, ours.get((k, n), v))
+            for k, v in worker(script, args, n).items():
+                theirs[(k, n)] = min(v, theirs.get((k, n), v))
+    print("load average after the warm rounds: %s" % load())
+    return ours, theirs
+
+
+def cold_rounds(bench, cases, script, args_of, threads, cold):
+    """({(case, n): [ms]} ours, the same of an OpenCV worker): first calls of fresh processes, cold
+    of each, the sides alternated. args_of(case) gives the worker's arguments and its name there."""
+    ours, theirs = {}, {}
+    for _ in range(cold):
+        for n in (1, threads):
+            for case in cases:
+                args, name = args_of(case)
+                ours.setdefault((case, n), []).append(ours_cold(bench, n, case))
+                theirs.setdefault((case, n), []).append(worker(script, args, n)[name])
+    print("load average after the cold rounds: %s" % load())
+    return ours, theirs
+
+
+def legend(repeat, min_time, cold, against):
+    return ("warm: both reuse their output, best of %d means over >= %gs; cold: first call of a fresh process, median "
+            "of %d; vips, im: whole commands %s, median of %d, against our cold N" % (repeat, min_time, cold, against,
+                                                                                      repeat))
+
+
+WARM_COLD_HEAD = ("ours-1", "cv-1", "r", "ours-N", "cv-N", "r", "cold-1", "cv", "r", "cold-N", "cv", "r")
+
+
+def warm_cold_cells(case, threads, warm, cold):
+    """The cells of WARM_COLD_HEAD for a case, and our cold figure at threads threads, from the
+    (ours, theirs) pairs of warm_rounds and cold_rounds."""
+    cells = []
+    for n in (1, threads):
+        o, c = warm[0].get((case, n)), warm[1].get((case, n))
+        cells += [fmt(o), fmt(c), ratio(o, c)]
+    for n in (1, threads):
+        o, c = median(cold[0].get((case, n), [])), median(cold[1].get((case, n), []))
+        cells += [fmt(o), fmt(c), ratio(o, c)]
+    return cells, median(cold[0].get((case, threads), []))
 
 
 def command_ms(cmd, threads):

@@ -62,7 +62,8 @@ def check(name, out, kind):
 '''
 
 WORKER = r'''
-import math, os, sys, time, numpy as np, cv2
+import math, os, sys, numpy as np, cv2
+import side_by_side as sbs
 d, mode, min_time, cases = sys.argv[1], sys.argv[2], float(sys.argv[3]), sys.argv[4:]
 cv2.setNumThreads(int(os.environ["OMP_NUM_THREADS"]))
 sys.path.insert(0, d)
@@ -81,25 +82,11 @@ for case in cases:
     if kind == "warp" and mx is None:
         mx = np.load(d + "/mapx.npy"); my = np.load(d + "/mapy.npy")
     shape = (RH, RW, 3) if kind == "rotate" else (H, W, 3)
-    def call(dst=None):
+    def call(dst):
         if kind == "rotate":
             return cv2.warpAffine(img, M, (RW, RH), dst=dst, flags=code, borderMode=cv2.BORDER_CONSTANT, borderValue=0)
         return cv2.remap(img, mx, my, code, dst=dst, borderMode=cv2.BORDER_CONSTANT, borderValue=0)
-    if mode == "cold":
-        t0 = time.perf_counter()
-        out = call()
-        ms = (time.perf_counter() - t0) * 1000
-    else:
-        out = np.empty(shape, np.float32)
-        call(out)
-        k, t0 = 0, time.perf_counter()
-        while True:
-            call(out)
-            k += 1
-            el = time.perf_counter() - t0
-            if el >= min_time:
-                break
-        ms = el / k * 1000
+    ms, out = sbs.peer_call_ms(call, mode, min_time, np.empty(shape, np.float32) if mode == "warm" else None)
     check("OpenCV " + case, out, kind)
     print("%s %.4f" % (case, ms))
 '''
@@ -133,21 +120,8 @@ with tempfile.TemporaryDirectory() as d:
     run(convert, d + "/map.ppm", d + "/map.mpc")
 
     sbs.describe_machine(bench)
-    ours_w, cv_w = {}, {}
-    for _ in range(repeat):
-        for n in (1, threads):
-            for k, v in sbs.ours_round(bench, n, "BM_", min_time).items():
-                ours_w[(k, n)] = min(v, ours_w.get((k, n), v))
-            for k, v in sbs.worker(d + "/worker.py", [d, "warm", min_time] + cases, n).items():
-                cv_w[(k, n)] = min(v, cv_w.get((k, n), v))
-    print("load average after the warm rounds: %s" % sbs.load())
-    ours_c, cv_c = {}, {}
-    for _ in range(cold):
-        for n in (1, threads):
-            for case in cases:
-                ours_c.setdefault((case, n), []).append(sbs.ours_cold(bench, n, case))
-                cv_c.setdefault((case, n), []).append(sbs.worker(d + "/worker.py", [d, "cold", 0, case], n)[case])
-    print("load average after the cold rounds: %s" % sbs.load())
+    warm = sbs.warm_rounds(bench, "BM_", d + "/worker.py", [d, "warm", min_time] + cases, threads, repeat, min_time)
+    cold_times = sbs.cold_rounds(bench, cases, d + "/worker.py", lambda c: ([d, "cold", 0, c], c), threads, cold)
 
     vips_interp = {"linear": "bilinear", "nearest": "nearest", "cubic": "bicubic"}
     im_interp = {"linear": "Bilinear", "nearest": "Nearest", "cubic": "Catrom"}
@@ -184,17 +158,11 @@ with tempfile.TemporaryDirectory() as d:
 
     print("\nrotate 10 deg. and warp 6000x4000x3 float, times in ms; ratio = ours / theirs (below 1: ours is faster); "
           "N = %d threads" % threads)
-    print("warm: both reuse their output, best of %d means over >= %gs; cold: first call of a fresh process, median "
-          "of %d; vips, im: whole commands net of a copy, median of %d, against our cold N" % (repeat, min_time, cold, repeat))
+    print(sbs.legend(repeat, min_time, cold, "net of a copy"))
     head = "%-15s | %7s %7s %5s %7s %7s %5s | %7s %7s %5s %7s %7s %5s | %7s %5s %7s %5s"
-    print(head % ("case", "ours-1", "cv-1", "r", "ours-N", "cv-N", "r", "cold-1", "cv", "r", "cold-N", "cv", "r",
-                  "vips-N", "r", "im-N", "r"))
+    print(head % (("case",) + sbs.WARM_COLD_HEAD + ("vips-N", "r", "im-N", "r")))
     for case in cases:
-        o1, c1, on, cn = ours_w.get((case, 1)), cv_w.get((case, 1)), ours_w.get((case, threads)), cv_w.get((case, threads))
-        oc1, cc1 = sbs.median(ours_c.get((case, 1), [])), sbs.median(cv_c.get((case, 1), []))
-        ocn, ccn = sbs.median(ours_c.get((case, threads), [])), sbs.median(cv_c.get((case, threads), []))
+        cells, ref = sbs.warm_cold_cells(case, threads, warm, cold_times)
         vn, imn = sbs.median(vips_t[case]) - sbs.median(vb), sbs.median(im_t[case]) - sbs.median(ib)
-        print(head % (case, sbs.fmt(o1), sbs.fmt(c1), sbs.ratio(o1, c1), sbs.fmt(on), sbs.fmt(cn), sbs.ratio(on, cn),
-                      sbs.fmt(oc1), sbs.fmt(cc1), sbs.ratio(oc1, cc1), sbs.fmt(ocn), sbs.fmt(ccn), sbs.ratio(ocn, ccn),
-                      sbs.fmt(vn), sbs.ratio(ocn, vn), sbs.fmt(imn), sbs.ratio(ocn, imn)))
+        print(head % tuple([case] + cells + [sbs.fmt(vn), sbs.ratio(ref, vn), sbs.fmt(imn), sbs.ratio(ref, imn)]))
 EOF
