@@ -344,11 +344,17 @@ def table(path, N):
         if key not in best or float(ms) < best[key][0]: best[key] = (float(ms), float(err), float(ld))
         cold[key] = min(cold.get(key, 1e30), float(cld))
 
-    # libvips, net of a plain copy of the same file at the same thread count (at least 1 ms).
+    # libvips, net of a plain copy of the same file at the same thread count. A figure at or below
+    # the copy's is no measurement: the case is not counted for libvips (no floor that would make
+    # one up).
     for key in [k for k in best if k[0] == "vips"]:
         base = copies.get((key[1].split("/")[0], key[2]), 0)
         ms, err, ld = best[key]
-        best[key] = (max(1.0, ms - base), err, ld)
+        if ms - base <= 0:
+            bad[(key[0], key[1])] = "net_time_at_or_below_a_plain_copy_at_%d_threads" % key[2]
+            del best[key], cold[key]
+            continue
+        best[key] = (ms - base, err, ld)
         cold[key] = best[key][0]
 
     def fig(tool, case, n):
@@ -447,7 +453,7 @@ def table(path, N):
             print("  %-12s %2d thread%s %8.1f ms (load %.0f)" % (case, n, "s" if n > 1 else " ", v[0], v[2]))
         print()
     if bad:
-        print("not counted (refused, or a wrong result):")
+        print("not counted (refused, a wrong result, or no measurement):")
         for (tool, case), why in sorted(bad.items()): print("  %-14s %-26s %s" % (tool, case, why.replace("_", " ")))
         print()
     print("notes: " + "; ".join(NOTES.values()))

@@ -13,7 +13,7 @@
 #             and the best round counts. scipy.ndimage, single-threaded and slowest by far (its
 #             7x7 median takes about a minute), runs in the first round only.
 #   CASES     a regular expression of the case names to run (default: all), e.g. 'blur|fft'
-#   LUMO_SIMD_LIMIT  lowers the instruction set of ours (baseline, avx, avx2)
+#   LUMO_SIMD_LIMIT  lowers the instruction set of ours (baseline, avx, avx2) and OpenCV's
 # Even terms: the same picture (checked by sums), the same boundary (border values repeat: OpenCV's
 # BORDER_REPLICATE, scipy's "nearest"), the same taps (a convolution is the others' correlation
 # with the flipped kernel), each channel on its own (OpenCV's bilateral and guided filters get the
@@ -40,6 +40,12 @@ need_tools filters_compare opencv numpy scipy vips
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# LUMO_SIMD_LIMIT limits OpenCV's dispatched sets too, so that both sides run the same set.
+case "${LUMO_SIMD_LIMIT:-}" in
+  avx2) export OPENCV_CPU_DISABLE=AVX_512F,AVX512_COMMON,AVX512_SKX ;;
+  avx) export OPENCV_CPU_DISABLE=FMA3,AVX2,AVX_512F,AVX512_COMMON,AVX512_SKX ;;
+  baseline) export OPENCV_CPU_DISABLE=SSE3,SSSE3,SSE4_1,POPCNT,SSE4_2,FP16,FMA3,AVX,AVX2,AVX_512F,AVX512_COMMON,AVX512_SKX ;;
+esac
 
 echo "processor:$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2-), $(nproc) online; load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "ours: $("$bench" --simd) (LUMO_SIMD_LIMIT=${LUMO_SIMD_LIMIT:-unset})"

@@ -5,7 +5,8 @@
 // - map of a 2000x2000 index image through the default map.
 // Argument of the parallel ones: thread count (1, and every thread of the machine).
 // "lists_bench --dump-inputs DIR" writes the index image and the map as binary PPM files (for
-// bench/colormap_compare.sh) and exits.
+// bench/colormap_compare.sh) and exits; --simd-level and --cold NAME are those of the other
+// side-by-side programs (bench/bench_support.h).
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
@@ -225,9 +226,40 @@ bool write_pnm(const std::string &path, const Lumo<float> &img) {
   return std::fclose(f) == 0;
 }
 
+// The first call of case "index", "index_dithered" or "map" in this process, for the cold column
+// of bench/colormap_compare.sh; its result checked as the benchmark checks it.
+bool first_call(const std::string &name, double &ms) {
+  const Lumo<float> &map = Lumo<float>::default_LUT256();
+  Lumo<float> res;
+  if (name == "index") {
+    const Lumo<float> &img = rgb_image();
+    ms = lumo_bench::timed_ms([&] { res = img.get_index(map, 0, false); });
+    return lumo_bench::is_identical(res, linear_index(img, map));
+  }
+  if (name == "index_dithered") {
+    const Lumo<float> &img = rgb_image();
+    ms = lumo_bench::timed_ms([&] { res = img.get_index(map, 1, true); });
+    double mean_in = 0, mean_out = 0;
+    for (std::uint64_t i = 0; i < img.size(); ++i) mean_in += img[i], mean_out += res[i];
+    return std::fabs(mean_in - mean_out) / img.size() <= 1;
+  }
+  if (name == "map") {
+    const Lumo<float> &indices = index_image();
+    ms = lumo_bench::timed_ms([&] { res = indices.get_map(map, 0); });
+    const std::uint64_t plane = indices.size();
+    for (std::uint64_t i = 0; i < plane; i += 9973)
+      for (int c = 0; c < 3; ++c)
+        if (res[i + c * plane] != map(0, (int)indices[i], 0, c)) return false;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
+  const int status = lumo_bench::side_by_side_options(argc, argv, first_call);
+  if (status >= 0) return status;
   if (argc == 3 && !std::strcmp(argv[1], "--dump-inputs")) {
     const std::string dir = argv[2];
     const Lumo<float> &map = Lumo<float>::default_LUT256();
