@@ -11,6 +11,7 @@
 #include <omp.h>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "lumo/lumo.h"
 #include "lumo/math/math_parser.h"
 
@@ -197,6 +198,10 @@ void BM_compile_macro_heavy(benchmark::State &state) {
 // Each fill runs right after its hand-written loop, so that a change of the machine's load
 // between them weighs less on their ratio.
 int main(int argc, char **argv) {
+  if (argc == 2 && !std::strcmp(argv[1], "--simd-level")) {  // for bench/math_compare.sh
+    std::printf("%s\n", lumo_bench::simd_level_name());
+    return 0;
+  }
   for (int f = 0; f < formula_count; ++f)
     for (const int threads : {1, 2, 4, 0}) {
       benchmark::RegisterBenchmark("BM_hand_loop", BM_hand_loop)

@@ -15,6 +15,8 @@ threads=${THREADS:-"1 4 0"}
 [ -x "$bench" ] || { echo "math_compare: build $bench first"; exit 1; }
 [ -x "$convert" ] || { echo "math_compare: needs $convert (apt-get install -y --no-install-recommends imagemagick)"; exit 1; }
 cores=$(nproc)
+echo "processor: $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1); ours runs: $("$bench" --simd-level)" \
+  "(LUMO_SIMD_LIMIT=${LUMO_SIMD_LIMIT:-unset}); ImageMagick: its own build; load average $(cut -d' ' -f1-3 /proc/loadavg)"
 
 json=$(mktemp)
 fxtimes=$(mktemp)
