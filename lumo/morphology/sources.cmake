@@ -1,1 +1,4 @@
 # Units of lumo/morphology (paths relative to this file).
+target_sources(lumo PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/box_morphology.cpp
+)

@@ -1,0 +1,63 @@
+// Every distance, segmentation and morphology operation gives the same bits at 1, 3 and 8 threads
+// and in parallel modes 0, 1 and 2.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "lumo/lumo.h"
+#include "support/image_fixtures.h"
+#include "support/test_helpers.h"
+
+using namespace lumo_library;
+using namespace lumo_test;
+
+namespace {
+
+// Inputs above the size from which the loops go parallel.
+const Lumo<float> &picture() {
+  static const Lumo<float> img = varied<float>(701, 401, 1, 2, 31);
+  return img;
+}
+const Lumo<float> &volume() {
+  static const Lumo<float> img = varied<float>(97, 83, 67, 1, 32);
+  return img;
+}
+
+template<typename T>
+bool same_bits(const Lumo<T> &a, const Lumo<T> &b) {
+  return a.is_sameXYZC(b) && (a.is_empty() || !std::memcmp(a._data, b._data, a.size() * sizeof(T)));
+}
+
+// Runs f under every setting and checks that each result has the bits of the first.
+template<typename T>
+void expect_same_bits_everywhere(const std::function<std::vector<Lumo<T>>()> &f) {
+  parallel_settings settings;
+  std::vector<Lumo<T>> first;
+  bool has_first = false;
+  settings.each([&] {
+    const std::vector<Lumo<T>> res = f();
+    if (!has_first) {
+      first = res;
+      has_first = true;
+      return;
+    }
+    ASSERT_EQ(res.size(), first.size());
+    for (std::size_t k = 0; k < res.size(); ++k) EXPECT_TRUE(same_bits(res[k], first[k])) << "result " << k;
+  });
+}
+
+}  // namespace
+
+TEST(MorphologyThreads, BoxErosionAndDilation) {
+  expect_same_bits_everywhere<float>([] {
+    Lumo<float> a(picture(), false), b(picture(), false), c(volume(), false), d(volume(), false);
+    a.erode(5, 4);
+    b.dilate(21, 21);
+    c.erode(3, 6, 5);
+    d.dilate(8, 1, 9);
+    return std::vector<Lumo<float>>{a, b, c, d};
+  });
+}
