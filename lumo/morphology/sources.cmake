@@ -1,4 +1,5 @@
 # Units of lumo/morphology (paths relative to this file).
 target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/box_morphology.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/distance.cpp
 )

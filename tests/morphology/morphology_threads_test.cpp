@@ -61,3 +61,18 @@ TEST(MorphologyThreads, BoxErosionAndDilation) {
     return std::vector<Lumo<float>>{a, b, c, d};
   });
 }
+
+TEST(MorphologyThreads, DistanceTransforms) {
+  // Above the sizes from which the passes go parallel (65536 values and 16 lines).
+  Lumo<float> mask = varied<float>(301, 221, 1, 2, 33), solid = varied<float>(41, 43, 45, 1, 34);
+  for (float &v : mask) v = v > 990 ? 1.0f : 0.0f;
+  for (float &v : solid) v = v > 995 ? 1.0f : 0.0f;
+  expect_same_bits_everywhere<float>([&] {
+    std::vector<Lumo<float>> res;
+    for (const unsigned int metric : {0U, 1U, 2U, 3U}) {
+      res.push_back(mask.get_distance(1, metric));
+      res.push_back(solid.get_distance(1, metric));
+    }
+    return res;
+  });
+}
