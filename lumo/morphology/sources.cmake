@@ -2,4 +2,5 @@
 target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/box_morphology.cpp
   ${CMAKE_CURRENT_LIST_DIR}/distance.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/label.cpp
 )

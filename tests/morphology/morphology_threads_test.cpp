@@ -2,6 +2,7 @@
 // and in parallel modes 0, 1 and 2.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -74,5 +75,18 @@ TEST(MorphologyThreads, DistanceTransforms) {
       res.push_back(solid.get_distance(1, metric));
     }
     return res;
+  });
+}
+
+TEST(MorphologyThreads, Labels) {
+  Lumo<float> img = varied<float>(301, 221, 1, 2, 35), solid = varied<float>(41, 43, 45, 1, 36);
+  for (float &v : img) v = std::floor(v / 400);
+  for (float &v : solid) v = std::floor(v / 400);
+  expect_same_bits_everywhere<unsigned long>([&] {
+    return std::vector<Lumo<unsigned long>>{img.get_label(false, 0), img.get_label(true, 1), solid.get_label(true, 0)};
+  });
+  expect_same_bits_everywhere<float>([&] {
+    Lumo<float> a(img, false);
+    return std::vector<Lumo<float>>{a.label(false, 0)};
   });
 }

@@ -1,0 +1,83 @@
+// Connected-component labelling: union-find over voxel offsets, numbered by first voxel.
+#include "lumo/lumo.h"
+
+#include <cmath>
+
+namespace lumo_library {
+namespace {
+
+// Each unordered neighbour pair once: the first two for 4 neighbours, with the third 6, the first
+// four 8, all thirteen 26.
+const int label_directions[13][3] = {
+    {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, -1, 0}, {0, 0, 1}, {1, 1, -1}, {1, 0, -1},
+    {1, -1, -1}, {0, 1, -1}, {0, 1, 1}, {1, -1, 1}, {1, 0, 1}, {1, 1, 1},
+};
+
+// Every link points to an offset no larger than its own, so a root is its component's first voxel.
+unsigned long find_root(unsigned long *const link, unsigned long x) {
+  while (link[x] != x) {
+    link[x] = link[link[x]];
+    x = link[x];
+  }
+  return x;
+}
+
+void join(unsigned long *const link, const unsigned long p, const unsigned long q) {
+  const unsigned long a = find_root(link, p), b = find_root(link, q);
+  if (a < b) link[b] = a;
+  else if (b < a) link[a] = b;
+}
+
+}  // namespace
+
+template<typename T>
+Lumo<unsigned long> Lumo<T>::_get_label(const bool is_high_connectivity, const float tolerance) const {
+  if (is_empty()) return Lumo<unsigned long>();
+  const long W = _width, H = _height, D = _depth;
+  const unsigned long N = (unsigned long)W * H * D;
+  Lumo<unsigned long> res(_width, _height, _depth, _spectrum);
+  const bool is_3d = D > 1;
+  int used[13], n_used = 0;
+  for (int k = 0; k < 13; ++k) {
+    const bool in_use = k < 2 || (k < 4 && is_high_connectivity) || (k == 4 && is_3d) ||
+                        (k > 4 && is_high_connectivity && is_3d);
+    if (in_use) used[n_used++] = k;
+  }
+  for (unsigned int c = 0; c < _spectrum; ++c) {
+    const float *const v = _data + c * N;
+    unsigned long *const link = res._data + c * N;
+    for (unsigned long p = 0; p < N; ++p) link[p] = p;
+    for (int u = 0; u < n_used; ++u) {
+      const int dx = label_directions[used[u]][0], dy = label_directions[used[u]][1], dz = label_directions[used[u]][2];
+      const long step = dx + W * (dy + H * (long)dz);
+      for (long z = std::max(0, -dz); z < D - std::max(0, dz); ++z)
+        for (long y = std::max(0, -dy); y < H - std::max(0, dy); ++y) {
+          const unsigned long row = (unsigned long)(W * (y + H * z));
+          for (long x = std::max(0, -dx); x < W - std::max(0, dx); ++x) {
+            const unsigned long p = row + x, q = (unsigned long)((long)p + step);
+            if (std::fabs(v[p] - v[q]) <= tolerance) join(link, p, q);
+          }
+        }
+    }
+    // Offsets below p are numbers already, and p links to one of its own component.
+    unsigned long k = 0;
+    for (unsigned long p = 0; p < N; ++p) link[p] = link[p] == p ? k++ : link[link[p]];
+  }
+  return res;
+}
+
+template<typename T>
+Lumo<T> &Lumo<T>::_label(const bool is_high_connectivity, const float tolerance) {
+  const Lumo<unsigned long> numbers = _get_label(is_high_connectivity, tolerance);
+  T *const data = _data;
+  const unsigned long *const n = numbers._data;
+  lumo::parallel_pass<unsigned long>(numbers.size(), [=](std::uint64_t begin, std::uint64_t end) {
+    for (std::uint64_t i = begin; i < end; ++i) data[i] = (T)n[i];
+  });
+  return *this;
+}
+
+template Lumo<unsigned long> Lumo<float>::_get_label(bool, float) const;
+template Lumo<float> &Lumo<float>::_label(bool, float);
+
+}  // namespace lumo_library
