@@ -90,3 +90,47 @@ TEST(MorphologyThreads, Labels) {
     return std::vector<Lumo<float>>{a.label(false, 0)};
   });
 }
+
+TEST(MorphologyThreads, FrontPropagations) {
+  Lumo<float> sources = varied<float>(61, 47, 1, 3, 37), solid = varied<float>(19, 17, 13, 2, 38);
+  for (float &v : sources) v = v > 995 ? 1.0f : 0.0f;
+  for (float &v : solid) v = v > 990 ? 1.0f : 0.0f;
+  Lumo<float> metric = varied<float>(61, 47, 1, 2, 39), solid_metric = varied<float>(19, 17, 13, 1, 40);
+  for (float &v : metric) v = 0.1f + std::fabs(v) / 100;
+  for (float &v : solid_metric) v = 0.1f + std::fabs(v) / 100;
+  Lumo<float> seeds = varied<float>(61, 47, 1, 3, 41);
+  for (float &v : seeds) v = v > 980 ? std::floor(v - 980) + 1 : 0;
+  expect_same_bits_everywhere<float>([&] {
+    std::vector<Lumo<float>> res;
+    for (const bool is_high : {false, true}) {
+      Lumo<float> path(1, 1, 1, 1, 0), solid_path(1, 1, 1, 1, 0);
+      res.push_back(sources.get_distance_dijkstra(1, metric, is_high, path));
+      res.push_back(path);
+      res.push_back(solid.get_distance_dijkstra(1, solid_metric, is_high, solid_path));
+      res.push_back(solid_path);
+      Lumo<float> flooded(seeds, false);
+      res.push_back(flooded.watershed(metric, is_high));
+    }
+    res.push_back(sources.get_distance_eikonal(1, metric));
+    res.push_back(solid.get_distance_eikonal(1, solid_metric));
+    Lumo<float> graph = varied<float>(40, 40, 1, 1, 42), previous;
+    for (float &v : graph) v = v > 0 ? v : std::numeric_limits<float>::max();
+    res.push_back(graph.get_dijkstra(3, ~0U, previous));
+    res.push_back(previous);
+    return res;
+  });
+}
+
+TEST(MorphologyThreads, ErosionAndDilationByKernels) {
+  // Below and above the sizes from which channels, then rows, go parallel.
+  const Lumo<float> small = varied<float>(61, 47, 1, 3, 43), large = varied<float>(201, 181, 1, 2, 44);
+  Lumo<float> disc(7, 7, 1, 1, 0.0f), bumps = varied<float>(5, 3, 2, 2, 45);
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 7; ++x) disc(x, y) = (x - 3) * (x - 3) + (y - 3) * (y - 3) <= 10 ? 1.0f : 0.0f;
+  for (float &v : bumps) v /= 500;
+  const Lumo<float> solid = varied<float>(23, 19, 11, 1, 46);
+  expect_same_bits_everywhere<float>([&] {
+    return std::vector<Lumo<float>>{small.get_erode(disc), large.get_dilate(disc, false), large.get_erode(bumps, true, true),
+                                    small.get_dilate(bumps, false, true), solid.get_erode(bumps, true, false)};
+  });
+}
