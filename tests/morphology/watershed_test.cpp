@@ -1,6 +1,7 @@
 // Seeded watershed: flooding order, nearest seeds, neighbour orders and channels.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "lumo/lumo.h"
@@ -73,4 +74,14 @@ TEST(Watershed, PriorityOfAnotherSize) {
   EXPECT_EQ(message_of<LumoArgumentException>([&] { img.watershed(priority); }),
             prefix(img) + format("watershed(): image instance and specified priority (4,4,1,1,%p) have different "
                                  "dimensions.", (void *)priority._data));
+}
+
+TEST(Watershed, NaNPrioritiesStillLabelEveryVoxel) {
+  Lumo<float> img(7, 5, 1, 1, 0);
+  img(0, 0) = 1;
+  img(6, 4) = 2;
+  Lumo<float> priority = varied<float>(7, 5, 1, 1, 8);
+  for (std::uint64_t k = 0; k < priority.size(); k += 3) priority[k] = std::numeric_limits<float>::quiet_NaN();
+  img.watershed(priority, true);
+  for (const float v : img) EXPECT_TRUE(v == 1 || v == 2) << v;
 }
