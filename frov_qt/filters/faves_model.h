@@ -5,6 +5,8 @@
 #include <QMap>
 #include <QString>
 
+#include "frov_qt/filters/hash_ordered_iterator.h"
+
 class FavesModel {
  public:
   class Fave {
@@ -42,26 +44,7 @@ class FavesModel {
     QList<QString> _defaultValues;
   };
 
-  class const_iterator {
-   public:
-    explicit const_iterator(QMap<QString, Fave>::const_iterator position) : _position(position) {}
-    const Fave &operator*() const { return *_position; }
-    const Fave *operator->() const { return &*_position; }
-    const_iterator &operator++() {
-      ++_position;
-      return *this;
-    }
-    const_iterator operator++(int) {
-      const_iterator before = *this;
-      ++_position;
-      return before;
-    }
-    bool operator==(const const_iterator &other) const { return _position == other._position; }
-    bool operator!=(const const_iterator &other) const { return _position != other._position; }
-
-   private:
-    QMap<QString, Fave>::const_iterator _position;
-  };
+  using const_iterator = HashOrderedIterator<Fave>;
 
   FavesModel() = default;
   // Replaces a fave of the same hash.

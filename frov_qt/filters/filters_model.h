@@ -5,6 +5,8 @@
 #include <QMap>
 #include <QString>
 
+#include "frov_qt/filters/hash_ordered_iterator.h"
+
 class FiltersModel {
  public:
   class Filter {
@@ -57,26 +59,7 @@ class FiltersModel {
     bool _isWarning;
   };
 
-  class const_iterator {
-   public:
-    explicit const_iterator(QMap<QString, Filter>::const_iterator position) : _position(position) {}
-    const Filter &operator*() const { return *_position; }
-    const Filter *operator->() const { return &*_position; }
-    const_iterator &operator++() {
-      ++_position;
-      return *this;
-    }
-    const_iterator operator++(int) {
-      const_iterator before = *this;
-      ++_position;
-      return before;
-    }
-    bool operator==(const const_iterator &other) const { return _position == other._position; }
-    bool operator!=(const const_iterator &other) const { return _position != other._position; }
-
-   private:
-    QMap<QString, Filter>::const_iterator _position;
-  };
+  using const_iterator = HashOrderedIterator<Filter>;
 
   FiltersModel() = default;
   void clear();
