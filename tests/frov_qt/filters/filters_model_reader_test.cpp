@@ -12,6 +12,7 @@
 #include "frov_qt/filters/filters_model_reader.h"
 #include "frov_qt/processing/identity.h"
 #include "frov_qt/processing/updater.h"
+#include "frov_qt/support/library_output.h"
 #include "lumo/core/exception.h"
 
 namespace {
@@ -32,22 +33,6 @@ FiltersModel::Filter byName(const FiltersModel &model, const QString &plainName)
       ++count;
     }
   return count == 1 ? found : FiltersModel::Filter();
-}
-
-// What the library's output stream receives while the action runs.
-template <typename Action>
-QByteArray logOf(Action action) {
-  std::FILE *const file = std::tmpfile();
-  std::FILE *const previous = lumo_library::lumo::output();
-  lumo_library::lumo::output(file);
-  action();
-  lumo_library::lumo::output(previous);
-  QByteArray bytes;
-  std::rewind(file);
-  char chunk[256];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.append(chunk, (int)n);
-  std::fclose(file);
-  return bytes;
 }
 
 QStringList readLines(const QByteArray &text) {
@@ -283,7 +268,7 @@ TEST(FiltersModelReaderTest, HideLinesRemoveByPlainPath) {
   const QString codeName = FrovQt::pluginCodeName();
   for (const Case &c : cases) {
     FiltersModel model;
-    const QByteArray log = logOf([&] { model = read(definitions + c.hide); });
+    const QByteArray log = libraryOutputOf([&] { model = read(definitions + c.hide); });
     QStringList names;
     for (auto it = model.cbegin(); it != model.cend(); ++it) names.push_back(it->plainText());
     names.sort();

@@ -22,6 +22,7 @@
 #include "frov_qt/processing/identity.h"
 #include "frov_qt/processing/parameters_cache.h"
 #include "frov_qt/processing/updater.h"
+#include "frov_qt/support/library_output.h"
 #include "frov_qt/widgets/filter_tree_items.h"
 #include "frov_qt/widgets/filters_view.h"
 #include "frov_qt/widgets/tree_view.h"
@@ -49,21 +50,6 @@ QString faveFile() { return FrovQt::path_rc(true) + "frov_qt_faves.json"; }
 QByteArray readFaveFile() {
   QFile file(faveFile());
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-template <typename Action>
-QByteArray logOf(Action action) {
-  std::FILE *const file = std::tmpfile();
-  std::FILE *const previous = lumo_library::lumo::output();
-  lumo_library::lumo::output(file);
-  action();
-  lumo_library::lumo::output(previous);
-  QByteArray bytes;
-  std::rewind(file);
-  char chunk[256];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.append(chunk, (int)n);
-  std::fclose(file);
-  return bytes;
 }
 
 class FiltersPresenterTest : public testing::Test {
@@ -408,7 +394,7 @@ TEST_F(FiltersPresenterTest, RelinkingOlderFavesOnce) {
   ASSERT_NE(read.originalHash(), hashOf("Pencil Sketch"));
   ASSERT_EQ(read.originalHash(), sketch.hash236());
 
-  const QByteArray log = logOf([&] { presenter->restoreFaveHashLinksRelease236(); });
+  const QByteArray log = libraryOutputOf([&] { presenter->restoreFaveHashLinksRelease236(); });
   EXPECT_TRUE(log.contains("\n[" + FrovQt::pluginCodeName().toUtf8() +
                            "]./information/ Fave 'Old sketch' has been relinked to filter 'Pencil Sketch'\n"))
       << log.constData();
@@ -418,13 +404,13 @@ TEST_F(FiltersPresenterTest, RelinkingOlderFavesOnce) {
   EXPECT_EQ(read.originalHash(), hashOf("Pencil Sketch"));
   EXPECT_EQ(read.originalName(), "Pencil Sketch");
   EXPECT_TRUE(QSettings().value("Faves/RelinkedFrom236").toBool());
-  EXPECT_EQ(logOf([&] { presenter->restoreFaveHashLinksRelease236(); }), "");  // never again
+  EXPECT_EQ(libraryOutputOf([&] { presenter->restoreFaveHashLinksRelease236(); }), "");  // never again
 }
 
 TEST_F(FiltersPresenterTest, NothingToRelinkLeavesTheKeyUnset) {
   select(hashOf("Tone"));
   presenter->addSelectedFilterAsNewFave({}, FrovQt::InputOutputState());
-  EXPECT_EQ(logOf([&] { presenter->restoreFaveHashLinksRelease236(); }), "");
+  EXPECT_EQ(libraryOutputOf([&] { presenter->restoreFaveHashLinksRelease236(); }), "");
   EXPECT_FALSE(QSettings().contains("Faves/RelinkedFrom236"));
 }
 
