@@ -168,6 +168,15 @@ bool run_light3d(frame &f);
 bool run_specl3d(frame &f);
 bool run_specs3d(frame &f);
 
+// frov/run/commands/drawing.cpp
+bool run_line(frame &f);
+bool run_point(frame &f);
+bool run_polygon(frame &f);
+bool run_ellipse(frame &f);
+bool run_flood(frame &f);
+bool run_plasma(frame &f);
+bool run_mandelbrot(frame &f);
+
 // frov/run/commands/sprites.cpp
 bool run_image(frame &f);
 
