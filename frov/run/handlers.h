@@ -177,6 +177,10 @@ bool run_flood(frame &f);
 bool run_plasma(frame &f);
 bool run_mandelbrot(frame &f);
 
+// frov/run/commands/drawing_data.cpp
+bool run_graph(frame &f);
+bool run_text(frame &f);
+
 // frov/run/commands/sprites.cpp
 bool run_image(frame &f);
 

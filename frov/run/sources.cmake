@@ -45,6 +45,7 @@ target_sources(frov PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/commands/render_settings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/drawing_values.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/drawing.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/drawing_data.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/sprites.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/windows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/waiting.cpp

@@ -7,6 +7,7 @@
 
 #include "lumo/core/exception.h"
 #include "lumo/io/file.h"
+#include "lumo/math/math_expression.h"
 
 using namespace lumo_library;
 
@@ -79,6 +80,15 @@ const char *boundary_name(unsigned int code) {
 void interactive_mode_unavailable(const char *command) {
   throw LumoDisplayException("LumoDisplay: The interactive mode of '%s' needs a display window, which this build does not have.",
                              command);
+}
+
+Lumo<double> formula_samples(const char *formula, unsigned int samples, double xmin, double xmax) {
+  Lumo<double> xyzc(4, samples, 1, 1, 0.0);
+  // A single sample would divide by zero: it is the start of the range.
+  if (samples == 1) xyzc(0, 0) = xmin;
+  else
+    for (unsigned int i = 0; i < samples; ++i) xyzc(0, i) = xmin + i * (xmax - xmin) / (samples - 1);
+  return lumo::eval(formula, xyzc);
 }
 
 }  // namespace frov_run

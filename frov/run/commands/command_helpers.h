@@ -56,6 +56,10 @@ inline unsigned int size_along_named(const Lumo<float> &img, char axis) {
   return size_along(img, axis == 'x' ? 0 : axis == 'y' ? 1 : axis == 'z' ? 2 : 3);
 }
 
+// The values of a formula of x at `samples` abscissae from xmin to xmax, for graphs and plots.
+// One sample lies at xmin.
+Lumo<double> formula_samples(const char *formula, unsigned int samples, double xmin, double xmax);
+
 // "dirichlet", "neumann", "periodic", "mirror".
 const char *boundary_name(unsigned int code);
 

@@ -200,10 +200,8 @@ bool plot_formula(frame &f, const char *arg) {
   }
   if (!plot_type && !vertex_type) plot_type = 1;
   if (samples < 1) samples = 65536;
-  Lumo<double> xyzc(4, samples, 1, 1, 0.0);
-  for (unsigned int i = 0; i < samples; ++i) xyzc(0, i) = xmin + i * (xmax - xmin) / (samples - 1);
   LumoList<double> values(1);
-  lumo::eval(formula, xyzc).move_to(values[0]);
+  formula_samples(formula, samples, xmin, xmax).move_to(values[0]);
   LumoList<char> names(1);
   char name[1040];
   std::snprintf(name, sizeof(name), "[Plot of '%s']", formula);

@@ -73,3 +73,33 @@ TEST(Sprites, ImageWithoutMask) {
   };
   for (const line_case &c : cases) expect_line(c);
 }
+
+TEST(Sprites, ImageThroughMask) {
+  const test_image canvas = image(3, 2, 1, 1, {0}, "c"), sprite = image(2, 1, 1, 1, {8, 4}, "s"),
+                   mask = image(2, 1, 1, 1, {1, 0.5f}, "m");
+  const line_case cases[] = {
+      {"image[0] [1],0,0,0,0,1,[2]", {canvas, sprite, mask}, {image(3, 2, 1, 1, {8, 2, 0, 0, 0, 0}, "c"), sprite, mask},
+       nullptr, "[frov]-3./ Draw image [1] at (0,0,0,0) on image [0], with opacity 1 and mask [2].", no_error},
+      // The maximal mask value scales the mask down.
+      {"image[0] [s],1,1,0,0,1,[m],2", {canvas, sprite, mask},
+       {image(3, 2, 1, 1, {0, 0, 0, 0, 4, 1}, "c"), sprite, mask}, nullptr, nullptr, no_error},
+      {"+image[0] [1],0,0,0,0,0.5,[2]", {canvas, sprite, mask},
+       {canvas, sprite, mask, image(3, 2, 1, 1, {4, 1, 0, 0, 0, 0}, "c~")}, nullptr, nullptr, no_error},
+      // A mask that is also selected is read before the drawing.
+      {"image[0] [1],0,0,0,0,1,[0]", {image(2, 1, 1, 1, {1, 0}), sprite}, {image(2, 1, 1, 1, {8, 0}), sprite}, nullptr,
+       nullptr, no_error},
+      {"image[0] [1],0,0,0,0,1,[2],0", {canvas, sprite, mask}, {canvas, sprite, mask}, nullptr, nullptr,
+       "*** Error in ./ *** Command 'image': Invalid argument '[1],0,0,0,0,1,[2],0'."},
+      {"image[0] [1],0,0,0,0,1,[1-2]", {canvas, sprite, mask}, {canvas, sprite, mask}, nullptr, nullptr,
+       "*** Error in ./ *** Command 'image': Invalid argument '[1],0,0,0,0,1,[1-2]'."},
+      {"image[0] [1],0,0,0,0,1,[2", {canvas, sprite, mask}, {canvas, sprite, mask}, nullptr, nullptr,
+       "*** Error in ./ *** Command 'image': Invalid argument '[1],0,0,0,0,1,[2'."},
+      // Positions that are no int fail before the log line.
+      {"image[0] [1],1e30", {canvas, sprite}, {canvas, sprite}, nullptr, nullptr,
+       "*** Error in ./ *** Command 'image': Invalid argument '[1],1e30'."},
+  };
+  for (const line_case &c : cases) expect_line(c);
+  const line_result res = run_line("v - image[0] [1],0,0,0,0,1,[0]", {canvas, sprite});
+  EXPECT_EQ(res.error.rfind("*** Error in ./ *** Command 'image': ", 0), 0U) << res.error;
+  EXPECT_NE(res.error.find("have incompatible dimensions."), std::string::npos) << res.error;
+}
