@@ -1,5 +1,8 @@
-// The compiler: drawing a sprite held in a vector into the output image or an output list image.
+// The compiler: drawing a sprite held in a vector, filled ellipses and filled polygons into the
+// output image or an output list image.
 #include "lumo/lumo.h"
+
+#include <vector>
 
 #include "lumo/math/math_compile.h"
 
@@ -8,7 +11,7 @@ namespace lumo_library {
 // The helpers of the function compilers (math_compile.h).
 using namespace math;
 
-// draw([#ind,] S[, x[, y[, z[, c]]] or [x, y, z, c][, w, h, d, s[, opacity]]]).
+// draw([#ind,] S[, x[, y[, z[, c]]] or [x, y, z, c][, w, h, d, s[, opacity[, M[, max_M]]]]]).
 unsigned int mparser::fn_draw(state &st, const function_entry &f) {
   set_label(*this, st, f.label);
   // It writes into images: a fill evaluates it point by point, in order.
@@ -53,11 +56,43 @@ unsigned int mparser::fn_draw(state &st, const function_entry &f) {
     opacity = compile_piece(*this, st, args[k++]);
     check_type(opacity, 0, accept_scalar, 0, st.ss, st.se, st.saved_char);
   }
-  // Drawing through a mask needs the drawing subsystem.
-  if (k < args.size()) fn_not_built(st, f);
+  unsigned int mask = no_slot, mask_size = 0, mask_max = slot_one;
+  if (k < args.size()) {
+    mask = compile_piece(*this, st, args[k++]);
+    check_type(mask, 0, accept_vector, 0, st.ss, st.se, st.saved_char);
+    mask_size = size(mask);
+  }
+  // The rest of the call, commas included, is the mask maximum.
+  if (k < args.size()) {
+    mask_max = compile_piece(*this, st, math::piece(args[k].first, args.back().second));
+    check_type(mask_max, 0, accept_scalar, 0, st.ss, st.se, st.saved_char);
+  }
   code_append({LUMO_MP_W(mp_draw), sprite, size(sprite), ind, position[0], position[1], position[2], position[3],
-               dims[0], dims[1], dims[2], dims[3], opacity, no_slot, 0, slot_one});
+               dims[0], dims[1], dims[2], dims[3], opacity, mask, mask_size, mask_max});
   return sprite;
+}
+
+// ellipse([#ind,] x, y, r1[, r2[, angle[, opacity[, colour...]]]]) and
+// polygon([#ind,] N, x0, y0, ..., opacity, colour...): every argument scalar or vector, flattened
+// into the record; the values are checked when the record runs. The value is NaN.
+unsigned int mparser::fn_shape(state &st, const function_entry &f) {
+  set_label(*this, st, f.label);
+  if (!st.is_single) may_run_parallel = false;
+  const math::pieces args = arguments(*this, st);
+  std::size_t k = 0;
+  unsigned long ind = no_slot;
+  if (*math::call_start(st) == '#') {
+    ind = compile(args[0].first + 1, args[0].second, st.depth + 1, nullptr, st.is_single);
+    check_list(true, st.ss, st.se, st.saved_char);
+    k = 1;
+  }
+  std::vector<unsigned long> words = {LUMO_MP_W(f.op), slot_nan, 0, ind};
+  // An empty argument (nothing between the parentheses, or after the index's comma) is missing.
+  for (; k < args.size(); ++k) math::flatten(*this, compile_piece(*this, st, args[k]), words);
+  words[2] = words.size();
+  record rec = math::record_of(words);
+  code_append(rec);
+  return slot_nan;
 }
 
 }  // namespace lumo_library

@@ -361,6 +361,7 @@ struct Lumo<float>::_lumo_math_parser {
   unsigned int fn_narg(state &st, const function_entry &f);
   // Drawing.
   unsigned int fn_draw(state &st, const function_entry &f);
+  unsigned int fn_shape(state &st, const function_entry &f);  // ellipse() and polygon()
   // Files, dates and the interpreter bridge.
   unsigned int fn_date(state &st, const function_entry &f);
   unsigned int fn_fsize(state &st, const function_entry &f);

@@ -91,14 +91,13 @@ TEST(Functions, RandomDraws) {
 }
 
 TEST(Functions, LaterVersionsSaySo) {
-  // What needs the display window or the drawing subsystem.
-  for (const char *e : {"display(1)", "display()", "ellipse(1,2,3)", "polygon(3,0,0,1,0,0,1)",
-                        "draw([1,2,3,4],0,0,0,0,2,2,1,1,1,[1,1,1,1])"}) {
+  // What needs the display window.
+  for (const char *e : {"display(1)", "display()"}) {
     const std::string message = error_of(e);
     EXPECT_NE(message.find("Not available in this version of the library"), std::string::npos) << e << ": " << message;
   }
-  EXPECT_EQ(error_of("ellipse(1,2,3)"), "[frov_math_parser] Lumo<float>::fill(): Function 'ellipse()': Not available "
-                                        "in this version of the library, in expression 'ellipse(1,2,3)'.");
+  EXPECT_EQ(error_of("display(1)"), "[frov_math_parser] Lumo<float>::fill(): Function 'display()': Not available "
+                                    "in this version of the library, in expression 'display(1)'.");
   // A macro may take such a name only when no built-in has it.
   EXPECT_EQ(eval("myfunc(a)=a+1;myfunc(1)"), 2);
 }
