@@ -106,7 +106,11 @@ std::string default_arguments(const std::string &parameters, std::vector<std::st
     }
     const std::string name = m[1], type = m[2];
     const char closing = m[3] == "(" ? ')' : m[3] == "{" ? '}' : ']';
-    const std::size_t end = rest.find(closing, m.length(0));
+    // A quoted text may hold the closing bracket.
+    std::size_t from = m.length(0);
+    if (type == "text" && rest.find('"', from) != std::string::npos && rest.find('"', from) < rest.find(closing, from))
+      from = rest.find('"', rest.find('"', from) + 1);
+    const std::size_t end = from == std::string::npos ? from : rest.find(closing, from);
     if (end == std::string::npos) {
       problems.push_back(name + ": no closing bracket");
       break;
@@ -144,6 +148,13 @@ std::string default_arguments(const std::string &parameters, std::vector<std::st
         if (parts.size() == 4) v += "," + std::to_string(c[3]);
         values.push_back(v);
       }
+    } else if (type == "text") {
+      // text([0 or 1,] "default"): the plug-in passes the text in double quotes.
+      std::string text = std::regex_replace(arguments, std::regex("^\\s*[01]\\s*,"), "");
+      text = trimmed(text);
+      if (!text.empty() && text.front() == '"') text.erase(0, 1);
+      if (!text.empty() && text.back() == '"') text.pop_back();
+      values.push_back("\"" + text + "\"");
     } else if (type != "note" && type != "separator") {
       problems.push_back(name + ": type " + type + " is not used by this catalogue");
     }
@@ -175,7 +186,7 @@ TEST(FilterCatalogue, FoldersFiltersAndDeclarationsRead) {
     for (const std::string &p : problems) ADD_FAILURE() << f.name << ": " << p;
   }
   EXPECT_EQ(folders, (std::set<std::string>{"Colors", "Geometry", "Details", "Contours", "Alpha and Layers", "Blur",
-                                          "Sharpen", "Denoise", "Edges", "Frequency"}));
+                                          "Sharpen", "Denoise", "Edges", "Frequency", "Patterns", "Text"}));
 }
 
 TEST(FilterCatalogue, EveryFilterRunsWithItsDefaultsOnEveryKindOfLayer) {
