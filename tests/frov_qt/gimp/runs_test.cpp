@@ -63,6 +63,22 @@ class GimpRuns : public testing::Test {
              withLayer("(frov-call img 1 1 1 \"fill 255-i\") (frov-describe-image \"[after]\" img)")},
             {"run_fails", withLayer("(frov-call img 1 1 0 \"frov_qt_no_such_command\") (frov-describe-image \"[after]\" img)")},
             {"repeat", withLayer("(frov-call img 2 1 0 \"\") (frov-describe-image \"[after]\" img)")},
+            // The catalogue's pattern and text filters, each once, in place.
+            {"fv_grid", withLayer("(frov-call img 1 1 0 \"fv_grid 4,4,1,255,255,255,1\") "
+                                  "(frov-report \"[pixel]\" (frov-pixel l 4 0) \" \" (frov-pixel l 1 1))")},
+            {"fv_dots", withLayer("(frov-call img 1 1 0 \"fv_dots 4,0,0,255,255,255,1\") "
+                                  "(frov-report \"[pixel]\" (frov-pixel l 2 2) \" \" (frov-pixel l 0 0))")},
+            {"fv_dashed_stripes", withLayer("(frov-call img 1 1 0 \"fv_dashed_stripes 3,0,5,255,255,255,1\") "
+                                            "(frov-report \"[pixel]\" (frov-pixel l 5 3) \" \" (frov-pixel l 5 1))")},
+            {"fv_plasma", withLayer("(frov-call img 1 1 0 \"srand 3 fv_plasma\") (frov-describe-image \"[after]\" img)")},
+            {"fv_fractal", withLayer("(frov-call img 1 1 0 \"fv_fractal\") "
+                                     "(frov-report \"[pixel]\" (frov-pixel l 5 4) \" \" (frov-pixel l 0 0))")},
+            {"fv_graph_formula", withLayer("(frov-call img 1 1 0 \"fv_graph_formula x,-1,1,-1,1,0,255,255,255,1\") "
+                                           "(frov-report \"[pixel]\" (frov-pixel l 9 0) \" \" (frov-pixel l 0 0))")},
+            {"fv_text", withLayer("(frov-call img 1 1 0 \"fv_text Hi,8,0,0,255,255,255,1\") "
+                                  "(frov-describe-image \"[after]\" img)")},
+            {"fv_caption", withLayer("(frov-call img 1 1 0 \"fv_caption Hi,8,0,255,255,255,0,0,0,1\") "
+                                     "(frov-report \"[pixel]\" (frov-pixel l 9 7))")},
         },
         Settings);
   }
@@ -102,6 +118,29 @@ TEST_F(GimpRuns, AFailingCommandChangesNothingAndTellsWhy) {
   EXPECT_THAT(o, HasSubstr("[call] status=0 values=2 message=*** Error in ./ *** Unknown command or filename "
                            "'frov_qt_no_such_command'"));
   EXPECT_THAT(o, HasSubstr("layers=1"));
+}
+
+TEST_F(GimpRuns, ThePatternAndTextFiltersOfTheCatalogueRun) {
+  const struct {
+    const char *name, *expected;
+  } cases[] = {
+      {"fv_grid", "[pixel] 255,255,255 10,20,30"},
+      {"fv_dots", "[pixel] 255,255,255 10,20,30"},
+      {"fv_dashed_stripes", "[pixel] 255,255,255 10,20,30"},
+      {"fv_plasma", "[after] image size=10,8 base=0 layers=1 active=L"},
+      // The centre is in the Mandelbrot set: black.
+      {"fv_fractal", "[pixel] 0,0,0 "},
+      // A rising line to the top right corner; the top left one untouched.
+      {"fv_graph_formula", "[pixel] 255,255,255 10,20,30"},
+      {"fv_text", "[after] image size=10,8 base=0 layers=1 active=L"},
+      // The band covers the layer, black where the text leaves it.
+      {"fv_caption", "[pixel] 0,0,0"},
+  };
+  for (const auto &c : cases) {
+    const std::string o = session->output(c.name);
+    EXPECT_THAT(o, HasSubstr("[call] status=3 values=1")) << c.name;
+    EXPECT_THAT(o, HasSubstr(c.expected)) << c.name;
+  }
 }
 
 TEST_F(GimpRuns, TheRepeatRunReplaysTheRecordedFilterAndKeepsWhatItReturned) {

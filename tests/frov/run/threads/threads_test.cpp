@@ -359,6 +359,30 @@ TEST(Parallel, FiltersOnSharedListsGiveTheResultsOfTheSameLinesInSequence) {
   }
 }
 
+TEST(Parallel, TextAndPatternedLinesFromSeveralThreads) {
+  // Each thread keeps its own dash phase and its own fonts: text of several heights and dashed
+  // lines drawn at once give what the same lines give one after the other.
+  const std::vector<test_image> before = {image(96, 64, 1, 1, {0}, "a"), image(96, 64, 1, 1, {0}, "b"),
+                                          image(96, 64, 1, 1, {0}, "c")};
+  const char *const threads =
+      "parallel \"repeat 20 text[0] Alpha,0,0,{13+$>},1,255 line[0] 0,{$>},95,{63-$>},1,0xF0F0F0F0,128 done\","
+      "\"repeat 20 text[1] Beta,2,2,{64-$>},1,200 line[1] {$>},0,{95-$>},63,1,0xCCCCCCCC,99 done\","
+      "\"repeat 20 text[2] Gamma,1,1,{26+$>},0.5,99 polygon[2] 3,0,0,{$>*4},5,7,{$>*3},1,0xFF00FF00,7 done\"";
+  const char *const sequence =
+      "repeat 20 text[0] Alpha,0,0,{13+$>},1,255 line[0] 0,{$>},95,{63-$>},1,0xF0F0F0F0,128 done "
+      "repeat 20 text[1] Beta,2,2,{64-$>},1,200 line[1] {$>},0,{95-$>},63,1,0xCCCCCCCC,99 done "
+      "repeat 20 text[2] Gamma,1,1,{26+$>},0.5,99 polygon[2] 3,0,0,{$>*4},5,7,{$>*3},1,0xFF00FF00,7 done";
+  const timed_run in_threads = run_timed(threads, before, 0ms, 120s), in_sequence = run_timed(sequence, before, 0ms, 120s);
+  ASSERT_FALSE(in_threads.is_hung || in_sequence.is_hung);
+  ASSERT_FALSE(in_threads.res.is_error) << in_threads.res.error;
+  ASSERT_FALSE(in_sequence.res.is_error) << in_sequence.res.error;
+  ASSERT_EQ(in_threads.res.images._count, 3U);
+  for (unsigned int k = 0; k < 3; ++k) {
+    const Lumo<float> &got = in_threads.res.images[k], &wanted = in_sequence.res.images[k];
+    EXPECT_TRUE(got.is_sameXYZC(wanted) && std::equal(got.begin(), got.end(), wanted.begin())) << "image " << k;
+  }
+}
+
 TEST(Parallel, ImagesTakenByAnotherThreadAreRefused) {
   // Thread 0 holds image 0 in a local block (waiting on a lock the starter keeps until its
   // threads end) once __t is 1; thread 1 then reads the image, which must fail, and its failure
