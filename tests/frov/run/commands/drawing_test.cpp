@@ -258,3 +258,36 @@ TEST(Drawing, EllipsePercentRadiusOfWideImages) {
   EXPECT_EQ(img(500), 5);
   EXPECT_EQ(img(501), 0);
 }
+
+// Ends and radii at the int limits (2147483520 is the largest position a float gives below 2^31),
+// and huge or non-finite numbers where a float is taken: the shapes clip, and nothing reaches
+// undefined behaviour (the sanitizer build runs this table).
+TEST(Drawing, ExtremeInputsClip) {
+  const char *const lines[] = {
+      "line -2147483648,-2147483648,2147483520,2147483520,1,1",
+      "line 2147483520,0,-2147483648,3,0.5,0xF0F0F0F0,1",
+      "line 0,2147483520,3,-2147483648,nan,1",
+      "point -2147483648,2147483520,0,1e30,1",
+      "polygon 3,-2147483648,-2147483648,2147483520,0,0,2147483520,1,1",
+      "polygon 4,2147483520,2147483520,-2147483648,2147483520,-2147483648,-2147483648,2,2,1,0xff,1",
+      "ellipse 2,2,2147483520,2147483520,0,1,1",
+      "ellipse -2147483648,2,2147483520,1,1e30,1,1",
+      "ellipse 2,2,2147483520,3,0,1,0x1,1",
+      "ellipse 2147483520,-2147483648,5,5,0,1,0x1,1",
+      "flood 2147483520,-2147483648,0,1e30,1,1,1",
+      "flood 1,1,0,inf,1,-1e30,1",
+      "mandelbrot -1e300,-1e300,1e300,1e300,5,1,1e300,-1e300,1",
+      "mandelbrot 0,0,0,0,5",
+      "graph '1e30*x',5,3,7,-1,1,-1e-30,1e-30,1,1",
+      "graph 'x',1,1,1,0,0,2147483520,-2147483648,1,1",
+      "text Hi,-2147483648,2147483520,13,1,1",
+      "image [0],2147483520,-2147483648,0,0,1",
+  };
+  for (const char *line : lines) {
+    const std::string item = std::string("v - ") + line;
+    const line_result res = run_line(item.c_str(), {image(5, 5, 1, 1, {3})});
+    EXPECT_FALSE(res.is_error) << line << ": " << res.error;
+    ASSERT_EQ(res.images._count, 1U) << line;
+    EXPECT_TRUE(res.images[0].is_sameXYZC(image_of(image(5, 5, 1, 1)))) << line;
+  }
+}
