@@ -16,14 +16,15 @@ struct max_op {
   static float apply(const float a, const float b) { return (b > a || a != a) ? b : a; }
 };
 
-// Lines of one pass handled side by side, so the running extrema run over contiguous lanes.
-constexpr unsigned int box_lanes = 16;
+// Lines of one pass handled side by side, so the running extrema run over contiguous lanes: rows of
+// the x pass are gathered by 16, columns of the y and z passes read by 64.
+constexpr unsigned int row_lanes = 16, column_lanes = 64;
 
 // Van Herk / Gil-Werman on the line padded with `before` NaN in front and `after` behind: blocks of
 // s = before + after + 1 padded positions, g the running extremum from each block's start, h the
 // one to each block's end; the window of p is [p, p + s - 1] padded, so its extremum is
 // op(h[p], g[p + s - 1]). Every result is the exact extremum of the clipped window.
-template<typename Op>
+template<typename Op, unsigned int box_lanes>
 void box_group(float *const data, const std::uint64_t start, const unsigned int lanes, const std::uint64_t lane_step,
                const std::uint64_t length, const std::uint64_t step, const std::uint64_t before,
                const std::uint64_t after, float *const g, float *const h) {
@@ -67,7 +68,7 @@ void box_group(float *const data, const std::uint64_t start, const unsigned int 
 // One pass of size s over lines of `length` values: group k of `groups` starts at start(k) with
 // lanes(k) lines lane_step apart. The split is by size alone (the parallel mode is not read): the
 // lines are independent, so it never changes a value.
-template<typename Op, typename Start>
+template<typename Op, unsigned int box_lanes, typename Start>
 void box_pass_run(float *const data, const std::uint64_t values, const std::uint64_t length, const std::uint64_t step,
                   const unsigned int s, const bool is_dilation, const std::uint64_t groups, const Start &start) {
   // Positions beyond the line take no part, so the window never needs to reach further than it.
@@ -83,7 +84,7 @@ void box_pass_run(float *const data, const std::uint64_t values, const std::uint
       unsigned int lanes;
       std::uint64_t lane_step;
       const std::uint64_t first = start(k, lanes, lane_step);
-      box_group<Op>(data, first, lanes, lane_step, length, step, before, after, g, h);
+      box_group<Op, box_lanes>(data, first, lanes, lane_step, length, step, before, after, g, h);
     }
   });
 }
@@ -95,31 +96,31 @@ void box_morphology_passes(Lumo<float> &img, const unsigned int sx, const unsign
   const std::uint64_t W = img._width, H = img._height, D = img._depth, S = img._spectrum, N = img.size();
   if (sx > 1 && W > 1) {
     // Lanes are consecutive rows of the whole buffer.
-    const std::uint64_t rows = H * D * S, groups = (rows + box_lanes - 1) / box_lanes;
-    box_pass_run<Op>(data, N, W, 1, sx, is_dilation, groups,
+    const std::uint64_t rows = H * D * S, groups = (rows + row_lanes - 1) / row_lanes;
+    box_pass_run<Op, row_lanes>(data, N, W, 1, sx, is_dilation, groups,
                      [=](const std::uint64_t k, unsigned int &lanes, std::uint64_t &lane_step) {
-                       lanes = (unsigned int)std::min<std::uint64_t>(box_lanes, rows - k * box_lanes);
+                       lanes = (unsigned int)std::min<std::uint64_t>(row_lanes, rows - k * row_lanes);
                        lane_step = W;
-                       return k * box_lanes * W;
+                       return k * row_lanes * W;
                      });
   }
-  const std::uint64_t xgroups = (W + box_lanes - 1) / box_lanes;
+  const std::uint64_t xgroups = (W + column_lanes - 1) / column_lanes;
   auto columns = [=](const std::uint64_t k, unsigned int &lanes, std::uint64_t &lane_step, const std::uint64_t base) {
     const std::uint64_t xg = k % xgroups;
-    lanes = (unsigned int)std::min<std::uint64_t>(box_lanes, W - xg * box_lanes);
+    lanes = (unsigned int)std::min<std::uint64_t>(column_lanes, W - xg * column_lanes);
     lane_step = 1;
-    return base + xg * box_lanes;
+    return base + xg * column_lanes;
   };
   if (sy > 1 && H > 1) {
     // Lanes are consecutive columns of one plane (z, c).
-    box_pass_run<Op>(data, N, H, W, sy, is_dilation, xgroups * D * S,
+    box_pass_run<Op, column_lanes>(data, N, H, W, sy, is_dilation, xgroups * D * S,
                      [=](const std::uint64_t k, unsigned int &lanes, std::uint64_t &lane_step) {
                        return columns(k, lanes, lane_step, (k / xgroups) * W * H);
                      });
   }
   if (sz > 1 && D > 1) {
     // Lanes are consecutive columns of one row (y, c), lines running across the slices.
-    box_pass_run<Op>(data, N, D, W * H, sz, is_dilation, xgroups * H * S,
+    box_pass_run<Op, column_lanes>(data, N, D, W * H, sz, is_dilation, xgroups * H * S,
                      [=](const std::uint64_t k, unsigned int &lanes, std::uint64_t &lane_step) {
                        const std::uint64_t row = k / xgroups, y = row % H, c = row / H;
                        return columns(k, lanes, lane_step, c * W * H * D + y * W);

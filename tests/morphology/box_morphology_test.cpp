@@ -117,7 +117,7 @@ TEST(BoxMorphology, MatchesPlainWindowsOnEveryAxis) {
   };
   const Case cases[] = {
       {17, 13, 1, 3, 4, 5, 9}, {9, 11, 7, 2, 3, 2, 6}, {1, 19, 5, 1, 8, 7, 3},
-      {23, 1, 1, 2, 0, 9, 9}, {5, 6, 23, 1, 1, 1, 11}, {31, 3, 2, 1, 40, 2, 3},
+      {23, 1, 1, 2, 0, 9, 9}, {5, 6, 23, 1, 1, 1, 11}, {31, 3, 2, 1, 40, 2, 3}, {131, 37, 3, 1, 3, 5, 2},
   };
   for (const Case &c : cases)
     for (const bool is_dilation : {false, true}) {

@@ -88,7 +88,7 @@ TEST(Label, MatchesBreadthFirstLabelling) {
     float tolerance;
   };
   const Case cases[] = {{17, 13, 1, 2, 0}, {23, 9, 1, 1, 1}, {1, 31, 1, 1, 0}, {9, 7, 5, 1, 0}, {7, 11, 13, 2, 1},
-                        {5, 1, 9, 1, 0}, {29, 1, 1, 1, 1}};
+                        {5, 1, 9, 1, 0}, {29, 1, 1, 1, 1}, {6, 141, 1, 1, 0}, {4, 20, 9, 1, 1}, {3, 67, 3, 2, 0}};
   for (const Case &c : cases) {
     const Lumo<float> img = patches(c.w, c.h, c.d, c.s, c.w + 5 * c.d);
     for (const bool is_high : {false, true})
