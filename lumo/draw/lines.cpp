@@ -34,8 +34,27 @@ auto Lumo<T>::draw_line(int x0, int y0, int x1, int y1, const tc *color, float o
         for (unsigned int c = 0; c < S; ++c, p += whd) *p = lumo::value_cast<T>(color[c]);
       });
     } else {
-      lumo::draw::walk_segment(s.x[0], s.y[0], s.x[1], s.y[1], _width,
-                               [&](std::int64_t, std::int64_t offset) { plot(offset); });
+      // A line visits each pixel once: the pixels of a batch are read before any is written, so
+      // that their reads wait on memory together rather than one after another behind the
+      // previous pixel's writes.
+      constexpr unsigned int batch = 64;
+      std::int64_t offsets[batch];
+      T values[batch];
+      unsigned int count = 0;
+      auto flush = [&] {
+        for (unsigned int c = 0; c < S; ++c) {
+          T *const plane = data + (std::uint64_t)c * whd;
+          for (unsigned int i = 0; i < count; ++i) values[i] = plane[offsets[i]];
+          for (unsigned int i = 0; i < count; ++i) rule.put(values[i], color[c]);
+          for (unsigned int i = 0; i < count; ++i) plane[offsets[i]] = values[i];
+        }
+        count = 0;
+      };
+      lumo::draw::walk_segment(s.x[0], s.y[0], s.x[1], s.y[1], _width, [&](std::int64_t, std::int64_t offset) {
+        offsets[count++] = offset;
+        if (count == batch) flush();
+      });
+      flush();
     }
   } else {
     unsigned int h = hatch;

@@ -43,21 +43,28 @@ TYPED_TEST(DrawLinePairs, RandomLinesMatchTheClosedFormAtEveryOpacity) {
   typedef typename TypeParam::colour tc;
   shape_random rnd(3);
   const std::vector<tc> colour = colour_of<tc>(3);
-  for (int n = 0; n < 200; ++n) {
-    const int x0 = rnd.in(0, 30), y0 = rnd.in(0, 20), x1 = rnd.in(0, 30), y1 = rnd.in(0, 20);
-    const float opacity = n % 3 == 0 ? 1.0f : n % 3 == 1 ? 0.5f : -1.0f;
-    Lumo<T> img(31, 21, 2, 3, (T)10);
-    img.draw_line(x0, y0, x1, y1, colour.data(), opacity);
-    const pixel_set expected = reference_line(x0, y0, x1, y1);
-    ASSERT_EQ(changed_pixels(img, 10), expected) << x0 << "," << y0 << " " << x1 << "," << y1;
-    for (const xy &p : expected)
-      for (int c = 0; c < 3; ++c) {
-        T want;
-        if (opacity >= 1) want = (T)colour[c];
-        else want = lumo::value_cast<T>(10.0f * (1 - std::max(opacity, 0.0f)) + (float)colour[c] * std::fabs(opacity));
-        ASSERT_EQ(img(p.first, p.second, 0, c), want);
-        ASSERT_EQ(img(p.first, p.second, 1, c), (T)10);  // only slice 0
-      }
+  // Small canvases for many cases, a large one for lines of hundreds of pixels.
+  const struct {
+    int w, h, count;
+  } canvases[] = {{31, 21, 200}, {301, 211, 60}};
+  for (const auto &k : canvases) {
+    for (int n = 0; n < k.count; ++n) {
+      const int x0 = rnd.in(0, k.w - 1), y0 = rnd.in(0, k.h - 1), x1 = rnd.in(0, k.w - 1), y1 = rnd.in(0, k.h - 1);
+      const float opacity = n % 3 == 0 ? 1.0f : n % 3 == 1 ? 0.5f : -1.0f;
+      Lumo<T> img(k.w, k.h, 2, 3, (T)10);
+      img.draw_line(x0, y0, x1, y1, colour.data(), opacity);
+      const pixel_set expected = reference_line(x0, y0, x1, y1);
+      ASSERT_EQ(changed_pixels(img, 10), expected) << x0 << "," << y0 << " " << x1 << "," << y1;
+      for (const xy &p : expected)
+        for (int c = 0; c < 3; ++c) {
+          T want;
+          if (opacity >= 1) want = (T)colour[c];
+          else
+            want = lumo::value_cast<T>(10.0f * (1 - std::max(opacity, 0.0f)) + (float)colour[c] * std::fabs(opacity));
+          ASSERT_EQ(img(p.first, p.second, 0, c), want);
+          ASSERT_EQ(img(p.first, p.second, 1, c), (T)10);  // only slice 0
+        }
+    }
   }
 }
 
