@@ -207,3 +207,21 @@ TEST(DistanceDijkstra, PathImagesAndErrors) {
   EXPECT_TRUE(empty_img.get_distance_dijkstra(1, wrong, false, path).is_empty());
   EXPECT_TRUE(path.is_empty());
 }
+
+// Queued coordinates used to be floats, which round above 2^24: the front then worked on the wrong
+// voxels of a line that long.
+TEST(DistanceDijkstra, LinesLongerThanTwoToThe24KeepTheirVoxels) {
+  const unsigned int n = 16777219;
+  Lumo<float> img(n, 1, 1, 1, 0);
+  img(n - 1) = 1;
+  const Lumo<float> res = img.get_distance_dijkstra(1, Lumo<float>(n, 1, 1, 1, 1.0f), false, Lumo<float>::empty());
+  EXPECT_EQ(res(n - 1), 0);
+  EXPECT_EQ(res(n - 2), 1);
+  EXPECT_EQ(res(n - 3), 2);
+  EXPECT_EQ(res(0), 16777216.0f);
+  for (unsigned int x = 1; x < n; ++x)
+    if (!(res(x) <= res(x - 1))) {
+      ADD_FAILURE() << "distance rises at " << x;
+      break;
+    }
+}
