@@ -60,8 +60,9 @@ template<typename M, typename Start>
 void distance_pass(long *const buf, const std::uint64_t length, const std::uint64_t step, const std::uint64_t groups,
                    const unsigned int lanes_max, const bool parallel, const Start &start) {
   lumo::parallel_ranges(groups, parallel, [&](const std::uint64_t begin, const std::uint64_t end) {
-    Lumo<long> work((unsigned int)length, lanes_max + 3);
-    long *const g = work._data, *const dt = g + length * lanes_max, *const s = dt + length, *const t = s + length;
+    Lumo<long> work((unsigned int)length, 2 * lanes_max + 2);
+    long *const g = work._data, *const dt = g + length * lanes_max, *const s = dt + length * lanes_max,
+               *const t = s + length;
     for (std::uint64_t k = begin; k < end; ++k) {
       unsigned int lanes;
       const std::uint64_t first = start(k, lanes);
@@ -69,10 +70,10 @@ void distance_pass(long *const buf, const std::uint64_t length, const std::uint6
         const long *const v = buf + first + i * step;
         for (unsigned int j = 0; j < lanes; ++j) g[j * length + i] = v[j];
       }
-      for (unsigned int j = 0; j < lanes; ++j) {
-        envelope_scan<M>((long)length, g + j * length, dt, s, t);
-        long *const v = buf + first + j;
-        for (std::uint64_t i = 0; i < length; ++i) v[i * step] = dt[i];
+      for (unsigned int j = 0; j < lanes; ++j) envelope_scan<M>((long)length, g + j * length, dt + j * length, s, t);
+      for (std::uint64_t i = 0; i < length; ++i) {
+        long *const v = buf + first + i * step;
+        for (unsigned int j = 0; j < lanes; ++j) v[j] = dt[j * length + i];
       }
     }
   });
