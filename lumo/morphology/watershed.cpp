@@ -95,6 +95,8 @@ Lumo<T> &Lumo<T>::_watershed(const Lumo<float> &priority, const bool is_high_con
                                 "have different dimensions.",
                                 lumo_instance, priority._width, priority._height, priority._depth, priority._spectrum,
                                 (void *)priority._data);
+  // A priority that shares the labels' memory is read as it was before the first label is written.
+  if (is_overlapped(priority)) return _watershed(Lumo<float>(priority, false), is_high_connectivity);
   const unsigned int W = _width, H = _height, D = _depth, P = priority._spectrum;
   const std::uint64_t N = (std::uint64_t)W * H * D;
   T *const data = _data;

@@ -85,3 +85,17 @@ TEST(Watershed, NaNPrioritiesStillLabelEveryVoxel) {
   img.watershed(priority, true);
   for (const float v : img) EXPECT_TRUE(v == 1 || v == 2) << v;
 }
+
+// Channel 1 floods by channel 0 of the same image, which channel 0's own flooding rewrites.
+TEST(Watershed, PrioritySharingTheLabelsIsReadAsItWas) {
+  Lumo<float> img = values<float>(7, 1, 1, 2, {1, 0, 0, 0, 0, 0, 2, 5, 0, 0, 0, 0, 0, 6});
+  const Lumo<float> first_channel(img._data, 7, 1, 1, 1, true), before(first_channel, false);
+  Lumo<float> twin(img, false);
+  // One channel after the other, so channel 0's labels are there before channel 1 reads them.
+  parallel_guard guard;
+  lumo::_openmp_mode(0, true);
+  img.watershed(first_channel, false);
+  twin.watershed(before, false);
+  EXPECT_EQ(row(img), row(twin));
+  EXPECT_EQ(row(img), std::vector<double>({1, 1, 1, 1, 2, 2, 2, 5, 5, 5, 5, 6, 6, 6}));
+}
