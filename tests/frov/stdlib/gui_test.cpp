@@ -127,3 +127,14 @@ TEST(Preview, FramesEachImageAndStacksThem) {
     for (std::uint64_t k = 0; k < expected.size(); ++k) ASSERT_EQ(res.images[0][k], expected[k]) << "value " << k;
   }
 }
+
+TEST(ErrorPreview, LeavesNoImageWhateverTheMessage) {
+  // The plug-in paints the message itself while the library draws no text.
+  for (const char *line : {"v - _preview_width=40 _preview_height=30 gui_error_preview \"Unknown command 'x'.\"",
+                           "v - gui_error_preview \"a \\\"quoted\\\" word, a $variable and {braces}\""}) {
+    const line_result res = run_line(line, {image(4, 3, 1, 3, {1}), image(2, 2, 1, 1, {5})});
+    ASSERT_FALSE(res.is_error) << line << ": " << res.error;
+    EXPECT_EQ(res.images._count, 0U) << line;
+    EXPECT_EQ(res.names._count, 0U) << line;
+  }
+}

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "frov_qt/host/layer_selection.h"
+
 using lumo_library::Lumo;
 using lumo_library::LumoList;
 
@@ -21,6 +23,7 @@ FrovQt::InputLayers StandInHost::writtenInputs;
 int StandInHost::reads = 0, StandInHost::writes = 0, StandInHost::extentQueries = 0;
 bool StandInHost::writeSucceeds = true;
 bool StandInHost::readThrows = false, StandInHost::writeThrows = false;
+bool StandInHost::cropsReads = false;
 std::string StandInHost::message;
 
 void StandInHost::reset(unsigned int w, unsigned int h, unsigned int s, float v, const char *name) {
@@ -37,6 +40,7 @@ void StandInHost::reset(unsigned int w, unsigned int h, unsigned int s, float v,
   reads = writes = extentQueries = 0;
   writeSucceeds = true;
   readThrows = writeThrows = false;
+  cropsReads = false;
   message.clear();
 }
 
@@ -102,6 +106,13 @@ FrovQt::InputLayers frov_qt_get_cropped_images(LumoList<float> &images, LumoList
   FrovQt::InputLayers record;
   for (const unsigned int i : indices) {
     images.insert(StandInHost::layers[i]);
+    if (StandInHost::cropsReads) {
+      Lumo<float> &layer = images.back();
+      const FrovQt::Region whole{0, 0, layer.width(), layer.height()};
+      const FrovQt::Region r = FrovQt::readRegion(whole, layer.width(), layer.height(), x, y, width, height);
+      if (r.isEmpty()) layer.assign();
+      else layer.crop(r.x, r.y, 0, 0, r.x + r.width - 1, r.y + r.height - 1, 0, layer.spectrum() - 1);
+    }
     names.insert(StandInHost::layerNames[i]);
     record.push_back({(int)i + 1, StandInHost::layers[i].width(), StandInHost::layers[i].height(),
                       StandInHost::layers[i].spectrum()});

@@ -33,6 +33,8 @@ struct StandInHost {
   // What frov_qt_output_images answers; the two throw flags make a read or a write fail.
   static bool writeSucceeds;
   static bool readThrows, writeThrows;
+  // Whether a read crops each layer to the rectangle as the editor does; otherwise whole layers.
+  static bool cropsReads;
   static std::string message;
 
   // One layer of w x h x s filled with v, named name, active; everything recorded is forgotten.
