@@ -9,9 +9,9 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStyleFactory>
-#include <QTime>
 
 #include "frov_qt/processing/headless_processor.h"
+#include "frov_qt/widgets/elapsed_time_text.h"
 #include "ui_progress_info_window.h"
 
 ProgressInfoWindow::ProgressInfoWindow(HeadlessProcessor *processor)
@@ -47,7 +47,7 @@ void ProgressInfoWindow::closeEvent(QCloseEvent *event) { event->accept(); }
 
 QString ProgressInfoWindow::timeText(int milliseconds) {
   if (milliseconds < 60000) return tr("%1 seconds").arg(milliseconds / 1000);
-  return QTime(0, 0).addMSecs(milliseconds).toString("HH:mm:ss");
+  return FrovQt::hoursMinutesSecondsText(milliseconds);
 }
 
 QString ProgressInfoWindow::memoryText(unsigned long bytes) {

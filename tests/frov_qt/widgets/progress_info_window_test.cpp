@@ -49,6 +49,8 @@ TEST(ProgressInfoWindow, CancelDisablesItselfAndTheEndClosesTheWindow) {
 TEST(ProgressInfoWindow, TimeAndMemoryTexts) {
   EXPECT_EQ(ProgressInfoWindow::timeText(59999), "59 seconds");
   EXPECT_EQ(ProgressInfoWindow::timeText(3600000 + 62000), "01:01:02");
+  // Past a day the hours keep counting instead of starting again at 00.
+  EXPECT_EQ(ProgressInfoWindow::timeText(90003000), "25:00:03");
   EXPECT_EQ(ProgressInfoWindow::memoryText(1048575), "1023 KiB");
   EXPECT_EQ(ProgressInfoWindow::memoryText(1048576), "1 MiB");
 }
