@@ -94,13 +94,18 @@ bool PreviewWidget::isAtDefaultZoom() const {
 void PreviewWidget::setFullImageSize(const QSize &size) {
   _sourceSize = size;
   CroppedActiveLayerProxy::clear();
+  _originalPictureValid = false;
   updateVisibleRect();
   saveVisibleCenter();
 }
 
 void PreviewWidget::updateFullImageSizeIfDifferent(const QSize &size) {
-  if (size != _sourceSize) setFullImageSize(size);
-  else CroppedActiveLayerProxy::clear();
+  if (size != _sourceSize) {
+    setFullImageSize(size);
+  } else {
+    CroppedActiveLayerProxy::clear();
+    _originalPictureValid = false;
+  }
 }
 
 QSize PreviewWidget::originalImageCropSize() {

@@ -165,4 +165,11 @@ class PreviewWidget : public QWidget {
   int _draggedIndex;
   QPoint _rightPressPos;
   unsigned long long _lastMoveTime;
+  // The original scaled to the image area, kept while neither the visible rectangle, the area's size
+  // nor the layer changes: repaints over it (keypoint drags, hovering) then copy no layer pixels.
+  QImage _originalPicture;
+  bool _originalHasAlpha = false;
+  bool _originalPictureValid = false;
+  PreviewRect _originalPictureRect = PreviewRect::Full;
+  QSize _originalPictureSize;
 };

@@ -99,19 +99,26 @@ void PreviewWidget::paintEvent(QPaintEvent *event) {
 }
 
 void PreviewWidget::paintOriginalImage(QPainter &painter) {
-  Lumo<float> crop;
-  getOriginalImageCrop(crop);
   updateOriginalImagePosition();
-  if (crop.is_empty()) {
+  if (!_originalPictureValid || _originalPictureRect != _viewRect || _originalPictureSize != _imageArea.size()) {
+    Lumo<float> crop;
+    getOriginalImageCrop(crop);
+    _originalPicture = QImage();
+    _originalHasAlpha = hasAlphaChannel(crop);
+    if (!crop.is_empty() && _imageArea.width() > 0 && _imageArea.height() > 0) {
+      resizeForDisplay(crop, _imageArea.size());
+      ImageConverter::convert(crop, _originalPicture);
+    }
+    _originalPictureValid = !crop.is_empty();
+    _originalPictureRect = _viewRect;
+    _originalPictureSize = _imageArea.size();
+  }
+  if (!_originalPictureValid) {
     painter.fillRect(rect(), QBrush(_checkerPixmap));
     return;
   }
-  if (_imageArea.width() <= 0 || _imageArea.height() <= 0) crop.assign();
-  else resizeForDisplay(crop, _imageArea.size());
-  if (hasAlphaChannel(crop)) painter.fillRect(_imageArea, QBrush(_checkerPixmap));
-  QImage picture;
-  ImageConverter::convert(crop, picture);
-  if (!picture.isNull()) painter.drawImage(_imageArea, picture);
+  if (_originalHasAlpha) painter.fillRect(_imageArea, QBrush(_checkerPixmap));
+  if (!_originalPicture.isNull()) painter.drawImage(_imageArea, _originalPicture);
   paintKeypoints(painter);
 }
 

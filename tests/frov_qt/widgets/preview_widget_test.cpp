@@ -16,6 +16,7 @@
 #include "frov_qt/processing/input_caches.h"
 #include "frov_qt/processing/updater.h"
 #include "frov_qt/widgets/error_preview_command.h"
+#include "frov_qt/widgets/override_cursor.h"
 #include "frov_qt/widgets/preview_widget.h"
 #include "frov_qt/support/stand_in_host.h"
 
@@ -551,6 +552,92 @@ TEST_F(PreviewFixture, DefaultZoomOfTheFilterPreviewFactor) {
     EXPECT_EQ(preview.isAtDefaultZoom(), c.factor == FrovQt::PreviewFactorAny ||
                                              c.factor == FrovQt::PreviewFactorActualSize) << c.factor;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PreviewFixture, ADragResizeShowsTheOriginalAndAsksOnceAtTheRelease) {
+  setUpPreview(400, 400, 200, 200);
+  preview.show();
+  endAnyResize();
+  preview.setPreviewImage(Lumo<float>(200, 200, 1, 3, 0));
+  QSignalSpy requested(&preview, &PreviewWidget::previewUpdateRequested);
+  QSignalSpy zoomed(&preview, &PreviewWidget::zoomChanged);
+  preview.resize(300, 250);
+  preview.resize(320, 260);
+  EXPECT_EQ(requested.count(), 0);
+  // The whole image stays visible at the new fit factor.
+  ASSERT_GE(zoomed.count(), 1);
+  EXPECT_DOUBLE_EQ(zoomed.last()[0].toDouble(), 260.0 / 400);
+  EXPECT_EQ(pixelAt(preview.grab().toImage(), 160, 130), qRgb(100, 100, 100) & 0xFFFFFF);  // the original
+  endAnyResize();
+  EXPECT_EQ(requested.count(), 1);
+  endAnyResize();
+  EXPECT_EQ(requested.count(), 1);
+}
+
+TEST_F(PreviewFixture, AKeypointOutsideTheVisiblePartSitsAtItsBorderAndCanBeDragged) {
+  setUpPreview(400, 400, 100, 100);
+  preview.setZoomLevel(1.0);
+  preview.onMouseTranslationInImage(QPoint(-100000, -100000));  // the top-left quarter
+  preview.setPreviewImage(Lumo<float>(101, 101, 1, 3, 0));
+  KeypointList points;
+  points.add(KeypointList::Keypoint(150, 10, QColor(0, 200, 0), false, false, 6, false));  // past the right edge
+  preview.setKeypoints(points);
+  const QPoint mark = preview.keypointToVisiblePointInWidget(points[0]);
+  EXPECT_EQ(mark.x(), 100);  // clamped to the widget's right edge
+  EXPECT_EQ(preview.keypointUnderMouse(mark + QPoint(-3, 0)), 0);
+  preview.show();
+  endAnyResize();
+  preview.setPreviewImage(Lumo<float>(101, 101, 1, 3, 0));
+  const QColor fill(preview.grab().toImage().pixel(mark.x() - 3, mark.y()));
+  EXPECT_EQ(fill.rgb(), QColor(0, 200, 0).darker(150).rgb());  // a darker fill outside the visible part
+  QSignalSpy moved(&preview, &PreviewWidget::keypointPositionsChanged);
+  sendMouse(preview, QEvent::MouseButtonPress, mark + QPoint(-3, 0), Qt::LeftButton, Qt::LeftButton, 10);
+  sendMouse(preview, QEvent::MouseButtonRelease, QPoint(50, 50), Qt::LeftButton, Qt::NoButton, 20);
+  ASSERT_EQ(moved.count(), 1);
+  EXPECT_NEAR(preview.keypoints()[0].x, 50.0f, 1.0f);
+  EXPECT_NEAR(preview.keypoints()[0].y, 50.0f, 1.0f);
+}
+
+TEST_F(PreviewFixture, HoveringAKeypointShowsAPointingHand) {
+  setUpPreview(200, 200, 200, 200);
+  preview.setPreviewImage(Lumo<float>(200, 200, 1, 3, 0));
+  KeypointList points;
+  points.add(KeypointList::Keypoint(50, 50, QColor(0, 0, 255), false, false, 8, false));
+  preview.setKeypoints(points);
+  sendMouse(preview, QEvent::MouseMove, QPoint(100, 104), Qt::NoButton, Qt::NoButton, 1);
+  EXPECT_TRUE(OverrideCursor::currentCursorIsPointingHand());
+  sendMouse(preview, QEvent::MouseMove, QPoint(10, 10), Qt::NoButton, Qt::NoButton, 2);
+  EXPECT_FALSE(OverrideCursor::currentCursorIsPointingHand());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PreviewFixture, TheOriginalFollowsTheLayerAndTheVisibleRectangle) {
+  setUpPreview(100, 100, 100, 100, 3, 40);
+  preview.show();
+  preview.displayOriginalImage();
+  EXPECT_EQ(pixelAt(preview.grab().toImage(), 10, 10), qRgb(40, 40, 40) & 0xFFFFFF);
+  // The editor's layer changed (after an apply): the window says so, and the original is read again.
+  StandInHost::layers[0].fill(90);
+  preview.updateFullImageSizeIfDifferent(QSize(100, 100));
+  EXPECT_EQ(pixelAt(preview.grab().toImage(), 10, 10), qRgb(90, 90, 90) & 0xFFFFFF);
+  // Another visible part of a layer whose right half is brighter.
+  for (int y = 0; y < 100; ++y)
+    for (int x = 50; x < 100; ++x)
+      for (int c = 0; c < 3; ++c) StandInHost::layers[0](x, y, 0, c) = 250;
+  preview.updateFullImageSizeIfDifferent(QSize(100, 100));
+  preview.setZoomLevel(4.0);
+  preview.onMouseTranslationInImage(QPoint(-100000, 0));
+  preview.displayOriginalImage();
+  EXPECT_EQ(pixelAt(preview.grab().toImage(), 50, 50), qRgb(90, 90, 90) & 0xFFFFFF);
+  preview.onMouseTranslationInImage(QPoint(100000, 0));
+  EXPECT_EQ(pixelAt(preview.grab().toImage(), 50, 50), qRgb(250, 250, 250) & 0xFFFFFF);
 }
 
 }  // namespace
