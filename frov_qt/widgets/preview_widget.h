@@ -172,4 +172,7 @@ class PreviewWidget : public QWidget {
   bool _originalPictureValid = false;
   PreviewRect _originalPictureRect = PreviewRect::Full;
   QSize _originalPictureSize;
+  // The preview scaled to the image area, kept until another preview or another area size.
+  QImage _previewPicture;
+  bool _previewPictureValid = false;
 };

@@ -157,10 +157,13 @@ void PreviewWidget::paintPreview(QPainter &painter) {
   }
   if (hasAlphaChannel(*_displayedPreview)) painter.fillRect(_imageArea, QBrush(_checkerPixmap));
   if (_imageArea.width() > 0 && _imageArea.height() > 0) {
-    Lumo<float> scaled = _displayedPreview->get_resize(_imageArea.width(), _imageArea.height(), 1, -100, 1);
-    QImage picture;
-    ImageConverter::convert(scaled, picture);
-    painter.drawImage(_imageArea, picture);
+    if (!_previewPictureValid || _previewPicture.size() != _imageArea.size()) {
+      const Lumo<float> scaled =
+          _displayedPreview->get_resize(_imageArea.width(), _imageArea.height(), 1, -100, 1);
+      ImageConverter::convert(scaled, _previewPicture);
+      _previewPictureValid = true;
+    }
+    painter.drawImage(_imageArea, _previewPicture);
   }
   paintKeypoints(painter);
 }
@@ -315,6 +318,7 @@ void PreviewWidget::setPreviewImage(const Lumo<float> &image) {
   _overlayText.clear();
   _errorPicture = QImage();
   *_displayedPreview = image;
+  _previewPictureValid = false;
   *_lastPreviewCopy = image;
   _lastPreviewValid = true;
   updateOriginalImagePosition();
@@ -351,7 +355,10 @@ void PreviewWidget::displayOriginalImage() {
   update();
 }
 
-void PreviewWidget::restorePreview() { *_displayedPreview = *_lastPreviewCopy; }
+void PreviewWidget::restorePreview() {
+  *_displayedPreview = *_lastPreviewCopy;
+  _previewPictureValid = false;
+}
 
 void PreviewWidget::enableRightClick() { _rightClickOn = true; }
 
