@@ -1,37 +1,14 @@
-// The clickable label and the resource bundle's pictures and translations.
+// The resource bundle: every picture the widgets name, and a translation per language with English falling back.
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QPixmap>
-#include <QSignalSpy>
 #include <QTranslator>
 
-#include "frov_qt/widgets/clickable_label.h"
 #include "frov_qt/widgets/language_selection.h"
 #include "frov_qt/widgets/resource_bundle.h"
 
 namespace {
-
-TEST(ClickableLabel, ReportsPressesWithTheLeftButtonHeld) {
-  const struct {
-    Qt::MouseButton button;
-    Qt::MouseButtons held;
-    int clicks;
-  } cases[] = {
-      {Qt::LeftButton, Qt::LeftButton, 1},
-      {Qt::RightButton, Qt::RightButton, 0},
-      {Qt::MiddleButton, Qt::MiddleButton, 0},
-      {Qt::RightButton, Qt::LeftButton | Qt::RightButton, 1},  // the left one still held
-  };
-  for (const auto &c : cases) {
-    ClickableLabel label;
-    QSignalSpy clicked(&label, &ClickableLabel::clicked);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), c.button, c.held, Qt::NoModifier);
-    QApplication::sendEvent(&label, &press);
-    EXPECT_EQ(clicked.count(), c.clicks) << c.button << " " << c.held;
-  }
-}
 
 TEST(ResourceBundle, EveryPictureTheWidgetsName) {
   FrovQt::registerResources();
