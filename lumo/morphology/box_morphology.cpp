@@ -2,6 +2,7 @@
 #include "lumo/lumo.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 namespace lumo_library {
@@ -11,16 +12,38 @@ namespace {
 // the line, and a window gives NaN only when it holds nothing else.
 struct min_op {
   static float apply(const float a, const float b) { return (b < a || a != a) ? b : a; }
+  static constexpr float pad = std::numeric_limits<float>::quiet_NaN();
 };
 struct max_op {
   static float apply(const float a, const float b) { return (b > a || a != a) ? b : a; }
+  static constexpr float pad = std::numeric_limits<float>::quiet_NaN();
 };
+// The same on images without NaN, padded with the infinity that never wins: one instruction each.
+struct plain_min_op {
+  static float apply(const float a, const float b) { return b < a ? b : a; }
+  static constexpr float pad = std::numeric_limits<float>::infinity();
+};
+struct plain_max_op {
+  static float apply(const float a, const float b) { return b > a ? b : a; }
+  static constexpr float pad = -std::numeric_limits<float>::infinity();
+};
+
+bool has_nan(const Lumo<float> &img) {
+  std::atomic<bool> found{false};
+  const float *const data = img._data;
+  lumo::parallel_pass<float>(img.size(), [&found, data](const std::uint64_t begin, const std::uint64_t end) {
+    bool any = false;
+    for (std::uint64_t i = begin; i < end; ++i) any |= data[i] != data[i];
+    if (any) found.store(true, std::memory_order_relaxed);
+  });
+  return found.load();
+}
 
 // Lines of one pass handled side by side, so the running extrema run over contiguous lanes: rows of
 // the x pass are gathered by 16, columns of the y and z passes read by 64.
 constexpr unsigned int row_lanes = 16, column_lanes = 64;
 
-// Van Herk / Gil-Werman on the line padded with `before` NaN in front and `after` behind: blocks of
+// Van Herk / Gil-Werman on the line padded with `before` neutral values in front and `after` behind: blocks of
 // s = before + after + 1 padded positions, g the running extremum from each block's start, h the
 // one to each block's end; the window of p is [p, p + s - 1] padded, so its extremum is
 // op(h[p], g[p + s - 1]). Every result is the exact extremum of the clipped window.
@@ -29,17 +52,17 @@ void box_group(float *const data, const std::uint64_t start, const unsigned int 
                const std::uint64_t length, const std::uint64_t step, const std::uint64_t before,
                const std::uint64_t after, float *const g, float *const h) {
   const std::uint64_t s = before + after + 1, n = length + s - 1;
-  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float pad = Op::pad;
   for (std::uint64_t i = 0; i < before; ++i)
-    for (unsigned int j = 0; j < box_lanes; ++j) h[i * box_lanes + j] = nan;
+    for (unsigned int j = 0; j < box_lanes; ++j) h[i * box_lanes + j] = pad;
   for (std::uint64_t i = 0; i < length; ++i) {
     float *const hi = h + (before + i) * box_lanes;
     const float *const v = data + start + i * step;
     for (unsigned int j = 0; j < lanes; ++j) hi[j] = v[j * lane_step];
-    for (unsigned int j = lanes; j < box_lanes; ++j) hi[j] = nan;
+    for (unsigned int j = lanes; j < box_lanes; ++j) hi[j] = pad;
   }
   for (std::uint64_t i = before + length; i < n; ++i)
-    for (unsigned int j = 0; j < box_lanes; ++j) h[i * box_lanes + j] = nan;
+    for (unsigned int j = 0; j < box_lanes; ++j) h[i * box_lanes + j] = pad;
   for (std::uint64_t b = 0; b < n; b += s) {
     const std::uint64_t e = std::min(n, b + s);
     for (unsigned int j = 0; j < box_lanes; ++j) g[b * box_lanes + j] = h[b * box_lanes + j];
@@ -134,8 +157,14 @@ template<typename T>
 Lumo<T> &Lumo<T>::_box_morphology(const unsigned int size_x, const unsigned int size_y, const unsigned int size_z,
                                   const bool is_dilation) {
   if (is_empty() || (size_x <= 1 && size_y <= 1 && size_z <= 1)) return *this;
-  if (is_dilation) box_morphology_passes<max_op>(*this, size_x, size_y, size_z, true);
-  else box_morphology_passes<min_op>(*this, size_x, size_y, size_z, false);
+  const bool with_nan = has_nan(*this);
+  if (is_dilation) {
+    if (with_nan) box_morphology_passes<max_op>(*this, size_x, size_y, size_z, true);
+    else box_morphology_passes<plain_max_op>(*this, size_x, size_y, size_z, true);
+  } else {
+    if (with_nan) box_morphology_passes<min_op>(*this, size_x, size_y, size_z, false);
+    else box_morphology_passes<plain_min_op>(*this, size_x, size_y, size_z, false);
+  }
   return *this;
 }
 

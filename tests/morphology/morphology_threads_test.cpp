@@ -54,12 +54,14 @@ void expect_same_bits_everywhere(const std::function<std::vector<Lumo<T>>()> &f)
 
 TEST(MorphologyThreads, BoxErosionAndDilation) {
   expect_same_bits_everywhere<float>([] {
-    Lumo<float> a(picture(), false), b(picture(), false), c(volume(), false), d(volume(), false);
+    Lumo<float> a(picture(), false), b(picture(), false), c(volume(), false), d(volume(), false), e(picture(), false);
+    for (std::uint64_t k = 0; k < e.size(); k += 101) e[k] = std::numeric_limits<float>::quiet_NaN();
     a.erode(5, 4);
     b.dilate(21, 21);
     c.erode(3, 6, 5);
     d.dilate(8, 1, 9);
-    return std::vector<Lumo<float>>{a, b, c, d};
+    e.erode(4, 7);
+    return std::vector<Lumo<float>>{a, b, c, d, e};
   });
 }
 
