@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "lumo/core/image.h"
@@ -59,28 +58,32 @@ class voxel_heap {
     ++_n;
     // One free entry stays after every insertion: 64 entries first, then doubling.
     if (_n >= _entries.size()) _entries.resize(_entries.empty() ? 64 : 2 * _entries.size());
+    // Parents move down into the hole until the new entry's place is found: the places of a swap
+    // by swap sift, with fewer writes.
     std::uint64_t k = _n - 1;
-    _entries[k] = {priority, x, y, z};
     while (k > 0) {
       const std::uint64_t p = (k + 1) / 2 - 1;
       if (!(priority > _entries[p].priority)) break;
-      std::swap(_entries[k], _entries[p]);
+      _entries[k] = _entries[p];
       k = p;
     }
+    _entries[k] = {priority, x, y, z};
   }
 
   // Removes the top entry; never called on an empty heap.
   void remove() {
     --_n;
-    _entries[0] = _entries[_n];
-    const float v = _entries[0].priority;
-    for (std::uint64_t k = 0;;) {
+    const entry moved = _entries[_n];
+    const float v = moved.priority;
+    std::uint64_t k = 0;
+    for (;;) {
       const std::uint64_t l = 2 * k + 1, r = l + 1;
       if (!((l < _n && v < _entries[l].priority) || (r < _n && v < _entries[r].priority))) break;
       const std::uint64_t child = r < _n && _entries[r].priority >= _entries[l].priority ? r : l;
-      std::swap(_entries[k], _entries[child]);
+      _entries[k] = _entries[child];
       k = child;
     }
+    _entries[k] = moved;
   }
 
  private:
