@@ -121,9 +121,10 @@ void PreviewWidget::updateVisibleRect() {
     _viewRect = PreviewRect::Full;
     return;
   }
-  _viewRect.w = std::min(width() / (_sourceSize.width() * _zoom), 1.0);
+  // A widget laid out without area fits at 0: the whole image counts as visible rather than 0 / 0.
+  _viewRect.w = _zoom > 0 ? std::min(width() / (_sourceSize.width() * _zoom), 1.0) : 1.0;
   _viewRect.x = std::min(_viewRect.x, 1.0 - _viewRect.w);
-  _viewRect.h = std::min(height() / (_sourceSize.height() * _zoom), 1.0);
+  _viewRect.h = _zoom > 0 ? std::min(height() / (_sourceSize.height() * _zoom), 1.0) : 1.0;
   _viewRect.y = std::min(_viewRect.y, 1.0 - _viewRect.h);
 }
 

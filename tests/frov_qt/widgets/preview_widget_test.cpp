@@ -612,3 +612,23 @@ TEST_F(PreviewFixture, TheOriginalFollowsTheLayerAndTheVisibleRectangle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PreviewFixture, AWidgetWithoutAreaKeepsAValidRectangle) {
+  // Laid out at 0 x 0 before it is shown: the fit factor is 0, and nothing may divide 0 by 0.
+  setUpPreview(400, 200, 0, 0);
+  EXPECT_DOUBLE_EQ(preview.currentZoomFactor(), 0.0);
+  preview.setFullImageSize(QSize(400, 200));
+  expectInvariants("new full size");
+  preview.onMouseTranslationInImage(QPoint(30, 30));
+  expectInvariants("pan");
+  preview.setPreviewImage(Lumo<float>(4, 2, 1, 3, 0));
+  expectInvariants("preview");
+  preview.resize(200, 100);
+  preview.show();
+  EXPECT_DOUBLE_EQ(preview.currentZoomFactor(), 0.5);
+  EXPECT_TRUE(preview.isAtFullZoom());
+}
+
+}  // namespace
