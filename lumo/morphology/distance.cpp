@@ -82,9 +82,8 @@ void distance_pass(long *const buf, const std::uint64_t length, const std::uint6
 template<typename M>
 void distance_channel(const float *const src, long *const buf, const float value, const std::uint64_t W,
                       const std::uint64_t H, const std::uint64_t D, const long sentinel) {
-  const std::uint64_t N = W * H * D;
   // The x pass reads the sources straight from the image.
-  lumo::parallel_ranges(H * D, lumo::is_parallel(N >= 65536 && H * D >= 16),
+  lumo::parallel_ranges(H * D, lumo::is_parallel(W >= 512 && H * D >= 16),
                         [&](const std::uint64_t begin, const std::uint64_t end) {
     Lumo<long> work((unsigned int)W, 3);
     long *const g = work._data, *const s = g + W, *const t = s + W;
@@ -101,10 +100,10 @@ void distance_channel(const float *const src, long *const buf, const float value
     return base + xg * distance_lanes;
   };
   if (H > 1)
-    distance_pass<M>(buf, H, W, xgroups * D, distance_lanes, lumo::is_parallel(N >= 65536 && W * D >= 16),
+    distance_pass<M>(buf, H, W, xgroups * D, distance_lanes, lumo::is_parallel(H >= 512 && W * D >= 16),
                      [&](const std::uint64_t k, unsigned int &lanes) { return columns(k, lanes, (k / xgroups) * W * H); });
   if (D > 1)
-    distance_pass<M>(buf, D, W * H, xgroups * H, distance_lanes, lumo::is_parallel(N >= 65536 && W * H >= 16),
+    distance_pass<M>(buf, D, W * H, xgroups * H, distance_lanes, lumo::is_parallel(D >= 512 && W * H >= 16),
                      [&](const std::uint64_t k, unsigned int &lanes) { return columns(k, lanes, (k / xgroups) * W); });
 }
 

@@ -66,8 +66,8 @@ TEST(MorphologyThreads, BoxErosionAndDilation) {
 }
 
 TEST(MorphologyThreads, DistanceTransforms) {
-  // Above the sizes from which the passes go parallel (65536 values and 16 lines).
-  Lumo<float> mask = varied<float>(301, 221, 1, 2, 33), solid = varied<float>(41, 43, 45, 1, 34);
+  // Lines of 512 values and more go parallel in mode 2; mode 1 splits every pass.
+  Lumo<float> mask = varied<float>(601, 521, 1, 2, 33), solid = varied<float>(41, 43, 45, 1, 34);
   for (float &v : mask) v = v > 990 ? 1.0f : 0.0f;
   for (float &v : solid) v = v > 995 ? 1.0f : 0.0f;
   expect_same_bits_everywhere<float>([&] {
