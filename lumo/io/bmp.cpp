@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "lumo/lumo.h"
+#include "lumo/io/converters.h"
+#include "lumo/io/dispatch_detail.h"
 #include "lumo/io/native_format.h"
 #include "lumo/io/whole_file.h"
 
@@ -212,11 +214,14 @@ Lumo<T> &Lumo<T>::_load_bmp_float(std::FILE *file, const char *filename) {
   const std::uint32_t compression = bmp_codec::get32(header + 30);
   const std::int32_t colors_used = (std::int32_t)bmp_codec::get32(header + 46);
   if (compression) {
-    if (file)
+    // The converters read a file by name: the standard input they would take for a file
+    // called "-".
+    if (file || lumo::dispatch::is_standard_stream(filename))
       throw LumoIOException(LUMO_INSTANCE "load_bmp(): Unable to load compressed data from '(*FILE)' inputs.",
                             lumo_instance);
-    throw LumoIOException(LUMO_INSTANCE "load_bmp(): Unable to load compressed data from file '%s'.", lumo_instance,
-                          shown);
+    in.close();
+    converters::load_through_converters(*this, filename);
+    return *this;
   }
   if (width <= 0 || height == 0 || height == INT_MIN ||
       (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32))

@@ -68,6 +68,12 @@ enum class program { imagemagick, graphicsmagick, dcraw };
 // the program is missing or fails, or its output is not PNM; nothing is changed then.
 bool read_converted(program which, const char *filename, Lumo<float> *image, LumoList<float> *pages);
 
+// The reader of last resort past its built-in readers: the Magick++ stand-in, ImageMagick,
+// GraphicsMagick, then the native list format. For a file that a built-in reader recognised and
+// hands on (a compressed BMP), which load_other would give back to that reader. Raises
+// load_other's errors; the image changes only on success.
+void load_through_converters(Lumo<float> &image, const char *filename);
+
 // Writes the PNG files inputs as the target through the program, with the options before them;
 // the target appears only when the program succeeded and wrote data of the target's format.
 bool write_converted(program which, const std::vector<std::string> &options, const std::vector<std::string> &inputs,

@@ -135,30 +135,46 @@ Lumo<T> &Lumo<T>::_load_other_float(const char *filename) {
     result.move_to(*this);
     return *this;
   }
+  converters::load_through_converters(*this, filename);
+  return *this;
+}
+
+namespace converters {
+
+void load_through_converters(Lumo<float> &image, const char *filename) {
   {
     lumo::silent_exceptions quiet;
     try {
-      return load_magick(filename);
+      image.load_magick(filename);
+      return;
     } catch (const LumoException &) {
     }
     try {
-      return load_imagemagick_external(filename);
+      image.load_imagemagick_external(filename);
+      return;
     } catch (const LumoException &) {
     }
     try {
-      return load_graphicsmagick_external(filename);
+      image.load_graphicsmagick_external(filename);
+      return;
     } catch (const LumoException &) {
     }
     try {
-      return load_lumo(filename, 'z', 0);
+      image.load_lumo(filename, 'z', 0);
+      return;
     } catch (const LumoException &) {
     }
   }
   std::FILE *const f = std::fopen(filename, "rb");
-  if (!f) throw LumoIOException(LUMO_INSTANCE "load_other(): Failed to open file '%s'.", lumo_instance, filename);
-  std::fclose(f);
-  throw LumoIOException(LUMO_INSTANCE "load_other(): Failed to recognize format of file '%s'.", lumo_instance, filename);
+  const bool is_opened = f;
+  if (f) std::fclose(f);
+  const char *const failure = is_opened ? "Failed to recognize format of file" : "Failed to open file";
+  throw LumoIOException(LUMO_INSTANCE "load_other(): %s '%s'.", image._width, image._height, image._depth,
+                        image._spectrum, (void *)image._data, image._is_shared ? "" : "non-", Lumo<float>::pixel_type(),
+                        failure, filename);
 }
+
+}  // namespace converters
 
 template<typename T>
 Lumo<T> &Lumo<T>::_load_magick_float(const char *filename) {

@@ -104,6 +104,21 @@ bool try_reader(image_reader read, const char *filename, Lumo<float> &res, std::
   }
 }
 
+// The signature type of a file (null when lumo::ftype knows none); false when the file can not
+// be opened. The name itself: "-" is no standard input here.
+bool read_signature(const char *filename, const char *&type) {
+  std::FILE *const file = std::fopen(filename, "rb");
+  if (!file) return false;
+  try {
+    type = lumo::ftype(file, filename);
+  } catch (...) {
+    lumo::fclose(file);
+    throw;
+  }
+  lumo::fclose(file);
+  return true;
+}
+
 // The downloaded copy of a URL, removed on every way out.
 struct downloaded_file {
   char name[256] = {0};
@@ -127,33 +142,28 @@ Lumo<T> &Lumo<T>::_load_dispatch(const char *filename) {
   lumo::dispatch::quiet_probe quiet;
   Lumo<float> res;
   bool is_read = false;
-  // The converters give the same verdict each time they are asked: they are asked once.
+  // A reader, the converters above all, gives the same verdict each time it is asked: each is
+  // asked once.
   bool is_other_tried = false;
+  image_reader extension_reader = nullptr;
+  std::string extension_error;
   for (const image_route &route : image_extension_routes)
     if (is_one_of(ext, route.extensions)) {
-      is_read = try_reader(route.read, filename, res);
+      extension_reader = route.read;
+      is_read = try_reader(route.read, filename, res, &extension_error);
       is_other_tried = route.read == read_other;
       break;
     }
   if (!is_read) {
-    // The name itself: "-" is no standard input here.
-    std::FILE *const file = std::fopen(filename, "rb");
-    if (!file) {
+    const char *type = nullptr;
+    if (!read_signature(filename, type)) {
       quiet.restore();
       throw LumoIOException(LUMO_INSTANCE "load(): Failed to open file '%s'.", lumo_instance, filename);
     }
-    const char *type;
-    try {
-      type = lumo::ftype(file, filename);
-    } catch (...) {
-      lumo::fclose(file);
-      throw;
-    }
-    lumo::fclose(file);
     for (const signature_route &route : image_signature_routes) {
       if (!type || std::strcmp(type, route.type)) continue;
-      std::string error;
-      is_read = try_reader(route.read, filename, res, &error);
+      std::string error = extension_error;
+      if (route.read != extension_reader) is_read = try_reader(route.read, filename, res, &error);
       // A file whose signature a reader of this library knows and refuses is damaged: handing
       // it to a converter could only give a picture made up of what is missing.
       if (!is_read && route.is_built_in) {
@@ -231,19 +241,11 @@ LumoList<T> &LumoList<T>::_load_dispatch(const char *filename) {
     }
   // The standard input can not be opened a second time by name.
   if (!is_read && !is_standard_stream) {
-    std::FILE *const file = std::fopen(filename, "rb");
-    if (!file) {
+    const char *type = nullptr;
+    if (!read_signature(filename, type)) {
       quiet.restore();
       throw LumoIOException(LUMO_LIST_INSTANCE "load(): Failed to open file '%s'.", lumo_list_instance, filename);
     }
-    const char *type;
-    try {
-      type = lumo::ftype(file, filename);
-    } catch (...) {
-      lumo::fclose(file);
-      throw;
-    }
-    lumo::fclose(file);
     if (type && !std::strcmp(type, "gif")) is_read = try_list_reader(read_list_gif, filename, res);
     else if (type && !std::strcmp(type, "tif")) is_read = try_list_reader(read_list_tiff, filename, res);
   }

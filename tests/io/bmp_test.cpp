@@ -274,7 +274,6 @@ TEST(BmpReader, DamagedAndUnsupportedFilesLeaveTheImageAsItWas) {
     {"negative colour count", bmp_file(2, 1, 8, palette16, bytes(4, 0), -1), invalid},
     {"palette beyond the file", bmp_file(2, 1, 8, palette16, {}, 0), invalid},
     {"index beyond the palette", bmp_file(2, 1, 8, palette16, {3, 16, 0, 0}, 16), invalid},
-    {"compressed, by name", compressed, "load_bmp(): Unable to load compressed data from file '%s'."},
   };
   TempDir dir;
   const std::string path = dir.file("bad.bmp");
@@ -287,7 +286,8 @@ TEST(BmpReader, DamagedAndUnsupportedFilesLeaveTheImageAsItWas) {
               prefix + format(r.message.c_str(), path.c_str()));
     EXPECT_EQ(values_of(img), (std::vector<float>{5, 5}));
   }
-  // Streams: named "(FILE*)", a compressed one refused, left open; a pipe is read without seeking.
+  // Streams: named "(FILE*)", a compressed one refused (by name it goes to the converters), left
+  // open; a pipe is read without seeking.
   write_file(path, std::string(compressed.begin(), compressed.end()));
   std::FILE *f = std::fopen(path.c_str(), "rb");
   Lumo<float> img;

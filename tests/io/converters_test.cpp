@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -327,6 +328,97 @@ TEST(LoadOther, WithoutConverters) {
             "[instance(0,0,0,0,(nil),non-shared)] Lumo<float>::load_other(): Specified filename is (null).");
   EXPECT_EQ(lumo::exception_mode(), 2U);
   w.expect_clean({"pair.data", "unknown.data"});
+}
+
+// The header of a BMP file whose pixels are run-length coded (RLE8): the built-in reader stops
+// at its compression field.
+std::string compressed_bmp_header() {
+  std::string header(54, '\0');
+  header[0] = 'B';
+  header[1] = 'M';
+  header[30] = 1;
+  return header;
+}
+
+// The BMP reader decodes no compressed file: by name it goes to the converters, whatever road
+// led to the reader, and they are not sent back to the BMP reader; each is asked once.
+TEST(LoadOther, CompressedBmpGoesToTheConverters) {
+  world w;
+  w.program("convert", valid_pnm);
+  const std::string bmp = w.file("rle.bmp"), unnamed = w.file("rle.data");
+  write_file(bmp, compressed_bmp_header());
+  write_file(unnamed, compressed_bmp_header());
+  struct road {
+    const char *what;
+    std::string file;
+    std::function<void(Lumo<float> &, const char *)> load;
+    const char *failure;  // the end of the message when no converter succeeds
+  };
+  const char *const image_failure = "Lumo<float>::load_other(): Failed to recognize format of file '%s'.";
+  const road roads[] = {
+      {"the reader", bmp, [](Lumo<float> &image, const char *f) { image._load_bmp(nullptr, f); }, image_failure},
+      {"the extension", bmp, [](Lumo<float> &image, const char *f) { image.load(f); }, image_failure},
+      {"the signature", unnamed, [](Lumo<float> &image, const char *f) { image.load(f); }, image_failure},
+      {"the reader of last resort", bmp, [](Lumo<float> &image, const char *f) { image.load_other(f); },
+       image_failure},
+      {"the list", bmp,
+       [](Lumo<float> &image, const char *f) {
+         LumoList<float> list;
+         list.load(f);
+         ASSERT_EQ(list.size(), 1U);
+         list[0].move_to(image);
+       },
+       "LumoList<float>::load(): Failed to recognize format of file '%s'."},
+  };
+  for (const road &r : roads) {
+    SCOPED_TRACE(r.what);
+    Lumo<float> image = marked_image();
+    r.load(image, r.file.c_str());
+    EXPECT_EQ(image.width(), 2U);
+    EXPECT_EQ(image(1), 2.0f);
+    const std::vector<std::string> args = w.arguments("convert");
+    ASSERT_EQ(args.size(), 3U);
+    EXPECT_EQ(args[1], r.file);
+  }
+
+  // Failing converters: load_other's error, the image as it was, one run of each.
+  const std::string counted = "echo run >> \"$0.runs\"\nexit 1";
+  w.program("convert", counted);
+  w.program("gm", counted);
+  for (const road &r : roads) {
+    SCOPED_TRACE(r.what);
+    std::remove((w.bin() + "/convert.runs").c_str());
+    std::remove((w.bin() + "/gm.runs").c_str());
+    Lumo<float> image = marked_image();
+    const std::string message = message_of<LumoIOException>([&]() { r.load(image, r.file.c_str()); });
+    EXPECT_NE(message.find(format(r.failure, r.file.c_str())), std::string::npos) << message;
+    EXPECT_EQ(image.width(), 3U);
+    EXPECT_EQ(read_file(w.bin() + "/convert.runs"), "run\n");
+    EXPECT_EQ(read_file(w.bin() + "/gm.runs"), "run\n");
+  }
+  Lumo<float> image = marked_image();
+  EXPECT_EQ(message_of<LumoIOException>([&]() { image._load_bmp(nullptr, bmp.c_str()); }),
+            format("[instance(3,3,1,1,%p,non-shared)] Lumo<float>::load_other(): Failed to recognize format of file "
+                   "'%s'.",
+                   (void *)image.data(), bmp.c_str()));
+
+  // Read from the standard input, the data are gone: the converters would read a file named "-".
+  std::remove((w.bin() + "/convert.runs").c_str());
+  std::remove((w.bin() + "/gm.runs").c_str());
+  const int saved = dup(0), fd = open(bmp.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  dup2(fd, 0);
+  close(fd);
+  std::clearerr(stdin);
+  const std::string from_stdin = message_of<LumoIOException>([&]() { image._load_bmp(nullptr, "-"); });
+  dup2(saved, 0);
+  close(saved);
+  std::clearerr(stdin);
+  EXPECT_EQ(from_stdin, format("[instance(3,3,1,1,%p,non-shared)] Lumo<float>::load_bmp(): Unable to load compressed "
+                               "data from '(*FILE)' inputs.",
+                               (void *)image.data()));
+  EXPECT_FALSE(exists(w.bin() + "/convert.runs"));
+  w.expect_clean({"rle.bmp", "rle.data"});
 }
 
 // The target appears only when the converter exited with 0 and wrote data of the target's
@@ -749,6 +841,32 @@ TEST(RealConverters, GifFramesCoalesced) {
             format("[instance(0,0,(nil))] LumoList<float>::load_gif_external(): Failed to open file '%s'.",
                    w.file("bad.gif").c_str()));
   w.expect_clean({"plain.gif", "optimised.gif", "bad.gif"});
+}
+
+// A run-length coded BMP as ImageMagick writes it, read by name through ImageMagick: by its
+// extension and, without one, by its signature.
+TEST(RealConverters, CompressedBmpFromImageMagick) {
+  REQUIRE_PROGRAMS_("convert");
+  world w(true);
+  Lumo<float> picture(40, 30, 1, 3, 255.0f);
+  for (unsigned int y = 5; y < 20; ++y)
+    for (unsigned int x = 8; x < 30; ++x) picture(x, y, 0, 1) = picture(x, y, 0, 2) = 0;
+  for (unsigned int x = 0; x < 40; ++x) picture(x, 25, 0, 0) = 0;
+  const std::string png = w.file("source.png"), bmp = w.file("rle.bmp"), bare = w.file("rle");
+  picture._save_png(nullptr, png.c_str());
+  ASSERT_EQ(lumo::run_program({"convert", png, "-type", "palette", "-compress", "RLE", "bmp3:" + bmp}, false, "/dev/null"), 0);
+  const std::string bytes = read_file(bmp);
+  ASSERT_GT(bytes.size(), 54U);
+  ASSERT_EQ(bytes[30], 1) << "not RLE8";
+  write_file(bare, bytes);
+  for (const std::string &name : {bmp, bare}) {
+    SCOPED_TRACE(name);
+    Lumo<float> back;
+    back.load(name.c_str());
+    ASSERT_TRUE(back.is_sameXYZC(picture));
+    EXPECT_EQ(mean_difference(picture, back), 0.0);
+  }
+  w.expect_clean({"source.png", "rle.bmp", "rle"});
 }
 
 TEST(RealConverters, DcrawRefusesAnOrdinaryFile) {
