@@ -119,6 +119,8 @@ LumoList<T> &LumoList<T>::_load_tiff_float(const char *filename, unsigned int fi
     Lumo<float> empty;
     empty.load_tiff(filename, first_frame, last_frame, step_frame, voxel_size, description);
   }
+  // A missing file is said so at once, not after every converter has failed on it.
+  lumo::fclose(lumo::fopen(filename, "rb"));
   // Every page: the converters' PNM output holds them one after the other.
   LumoList<float> pages;
   {

@@ -402,10 +402,13 @@ bool input_file(frame &f, const char *argument, bool is_explicit, const char *po
 
   const std::string ext = extension_of(in.file, true);
   std::string detected;
-  if (!is_standard_stream(in.file)) {
+  // A missing raw or TIFF file is reported by its reader, in the words the library uses for any
+  // file it can not open.
+  const bool is_named_by_reader = ext == "raw" || ext == "tif" || ext == "tiff";
+  std::FILE *const file = is_standard_stream(in.file) ? nullptr : std::fopen(in.file.c_str(), "rb");
+  if (!is_standard_stream(in.file) && !file && !is_named_by_reader) unknown_file(in, is_explicit, argument);
+  if (file) {
     struct stat st = {};
-    std::FILE *const file = std::fopen(in.file.c_str(), "rb");
-    if (!file) unknown_file(in, is_explicit, argument);
     const bool is_empty_file = !fstat(fileno(file), &st) && S_ISREG(st.st_mode) && st.st_size == 0;
     // A name without extension is typed by its first bytes.
     if (!is_empty_file && ext.empty() && !S_ISDIR(st.st_mode)) {

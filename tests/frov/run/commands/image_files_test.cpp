@@ -317,6 +317,21 @@ TEST_F(ImageFiles, TiffFramesAreChosenByTheOptions) {
   EXPECT_TRUE(has(run_line(("i " + bare).c_str()), filled("Input all frames of TIFF file '%s' at position 0", {bare})));
 }
 
+// Only the generic reading ends in the unknown-name errors: a missing raw or TIFF file is its
+// reader's error, the one any reader of the library gives for a file it can not open.
+TEST_F(ImageFiles, MissingRawAndTiffFilesAreTheReadersErrors) {
+  for (const std::string name : {"none.raw", "none.tif", "none.TIFF"}) {
+    const std::string missing = file(name);
+    for (const std::string &line : {"i " + missing, missing}) {
+      const line_result res = run_line(line.c_str(), {a});
+      EXPECT_EQ(res.error, filled("*** Error in ./ *** frov::fopen(): Failed to open file '%s' with mode 'rb'.",
+                                  {missing}))
+          << line;
+      EXPECT_EQ(res.images._count, 1U) << line;
+    }
+  }
+}
+
 TEST_F(ImageFiles, OtherFilesGoThroughTheLoadDispatch) {
   const std::string pgm = file("p"), text = file("x.png"), missing = file("none.png");
   write_bytes(pgm, std::string("P5\n2 1\n255\n\7\10", 13));
