@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <type_traits>
 #include <sys/stat.h>
 
@@ -62,6 +63,40 @@ class read_stream {
  private:
   std::FILE *_file;
   bool _is_owned;
+};
+
+// The header lines of a PNM or PFM file, read one at a time from the stream: the text forms
+// allow comments and blank lines between them.
+class header_lines {
+ public:
+  explicit header_lines(std::FILE *file) : _file(file), _line(16384, '\0') {}
+  // Reads the magic line, the first that is neither empty nor a comment; false at the end of
+  // the file.
+  bool read_first() {
+    char *const line = &_line[0];
+    int got;
+    while ((got = std::fscanf(_file, "%16383[^\n]", line)) != EOF && (got != 1 || line[0] == '#')) {
+      std::fgetc(_file);
+      line[0] = 0;
+    }
+    return got != EOF;
+  }
+  // Reads a later line, blank lines and comments skipped; empty at the end of the file.
+  void read_next() {
+    char *const line = &_line[0];
+    line[0] = 0;
+    int got;
+    while ((got = std::fscanf(_file, " %16383[^\n]", line)) != EOF && line[0] == '#') {
+      std::fgetc(_file);
+      line[0] = 0;
+    }
+    if (got == EOF) line[0] = 0;
+  }
+  const char *line() const { return _line.c_str(); }
+
+ private:
+  std::FILE *_file;
+  std::string _line;
 };
 
 // Wrapping conversions of the fixed-width writers: integers keep their low bits; floating-point

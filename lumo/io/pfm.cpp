@@ -67,35 +67,21 @@ Lumo<T> &Lumo<T>::_read_pfm(std::FILE *file, const char *filename) {
   const char *const shown = lumo::codec::shown_name(filename);
   lumo::codec::read_stream in(file, filename);
   std::FILE *const f = in.get();
-  std::string line_buffer(16384, '\0');
-  char *const line = &line_buffer[0];
-  int got;
-  while ((got = std::fscanf(f, "%16383[^\n]", line)) != EOF && (got != 1 || line[0] == '#')) {
-    std::fgetc(f);
-    line[0] = 0;
-  }
+  lumo::codec::header_lines header(f);
   char type = 0;
-  if (got == EOF || std::sscanf(line, " P%c", &type) != 1)
+  if (!header.read_first() || std::sscanf(header.line(), " P%c", &type) != 1)
     throw LumoIOException(LUMO_INSTANCE "load_pfm(): PFM header not found in file '%s'.", lumo_instance, shown);
-  const auto next_line = [&]() {
-    line[0] = 0;
-    while ((got = std::fscanf(f, " %16383[^\n]", line)) != EOF && line[0] == '#') {
-      std::fgetc(f);
-      line[0] = 0;
-    }
-    if (got == EOF) line[0] = 0;
-  };
-  next_line();
+  header.read_next();
   int W = 0, H = 0;
-  if (std::sscanf(line, " %d %d", &W, &H) != 2)
+  if (std::sscanf(header.line(), " %d %d", &W, &H) != 2)
     throw LumoIOException(LUMO_INSTANCE "load_pfm(): WIDTH and HEIGHT fields are undefined in file '%s'.",
                           lumo_instance, shown);
   if (W < 1 || H < 1)
     throw LumoIOException(LUMO_INSTANCE "load_pfm(): WIDTH (%d) and HEIGHT (%d) fields are invalid in file '%s'.",
                           lumo_instance, W, H, shown);
-  next_line();
+  header.read_next();
   double scale = 0;
-  if (!line[0] || std::sscanf(line, "%lf", &scale) != 1) {
+  if (!header.line()[0] || std::sscanf(header.line(), "%lf", &scale) != 1) {
     lumo::warn(LUMO_INSTANCE "load_pfm(): SCALE field is undefined in file '%s'.", lumo_instance, shown);
     scale = 0;
   }

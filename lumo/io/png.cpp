@@ -46,6 +46,20 @@ struct read_state {
   }
 };
 
+// Makes the libpng structures of a save or a load; the name of the first that could not be
+// made, or null.
+const char *make_structures(write_state &st) {
+  if (!(st.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr))) return "png_ptr";
+  if (!(st.info = png_create_info_struct(st.png))) return "info_ptr";
+  return nullptr;
+}
+const char *make_structures(read_state &st) {
+  if (!(st.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr))) return "png_ptr";
+  if (!(st.info = png_create_info_struct(st.png))) return "info_ptr";
+  if (!(st.end = png_create_info_struct(st.png))) return "end_info";
+  return nullptr;
+}
+
 // Fills one row of interleaved samples of 8 or 16 bits (most significant byte first).
 template<typename T>
 void fill_row(png_byte *row, const Lumo<T> &img, unsigned int y, unsigned int channels, bool is_16) {
@@ -65,6 +79,11 @@ void fill_row(png_byte *row, const Lumo<T> &img, unsigned int y, unsigned int ch
 
 // Rows converted or decoded together, spread over all threads: the coding itself is one stream.
 constexpr std::size_t strip_bytes = 4 << 20;
+
+// Rows of stride bytes in a strip: as many as fit, at least one, at most the image's.
+unsigned int rows_per_strip(unsigned int height, std::size_t stride) {
+  return (unsigned int)std::max<std::size_t>(1, std::min<std::size_t>(height, strip_bytes / stride));
+}
 
 // The libpng calls of a save; false after a fatal libpng error. No object with a destructor
 // may live in this frame: the strip buffer is st.row, sized by the caller to strip_rows rows.
@@ -222,18 +241,13 @@ const Lumo<T> &Lumo<T>::_save_png(std::FILE *file, const char *filename, unsigne
                                      PNG_COLOR_TYPE_RGB_ALPHA};
   const auto write = [&](std::FILE *f) {
     png_codec::write_state st;
-    st.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!st.png)
-      throw LumoIOException(LUMO_INSTANCE "save_png(): Failed to initialize 'png_ptr' structure when saving file '%s'.",
-                            lumo_instance, shown);
-    st.info = png_create_info_struct(st.png);
-    if (!st.info)
-      throw LumoIOException(LUMO_INSTANCE "save_png(): Failed to initialize 'info_ptr' structure when saving file '%s'.",
-                            lumo_instance, shown);
+    if (const char *const missing = png_codec::make_structures(st))
+      throw LumoIOException(LUMO_INSTANCE "save_png(): Failed to initialize '%s' structure when saving file '%s'.",
+                            lumo_instance, missing, shown);
     unsigned int strip_rows = 1;
     if (bit_depth == 8 || bit_depth == 16) {
       const std::size_t stride = (std::size_t)_width * channels * (bit_depth / 8);
-      strip_rows = (unsigned int)std::max<std::size_t>(1, std::min<std::size_t>(_height, png_codec::strip_bytes / stride));
+      strip_rows = png_codec::rows_per_strip(_height, stride);
       st.row.resize(stride * strip_rows);
     }
     const bool is_parallel = lumo::is_parallel_pass((std::uint64_t)_width * _height * channels * (bit_depth / 8));
@@ -258,18 +272,9 @@ Lumo<T> &Lumo<T>::_load_png_float(std::FILE *file, const char *filename, unsigne
   if (png_sig_cmp(signature, 0, 8))
     throw LumoIOException(LUMO_INSTANCE "load_png(): Invalid PNG file '%s'.", lumo_instance, shown);
   png_codec::read_state st;
-  st.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!st.png)
-    throw LumoIOException(LUMO_INSTANCE "load_png(): Failed to initialize 'png_ptr' structure for file '%s'.",
-                          lumo_instance, shown);
-  st.info = png_create_info_struct(st.png);
-  if (!st.info)
-    throw LumoIOException(LUMO_INSTANCE "load_png(): Failed to initialize 'info_ptr' structure for file '%s'.",
-                          lumo_instance, shown);
-  st.end = png_create_info_struct(st.png);
-  if (!st.end)
-    throw LumoIOException(LUMO_INSTANCE "load_png(): Failed to initialize 'end_info' structure for file '%s'.",
-                          lumo_instance, shown);
+  if (const char *const missing = png_codec::make_structures(st))
+    throw LumoIOException(LUMO_INSTANCE "load_png(): Failed to initialize '%s' structure for file '%s'.", lumo_instance,
+                          missing, shown);
   const auto fatal = [&]() {
     return LumoIOException(LUMO_INSTANCE "load_png(): Encountered unknown fatal error in libpng for file '%s'.",
                            lumo_instance, shown);
@@ -288,8 +293,7 @@ Lumo<T> &Lumo<T>::_load_png_float(std::FILE *file, const char *filename, unsigne
   result.assign(l.width, l.height, 1, l.channels);
   if (l.passes > 1) result.fill(0);
   const std::size_t stride = png_get_rowbytes(st.png, st.info);
-  const unsigned int strip_rows =
-      l.passes > 1 ? 1U : (unsigned int)std::max<std::size_t>(1, std::min<std::size_t>(l.height, png_codec::strip_bytes / stride));
+  const unsigned int strip_rows = l.passes > 1 ? 1U : png_codec::rows_per_strip(l.height, stride);
   st.row.resize(stride * strip_rows);
   const bool is_parallel = lumo::is_parallel_pass(result.size() * sizeof(float));
   if (!png_codec::read_rows(st, result, l, strip_rows, is_parallel)) throw fatal();

@@ -154,29 +154,13 @@ Lumo<T> &Lumo<T>::_read_pnm(std::FILE *file, const char *filename) {
   const char *const shown = lumo::codec::shown_name(filename);
   lumo::codec::read_stream in(file, filename);
   std::FILE *const f = in.get();
-  std::string line_buffer(16384, '\0');
-  char *const line = &line_buffer[0];
-  // Magic line: the first that is neither empty nor a comment.
-  int got;
-  while ((got = std::fscanf(f, "%16383[^\n]", line)) != EOF && (got != 1 || line[0] == '#')) {
-    std::fgetc(f);
-    line[0] = 0;
-  }
+  lumo::codec::header_lines header(f);
   unsigned int variant = 0;
-  if (got == EOF || std::sscanf(line, " P%u", &variant) != 1)
+  if (!header.read_first() || std::sscanf(header.line(), " P%u", &variant) != 1)
     throw LumoIOException(LUMO_INSTANCE "load_pnm(): PNM header not found in file '%s'.", lumo_instance, shown);
-  // Later header lines: blank lines and comments skipped.
-  const auto next_line = [&]() {
-    line[0] = 0;
-    while ((got = std::fscanf(f, " %16383[^\n]", line)) != EOF && line[0] == '#') {
-      std::fgetc(f);
-      line[0] = 0;
-    }
-    if (got == EOF) line[0] = 0;
-  };
-  next_line();
+  header.read_next();
   unsigned int W = 0, H = 0, D = 1, maximum = 255;
-  const int count = std::sscanf(line, " %u %u %u %u", &W, &H, &D, &maximum);
+  const int count = std::sscanf(header.line(), " %u %u %u %u", &W, &H, &D, &maximum);
   if (count < 2)
     throw LumoIOException(LUMO_INSTANCE "load_pnm(): WIDTH and HEIGHT fields undefined in file '%s'.", lumo_instance,
                           shown);
@@ -184,8 +168,8 @@ Lumo<T> &Lumo<T>::_read_pnm(std::FILE *file, const char *filename) {
   if (variant != 1 && variant != 4) {
     const bool is_volume_form = variant == 5 || variant == 7 || variant == 8 || variant == 9;
     if (count == 2 || (count == 3 && is_volume_form)) {
-      next_line();
-      if (std::sscanf(line, "%u", &maximum) != 1) {
+      header.read_next();
+      if (std::sscanf(header.line(), "%u", &maximum) != 1) {
         lumo::warn(LUMO_INSTANCE "load_pnm(): COLORMAX field is undefined in file '%s'.", lumo_instance, shown);
         maximum = 255;
       }
