@@ -1,6 +1,7 @@
 // The progress strip: its two modes, the delayed show of an update, the texts of time and memory.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +13,8 @@
 #include <QToolButton>
 
 #include "frov_qt/processing/frov_processor.h"
+#include "frov_qt/processing/input_caches.h"
+#include "frov_qt/support/stand_in_host.h"
 #include "frov_qt/widgets/progress_info_widget.h"
 
 namespace {
@@ -136,6 +139,52 @@ TEST(ProgressInfoWidget, AbortIsReportedEachTimeAndRememberedUntilTheNextStart) 
   widget.startFiltersUpdateAnimationAndShow();
   EXPECT_FALSE(widget.hasBeenCanceled());
   widget.stopAnimationAndHide();
+}
+
+TEST(ProgressInfoWidget, ARunWithoutEstimateRunsABlockAlongTheBar) {
+  frov_qt_test::StandInHost::reset(20, 10, 3, 0, "layer");
+  CroppedImageListProxy::clear();
+  FrovProcessor processor(nullptr);
+  FrovProcessor::FilterContext run;
+  run.requestType = FrovProcessor::FilterContext::ThreadedPreview;
+  run.visibleRect = {0, 0, 1, 1};
+  run.inputOutputState = FrovQt::InputOutputState(FrovQt::Active, FrovQt::InPlace, FrovQt::FirstOutput);
+  run.zoomFactor = 1;
+  run.previewWidth = 20;
+  run.previewHeight = 10;
+  run.previewTimeout = 16;
+  run.filterName = "Endless";
+  run.filterCommand = "do while 1";
+  run.filterHash = "endless";
+  processor.setContext(run);
+  processor.execute();
+  // The run gives no estimate once its interpreter runs.
+  QElapsedTimer started;
+  started.start();
+  while (processor.progress() >= 0 && started.elapsed() < 30000) QTest::qWait(5);
+  ASSERT_LT(processor.progress(), 0);
+
+  ProgressInfoWidget widget;
+  widget.setFrovProcessor(&processor);
+  widget.startFilterThreadAnimationAndShow(true);
+  QProgressBar *const bar = widget.findChild<QProgressBar *>("progressBar");
+  EXPECT_FALSE(bar->isTextVisible());
+  std::vector<std::pair<int, bool>> seen = {{bar->value(), bar->invertedAppearance()}};
+  for (int tick = 0; tick < 6; ++tick) {
+    widget.onTimeOut();
+    seen.emplace_back(bar->value(), bar->invertedAppearance());
+  }
+  const std::vector<std::pair<int, bool>> expected = {{20, false}, {40, false}, {60, false}, {80, false},
+                                                      {100, false}, {20, true}, {40, true}};
+  EXPECT_EQ(seen, expected);
+  EXPECT_TRUE(widget.findChild<QLabel *>("label")->text().startsWith("[Processing "));
+  widget.stopAnimationAndHide();
+  processor.cancel();
+  started.restart();
+  QSignalSpy ended(&processor, &FrovProcessor::noMoreUnfinishedJobs);
+  while (!ended.count() && started.elapsed() < 30000) QTest::qWait(5);
+  frov_qt_test::StandInHost::reset();
+  CroppedImageListProxy::clear();
 }
 
 }  // namespace
