@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QApplication>
+#include <QImage>
 #include <QColorDialog>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -60,6 +61,25 @@ TEST(ColorParameter, StoredValues) {
     panel.setValues({c.value}, false);
     EXPECT_EQ(panel.valueString(), c.valueString) << c.declaration << " " << c.value;
   }
+}
+
+// The swatch is filled with the colour inside a black outline, and follows the value.
+TEST(ColorParameter, SwatchShowsTheColour) {
+  FilterParametersWidget panel(nullptr);
+  panel.build("F", "h", "c = color(10,200,30)", {});
+  QPushButton *const button = panel.findChild<QPushButton *>();
+  const auto swatch = [&] { return button->icon().pixmap(button->iconSize()).toImage(); };
+  QImage image = swatch();
+  ASSERT_GT(image.width(), 2);
+  EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), QColor(10, 200, 30));
+  EXPECT_EQ(image.pixelColor(0, 0), QColor(0, 0, 0));
+  EXPECT_EQ(image.pixelColor(image.width() - 1, image.height() - 1), QColor(0, 0, 0));
+  panel.setValues({"250,0,5"}, false);
+  image = swatch();
+  EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), QColor(250, 0, 5));
+  panel.reset(false);
+  image = swatch();
+  EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), QColor(10, 200, 30));
 }
 
 TEST(ColorParameter, DialogPicksOrCancels) {

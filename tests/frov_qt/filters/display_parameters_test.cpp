@@ -6,12 +6,11 @@
 #include <QLabel>
 #include <QGridLayout>
 #include <QPushButton>
-#include <QSettings>
 #include <QUrl>
 
 #include "frov_qt/filters/filter_parameters_widget.h"
 #include "frov_qt/filters/url_opening.h"
-#include "frov_qt/widgets/dialog_settings.h"
+#include "frov_qt/support/dark_theme.h"
 
 namespace {
 
@@ -33,19 +32,6 @@ class LinkCatcher : public QObject {
 
  private:
   static constexpr const char *Schemes[] = {"http", "https", "mailto", "file", "ftp", "javascript", "myhandler"};
-};
-
-// The dark theme for the scope, through the settings as a user would set it.
-class DarkTheme {
- public:
-  explicit DarkTheme(bool on) {
-    QSettings().setValue("Config/DarkTheme", on);
-    DialogSettings::loadSettings();
-  }
-  ~DarkTheme() {
-    QSettings().remove("Config/DarkTheme");
-    DialogSettings::loadSettings();
-  }
 };
 
 QLabel *onlyLabel(FilterParametersWidget &panel) {

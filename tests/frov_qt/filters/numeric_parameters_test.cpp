@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "frov_qt/filters/filter_parameters_widget.h"
+#include "frov_qt/support/dark_theme.h"
 
 namespace {
 
@@ -243,6 +244,23 @@ TEST(ChoiceParameter, Declarations) {
     EXPECT_EQ(items, c.items) << c.declaration;
     EXPECT_EQ(box->currentIndex(), c.index) << c.declaration;
     EXPECT_EQ(p.panel.valueString(), c.valueString) << c.declaration;
+  }
+}
+
+TEST(NumericParameters, DarkThemeColours) {
+  for (const bool dark : {false, true}) {
+    FilterParametersWidget panel(nullptr);
+    {
+      const DarkTheme theme(dark);
+      panel.build("F", "h", "a = int(1,0,9), b = float(0.5,0,1), c = bool(1)", {});
+    }
+    for (QSlider *slider : panel.findChildren<QSlider *>()) {
+      EXPECT_EQ(slider->palette().color(QPalette::Inactive, QPalette::Button) == QColor(100, 100, 100), dark);
+      EXPECT_EQ(slider->palette().color(QPalette::Disabled, QPalette::Highlight) == QColor(130, 130, 130), dark);
+    }
+    const QPalette box = panel.findChild<QCheckBox *>()->palette();
+    EXPECT_EQ(box.color(QPalette::Active, QPalette::Text) == QColor(255, 255, 255), dark);
+    EXPECT_EQ(box.color(QPalette::Disabled, QPalette::Base) == QColor(83, 83, 83), dark);
   }
 }
 
