@@ -1,6 +1,7 @@
 // The declaration factory: keywords, names, lengths, the "_" prefix, error texts and bounded reads.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 
@@ -14,11 +15,11 @@ struct Reading {
   QString error;
 };
 
-Reading read(const QByteArray &text) {
+Reading read(const char *text) {
   QObject parent;
   Reading reading;
   std::unique_ptr<AbstractParameter> parameter(
-      AbstractParameter::createFromText(text.constData(), reading.length, reading.error, &parent));
+      AbstractParameter::createFromText(text, reading.length, reading.error, &parent));
   if (parameter) reading.className = parameter->metaObject()->className();
   return reading;
 }
@@ -80,10 +81,6 @@ TEST(ParameterFactory, ErrorTexts) {
       // A type word is taken for the first keyword it begins with, whose reading then fails.
       {"a = textual(x)", "Parameter name: a \n"},
       {"a = integer(1,0,2)", "Parameter name: a \n"},
-      // An unclosed declaration is refused without reading past the text.
-      {"Size = int(1,0,2", "Parameter name: Size \n"},
-      {"Size = note{ends (here)", "Parameter name: Size \n"},
-      {"Size = float(0.5,0,1]", "Parameter name: Size \n"},
       // The end of the declarations: no text, no "=".
       {"", ""},
       {" ,  ", ""},
@@ -103,6 +100,22 @@ TEST(ParameterFactory, ErrorTextIsEmptiedOnEntry) {
   EXPECT_EQ(AbstractParameter::createFromText("", length, error, &parent), nullptr);
   EXPECT_EQ(error, "");
   EXPECT_EQ(length, 0);
+}
+
+// Each text in a buffer of its exact size: a read past its NUL is caught by the address sanitizer.
+TEST(ParameterFactory, UnclosedDeclarationsAreRefusedWithinTheText) {
+  const char *const texts[] = {
+      "Size = int(1,0,2", "Size = note{ends (here)", "Size = float(0.5,0,1]", "Size = text(", "Size = point[1,2",
+      "Size = int", "Size = int   ", "Size =",
+  };
+  for (const char *text : texts) {
+    const std::size_t size = std::strlen(text) + 1;
+    std::unique_ptr<char[]> exact(new char[size]);
+    std::memcpy(exact.get(), text, size);
+    const Reading reading = read(exact.get());
+    EXPECT_EQ(reading.className, "") << text;
+    EXPECT_EQ(reading.error, "Parameter name: Size \n") << text;
+  }
 }
 
 // A declaration that ends inside a multi-byte character, or with a lone lead byte, stops at the NUL.

@@ -30,8 +30,6 @@ TEST(ColorParameter, Declarations) {
       {"c = color(10,20)", true, "10,20,0"},
       {"c = color(1,2,3,4,5)", true, "1,2,3"},
       {"c = color(1,2,3,4,x)", true, "1,2,3"},  // a fifth part is not read
-      // Components outside 0 to 255 are held at the nearest end.
-      {"c = color(300,-5,128,999)", true, "255,0,128,255"},
       {"c = color()", false, ""},
       {"c = color(1,x,3)", false, ""},
       {"c = color(1.5)", false, ""},
@@ -39,6 +37,26 @@ TEST(ColorParameter, Declarations) {
   for (const auto &c : cases) {
     FilterParametersWidget panel(nullptr);
     EXPECT_EQ(panel.build("F", "h", c.declaration, {}), c.ok) << c.declaration;
+    EXPECT_EQ(panel.valueString(), c.valueString) << c.declaration;
+  }
+}
+
+// Out of range, a component would make the whole colour black; the point parameter clamps too.
+TEST(ColorParameter, ComponentsOutsideTheRangeAreClamped) {
+  const struct {
+    const char *declaration;
+    const char *value;  // null: the declared colour
+    const char *valueString;
+  } cases[] = {
+      {"c = color(300,-5,128,999)", nullptr, "255,0,128,255"},
+      {"c = color(-1)", nullptr, "0,0,0"},
+      {"c = color(1,2,3,4)", "-10,256,1000,-1", "0,255,255,0"},
+      {"c = color(1,2,3)", "99999999999,7,8", "0,7,8"},  // not an int at all: 0
+  };
+  for (const auto &c : cases) {
+    FilterParametersWidget panel(nullptr);
+    ASSERT_TRUE(panel.build("F", "h", c.declaration, {})) << c.declaration;
+    if (c.value) panel.setValues({c.value}, false);
     EXPECT_EQ(panel.valueString(), c.valueString) << c.declaration;
   }
 }
@@ -53,7 +71,6 @@ TEST(ColorParameter, StoredValues) {
       {"c = color(1,2,3,4)", "10,20,30,40", "10,20,30,40"},
       {"c = color(1,2,3)", "10,20,30,40", "10,20,30"},
       {"c = color(1,2,3)", "10,x", "10,0,0"},
-      {"c = color(1,2,3,4)", "-10,256,1000,-1", "0,255,255,0"},
   };
   for (const auto &c : cases) {
     FilterParametersWidget panel(nullptr);
@@ -143,9 +160,6 @@ TEST(PointParameter, Declarations) {
       {"p = point(1,2,0,0,10,20)", true, "1,2", false, false, QColor(10, 20, 0), 6, false, false, true},
       {"p = point(1,2,0,0,300,-20,999,1000)", true, "1,2", false, false, QColor(255, 0, 255, 255), 6, false, false,
        true},
-      // Radii far beyond the preview are held within 10000 either way.
-      {"p = point(1,2,0,0,1,1,1,255,1e30)", true, "1,2", false, false, QColor(1, 1, 1), 10000, false, false, true},
-      {"p = point(1,2,0,0,1,1,1,255,-1e30%)", true, "1,2", false, false, QColor(1, 1, 1), 10000, false, false, true},
       {"p = point(1,2,0,0,1,1,1,255,-3.7)", true, "1,2", false, false, QColor(1, 1, 1), -3, false, false, true},
       {"p = point(1,2,0,0,1,1,1,255,nan)", false, "", false, false, white, 0, false, false, false},
       // Not placed: one coordinate only, or nan without a removable argument, starts removed.
@@ -178,6 +192,20 @@ TEST(PointParameter, Declarations) {
     EXPECT_EQ(keypoint.isNaN(), c.keypointIsNaN) << c.declaration;
     EXPECT_EQ(panel.findChild<QDoubleSpinBox *>() != nullptr, c.row) << c.declaration;
     EXPECT_EQ(panel.findChild<QToolButton *>() != nullptr, c.row && c.removable) << c.declaration;
+  }
+}
+
+// A radius beyond int would reach an undefined conversion.
+TEST(PointParameter, RadiiAreClampedTo10000) {
+  const struct {
+    const char *radius;
+    float expected;
+  } cases[] = {{"1e30", 10000}, {"-1e30", -10000}, {"-1e30%", 10000}, {"1e30%", -10000}, {"inf", 10000},
+               {"10000.9", 10000}, {"9999.9", 9999}};
+  for (const auto &c : cases) {
+    FilterParametersWidget panel(nullptr);
+    ASSERT_TRUE(panel.build("F", "h", QString("p = point(1,2,0,0,1,1,1,255,%1)").arg(c.radius), {})) << c.radius;
+    EXPECT_EQ(panel.keypoints().front().radius, c.expected) << c.radius;
   }
 }
 

@@ -108,7 +108,7 @@ TEST(FilterParametersWidget, LongErrorsAreCutAt250Characters) {
 }
 
 // Names and defaults outside ASCII, and outside Latin-1, come out whole.
-TEST(FilterParametersWidget, NonAsciiDeclarationsSurvive) {
+TEST(FilterParametersWidget, NamesAndDefaultsOutsideLatin1Survive) {
   FilterParametersWidget panel(nullptr);
   ASSERT_TRUE(panel.build("F", "h", QString::fromUtf8("Größe = int(1,0,9), Текст = text(\"日本 €\")"), {}));
   QStringList names;

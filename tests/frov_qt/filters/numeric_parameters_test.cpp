@@ -69,14 +69,8 @@ TEST(FloatParameter, Declarations) {
       {"a = float(0.127,0,1)", true, 127, "0.13"},
       {"a = float(1000000,0,2000000)", true, 500, "1e+06"},
       {"a = float(-2.5,-10,10)", true, 375, "-2.5"},
-      // An empty range puts the slider at 0.
-      {"a = float(3,3,3)", true, 0, "3"},
       {"a = float(1,0)", false, 0, ""},
       {"a = float(x,0,1)", false, 0, ""},
-      {"a = float(nan,0,1)", false, 0, ""},
-      {"a = float(0.5,-inf,1)", false, 0, ""},
-      {"a = float(0.5,0,INF)", false, 0, ""},
-      {"a = float(0.5,0,1e39)", false, 0, ""},
   };
   for (const auto &c : cases) {
     Panel p(c.declaration);
@@ -91,6 +85,28 @@ TEST(FloatParameter, Declarations) {
     EXPECT_EQ(spinBox->decimals(), 2);
     EXPECT_EQ(p.panel.valueString(), c.valueString) << c.declaration;
   }
+}
+
+// They would reach the slider's conversion to int.
+TEST(FloatParameter, NanOrInfiniteArgumentsAreDeclarationErrors) {
+  for (const char *declaration : {"a = float(nan,0,1)", "a = float(0.5,-inf,1)", "a = float(0.5,0,INF)",
+                                  "a = float(0.5,0,1e39)", "a = float(0.5,NaN,1)"}) {
+    FilterParametersWidget panel(nullptr);
+    EXPECT_FALSE(panel.build("F", "h", declaration, {})) << declaration;
+    EXPECT_EQ(panel.actualParametersCount(), 0) << declaration;
+  }
+}
+
+TEST(FloatParameter, AnEmptyRangePutsTheSliderAt0) {
+  Panel p("a = float(3,3,3)");
+  ASSERT_TRUE(p.ok);
+  EXPECT_EQ(p.widget<QSlider>()->value(), 0);
+  EXPECT_EQ(p.panel.valueString(), "3");
+  p.panel.setValues({"3"}, false);
+  EXPECT_EQ(p.widget<QSlider>()->value(), 0);
+  p.widget<QSlider>()->setValue(700);
+  p.panel.updateValueString(false);
+  EXPECT_EQ(p.panel.valueString(), "3");
 }
 
 TEST(FloatParameter, SliderPositionsGiveValues) {
