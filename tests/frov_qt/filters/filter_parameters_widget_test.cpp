@@ -11,6 +11,9 @@
 #include <QSpinBox>
 
 #include "frov_qt/filters/filter_parameters_widget.h"
+#include "frov_qt/filters/filters_model.h"
+#include "frov_qt/filters/filters_model_reader.h"
+#include "frov_qt/processing/updater.h"
 
 namespace {
 
@@ -245,6 +248,25 @@ TEST(FilterParametersWidget, NoFilterAfterAFilter) {
   // And a build again after it.
   panel.build("F", "h", "i = int(4,0,9)", {});
   EXPECT_EQ(panel.valueString(), "4");
+}
+
+// Every filter of the built-in library declares parameters the panel reads, and gives its value
+// string and flags in step.
+TEST(FilterParametersWidget, EveryLibraryFilterBuilds) {
+  FiltersModel model;
+  QByteArray library = FrovStdLib::builtinText();
+  FiltersModelReader(model).parseFiltersDefinitions(library);
+  ASSERT_GT(model.filterCount(), 0);
+  FilterParametersWidget panel(nullptr);
+  for (auto it = model.cbegin(); it != model.cend(); ++it) {
+    EXPECT_TRUE(panel.build(it->name(), it->hash(), it->parameters(), {})) << it->plainText().toStdString();
+    EXPECT_EQ(panel.quotedParameters().size(), panel.actualParametersCount()) << it->plainText().toStdString();
+    EXPECT_EQ(panel.valueStringList().size(), panel.actualParametersCount()) << it->plainText().toStdString();
+    // The values read back give the same value string.
+    const QString valueString = panel.valueString();
+    panel.setValues(panel.valueStringList(), false);
+    EXPECT_EQ(panel.valueString(), valueString) << it->plainText().toStdString();
+  }
 }
 
 }  // namespace
