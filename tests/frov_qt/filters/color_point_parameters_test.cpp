@@ -15,6 +15,7 @@
 
 #include "frov_qt/filters/filter_parameters_widget.h"
 #include "frov_qt/filters/keypoint_list.h"
+#include "frov_qt/widgets/dialog_settings.h"
 
 namespace {
 
@@ -265,14 +266,18 @@ TEST(PointParameter, StoredValues) {
 }
 
 TEST(PointParameter, RemoveButtonTogglesAndAnnounces) {
+  DialogSettings::loadSettings();  // the add and remove icons
+  ASSERT_FALSE(DialogSettings::AddIcon.isNull());
   FilterParametersWidget panel(nullptr);
   panel.build("F", "h", "p = point(5,90,-1,1,0,0,0,0,5)", {});
   QSignalSpy spy(&panel, &FilterParametersWidget::valueChanged);
   QToolButton *const button = panel.findChild<QToolButton *>();
   ASSERT_NE(button, nullptr);
   EXPECT_TRUE(button->isChecked());
+  EXPECT_EQ(button->icon().cacheKey(), DialogSettings::AddIcon.cacheKey());
   for (QDoubleSpinBox *box : panel.findChildren<QDoubleSpinBox *>()) EXPECT_FALSE(box->isEnabled());
   button->click();
+  EXPECT_EQ(button->icon().cacheKey(), DialogSettings::RemoveIcon.cacheKey());
   EXPECT_EQ(spy.count(), 1);
   EXPECT_EQ(panel.valueString(), "5,90");
   EXPECT_EQ(panel.keypoints().position(0), QPointF(5, 90));

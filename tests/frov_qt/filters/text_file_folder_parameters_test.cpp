@@ -79,6 +79,7 @@ TEST(TextParameter, OneLineAnnouncesOnReturnAndOnTheRefreshAction) {
   EXPECT_EQ(spy.count(), 1);
   EXPECT_EQ(panel.valueString(), "\"abcde\"");
   ASSERT_EQ(edit->actions().size(), 1);
+  EXPECT_FALSE(edit->actions().front()->icon().isNull());
   edit->actions().front()->trigger();
   EXPECT_EQ(spy.count(), 2);
   // A stored value and a reset are not announced.
@@ -150,6 +151,7 @@ TEST(FileParameter, DeclarationsAndValues) {
     ASSERT_TRUE(panel.build("F", "h", c.declaration, {}));
     EXPECT_EQ(panel.valueString(), c.valueString) << c.declaration;
     EXPECT_EQ(panel.findChild<QPushButton *>()->text(), c.buttonText) << c.declaration;
+    EXPECT_FALSE(panel.findChild<QPushButton *>()->icon().isNull());
   }
 }
 
@@ -203,6 +205,7 @@ TEST(FolderParameter, EmptyDeclarationsTakeTheLastChosenFolder) {
     panel.show();
     QSignalSpy spy(&panel, &FilterParametersWidget::valueChanged);
     QPushButton *const button = panel.findChild<QPushButton *>();
+    EXPECT_FALSE(button->icon().isNull());
     answerDialog(
         [&](QFileDialog *dialog) {
           EXPECT_EQ(dialog->windowTitle(), "Select a folder");
