@@ -520,8 +520,10 @@ Lumo<T> Lumo<T>::_get_resize_average(unsigned int sx, unsigned int sy, unsigned 
     const unsigned int l = dims[axis], n = new_sizes[axis];
     if (l == n) continue;
     const T *const src = current._data ? current._data : _data;
+    const std::uint64_t src_size = current._data ? current.size() : size();
     if (axis == 0 && sy != _height) {
       Lumo<T> next = lumo::memory::new_image<T>(sx, sy, _depth, _spectrum);
+      const resize_internal::pass_team team((src_size + next.size()) * sizeof(T));
       xy_pass(src, next._data, _width, _height, (std::uint64_t)_depth * _spectrum, sx, sy,
               resize_internal::is_parallel(next.size()));
       dims[0] = sx;
@@ -536,6 +538,7 @@ Lumo<T> Lumo<T>::_get_resize_average(unsigned int sx, unsigned int sy, unsigned 
     dims[axis] = n;
     Lumo<T> next = lumo::memory::new_image<T>(dims[0], dims[1], dims[2], dims[3]);
     const bool parallel = resize_internal::is_parallel(next.size());
+    const resize_internal::pass_team team((src_size + next.size()) * sizeof(T));
     if (axis == 0) row_pass(src, next._data, outer, l, n, parallel);
     else layer_pass(src, next._data, inner, outer, l, n, parallel);
     current.swap(next);

@@ -66,6 +66,8 @@ Lumo<T> Lumo<T>::_get_resize_nearest(unsigned int sx, unsigned int sy, unsigned 
     const std::uint64_t y = r % sy, zc = r / sy, z = zc % sz, c = zc / sz;
     return data + tc[c] * whd + tz[z] * wh + ty[y] * w;
   };
+  // The source rows read (whole, as their cache lines come) and the result.
+  const resize_internal::pass_team team(((std::uint64_t)sy * sz * sc * _width + res.size()) * sizeof(T));
   lumo::parallel_ranges((std::uint64_t)sy * sz * sc, resize_internal::is_parallel(res.size()),
                         [&](std::uint64_t b, std::uint64_t e) {
                           const T *previous = nullptr;

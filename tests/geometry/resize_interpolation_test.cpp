@@ -316,6 +316,19 @@ void expect_same_for_every_thread_setting(const Lumo<T> &img, int sx, int sy, in
     }
 }
 
+// Short averaging and nearest passes take fewer threads in mode 2: the caller's team size comes back.
+TEST(ResizeParallel, ShortPassesGiveTheTeamSizeBack) {
+  lumo_test::parallel_guard guard;
+  lumo::_openmp_mode(2, true);
+  omp_set_num_threads(5);
+  const Lumo<unsigned char> u = varied<unsigned char>(322, 134, 3, 3, 27);
+  for (int method : {1, 2, 3}) {
+    const Lumo<unsigned char> res = u.get_resize(161, 67, 3, 3, method);
+    EXPECT_EQ(res.width(), 161u);
+    EXPECT_EQ(omp_get_max_threads(), 5) << method_name(method);
+  }
+}
+
 TEST(ResizeParallel, ResultsDoNotDependOnThreads) {
   // Large enough for mode 2 to go parallel, odd enough that blocks split lines unevenly.
   const Lumo<float> f = varied<float>(161, 67, 3, 3, 21);
