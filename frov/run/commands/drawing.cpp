@@ -36,6 +36,26 @@ void check_positions(frame &f, const char *name, const draw_position *positions,
     if (!resolve_all(f.images[f.selection[k]], positions, axes, nb, res)) f.invalid_argument(name);
 }
 
+// The commas of an argument and where its first fields start. A form of n fields has n - 1
+// commas, or more when its last field is a colour list; a pattern field starts with "0x". Forms
+// the argument cannot fit are not tried: sscanf would refuse them too, at a cost that counts
+// when a command line draws thousands of items.
+struct comma_fields {
+  unsigned int commas = 0;
+  const char *starts[12];
+  explicit comma_fields(const char *arg) {
+    starts[0] = arg;
+    for (const char *p = arg; *p; ++p)
+      if (*p == ',' && ++commas < 12) starts[commas] = p + 1;
+  }
+  bool fits(unsigned int form_commas, bool has_colour) const {
+    return has_colour ? commas >= form_commas : commas == form_commas;
+  }
+  bool is_pattern(unsigned int field) const {
+    return field <= commas && field < 12 && starts[field][0] == '0' && starts[field][1] == 'x';
+  }
+};
+
 }  // namespace
 
 bool run_line(frame &f) {
@@ -43,18 +63,24 @@ bool run_line(frame &f) {
   char t[4][256], colour[4096] = {0}, sep = 0, end;
   float opacity = 1;
   unsigned int pattern = ~0U;
+  const comma_fields g(arg);
   const bool is_form =
-      std::sscanf(arg, "%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-]%c", t[0], t[1], t[2], t[3],
-                  &end) == 4 ||
-      std::sscanf(arg, "%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%f%c", t[0], t[1], t[2], t[3],
-                  &opacity, &end) == 5 ||
-      (std::sscanf(arg, "%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%f,0%c%x%c", t[0], t[1], t[2],
+      (g.fits(3, false) &&
+       std::sscanf(arg, "%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-]%c", t[0], t[1], t[2], t[3],
+                   &end) == 4) ||
+      (g.fits(4, false) &&
+       std::sscanf(arg, "%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%f%c", t[0], t[1], t[2], t[3],
+                   &opacity, &end) == 5) ||
+      (g.fits(5, false) && g.is_pattern(5) &&
+       std::sscanf(arg, "%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%f,0%c%x%c", t[0], t[1], t[2],
                    t[3], &opacity, &sep, &pattern, &end) == 7 &&
        sep == 'x') ||
-      (std::sscanf(arg, "%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%f,%4095[0-9.eEinfa,+-]%c",
+      (g.fits(5, true) && !g.is_pattern(5) &&
+       std::sscanf(arg, "%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%f,%4095[0-9.eEinfa,+-]%c",
                    t[0], t[1], t[2], t[3], &opacity, colour, &end) == 6 &&
        ((pattern = ~0U), true)) ||
-      (std::sscanf(arg, "%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%f,0%c%x,%4095[0-9.eEinfa,+-]%c",
+      (g.fits(6, true) && g.is_pattern(5) &&
+       std::sscanf(arg, "%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%f,0%c%x,%4095[0-9.eEinfa,+-]%c",
                    t[0], t[1], t[2], t[3], &opacity, &sep, &pattern, colour, &end) == 8 &&
        sep == 'x');
   if (!is_form) f.invalid_argument("line");
@@ -81,14 +107,17 @@ bool run_point(frame &f) {
   char t[3][256], colour[4096] = {0}, end;
   float opacity = 1;
   int nb = 0;
-  if (std::sscanf(arg, "%255[0-9.eE%+-]%c", t[0], &end) == 1) nb = 1;
-  else if (std::sscanf(arg, "%255[0-9.eE%+-],%255[0-9.eE%+-]%c", t[0], t[1], &end) == 2) nb = 2;
-  else if (std::sscanf(arg, "%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-]%c", t[0], t[1], t[2], &end) == 3) nb = 3;
-  else if (std::sscanf(arg, "%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%f%c", t[0], t[1], t[2], &opacity,
-                       &end) == 4)
+  const comma_fields g(arg);
+  if (g.fits(0, false) && std::sscanf(arg, "%255[0-9.eE%+-]%c", t[0], &end) == 1) nb = 1;
+  else if (g.fits(1, false) && std::sscanf(arg, "%255[0-9.eE%+-],%255[0-9.eE%+-]%c", t[0], t[1], &end) == 2) nb = 2;
+  else if (g.fits(2, false) &&
+           std::sscanf(arg, "%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-]%c", t[0], t[1], t[2], &end) == 3)
     nb = 3;
-  else if (std::sscanf(arg, "%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%f,%4095[0-9.eEinfa,+-]%c", t[0], t[1],
-                       t[2], &opacity, colour, &end) == 5)
+  else if (g.fits(3, false) && std::sscanf(arg, "%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%f%c", t[0], t[1],
+                                           t[2], &opacity, &end) == 4)
+    nb = 3;
+  else if (g.fits(4, true) && std::sscanf(arg, "%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%f,%4095[0-9.eEinfa,+-]%c",
+                                          t[0], t[1], t[2], &opacity, colour, &end) == 5)
     nb = 3;
   if (!nb) f.invalid_argument("point");
   draw_position p[3];
@@ -225,25 +254,32 @@ bool run_ellipse(frame &f) {
   unsigned int pattern = ~0U;
   int nb = 0;
   bool is_outlined = false;
-  if (std::sscanf(arg, "%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-]%c", t[0], t[1], t[2], &end) == 3) nb = 3;
-  else if (std::sscanf(arg, "%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-]%c", t[0], t[1], t[2],
-                       t[3], &end) == 4)
+  const comma_fields g(arg);
+  if (g.fits(2, false) &&
+      std::sscanf(arg, "%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-]%c", t[0], t[1], t[2], &end) == 3)
+    nb = 3;
+  else if (g.fits(3, false) && std::sscanf(arg, "%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-]%c",
+                                           t[0], t[1], t[2], t[3], &end) == 4)
     nb = 4;
-  else if (std::sscanf(arg, "%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%f%c", t[0], t[1], t[2],
-                       t[3], &angle, &end) == 5)
+  else if (g.fits(4, false) && std::sscanf(arg, "%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%f%c",
+                                           t[0], t[1], t[2], t[3], &angle, &end) == 5)
     nb = 4;
-  else if (std::sscanf(arg, "%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%f,%f%c", t[0], t[1],
+  else if (g.fits(5, false) &&
+           std::sscanf(arg, "%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%f,%f%c", t[0], t[1],
                        t[2], t[3], &angle, &opacity, &end) == 6)
     nb = 4;
-  else if (std::sscanf(arg, "%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%f,%f,0%c%x%c", t[0],
+  else if (g.fits(6, false) && g.is_pattern(6) &&
+           std::sscanf(arg, "%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%f,%f,0%c%x%c", t[0],
                        t[1], t[2], t[3], &angle, &opacity, &sep, &pattern, &end) == 8 &&
            sep == 'x')
     nb = 4, is_outlined = true;
-  else if (std::sscanf(arg, "%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%f,%f,0%c%x,%4095[0-9.eEinfa,+-]%c",
+  else if (g.fits(7, true) && g.is_pattern(6) &&
+           std::sscanf(arg, "%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%f,%f,0%c%x,%4095[0-9.eEinfa,+-]%c",
                        t[0], t[1], t[2], t[3], &angle, &opacity, &sep, &pattern, colour, &end) == 9 &&
            sep == 'x')
     nb = 4, is_outlined = true;
-  else if (std::sscanf(arg, "%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%f,%f,%4095[0-9.eEinfa,+-]%c",
+  else if (g.fits(6, true) && !g.is_pattern(6) &&
+           std::sscanf(arg, "%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%255[0-9.eE%+-],%f,%f,%4095[0-9.eEinfa,+-]%c",
                        t[0], t[1], t[2], t[3], &angle, &opacity, colour, &end) == 7)
     nb = 4;
   if (!nb) f.invalid_argument("ellipse");
