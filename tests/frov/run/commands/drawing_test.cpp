@@ -126,6 +126,9 @@ TEST(Drawing, LogLines) {
        no_error},
       {"line 1,2,3,4,0.5,0xF0F0F0F0,1,2", {a}, {}, nullptr,
        "[frov]-1./ Draw line (1,2) - (3,4) on image [0], with opacity 0.5, pattern 0xf0f0f0f0 and color (1,2).", no_error},
+      // A colour starting with 0 is no pattern.
+      {"line 1,2,3,4,1,05,0", {a}, {}, nullptr,
+       "[frov]-1./ Draw line (1,2) - (3,4) on image [0], with opacity 1, pattern 0xffffffff and color (05,0).", no_error},
       {"point 50%,1", {a}, {}, nullptr, "[frov]-1./ Draw point (50%,1,0) on image [0], with opacity 1 and color (default).",
        no_error},
       {"polygon 3,0,0,1,0,0,1,0.5,3", {a}, {}, nullptr,
