@@ -36,6 +36,8 @@ void resizeForDisplay(Lumo<float> &image, const QSize &size) {
 void PreviewWidget::setKeypoints(const KeypointList &keypoints) {
   _points = keypoints;
   setMouseTracking(!_points.isEmpty());
+  // Without keypoints no hover clears the hand any more.
+  if (_points.isEmpty()) OverrideCursor::setPointingHand(false);
   update();
 }
 
@@ -274,8 +276,10 @@ void PreviewWidget::mouseReleaseEvent(QMouseEvent *event) {
     if (!_viewRect.isFull() && _panAnchor != NoPosition) {
       onMouseTranslationInImage(_panAnchor - pos);
       sendUpdateRequest();
-      _panAnchor = NoPosition;
     }
+    // Also after a click on a fully visible image: a press position kept as a pan in progress would
+    // keep the pointing hand away from every keypoint.
+    _panAnchor = NoPosition;
     if (_draggedIndex != -1) {
       moveDraggedKeypoint(pos);
       _draggedIndex = -1;
@@ -310,6 +314,8 @@ void PreviewWidget::mouseReleaseEvent(QMouseEvent *event) {
 
 void PreviewWidget::leaveEvent(QEvent *event) {
   OverrideCursor::setWaiting(false);
+  // Moves outside the widget never reach it: a hand shown over a keypoint would stay over the window.
+  OverrideCursor::setPointingHand(false);
   QWidget::leaveEvent(event);
 }
 

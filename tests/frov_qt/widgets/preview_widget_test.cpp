@@ -583,6 +583,24 @@ TEST_F(PreviewFixture, HoveringAKeypointShowsAPointingHand) {
   EXPECT_TRUE(OverrideCursor::currentCursorIsPointingHand());
   sendMouse(preview, QEvent::MouseMove, QPoint(10, 10), Qt::NoButton, Qt::NoButton, 2);
   EXPECT_FALSE(OverrideCursor::currentCursorIsPointingHand());
+  // Leaving the widget from a keypoint, or a filter without keypoints, takes the hand away.
+  sendMouse(preview, QEvent::MouseMove, QPoint(100, 104), Qt::NoButton, Qt::NoButton, 3);
+  ASSERT_TRUE(OverrideCursor::currentCursorIsPointingHand());
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(&preview, &leave);
+  EXPECT_FALSE(OverrideCursor::currentCursorIsPointingHand());
+  sendMouse(preview, QEvent::MouseMove, QPoint(100, 104), Qt::NoButton, Qt::NoButton, 4);
+  ASSERT_TRUE(OverrideCursor::currentCursorIsPointingHand());
+  preview.setKeypoints(KeypointList());
+  EXPECT_FALSE(OverrideCursor::currentCursorIsPointingHand());
+  EXPECT_FALSE(preview.hasMouseTracking());
+  // A click on the whole image, away from the keypoint, is no pan in progress once released.
+  preview.setKeypoints(points);
+  sendMouse(preview, QEvent::MouseButtonPress, QPoint(20, 20), Qt::LeftButton, Qt::LeftButton, 5);
+  sendMouse(preview, QEvent::MouseButtonRelease, QPoint(20, 20), Qt::LeftButton, Qt::NoButton, 6);
+  sendMouse(preview, QEvent::MouseMove, QPoint(100, 104), Qt::NoButton, Qt::NoButton, 7);
+  EXPECT_TRUE(OverrideCursor::currentCursorIsPointingHand());
+  OverrideCursor::setPointingHand(false);
 }
 
 }  // namespace
