@@ -3,16 +3,18 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace lumo_library;
 
 namespace frov_run {
 
+// strtof reads what "%f" reads; position texts hold digits, '.', 'e', 'E', '%', '+' and '-' only.
 bool read_draw_position(const char *text, draw_position &p) {
-  char sign = 0, end;
-  p.is_percent = false;
-  if (std::sscanf(text, "%f%c", &p.value, &end) == 1) return true;
-  return (p.is_percent = std::sscanf(text, "%f%c%c", &p.value, &sign, &end) == 2 && sign == '%');
+  char *end = nullptr;
+  p.value = std::strtof(text, &end);
+  p.is_percent = end != text && end[0] == '%' && !end[1];
+  return end != text && (!*end || p.is_percent);
 }
 
 bool resolve_draw_position(const draw_position &p, unsigned int size, int &res) {
