@@ -3,6 +3,9 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
+#include <string>
+#include <vector>
 
 
 #include "frov_qt/filters/abstract_parameter.h"
@@ -134,6 +137,51 @@ TEST(ParameterFactory, TruncatedUtf8NeverReadsPastTheText) {
     EXPECT_EQ(reading.className, "IntParameter") << c.text;
     EXPECT_EQ(reading.length, c.length) << c.text;
   }
+}
+
+// Declarations of random shape (names, keywords, brackets and arguments each present or not, and
+// odd bytes among them), each text in a buffer of its exact size: the factory reads them without
+// passing their end, and the lengths it reports stay inside them.
+TEST(ParameterFactory, ScrambledDeclarationsStayWithinTheirText) {
+  const std::vector<std::string> names = {"a", " B c ", "\xc3\xa9", "", "x\xc2"};
+  const std::vector<std::string> keywords = {"int", "FLOAT", "_point", "color", "choice", "text", "note", "link",
+                                             "filein", "fileout", "file", "value", "button", "bool", "folder",
+                                             "separator", "slider", ""};
+  const std::vector<std::string> opens = {"(", "{", "[", " (", "", "<"};
+  const std::vector<std::string> arguments = {"1", "-0", "nan", "1e39", "5%", "\"", "\\", ",", " ", "0.5",
+                                              "-1", "(", "]", "}", "\xc2\xa0", "\xe2\x80", "\xf0\x9f\x98\x80", "x"};
+  const std::vector<std::string> closes = {")", "}", "]", "", ") ,\xc2\x85 ", "),"};
+  std::mt19937 random(2024);
+  const auto pick = [&](const std::vector<std::string> &list) {
+    return list[std::uniform_int_distribution<std::size_t>(0, list.size() - 1)(random)];
+  };
+  QObject parent;
+  int made = 0;
+  for (int round = 0; round < 1000; ++round) {
+    std::string text;
+    for (int declaration = std::uniform_int_distribution<int>(1, 4)(random); declaration > 0; --declaration) {
+      text += pick(names) + (random() % 8 ? "=" : "") + pick(keywords) + pick(opens);
+      for (int n = std::uniform_int_distribution<int>(0, 10)(random); n > 0; --n) text += pick(arguments);
+      text += pick(closes);
+    }
+    std::unique_ptr<char[]> exact(new char[text.size() + 1]);
+    std::memcpy(exact.get(), text.c_str(), text.size() + 1);
+    const char *position = exact.get();
+    const char *const end = exact.get() + text.size();
+    for (;;) {
+      int length = -1;
+      QString error;
+      std::unique_ptr<AbstractParameter> parameter(
+          AbstractParameter::createFromText(position, length, error, &parent));
+      if (!parameter) break;
+      ++made;
+      ASSERT_GT(length, 0) << text;
+      ASSERT_LE(position + length, end) << text;
+      parameter->textValue();
+      position += length;
+    }
+  }
+  EXPECT_GT(made, 300);  // the shapes do reach the types
 }
 
 }  // namespace
