@@ -166,7 +166,10 @@ TEST(NumericParameters, StoredValuesAndResetsAreNotAnnounced) {
 // Values given before the widgets exist reach the widgets.
 TEST(NumericParameters, ValuesBeforeWidgets) {
   FilterParametersWidget panel(nullptr);
+  QSignalSpy spy(&panel, &FilterParametersWidget::valueChanged);
   panel.build("F", "h", "a = int(5,0,10), b = float(0.5,0,1), c = bool(0), d = choice(x,y)", {"8", "0.25", "1", "1"});
+  QTest::qWait(400);
+  EXPECT_EQ(spy.count(), 0);  // a build announces nothing
   EXPECT_EQ(panel.valueString(), "8,0.25,1,1");
   EXPECT_EQ(panel.findChild<QSlider *>()->value(), 8);
   EXPECT_TRUE(panel.findChild<QCheckBox *>()->isChecked());
