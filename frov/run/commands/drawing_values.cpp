@@ -24,7 +24,9 @@ bool resolve_draw_position(const draw_position &p, unsigned int size, int &res) 
 
 Lumo<float> draw_colour(unsigned int nb, const char *colour_text) {
   Lumo<float> colour(nb, 1, 1, 1, 0.0f);
-  if (nb && *colour_text) colour._fill(colour_text, true, false, nullptr, nullptr, "fill", nullptr);
+  // The value-list half of _fill, which is all of it without formulas: the fill's own reading
+  // and messages, without its abort check, a lookup that costs more than the reading.
+  if (nb && *colour_text) colour._fill_values(colour_text, true, "fill", nullptr);
   return colour;
 }
 
