@@ -36,6 +36,9 @@ TEST(ResourceBundle, ATranslationPerLanguageEnglishFallingBack) {
   QApplication::installTranslator(&german);
   EXPECT_EQ(QCoreApplication::translate("ZoomLevelSelector", "Zoom in"), "Vergrößern");
   EXPECT_EQ(QCoreApplication::translate("ProgressInfoWidget", "[Processing %1 | %2]"), "[Verarbeitung %1 | %2]");
+  EXPECT_EQ(QCoreApplication::translate("InOutPanel", "Output mode"), "Ausgabemodus");
+  EXPECT_EQ(QCoreApplication::translate("FilterParametersWidget", "Error parsing filter parameters\n\n"),
+            "Fehler beim Lesen der Filterparameter\n\n");
   // Texts without a translation stay in English.
   EXPECT_EQ(QCoreApplication::translate("ZoomLevelSelector", "Form"), "Form");
   EXPECT_EQ(QCoreApplication::translate("NoSuchContext", "Apply"), "Apply");
