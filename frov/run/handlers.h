@@ -159,6 +159,14 @@ bool run_smooth(frame &f);
 bool run_sharpen(frame &f);
 bool run_median(frame &f);
 
+// frov/run/commands/morphology.cpp
+bool run_dilate(frame &f);
+bool run_erode(frame &f);
+bool run_distance(frame &f);
+bool run_dijkstra(frame &f);
+bool run_watershed(frame &f);
+bool run_label(frame &f);
+
 // frov/run/commands/render_settings.cpp
 bool run_mode3d(frame &f);
 bool run_moded3d(frame &f);
