@@ -365,6 +365,8 @@ struct Lumo {
 #include "lumo/morphology/watershed_members.inc"
 #include "lumo/morphology/graph_dijkstra_members.inc"
 #include "lumo/morphology/kernel_morphology_members.inc"
+#include "lumo/morphology/streamline_members.inc"
+#include "lumo/morphology/displacement_members.inc"
 #include "lumo/io/native_members.inc"
 #include "lumo/io/camera_members.inc"
 #include "lumo/io/raw_members.inc"
