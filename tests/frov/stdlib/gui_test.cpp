@@ -128,13 +128,55 @@ TEST(Preview, FramesEachImageAndStacksThem) {
   }
 }
 
-TEST(ErrorPreview, LeavesNoImageWhateverTheMessage) {
-  // The plug-in paints the message itself while the library draws no text.
-  for (const char *line : {"v - _preview_width=40 _preview_height=30 gui_error_preview \"Unknown command 'x'.\"",
-                           "v - gui_error_preview \"a \\\"quoted\\\" word, a $variable and {braces}\""}) {
-    const line_result res = run_line(line, {image(4, 3, 1, 3, {1}), image(2, 2, 1, 1, {5})});
-    ASSERT_FALSE(res.is_error) << line << ": " << res.error;
-    EXPECT_EQ(res.images._count, 0U) << line;
-    EXPECT_EQ(res.names._count, 0U) << line;
+TEST(ErrorPreview, GreenTextOnDarkGreySizedByThePreview) {
+  const struct {
+    const char *line;
+    unsigned int width, height;
+  } cases[] = {
+      {"v - _preview_width=40 _preview_height=30 gui_error_preview \"Unknown command 'x'.\"", 40, 30},
+      // Quotes, a variable's name and braces in the message stay text; unset sizes take 512.
+      {"v - gui_error_preview \"a \\\"quoted\\\" word, a $variable and {braces}\"", 512, 512},
+      // Sizes that no window has are kept to 1..8192.
+      {"v - _preview_width=-3 _preview_height=1e9 gui_error_preview \"x\"", 512, 8192},
+  };
+  for (const auto &c : cases) {
+    const line_result res = run_line(c.line, {image(4, 3, 1, 3, {1}), image(2, 2, 1, 1, {5})});
+    ASSERT_FALSE(res.is_error) << c.line << ": " << res.error;
+    ASSERT_EQ(res.images._count, 1U) << c.line;
+    const Lumo<float> &img = res.images[0];
+    ASSERT_EQ(img._width, c.width) << c.line;
+    ASSERT_EQ(img._height, c.height) << c.line;
+    ASSERT_EQ(img._spectrum, 3U) << c.line;
+    for (unsigned int ch = 0; ch < 3; ++ch) {
+      EXPECT_EQ(img(0, 0, 0, ch), 40) << c.line;
+      EXPECT_EQ(img(c.width - 1, c.height - 1, 0, ch), 40) << c.line;
+    }
+    // Every pixel is the background or the green of the text, and the text is there.
+    std::uint64_t green = 0;
+    for (unsigned int y = 0; y < img._height; ++y)
+      for (unsigned int x = 0; x < img._width; ++x) {
+        const float r = img(x, y, 0, 0), g = img(x, y, 0, 1), b = img(x, y, 0, 2);
+        ASSERT_EQ(r, b) << c.line;
+        if (g == 255 && r == 0) ++green;
+        else ASSERT_TRUE(g == 40 && r == 40) << c.line << " at " << x << "," << y;
+      }
+    EXPECT_GT(green, 20U) << c.line;
   }
+}
+
+TEST(ErrorPreview, TheMessageIsShown) {
+  // The same preview with two messages differs below the "Preview error:" line only.
+  const line_result a = run_line("v - _preview_width=200 _preview_height=60 gui_error_preview \"first\"");
+  const line_result b = run_line("v - _preview_width=200 _preview_height=60 gui_error_preview \"other\"");
+  ASSERT_FALSE(a.is_error || b.is_error) << a.error << b.error;
+  ASSERT_EQ(a.images._count, 1U);
+  ASSERT_EQ(b.images._count, 1U);
+  const Lumo<float> &first = a.images[0], &other = b.images[0];
+  ASSERT_TRUE(first.is_sameXYZC(other));
+  std::uint64_t above = 0, below = 0;
+  for (unsigned int c = 0; c < 3; ++c)
+    for (unsigned int y = 0; y < first._height; ++y)
+      for (unsigned int x = 0; x < first._width; ++x) (y < 21 ? above : below) += first(x, y, 0, c) != other(x, y, 0, c);
+  EXPECT_EQ(above, 0U);
+  EXPECT_GT(below, 0U);
 }

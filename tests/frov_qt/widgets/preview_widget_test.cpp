@@ -340,7 +340,7 @@ TEST_F(PreviewFixture, TransparentPixelsShowTheCheckerboard) {
 TEST_F(PreviewFixture, ErrorImageFallsBackToGreenTextOnDarkGrey) {
   setUpPreview(50, 50, 160, 120);
   const QByteArray library = FrovStdLib::Array;
-  FrovStdLib::Array.clear();  // the built-in library's gui_error_preview leaves no image
+  FrovStdLib::Array.clear();  // without gui_error_preview the widget paints the message itself
   preview.show();
   preview.setPreviewErrorMessage("Unknown command \"x\" \\");
   const QImage shown = preview.grab().toImage();
