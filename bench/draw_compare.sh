@@ -6,7 +6,9 @@
 # The same shapes on every side: 100,000 random lines (opaque, then at opacity 0.5 where the peer
 # can blend), 10,000 filled circles of radius 1 to 64, 10,000 filled 6-vertex polygons in 256-pixel
 # boxes, a flood fill of the whole canvas, and 1,000 texts of 24 characters at heights 13 and 64.
-# Our Mandelbrot set at 256 iterations is shown at 1 and N threads with its speed-up.
+# Our Mandelbrot set at 256 iterations is shown at 1 and N threads with its speed-up, and the cost
+# the interpreter adds to each of 10,000 `line` items given as one command line
+# (bench/draw_commands_bench, the library calls in the same run).
 # Prints the times and the ratios (ours / theirs; below 1 is faster).
 #
 # Where the comparison is uneven it says so: our polygons and flood fill exist for float canvases
@@ -24,6 +26,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/bench/compare_common.sh"
 bench=${1:-$root/build/release/bench/draw_bench}
 text_bench=${TEXT_BENCH:-$(dirname "$bench")/text_fractal_bench}
+commands_bench=${COMMANDS_BENCH:-$(dirname "$bench")/draw_commands_bench}
 threads=${THREADS:-8}
 repeat=${REPEAT:-3}
 python=/usr/bin/python3
@@ -196,4 +199,12 @@ row "text float height 64" "text<float>/64" "text<float>/64" "${peer_cv[text/64]
 m1=$(o mandelbrot/1 1); mN=$(o "mandelbrot/$threads" "$threads")
 echo
 echo "mandelbrot 4096x4096 float, 256 iterations: ${m1:--} ms at 1 thread, ${mN:--} ms at $threads, speed-up $(ratio "$m1" "$mN")"
+if [ -x "$commands_bench" ]; then
+  # Its console line: the interpreter's time, then the counters added_us_per_item, interpreter_ms, library_ms.
+  line=$(OMP_NUM_THREADS=1 "$commands_bench" 2>/dev/null | grep line_items || true)
+  added=$(sed -n 's/.*added_us_per_item=\([^ ]*\).*/\1/p' <<<"$line")
+  lib=$(sed -n 's/.*library_ms=\([^ ]*\).*/\1/p' <<<"$line")
+  run=$(sed -n 's/.*interpreter_ms=\([^ ]*\).*/\1/p' <<<"$line")
+  echo "10,000 line items, float canvas, 1 thread: interpreter ${run:--} ms, library ${lib:--} ms, added ${added:--} us per item"
+fi
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
