@@ -79,9 +79,11 @@ for h in (13, 64):
             f.write("text %d,%d '%s'\n" % (x, y + h, text))
 with open(work + "/empty.mvg", "w") as f:
     f.write("viewbox 0 0 4096 4096\n")
+# ImageMagick's time for lines grows far beyond the others' (a run of all 100,000 takes many
+# minutes): it draws the first 1,000, a figure of its own.
 with open(work + "/lines.mvg", "w") as f:
     f.write("viewbox 0 0 4096 4096\nstroke rgb(200,100,50)\nstroke-antialias 0\n")
-    for l in lines: f.write("line %d,%d %d,%d\n" % l)
+    for l in lines[:1000]: f.write("line %d,%d %d,%d\n" % l)
 with open(work + "/circles.mvg", "w") as f:
     f.write("viewbox 0 0 4096 4096\nfill rgb(200,100,50)\nstroke none\nstroke-antialias 0\n")
     for x, y, r in circles: f.write("circle %d,%d %d,%d\n" % (x, y, x + r, y))
@@ -184,7 +186,7 @@ row() {
   printf "%-28s %9s %9s %9s %9s %7s %7s %7s\n" "$label" "${o1:--}" "${on:--}" "${cv:--}" "${ca:--}" \
     "$(ratio "$o1" "$cv")" "$(ratio "$o1" "$ca")" "${im:--}"
 }
-row "lines uchar opaque" "lines/uchar/1/0" "lines/uchar/$threads/0" "${peer_cv[lines/uchar/o1]:-}" "${peer_cairo[lines/uchar/o1]:-}" "${peer_im[lines]}"
+row "lines uchar opaque" "lines/uchar/1/0" "lines/uchar/$threads/0" "${peer_cv[lines/uchar/o1]:-}" "${peer_cairo[lines/uchar/o1]:-}" ""
 row "lines uchar opacity 0.5" "lines/uchar/1/1" "lines/uchar/$threads/1" "" "${peer_cairo[lines/uchar/o0.5]:-}" ""
 row "lines float opaque" "lines/float/1/0" "lines/float/$threads/0" "${peer_cv[lines/uchar/o1]:-}" "${peer_cairo[lines/uchar/o1]:-}" ""
 row "lines float opacity 0.5" "lines/float/1/1" "lines/float/$threads/1" "" "${peer_cairo[lines/uchar/o0.5]:-}" ""
@@ -207,4 +209,5 @@ if [ -x "$commands_bench" ]; then
   run=$(sed -n 's/.*interpreter_ms=\([^ ]*\).*/\1/p' <<<"$line")
   echo "10,000 line items, float canvas, 1 thread: interpreter ${run:--} ms, library ${lib:--} ms, added ${added:--} us per item"
 fi
+echo "ImageMagick, the first 1,000 of the lines: ${peer_im[lines]} ms"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
