@@ -15,6 +15,7 @@
 #include "frov_qt/processing/logger.h"
 #include "frov_qt/widgets/dialog_settings.h"
 #include "frov_qt/widgets/language_selection.h"
+#include "frov_qt/widgets/main_window.h"
 #include "frov_qt/widgets/progress_info_window.h"
 
 #ifndef FROV_QT_ORGANIZATION_NAME
@@ -66,8 +67,22 @@ FrovQt::RunOutcome launchPlugin() {
   nameApplication();
   DialogSettings::loadSettings();
   installTranslator(app);
-  return executionError("The FROV-Qt window is not available in this version: "
-                        "call plug-in-frov-qt non-interactively with a command.");
+  FROV_QT_TIME_STEP("application");
+  return runMainWindow();
+}
+
+FrovQt::RunOutcome runMainWindow() {
+  FrovQt::RunOutcome outcome;
+  // The window goes before the application object: its destructor saves through it.
+  MainWindow window;
+  if (QSettings().value("Config/MainWindowMaximized", false).toBool())
+    window.showMaximized();
+  else
+    window.show();
+  QApplication::exec();
+  // A window closed without writing anything is a cancelled run for the editor.
+  outcome.status = window.hasWrittenResults() ? FrovQt::RunOutcome::Success : FrovQt::RunOutcome::Cancelled;
+  return outcome;
 }
 
 FrovQt::RunOutcome launchPluginHeadless(const char *command, FrovQt::InputMode inputMode,

@@ -17,6 +17,9 @@ struct RunOutcome {
 }  // namespace FrovQt
 
 FrovQt::RunOutcome launchPlugin();
+// The interactive run inside an existing application object: the main window until it closes;
+// success when an apply wrote results, cancelled otherwise.
+FrovQt::RunOutcome runMainWindow();
 FrovQt::RunOutcome launchPluginHeadless(const char *command, FrovQt::InputMode inputMode,
                                         FrovQt::OutputMode outputMode);
 FrovQt::RunOutcome launchPluginHeadlessUsingLastParameters();

@@ -1,0 +1,457 @@
+// The main window against the stand-in editor: its form, settings and first-run layout, start-up
+// and the restored filter, selection, search, parameters, preview, apply, OK, cancel and close,
+// the settings dialog, user updates, the older plug-in's faves, and what the run tells the editor.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QEventLoop>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSettings>
+#include <QSplitter>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "frov_qt/filters/filter_parameters_widget.h"
+#include "frov_qt/filters/filters_presenter.h"
+#include "frov_qt/host/launchers.h"
+#include "frov_qt/processing/identity.h"
+#include "frov_qt/processing/input_caches.h"
+#include "frov_qt/processing/parameters_cache.h"
+#include "frov_qt/processing/updater.h"
+#include "frov_qt/support/stand_in_host.h"
+#include "frov_qt/widgets/dialog_settings.h"
+#include "frov_qt/widgets/in_out_panel.h"
+#include "frov_qt/widgets/main_window.h"
+#include "frov_qt/widgets/preview_widget.h"
+#include "frov_qt/widgets/progress_info_widget.h"
+#include "frov_qt/widgets/search_field_widget.h"
+
+using frov_qt_test::StandInHost;
+
+namespace {
+
+// Filters of the test's own: a fill whose level is its parameter, a run that only ends when
+// aborted, one that fails, one whose declaration cannot be read, and one with nothing to preview.
+const char *const Catalogue =
+    "#@gui <b>Window tests</b>\n"
+    "#@gui Set Level : wt_level, wt_level\n"
+    "#@gui : Level = int(100,0,255)\n"
+    "#@gui Endless Loop : wt_endless, wt_endless\n"
+    "#@gui Always Failing : wt_fail, wt_fail\n"
+    "#@gui Broken Declaration : wt_level, wt_level\n"
+    "#@gui : Level = int(100,0,255\n"
+    "#@gui No Preview : wt_level, _none_\n"
+    "#@gui : Level = int(7,0,255)\n"
+    "wt_level :\n"
+    "  f ${1=100}\n"
+    "wt_endless :\n"
+    "  do while 1\n"
+    "wt_fail :\n"
+    "  error \"wt_fail: broken on purpose\"\n";
+
+bool runUntil(const std::function<bool()> &condition, int ms = 30000) {
+  QEventLoop loop;
+  QTimer poll, guard;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (condition()) loop.quit();
+  });
+  QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+  poll.start(2);
+  guard.start(ms);
+  if (!condition()) loop.exec();
+  return condition();
+}
+
+// Answers the next modal message boxes, one button each in order, as they show; records their
+// titles and texts.
+struct BoxAnswers {
+  QStringList titles, texts;
+  int seen() const { return titles.size(); }
+};
+std::shared_ptr<BoxAnswers> answerBoxes(QList<QMessageBox::StandardButton> buttons, bool checkTheBox = false) {
+  auto answers = std::make_shared<BoxAnswers>();
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [answers, buttons, checkTheBox, poll] {
+    auto *const box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (box && box->isVisible() && !box->property("answered").toBool()) {
+      box->setProperty("answered", true);
+      answers->titles << box->windowTitle();
+      answers->texts << box->text();
+      if (checkTheBox && box->checkBox()) box->checkBox()->setChecked(true);
+      box->button(buttons.value(answers->seen() - 1))->click();
+    }
+    if (answers->seen() < buttons.size()) QTimer::singleShot(5, *poll);
+  };
+  QTimer::singleShot(5, *poll);
+  return answers;
+}
+
+class MainWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    QSettings().clear();
+    // No network at start-up.
+    QSettings().setValue("Config/UpdatesPeriodicityValue", INT_MAX);
+    catalogueFile = FrovQt::path_rc(true) + "window_test_catalogue.frov";
+    QFile file(catalogueFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Catalogue);
+    file.close();
+    setenv("FROV_QT_SOURCES", catalogueFile.toLocal8Bit().constData(), 1);
+    StandInHost::reset(40, 30, 3, 10.f, "layer");
+    LayersExtentProxy::clear();
+    CroppedImageListProxy::clear();
+    CroppedActiveLayerProxy::clear();
+    FrovStdLib::Array.clear();
+  }
+  void TearDown() override {
+    window.reset();
+    unsetenv("FROV_QT_SOURCES");
+    QFile::remove(catalogueFile);
+    QSettings().clear();
+  }
+
+  // A window as the launcher opens it, after its start-up update has built the tree.
+  void start() {
+    DialogSettings::loadSettings();
+    window = std::make_unique<MainWindow>();
+    window->show();
+    ASSERT_TRUE(runUntil([this] { return presenter()->filtersModel().filterCount() > 0; }));
+    ASSERT_TRUE(runUntil([this] { return !child<ProgressInfoWidget>("progressInfoWidget")->isVisible(); }));
+  }
+
+  template <typename T>
+  T *child(const char *name) const {
+    T *const found = window->findChild<T *>(name);
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+  FiltersPresenter *presenter() const { return window->findChild<FiltersPresenter *>(); }
+
+  QString hashOf(const QString &plainName) const {
+    const FiltersModel &model = presenter()->filtersModel();
+    for (auto it = model.cbegin(); it != model.cend(); ++it)
+      if (it->plainText() == plainName) return it->hash();
+    ADD_FAILURE() << "no filter " << plainName.toStdString();
+    return QString();
+  }
+
+  // Selects a filter as a click in the tree does, and waits for its first preview.
+  void select(const QString &plainName, bool waitForPreview = true) {
+    presenter()->selectFilterFromHash(hashOf(plainName), true);
+    if (waitForPreview) waitForIdleProcessor();
+  }
+  void waitForIdleProcessor() {
+    ASSERT_TRUE(runUntil([this] { return child<QToolButton>("tbUpdateFilters")->isEnabled(); }));
+  }
+  float previewValue() const {
+    const auto &image = window->findChild<PreviewWidget *>("previewWidget")->image();
+    return image.is_empty() ? -1.f : image(0, 0, 0, 0);
+  }
+
+  QString catalogueFile;
+  std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(MainWindowTest, FormHasItsNamesTextsAndTheFormsOrder) {
+  QSettings().setValue("Config/PreviewPosition", "Right");
+  start();
+  const struct {
+    const char *name, *text;
+  } buttons[] = {{"pbCancel", "&Cancel"}, {"pbFullscreen", "&Fullscreen"}, {"pbApply", "&Apply"},
+                 {"pbOk", "&OK"},         {"pbSettings", "Settings..."}};
+  for (const auto &b : buttons) EXPECT_EQ(child<QPushButton>(b.name)->text(), b.text) << b.name;
+  EXPECT_EQ(child<QCheckBox>("cbInternetUpdate")->text(), "Internet");
+  EXPECT_EQ(child<QCheckBox>("cbPreview")->text(), "Preview");
+  const struct {
+    const char *name, *tip;
+  } tips[] = {{"tbAddFave", "Add fave"},
+              {"tbResetParameters", "Reset parameters to default values"},
+              {"tbUpdateFilters", "Update filters (Ctrl+R / F5)"},
+              {"tbRenameFave", "Rename fave"},
+              {"tbRemoveFave", "Remove fave"},
+              {"tbExpandCollapse", "Expand/Collapse all"},
+              {"tbSelectionMode", "Selection mode"}};
+  for (const auto &t : tips) EXPECT_EQ(child<QToolButton>(t.name)->toolTip(), t.tip) << t.name;
+  EXPECT_EQ(window->windowTitle(), FrovQt::pluginFullName());
+  EXPECT_EQ(child<QLabel>("messageLabel")->text(), "");
+  EXPECT_FALSE(child<QToolButton>("tbRenameFave")->isEnabled());
+  EXPECT_TRUE(child<QToolButton>("tbSelectionMode")->isCheckable());
+  QSplitter *const splitter = child<QSplitter>("splitter");
+  EXPECT_EQ(splitter->widget(0)->objectName(), "filtersFrame");
+  EXPECT_EQ(splitter->widget(2)->objectName(), "previewPanel");
+  EXPECT_EQ(splitter->handleWidth(), 6);
+  EXPECT_EQ(child<QSplitter>("verticalSplitter")->handleWidth(), 6);
+  // Setting the position that is current changes nothing.
+  window->setPreviewPosition(MainWindow::Right);
+  EXPECT_EQ(splitter->widget(2)->objectName(), "previewPanel");
+  window->setPreviewPosition(MainWindow::Left);
+  EXPECT_EQ(splitter->widget(0)->objectName(), "previewPanel");
+  EXPECT_EQ(splitter->widget(1)->objectName(), "filtersFrame");
+  EXPECT_EQ(child<QLabel>("logosLabel")->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+TEST_F(MainWindowTest, FirstRunTakesTwoThirdsOfTheScreenAndRecordsAnAbnormalExitUntilDestroyed) {
+  QSettings().setValue("OutputMessageModeIndex", 3);
+  QSettings().setValue("Config/VerticalSplitterSizeTop", 10);
+  start();
+  // Two thirds of the screen, unless the offscreen screen is smaller than the window can be.
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  QRect expected(0, 0, int(0.66 * available.width()), int(0.66 * available.height()));
+  expected.moveCenter(available.center());
+  EXPECT_EQ(window->geometry().topLeft(), expected.topLeft());
+  EXPECT_EQ(window->height(), expected.height());
+  EXPECT_GE(window->width(), expected.width());
+  EXPECT_EQ(child<QSplitter>("splitter")->widget(0)->objectName(), "previewPanel") << "Left by default";
+  EXPECT_TRUE(child<QCheckBox>("cbPreview")->isChecked());
+  EXPECT_FALSE(QSettings().value("LastExecution/ExitedNormally").toBool());
+  window.reset();
+  QSettings settings;
+  EXPECT_TRUE(settings.value("LastExecution/ExitedNormally").toBool());
+  EXPECT_EQ(settings.value("LastExecution/HostApplicationID").toUInt(), FrovQt::host_app_pid());
+  EXPECT_EQ(settings.value("LastExecution/frov_version").toInt(), 241);
+  EXPECT_FALSE(settings.contains("OutputMessageModeIndex"));
+  EXPECT_FALSE(settings.contains("Config/VerticalSplitterSizeTop"));
+  // No filter was selected: the vertical splitter's sizes are not stored.
+  EXPECT_FALSE(settings.contains("Config/ParamsVerticalSplitterSizeTop"));
+  EXPECT_EQ(settings.value("SelectedFilter").toString(), "");
+}
+
+TEST_F(MainWindowTest, DarkThemeSetsTheStyleSheetAndPalette) {
+  QSettings().setValue("Config/DarkTheme", true);
+  start();
+  EXPECT_EQ(qApp->styleSheet().size(), 681);
+  EXPECT_TRUE(qApp->styleSheet().contains("QSpinBox  { background: #505050; }"));
+  EXPECT_EQ(qApp->palette().color(QPalette::Window), QColor(53, 53, 53));
+  EXPECT_EQ(qApp->palette().color(QPalette::Disabled, QPalette::Text), QColor(128, 128, 128));
+  EXPECT_EQ(qApp->palette().color(QPalette::Link), QColor(150, 150, 150));
+  window.reset();
+  qApp->setStyleSheet(QString());
+  qApp->setPalette(qApp->style()->standardPalette());
+  QSettings().remove("Config/DarkTheme");
+  DialogSettings::loadSettings();
+}
+
+TEST_F(MainWindowTest, SelectingAFilterShowsItsPanelAndPreview) {
+  start();
+  EXPECT_TRUE(child<FilterParametersWidget>("filterParams")->filterHash().isEmpty());
+  EXPECT_FALSE(child<InOutPanel>("inOutSelector")->isVisible());
+  select("Set Level");
+  EXPECT_TRUE(child<QLabel>("filterName")->isVisible());
+  EXPECT_EQ(child<QLabel>("filterName")->text(), "<b>Set Level</b>");
+  EXPECT_TRUE(child<InOutPanel>("inOutSelector")->isVisible());
+  EXPECT_TRUE(child<QToolButton>("tbResetParameters")->isVisible());
+  EXPECT_EQ(child<FilterParametersWidget>("filterParams")->valueString(), "100");
+  ASSERT_TRUE(runUntil([this] { return previewValue() == 100.f; }));
+
+  // A parameter change reaches the preview.
+  child<FilterParametersWidget>("filterParams")->setValues({"42"}, true);
+  ASSERT_TRUE(runUntil([this] { return previewValue() == 42.f; }));
+  // With the preview off, changes start no run.
+  child<QCheckBox>("cbPreview")->setChecked(false);
+  const int reads = StandInHost::reads;
+  child<FilterParametersWidget>("filterParams")->setValues({"43"}, true);
+  QTest::qWait(50);
+  EXPECT_EQ(StandInHost::reads, reads);
+}
+
+TEST_F(MainWindowTest, SearchNarrowsTheTreeAndEscapeClearsIt) {
+  start();
+  QLineEdit *const edit = child<SearchFieldWidget>("searchField")->findChild<QLineEdit *>();
+  ASSERT_NE(edit, nullptr);
+  QTest::keyClicks(edit, "endless");
+  EXPECT_EQ(child<SearchFieldWidget>("searchField")->text(), "endless");
+  QTest::keyClick(window.get(), Qt::Key_Escape);
+  EXPECT_EQ(child<SearchFieldWidget>("searchField")->text(), "");
+}
+
+TEST_F(MainWindowTest, DeclarationErrorsMakeTheSelectionInvalidAndRunNothing) {
+  start();
+  select("Broken Declaration", false);
+  EXPECT_TRUE(presenter()->currentFilter().isInvalid());
+  EXPECT_TRUE(child<FilterParametersWidget>("filterParams")->findChild<QLabel *>() != nullptr);
+  const int writes = StandInHost::writes;
+  child<QPushButton>("pbApply")->click();
+  QTest::qWait(50);
+  EXPECT_EQ(StandInHost::writes, writes);
+}
+
+TEST_F(MainWindowTest, ApplyWritesAndStaysOpenAndOkAfterItClosesWithoutASecondRun) {
+  start();
+  select("Set Level");
+  child<QPushButton>("pbApply")->click();
+  ASSERT_TRUE(runUntil([] { return StandInHost::writes == 1; }));
+  ASSERT_TRUE(runUntil([this] { return child<QPushButton>("pbOk")->isEnabled(); }));
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(window->hasWrittenResults());
+  // The remove and rename buttons come back enabled after a run, fave or not.
+  EXPECT_TRUE(child<QToolButton>("tbRemoveFave")->isEnabled());
+  waitForIdleProcessor();
+  child<QPushButton>("pbOk")->click();
+  ASSERT_TRUE(runUntil([this] { return !window->isVisible(); }));
+  EXPECT_EQ(StandInHost::writes, 1);
+}
+
+TEST_F(MainWindowTest, AFailingApplyShowsTheErrorBoxAndWritesNothing) {
+  start();
+  select("Always Failing");
+  auto box = answerBoxes({QMessageBox::Close});
+  child<QPushButton>("pbApply")->click();
+  ASSERT_TRUE(runUntil([&] { return box->seen() == 1; }));
+  EXPECT_EQ(box->titles[0], "Error");
+  EXPECT_TRUE(box->texts[0].contains("wt_fail: broken on purpose")) << box->texts[0].toStdString();
+  EXPECT_EQ(StandInHost::writes, 0);
+  EXPECT_FALSE(window->hasWrittenResults());
+  EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(MainWindowTest, CancelDuringARunAsksAndClosesOnceTheJobEnded) {
+  start();
+  select("Endless Loop", false);
+  ASSERT_TRUE(runUntil([this] { return !child<QToolButton>("tbUpdateFilters")->isEnabled(); }));
+  // No, then No again to the close request's own question: everything keeps running.
+  auto noes = answerBoxes({QMessageBox::No, QMessageBox::No});
+  child<QPushButton>("pbCancel")->click();
+  ASSERT_EQ(noes->seen(), 2);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_FALSE(child<QToolButton>("tbUpdateFilters")->isEnabled()) << "the run goes on";
+  EXPECT_EQ(noes->titles[0], "Confirmation");
+  EXPECT_EQ(noes->texts[0], "A frov command is running.<br>Do you really want to close the plugin?");
+
+  auto yes = answerBoxes({QMessageBox::Yes});
+  child<QPushButton>("pbCancel")->click();
+  ASSERT_EQ(yes->seen(), 1);
+  ASSERT_TRUE(runUntil([this] { return !window->isVisible(); }));
+  EXPECT_FALSE(window->hasWrittenResults());
+}
+
+TEST_F(MainWindowTest, AFrameCloseDuringARunCancelsItAndTheNextCloseIsAccepted) {
+  start();
+  select("Endless Loop", false);
+  ASSERT_TRUE(runUntil([this] { return !child<QToolButton>("tbUpdateFilters")->isEnabled(); }));
+  auto yes = answerBoxes({QMessageBox::Yes});
+  window->close();
+  ASSERT_EQ(yes->seen(), 1);
+  EXPECT_TRUE(window->isVisible());
+  window->close();
+  EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(MainWindowTest, TheRestoredFilterNeedsANormalExitUnderTheSameHostProcess) {
+  const struct {
+    bool exitedNormally, sameHost, restored;
+  } cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+  for (const auto &c : cases) {
+    start();
+    const QString hash = hashOf("Set Level");
+    window.reset();
+    QSettings settings;
+    settings.setValue("SelectedFilter", hash);
+    settings.setValue("LastExecution/ExitedNormally", c.exitedNormally);
+    settings.setValue("LastExecution/HostApplicationID", c.sameHost ? FrovQt::host_app_pid() : 1u);
+    start();
+    EXPECT_EQ(presenter()->currentFilter().hash == hash, c.restored) << c.exitedNormally << c.sameHost;
+    window.reset();
+  }
+}
+
+TEST_F(MainWindowTest, MessagesOfTheUpdateButtonAndTheMessageLine) {
+  start();
+  child<QCheckBox>("cbInternetUpdate")->setChecked(false);
+  QTest::keyClick(window.get(), Qt::Key_F5);
+  QLabel *const message = child<QLabel>("messageLabel");
+  ASSERT_TRUE(runUntil([&] { return message->text() == "No download was needed."; }));
+  ASSERT_TRUE(runUntil([this] { return child<QToolButton>("tbUpdateFilters")->isEnabled(); }));
+  // The line clears itself after its time.
+  ASSERT_TRUE(runUntil([&] { return message->text().isEmpty(); }, 6000));
+}
+
+TEST_F(MainWindowTest, GtkFavesQuestionWithDontAskAgainIsNotAskedAgain) {
+  QFile gtk(FrovQt::path_rc(true) + "gimp_faves");
+  ASSERT_TRUE(gtk.open(QIODevice::WriteOnly));
+  gtk.write("{My Level}{Set Level}{wt_level}{wt_level}{12}\n");
+  gtk.close();
+  auto box = answerBoxes({QMessageBox::No}, true);
+  start();
+  ASSERT_EQ(box->seen(), 1);
+  EXPECT_EQ(box->titles[0], "Import faves");
+  EXPECT_TRUE(QSettings().value("Faves/ImportedGTK179").toBool());
+  window.reset();
+  // No question at the next start: nothing to answer it.
+  start();
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  gtk.remove();
+}
+
+TEST_F(MainWindowTest, SettingsDialogAppliesThePositionKeepingEachPanelsWidth) {
+  QSettings().setValue("Config/PreviewPosition", "Right");
+  start();
+  // Room for the asked widths, which the offscreen screen's two thirds would not leave.
+  window->resize(1400, 800);
+  QSplitter *const splitter = child<QSplitter>("splitter");
+  QCoreApplication::processEvents();
+  splitter->setSizes({400, 300, 600});
+  QCoreApplication::processEvents();
+  const QList<int> before = splitter->sizes();
+  QTimer::singleShot(50, [] {
+    auto *const dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QRadioButton *>("rbLeftPreview")->click();
+    dialog->findChild<QPushButton *>("pbOk")->click();
+  });
+  child<QPushButton>("pbSettings")->click();
+  EXPECT_EQ(DialogSettings::previewPosition(), FrovQt::PreviewOnLeft);
+  EXPECT_EQ(splitter->widget(0)->objectName(), "previewPanel");
+  QCoreApplication::processEvents();
+  const QList<int> after = splitter->sizes();
+  EXPECT_EQ(after.value(0), before.value(2));
+  EXPECT_EQ(after.value(1), before.value(0));
+  EXPECT_EQ(after.value(2), before.value(1));
+  EXPECT_EQ(QSettings().value("Config/PreviewPosition").toString(), "Left");
+}
+
+// The editor used to receive success whatever happened in the window.
+TEST_F(MainWindowTest, TheEditorIsToldCancelWithoutAWriteAndSuccessAfterOne) {
+  DialogSettings::loadSettings();
+  QTimer::singleShot(0, [] {
+    QTimer::singleShot(200, [] {
+      for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<MainWindow *>(w)) w->close();
+    });
+  });
+  EXPECT_EQ(runMainWindow().status, FrovQt::RunOutcome::Cancelled);
+
+  // An apply that wrote, then OK: success.
+  QTimer::singleShot(0, [this] {
+    MainWindow *found = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *const m = qobject_cast<MainWindow *>(w)) found = m;
+    ASSERT_NE(found, nullptr);
+    runUntil([found] { return found->findChild<FiltersPresenter *>()->filtersModel().filterCount() > 0; });
+    FiltersPresenter *const p = found->findChild<FiltersPresenter *>();
+    const FiltersModel &model = p->filtersModel();
+    for (auto it = model.cbegin(); it != model.cend(); ++it)
+      if (it->plainText() == "Set Level") p->selectFilterFromHash(it->hash(), true);
+    found->findChild<QPushButton *>("pbOk")->click();
+  });
+  EXPECT_EQ(runMainWindow().status, FrovQt::RunOutcome::Success);
+  EXPECT_EQ(StandInHost::writes, 1);
+}
+
+}  // namespace
