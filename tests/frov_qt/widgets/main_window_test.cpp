@@ -20,7 +20,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QMouseEvent>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QSettings>
 #include <QSplitter>
 #include <QTest>
@@ -58,6 +60,8 @@ const char *const Catalogue =
     "#@gui : Level = int(100,0,255\n"
     "#@gui No Preview : wt_level, _none_\n"
     "#@gui : Level = int(7,0,255)\n"
+    "#@gui Point Place : wt_level, wt_level\n"
+    "#@gui : Center = point(50,50)\n"
     "wt_level :\n"
     "  f ${1=100}\n"
     "wt_endless :\n"
@@ -424,6 +428,59 @@ TEST_F(MainWindowTest, SettingsDialogAppliesThePositionKeepingEachPanelsWidth) {
   EXPECT_EQ(after.value(1), before.value(0));
   EXPECT_EQ(after.value(2), before.value(1));
   EXPECT_EQ(QSettings().value("Config/PreviewPosition").toString(), "Left");
+}
+
+void sendMouse(QWidget *widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+  // Offscreen, QTest's moves do not drag: the events are made here.
+  QMouseEvent event(type, at, widget->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                    buttons, Qt::NoModifier);
+  QApplication::sendEvent(widget, &event);
+}
+
+void drag(QWidget *widget, QPoint from, QPoint to) {
+  sendMouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton);
+  for (int step = 1; step <= 4; ++step)
+    sendMouse(widget, QEvent::MouseMove, from + (to - from) * step / 4, Qt::LeftButton);
+  sendMouse(widget, QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+TEST_F(MainWindowTest, AReleasedKeypointDragGivesOneNotifiedChangeAndOnePreview) {
+  start();
+  window->resize(1200, 800);
+  select("Point Place");
+  PreviewWidget *const preview = child<PreviewWidget>("previewWidget");
+  ASSERT_EQ(preview->keypoints().size(), 1);
+  FilterParametersWidget *const panel = child<FilterParametersWidget>("filterParams");
+  EXPECT_EQ(panel->valueString(), "50,50");
+  QSignalSpy changes(panel, &FilterParametersWidget::valueChanged);
+  const QPoint from = preview->keypointToPointInWidget(preview->keypoints()[0]);
+  drag(preview, from, from + QPoint(30, 20));
+  EXPECT_EQ(changes.count(), 1);
+  EXPECT_NE(panel->valueString(), "50,50");
+  // The fill takes the point's coordinates as its values: the preview follows the dropped point.
+  const float x = panel->valueString().split(',').value(0).toFloat();
+  ASSERT_TRUE(runUntil([&] { return previewValue() == x; }));
+  const QPointF moved = preview->keypoints().position(0);
+  EXPECT_GT(moved.x(), 50.0);
+  EXPECT_GT(moved.y(), 50.0);
+}
+
+TEST_F(MainWindowTest, ZoomAndPanAskForThePreviewOfTheVisiblePart) {
+  StandInHost::reset(400, 300, 3, 10.f, "layer");
+  start();
+  window->resize(1200, 800);
+  select("Set Level");
+  PreviewWidget *const preview = child<PreviewWidget>("previewWidget");
+  for (int i = 0; i < 8; ++i) preview->zoomIn();
+  // The zoom is reported after it stays for a while; the preview then reads the visible part.
+  ASSERT_TRUE(runUntil([] { return !StandInHost::readLog.empty() && StandInHost::readLog.back().width > 0 &&
+                                   StandInHost::readLog.back().width < 0.99; }));
+  waitForIdleProcessor();
+  const double xBefore = StandInHost::readLog.back().x;
+  const QPoint middle = preview->rect().center();
+  drag(preview, middle, middle + QPoint(60, 0));
+  ASSERT_TRUE(runUntil([xBefore] { return StandInHost::readLog.back().x != xBefore; }));
+  EXPECT_LT(StandInHost::readLog.back().x, xBefore) << "dragging to the right shows what was at the left";
 }
 
 // The editor used to receive success whatever happened in the window.
