@@ -144,7 +144,9 @@ xdotool search --onlyvisible --name "^$title\$" > /dev/null 2>&1 && fail "OK did
 # The third call opens in the dark theme; Cancel closes it with nothing written.
 dark=$(find_window "^$title\$") || fail "the window did not open again"
 if [ -n "$dark" ]; then
-  shoot_until "$dark" "$shots/window_dark_theme.png" "53,53,53" 20000 || fail "no dark window"
+  # The same host process and a normal exit: the last filter comes back, with its preview.
+  shoot_until "$dark" "$shots/window_dark_theme.png" "200,200,200" 2000 || fail "the filter was not restored"
+  [ "$(count_colour "$shots/window_dark_theme.png" "53,53,53")" -ge 20000 ] || fail "the window is not dark"
   eval "$(xdotool getwindowgeometry --shell "$dark")"
   xdotool windowfocus "$dark" sleep 0.2 key alt+c
 fi
