@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QMouseEvent>
+#include <QNetworkProxyFactory>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSettings>
@@ -29,6 +30,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "frov/version.h"
 #include "frov_qt/filters/filter_parameters_widget.h"
 #include "frov_qt/filters/filters_presenter.h"
 #include "frov_qt/host/launchers.h"
@@ -36,6 +38,7 @@
 #include "frov_qt/processing/input_caches.h"
 #include "frov_qt/processing/parameters_cache.h"
 #include "frov_qt/processing/updater.h"
+#include "frov_qt/support/loopback_https_server.h"
 #include "frov_qt/support/stand_in_host.h"
 #include "frov_qt/widgets/dialog_settings.h"
 #include "frov_qt/widgets/in_out_panel.h"
@@ -147,6 +150,13 @@ class MainWindowTest : public testing::Test {
     return found;
   }
   FiltersPresenter *presenter() const { return window->findChild<FiltersPresenter *>(); }
+
+  bool hasFilter(const QString &plainName) const {
+    const FiltersModel &model = presenter()->filtersModel();
+    for (auto it = model.cbegin(); it != model.cend(); ++it)
+      if (it->plainText() == plainName) return true;
+    return false;
+  }
 
   QString hashOf(const QString &plainName) const {
     const FiltersModel &model = presenter()->filtersModel();
@@ -384,6 +394,54 @@ TEST_F(MainWindowTest, MessagesOfTheUpdateButtonAndTheMessageLine) {
   ASSERT_TRUE(runUntil([this] { return child<QToolButton>("tbUpdateFilters")->isEnabled(); }));
   // The line clears itself after its time.
   ASSERT_TRUE(runUntil([&] { return message->text().isEmpty(); }, 6000));
+}
+
+TEST_F(MainWindowTest, TheUpdateButtonDownloadsNewFiltersOrListsTheErrors) {
+  // Nothing beyond 127.0.0.1, whatever proxy the environment names.
+  QNetworkProxyFactory::setUseSystemConfiguration(false);
+  LoopbackHttpsServer server;
+  QString error;
+  ASSERT_TRUE(server.start(&error)) << error.toStdString();
+  setenv("FROV_QT_UPDATE_SERVER", server.url("").chopped(1).toUtf8().constData(), 1);
+  const QString extra = server.url("extra.frov");
+  const QString update = QString("update%1.frov").arg(frov_version);
+  setenv("FROV_QT_SOURCES", (catalogueFile + " " + extra).toUtf8().constData(), 1);
+  // The downloaded copies go on every path: later windows of this program would read them.
+  struct Cleanup {
+    std::function<void()> run;
+    ~Cleanup() { run(); }
+  } cleanup{[&] {
+    window.reset();
+    unsetenv("FROV_QT_UPDATE_SERVER");
+    QFile::remove(Updater::localFilename(extra));
+    QFile::remove(FrovQt::path_rc(true) + update);
+  }};
+  server.setAnswer(update, LoopbackHttpsServer::text("#@frov\n"));
+  server.setAnswer("extra.frov",
+                   LoopbackHttpsServer::text("#@frov\n#@gui <b>Downloaded</b>\n#@gui Fresh Download : wt_level\n"));
+  start();
+  EXPECT_FALSE(hasFilter("Fresh Download")) << "no network at start-up";
+  EXPECT_TRUE(server.requestedPaths().isEmpty());
+
+  auto done = answerBoxes({QMessageBox::Ok});
+  child<QToolButton>("tbUpdateFilters")->click();
+  ASSERT_TRUE(runUntil([&] { return done->seen() == 1; }));
+  EXPECT_EQ(done->titles[0], "Update completed");
+  EXPECT_EQ(done->texts[0], "Filter definitions have been updated.");
+  ASSERT_TRUE(runUntil([this] { return child<QToolButton>("tbUpdateFilters")->isEnabled(); }));
+  EXPECT_TRUE(hasFilter("Fresh Download"));
+  EXPECT_TRUE(hasFilter("Set Level"));
+
+  server.setAnswer("extra.frov", LoopbackHttpsServer::status(404));
+  auto failed = answerBoxes({QMessageBox::Ok});
+  child<QToolButton>("tbUpdateFilters")->click();
+  ASSERT_TRUE(runUntil([&] { return failed->seen() == 1; }));
+  EXPECT_EQ(failed->titles[0], "Update error");
+  EXPECT_EQ(failed->texts[0], "The update could not be achieved<br>because of the following errors:<br><br/>"
+                              "Error downloading " + extra);
+  ASSERT_TRUE(runUntil([this] { return child<QToolButton>("tbUpdateFilters")->isEnabled(); }));
+  // The copy of the last good download still serves.
+  EXPECT_TRUE(hasFilter("Fresh Download"));
 }
 
 TEST_F(MainWindowTest, GtkFavesQuestionWithDontAskAgainIsNotAskedAgain) {
