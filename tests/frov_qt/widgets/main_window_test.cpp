@@ -93,8 +93,9 @@ struct BoxAnswers {
 };
 std::shared_ptr<BoxAnswers> answerBoxes(QList<QMessageBox::StandardButton> buttons, bool checkTheBox = false) {
   auto answers = std::make_shared<BoxAnswers>();
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [answers, buttons, checkTheBox, poll] {
+  // Goes once every box is answered.
+  QTimer *const poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [answers, buttons, checkTheBox, poll] {
     auto *const box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
     if (box && box->isVisible() && !box->property("answered").toBool()) {
       box->setProperty("answered", true);
@@ -103,9 +104,9 @@ std::shared_ptr<BoxAnswers> answerBoxes(QList<QMessageBox::StandardButton> butto
       if (checkTheBox && box->checkBox()) box->checkBox()->setChecked(true);
       box->button(buttons.value(answers->seen() - 1))->click();
     }
-    if (answers->seen() < buttons.size()) QTimer::singleShot(5, *poll);
-  };
-  QTimer::singleShot(5, *poll);
+    if (answers->seen() >= buttons.size()) poll->deleteLater();
+  });
+  poll->start(5);
   return answers;
 }
 
