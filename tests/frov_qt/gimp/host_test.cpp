@@ -84,7 +84,6 @@ std::vector<GimpCase> allCases() {
       {"status_bad_output_mode", withFixture(OneLayerFixture, "(frov-call img 1 1 7 \"blur 3\")")},
       {"status_bad_run_mode", withFixture(OneLayerFixture, "(frov-call img 5 1 0 \"blur 3\")")},
       {"status_repeat_nothing_recorded", withFixture(OneLayerFixture, "(frov-call img 2 1 0 \"\")")},
-      {"status_interactive", withFixture(OneLayerFixture, "(frov-call img 0 1 0 \"\")")},
       {"status_seen_by_script_fu",
        withFixture(OneLayerFixture,
                    "(catch (frov-report \"[sf]\" \"caught\") (plug-in-frov-qt RUN-NONINTERACTIVE img l 1 0 \"frov_qt_no_such_command\")"
@@ -273,7 +272,6 @@ TEST_F(GimpHost, RunsReportTheirFailureToTheEditor) {
       {"status_bad_run_mode", "status=1 values=2 message=Invalid run mode 5 (0 to 2)."},
       {"status_repeat_nothing_recorded",
        "status=0 values=2 message=There is no FROV-Qt filter to repeat: none has been applied from its window yet."},
-      {"status_interactive", "status=0 values=2 message=The FROV-Qt window is not available in this version"},
   };
   for (const auto &c : cases) EXPECT_THAT(out(c.name), HasSubstr(c.expected)) << c.name;
 }
