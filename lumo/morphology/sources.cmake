@@ -8,4 +8,5 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/watershed.cpp
   ${CMAKE_CURRENT_LIST_DIR}/graph_dijkstra.cpp
   ${CMAKE_CURRENT_LIST_DIR}/kernel_morphology.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/streamline.cpp
 )
