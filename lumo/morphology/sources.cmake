@@ -9,4 +9,5 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/graph_dijkstra.cpp
   ${CMAKE_CURRENT_LIST_DIR}/kernel_morphology.cpp
   ${CMAKE_CURRENT_LIST_DIR}/streamline.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/displacement.cpp
 )

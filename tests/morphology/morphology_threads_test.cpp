@@ -136,3 +136,32 @@ TEST(MorphologyThreads, ErosionAndDilationByKernels) {
                                     small.get_dilate(bumps, false, true), solid.get_erode(bumps, true, false)};
   });
 }
+
+TEST(MorphologyThreads, DisplacementFields) {
+  // Several blocks of lines in each case, so the sweep's block borders are crossed.
+  const Lumo<float> target = varied<float>(100, 400, 1, 2, 47), volume = varied<float>(20, 20, 60, 1, 49);
+  Lumo<float> source(target, false), solid_source(volume, false);
+  source.shift(1, -1, 0, 0, 1);
+  solid_source.shift(0, 1, 1, 0, 1);
+  Lumo<float> guide(100, 400, 1, 3, 0.0f);
+  for (unsigned int y = 0; y < 400; y += 37) {
+    guide(50, y, 0, 0) = 1.5f;
+    guide(50, y, 0, 2) = 1;
+  }
+  expect_same_bits_everywhere<float>([&] {
+    return std::vector<Lumo<float>>{target.get_displacement(source, 0.1f, 6, 2, 6),
+                                    target.get_displacement(source, -0.2f, 6, 1, 4, true),
+                                    target.get_displacement(source, 0.1f, 6, 1, 3, false, guide),
+                                    volume.get_displacement(solid_source, 0.1f, 6, 1, 4),
+                                    volume.get_displacement(solid_source, -0.1f, 6, 1, 3, true)};
+  });
+}
+
+TEST(MorphologyThreads, Streamlines) {
+  // Traced on the calling thread; the field is read the same way under every setting.
+  const Lumo<float> field = varied<float>(31, 29, 1, 2, 50), solid = varied<float>(13, 11, 9, 3, 51);
+  expect_same_bits_everywhere<float>([&] {
+    return std::vector<Lumo<float>>{field.get_streamline(15, 14, 0, 50, 0.01f, 3, false, true),
+                                    solid.get_streamline(6, 5, 4, 50, 0.01f, 2)};
+  });
+}
