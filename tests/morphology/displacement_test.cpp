@@ -169,3 +169,24 @@ TEST(Displacement, AbortBetweenIterationsLeavesTheInstance) {
   lumo::set_abort_flag_hook(nullptr);
   EXPECT_EQ(img.displacement(before, 0.1f, 5, 1, 10)._spectrum, 2U);
 }
+
+TEST(Displacement, PrecisionZeroEndsAScaleOnceTheEnergyFallsByLessThanOnePerPixel) {
+  const Lumo<float> source = blob(30, 26, 1, 14, 12, 0, 5), img = blob(30, 26, 1, 15, 12, 0, 5);
+  const Lumo<float> two = img.get_displacement(source, 0.1f, 0, 1, 2);
+  // The first iteration never ends a scale; the second falls by far less than 1 per pixel.
+  EXPECT_TRUE(same_image(img.get_displacement(source, 0.1f, 0, 1, 1000), two));
+  EXPECT_FALSE(same_image(img.get_displacement(source, 0.1f, 0, 1, 1), two));
+  EXPECT_FALSE(same_image(img.get_displacement(source, 0.1f, 8, 1, 1000), two));
+}
+
+TEST(Displacement, NaNValuesNeitherCrashNorStopTheCount) {
+  Lumo<float> img = blob(20, 18, 1, 9, 9, 0, 4), source = blob(20, 18, 1, 10, 9, 0, 4);
+  img(4, 5) = std::numeric_limits<float>::quiet_NaN();
+  source(11, 3) = std::numeric_limits<float>::infinity();
+  for (const float smoothness : {0.1f, -0.1f})
+    for (const bool is_backward : {false, true}) {
+      const Lumo<float> field = img.get_displacement(source, smoothness, 5, 0, 8, is_backward);
+      EXPECT_EQ(field._width, 20U);
+      EXPECT_EQ(field._spectrum, 2U);
+    }
+}
