@@ -208,7 +208,7 @@ Lumo<float> Lumo<T>::_streamline(const tfunc &func, const float x, const float y
       align(s1, p, is_oriented);
       vector3 s2 = sample(func, X + s1.x, Y + s1.y, Z + s1.z, dl2);
       align(s2, p, is_oriented);
-      // The last sample at the half step of the third, as the tracer has always done.
+      // The last sample at the half step of the third, P + s2, not at its full step.
       vector3 s3 = sample(func, X + s2.x, Y + s2.y, Z + s2.z, dl2);
       align(s3, p, is_oriented);
       u = {(s0.x + s3.x) * 0.33333334f + (s1.x + s2.x) * 0.6666667f,
