@@ -186,7 +186,8 @@ TEST(FilterCatalogue, FoldersFiltersAndDeclarationsRead) {
     for (const std::string &p : problems) ADD_FAILURE() << f.name << ": " << p;
   }
   EXPECT_EQ(folders, (std::set<std::string>{"Colors", "Geometry", "Details", "Contours", "Alpha and Layers", "Blur",
-                                          "Sharpen", "Denoise", "Edges", "Frequency", "Patterns", "Text"}));
+                                          "Sharpen", "Denoise", "Edges", "Frequency", "Patterns", "Text",
+                                          "Morphology", "Segmentation"}));
 }
 
 TEST(FilterCatalogue, EveryFilterRunsWithItsDefaultsOnEveryKindOfLayer) {
