@@ -79,6 +79,28 @@ class GimpRuns : public testing::Test {
                                   "(frov-describe-image \"[after]\" img)")},
             {"fv_caption", withLayer("(frov-call img 1 1 0 \"fv_caption Hi,8,0,255,255,255,0,0,0,1\") "
                                      "(frov-report \"[pixel]\" (frov-pixel l 9 7))")},
+            // The morphology and segmentation filters, each once, in place; some on a layer made
+            // half white first, so that an edge runs down its middle.
+            {"fv_erode", withLayer("(frov-call img 1 1 0 \"fill x<5?i:255 fv_erode 1,1\") "
+                                   "(frov-report \"[pixel]\" (frov-pixel l 5 3) \" \" (frov-pixel l 7 3))")},
+            {"fv_dilate", withLayer("(frov-call img 1 1 0 \"fill x<5?i:255 fv_dilate 1,0\") "
+                                    "(frov-report \"[pixel]\" (frov-pixel l 4 3) \" \" (frov-pixel l 2 3))")},
+            {"fv_opening", withLayer("(frov-call img 1 1 0 \"fv_opening\") (frov-report \"[pixel]\" (frov-pixel l 5 3))")},
+            {"fv_closing", withLayer("(frov-call img 1 1 0 \"fv_closing\") (frov-report \"[pixel]\" (frov-pixel l 5 3))")},
+            {"fv_morphological_gradient",
+             withLayer("(frov-call img 1 1 0 \"fill x<5?i:255 fv_morphological_gradient\") "
+                       "(frov-report \"[pixel]\" (frov-pixel l 4 3) \" \" (frov-pixel l 1 3))")},
+            {"fv_tophat", withLayer("(frov-call img 1 1 0 \"fv_tophat\") (frov-report \"[pixel]\" (frov-pixel l 5 3))")},
+            {"fv_distance_glow",
+             withLayer("(frov-call img 1 1 0 \"fill x<5?i:255 fv_distance_glow 128,5\") "
+                       "(frov-report \"[pixel]\" (frov-pixel l 5 3) \" \" (frov-pixel l 0 3))")},
+            {"fv_label_regions", withLayer("(frov-call img 1 1 0 \"fv_label_regions\") "
+                                           "(frov-report \"[pixel]\" (frov-pixel l 5 3))")},
+            {"fv_watershed", withLayer("(frov-call img 1 1 0 \"fv_watershed\") "
+                                       "(frov-report \"[pixel]\" (frov-pixel l 5 3))")},
+            {"fv_region_outlines",
+             withLayer("(frov-call img 1 1 0 \"fill x<5?i:255 fv_region_outlines 0,0,255,0,0,1\") "
+                       "(frov-report \"[pixel]\" (frov-pixel l 4 3) \" \" (frov-pixel l 2 3))")},
         },
         Settings);
   }
@@ -135,6 +157,33 @@ TEST_F(GimpRuns, ThePatternAndTextFiltersOfTheCatalogueRun) {
       {"fv_text", "[after] image size=10,8 base=0 layers=1 active=L"},
       // The band covers the layer, black where the text leaves it.
       {"fv_caption", "[pixel] 0,0,0"},
+  };
+  for (const auto &c : cases) {
+    const std::string o = session->output(c.name);
+    EXPECT_THAT(o, HasSubstr("[call] status=3 values=1")) << c.name;
+    EXPECT_THAT(o, HasSubstr(c.expected)) << c.name;
+  }
+}
+
+TEST_F(GimpRuns, TheMorphologyAndSegmentationFiltersOfTheCatalogueRun) {
+  const struct {
+    const char *name, *expected;
+  } cases[] = {
+      // The disc of radius 1 darkens x = 5, next to the edge; x = 7 stays white.
+      {"fv_erode", "[pixel] 10,20,30 255,255,255"},
+      {"fv_dilate", "[pixel] 255,255,255 10,20,30"},
+      // A flat layer: opening and closing keep it, the top-hat finds no detail.
+      {"fv_opening", "[pixel] 10,20,30"},
+      {"fv_closing", "[pixel] 10,20,30"},
+      {"fv_morphological_gradient", "[pixel] 245,235,225 0,0,0"},
+      {"fv_tophat", "[pixel] 0,0,0"},
+      // White on the bright half, black five pixels away from it.
+      {"fv_distance_glow", "[pixel] 255,255,255 0,0,0"},
+      // One region, label 0; the threshold seeds one dark region, label 1.
+      {"fv_label_regions", "[pixel] 80,160,40"},
+      {"fv_watershed", "[pixel] 127,32,0"},
+      // The outline runs along the dark side of the edge.
+      {"fv_region_outlines", "[pixel] 255,0,0 10,20,30"},
   };
   for (const auto &c : cases) {
     const std::string o = session->output(c.name);
