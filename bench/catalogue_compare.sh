@@ -8,6 +8,7 @@
 # (bench/frov_qt_preview_bench, execute() to the preview picture, cache warm) beside the interpreter
 # alone running the same line on a fresh copy of the same list, with the difference and the bound
 # 2 ms + 10 % of the interpreter.
+# Prints the processor and the vector set ours runs with first.
 # Usage: bench/catalogue_compare.sh [path/to/frov_qt_catalogue_bench [path/to/frov_qt_preview_bench]]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -15,7 +16,26 @@ bench=${1:-$root/build/bench/frov_qt_catalogue_bench}
 preview=${2:-$(dirname "$bench")/frov_qt_preview_bench}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-echo "processor: $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)"
+# Our vector set: a benchmark program of this build answers (LUMO_SIMD_LIMIT lowers it), else the
+# widest the processor's flags allow, lowered by the limit. No peer runs here.
+ours_level() {
+  local b level flags
+  for b in math_bench resize_bench lists_bench; do
+    if [ -x "$(dirname "$bench")/$b" ] && level=$("$(dirname "$bench")/$b" --simd-level 2>/dev/null); then
+      echo "$level"; return
+    fi
+  done
+  flags=$(grep -m1 '^flags' /proc/cpuinfo)
+  case " $flags " in
+    *" avx512f "*) level=avx512 ;; *" avx2 "*) level=avx2 ;; *" avx "*) level=avx ;; *) level=baseline ;;
+  esac
+  case ${LUMO_SIMD_LIMIT:-}:$level in
+    baseline:*) level=baseline ;; avx:avx2|avx:avx512) level=avx ;; avx2:avx512) level=avx2 ;;
+  esac
+  echo "$level (from the processor's flags)"
+}
+echo "processor: $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1) ($(nproc) cores usable here)"
+echo "ours runs: $(ours_level) (LUMO_SIMD_LIMIT=${LUMO_SIMD_LIMIT:-unset})"
 "$bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_out="$work/bench.json" --benchmark_out_format=json > /dev/null
 /usr/bin/python3 - "$work/bench.json" <<'PY'

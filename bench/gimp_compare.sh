@@ -6,7 +6,13 @@
 # whole call of plug-in-frov-qt; then whole calls on a 1x1 layer against GIMP's own despeckle (a
 # plug-in process of its own) and gauss (run inside the editor), in alternating rounds.
 # The plug-in's timing log (FROV_QT_TIMING) tells where its whole calls go.
-# Prints medians and ratios to GIMP's invert and levels; the exchange's pixels are checked.
+# Prints medians and ratios to GIMP's invert and levels; the exchange's pixels are checked, and so
+# are GIMP's invert and levels in the same session (on a 16x1 8-bit gamma layer: invert exactly
+# 255 - v, levels within 1 of round(255 clamp((v/255 - 0.1) / 0.8)^(1/1.2))). Both sides' figures
+# are medians; the whole calls alternate their order by round, the layer rounds keep a fixed order.
+# Prints the processor and the vector set each side runs with: ours from a benchmark program's
+# --simd-level (LUMO_SIMD_LIMIT lowers it, and reaches the plug-in through GIMP), GIMP/GEGL's the
+# widest its processor flags allow.
 # Usage: bench/gimp_compare.sh [build folder]   (default build/release)
 #   LUMO_GIMP_BENCH_SIZE=WxH, LUMO_GIMP_BENCH_ROUNDS=N, LUMO_GIMP_BENCH_PRECISIONS="150 600 ..."
 #   (GIMP precision numbers: 150 8-bit gamma, the default; 100 8-bit linear, 250 16-bit gamma,
@@ -29,6 +35,29 @@ precisions=${LUMO_GIMP_BENCH_PRECISIONS:-150 250 600}
 command=${LUMO_GIMP_BENCH_COMMAND:-fill 255-i}
 call_rounds=${LUMO_GIMP_BENCH_CALL_ROUNDS:-9}
 
+# The widest vector set the processor's flags allow.
+flags_level() {
+  local flags
+  flags=$(grep -m1 '^flags' /proc/cpuinfo)
+  case " $flags " in
+    *" avx512f "*) echo avx512 ;; *" avx2 "*) echo avx2 ;; *" avx "*) echo avx ;; *) echo baseline ;;
+  esac
+}
+# Ours: a benchmark program of this build answers, else the processor's set lowered by the limit.
+ours_level() {
+  local b level
+  for b in math_bench resize_bench lists_bench; do
+    if [ -x "$build/bench/$b" ] && level=$("$build/bench/$b" --simd-level 2>/dev/null); then echo "$level"; return; fi
+  done
+  level=$(flags_level)
+  case ${LUMO_SIMD_LIMIT:-}:$level in
+    baseline:*) level=baseline ;; avx:avx2|avx:avx512) level=avx ;; avx2:avx512) level=avx2 ;;
+  esac
+  echo "$level (from the processor's flags)"
+}
+echo "processor: $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1) ($(nproc) cores usable here)"
+echo "ours runs: $(ours_level) (LUMO_SIMD_LIMIT=${LUMO_SIMD_LIMIT:-unset}); GIMP/GEGL: up to $(flags_level) (its processor flags)"
+
 home=$(mktemp -d /tmp/gimp_compare_XXXXXX)
 trap 'rm -rf "$home"' EXIT
 mkdir -m 700 "$home/run"
@@ -46,7 +75,26 @@ since() { awk -v a="$1" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.3f", b - a }'; 
 start=$EPOCHREALTIME; gimp_batch > "$home/start1.txt" 2>&1; fresh=$(since "$start")
 start=$EPOCHREALTIME; gimp_batch > "$home/start2.txt" 2>&1; warm=$(since "$start")
 
-batch=()
+# GIMP's own invert and levels on known pixels, printed for the check below.
+batch=(-b '(let* ((img (car (gimp-image-new 16 1 RGB)))
+    (layer (car (gimp-layer-new img 16 1 RGB-IMAGE "check" 100 LAYER-MODE-NORMAL)))
+    (fill (lambda () (let loop ((x 0)) (if (< x 16) (begin
+            (gimp-drawable-set-pixel layer x 0 3 (vector (* x 17) (- 255 (* x 16)) (modulo (* x 37) 256)))
+            (loop (+ x 1)))))))
+    (dump (lambda (tag) (let loop ((x 0) (s tag)) (if (< x 16)
+            (let ((p (cadr (gimp-drawable-get-pixel layer x 0))))
+              (loop (+ x 1) (string-append s " " (number->string (vector-ref p 0)) " "
+                             (number->string (vector-ref p 1)) " " (number->string (vector-ref p 2)))))
+            s)))))
+    (gimp-image-insert-layer img layer 0 0)
+    (fill)
+    (gimp-message (dump "[check] before"))
+    (gimp-drawable-invert layer FALSE)
+    (gimp-message (dump "[check] invert"))
+    (fill)
+    (gimp-drawable-levels layer HISTOGRAM-VALUE 0.1 0.9 TRUE 1.2 0.0 1.0 TRUE)
+    (gimp-message (dump "[check] levels"))
+    (gimp-image-delete img))')
 for p in $precisions; do
   batch+=(-b "(let* ((img (car (gimp-image-new-with-precision $width $height RGB $p)))
     (layer (car (gimp-layer-new img $width $height RGB-IMAGE \"bench\" 100 LAYER-MODE-NORMAL))))
@@ -66,6 +114,18 @@ if [ -n "${LUMO_GIMP_BENCH_OUTPUT:-}" ]; then cp "$home/bench.txt" "$LUMO_GIMP_B
 import re, statistics, sys
 text = open(sys.argv[1]).read()
 fresh, warm, session = (float(v) for v in sys.argv[2:5])
+checks = dict((m.group(1), [int(v) for v in m.group(2).split()])
+              for m in re.finditer(r"\[check\] (before|invert|levels)((?: \d+)+)", text))
+if sorted(checks) != ["before", "invert", "levels"] or any(len(v) != 48 for v in checks.values()):
+    sys.exit("gimp_compare.sh: CHECK FAILED: GIMP's invert and levels printed no pixels; GIMP said:\n" + text)
+before = checks["before"]
+levels_ref = [round(255 * min(max((v / 255 - 0.1) / 0.8, 0), 1) ** (1 / 1.2)) for v in before]
+invert_ok = checks["invert"] == [255 - v for v in before]
+levels_off = max(abs(a - b) for a, b in zip(checks["levels"], levels_ref))
+print("GIMP's outputs on a 16x1 8-bit layer: invert %s (exactly 255 - v), levels %s (%d off, at most 1)"
+      % ("ok" if invert_ok else "CHECK FAILED", "ok" if levels_off <= 1 else "CHECK FAILED", levels_off))
+if not invert_ok or levels_off > 1:
+    sys.exit(1)
 print("GIMP start and quit, private profile: fresh %.2f s (plug-ins queried), warm %.2f s; %s cores, load %s"
       % (fresh, warm, sys.argv[5], sys.argv[6]))
 
