@@ -260,7 +260,7 @@ with tempfile.TemporaryDirectory() as d:
     print("load average after the cold rounds: %s" % sbs.load())
 
     # libvips at N threads: rank windows as whole commands, net of a copy of the input.
-    vips_t, vips_base = {}, {}
+    vips_t, vips_base, vips_wrong = {}, {}, set()
     for _ in range(repeat):
         for t in ("float", "uchar"):
             vips_base.setdefault(t, []).append(sbs.command_ms(["vips", "copy", "%s/%s.v" % (d, t), d + "/copy.v"], threads))
@@ -274,8 +274,11 @@ with tempfile.TemporaryDirectory() as d:
         run("vips", "rawsave", d + "/out.v", d + "/out.raw")
         theirs = np.fromfile(d + "/out.raw", np.float32 if t == "float" else np.uint8).reshape(H, W, 3)
         mine = np.fromfile(d + "/" + case.replace("/", "_") + ".raw", np.float32).reshape(3, H, W)
-        if not np.array_equal(theirs.transpose(2, 0, 1).astype(np.float32), mine):
-            sys.exit("vips rank %s: its extremes differ from ours" % case)
+        diff = np.abs(theirs.transpose(2, 0, 1).astype(np.float32) - mine)
+        if diff.max() > 0:
+            peer_faults.append("vips rank %s: its extremes differ from ours at %d values, by up to %g" %
+                               (case, int(np.count_nonzero(diff)), float(diff.max())))
+            vips_wrong.add(case)
     print("load average at the end: %s" % sbs.load())
 
     print("\nmorphology, times in ms; ratio = ours / theirs (below 1: ours is faster); N = %d threads" % threads)
@@ -291,7 +294,7 @@ with tempfile.TemporaryDirectory() as d:
             cold_pair = ({k: v for k, v in ours_cold.items() if k[0] == case},
                          {(case, n): v for (j, n), v in peer_cold.items() if j == job})
             cells, ref = sbs.warm_cold_cells(case, threads, warm, cold_pair)
-            extra = [sbs.fmt(vn), sbs.ratio(ref, vn)] if i == 0 and vn is not None else ["", ""]
+            extra = [sbs.fmt(vn), "WRONG" if case in vips_wrong else sbs.ratio(ref, vn)] if i == 0 and vn is not None else ["", ""]
             print(head % tuple([case if i == 0 else "", peer, notes.get(job, "")[:14]] + cells + extra))
     for line in peer_faults:
         print("WRONG result of a peer (its time is shown all the same): " + line)
