@@ -42,7 +42,10 @@ LoadResult loadFile(const QString &path, bool loadValues, QHash<QString, QList<Q
     std::fprintf(stderr, "[frov-qt] Parameters cannot be restored.\n");
     return LoadResult::Failed;
   }
-  const QJsonDocument document = documentFromBinary(qUncompress(file.readAll()));
+  const QByteArray stored = file.readAll();
+  // An empty table is stored as no binary document at all, which reads back as null: not a fault.
+  if (stored == qCompress(QByteArray())) return LoadResult::Loaded;
+  const QJsonDocument document = documentFromBinary(qUncompress(stored));
   if (document.isNull()) {
     std::fprintf(stderr, "[frov-qt] Warning: cannot parse %s\n", path.toUtf8().constData());
     std::fprintf(stderr, "[frov-qt] Last filters parameters are lost!\n");

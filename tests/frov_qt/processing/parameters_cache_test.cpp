@@ -120,6 +120,16 @@ TEST_F(ParametersCacheTest, AnUnreadableFileIsReportedAndTheBackupTakesItsPlace)
   EXPECT_TRUE(ParametersCache::getValues("h").isEmpty());
 }
 
+TEST_F(ParametersCacheTest, AnEmptyCacheReadsBackEmptyWithoutTheBackupRegression) {
+  ParametersCache::setValues("h", {"old"});
+  ParametersCache::save();
+  ParametersCache::remove("h");
+  ParametersCache::save();  // the older file becomes the backup
+  ASSERT_TRUE(QFile::exists(cachePath("frov_qt_params.dat.bak")));
+  EXPECT_EQ(loadQuietly(true), "");
+  EXPECT_TRUE(ParametersCache::getValues("h").isEmpty());
+}
+
 TEST_F(ParametersCacheTest, ADocumentThatIsNotAnObjectIsReported) {
   writeFile(cachePath(), cacheBytes(QJsonDocument(QJsonArray{1, 2})));
   EXPECT_EQ(loadQuietly(true), "[frov-qt] Error: JSON file format is not correct (" + cachePath().toStdString() + ")\n");
