@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QWheelEvent>
 
@@ -302,9 +303,18 @@ void PreviewWidget::resizeEvent(QResizeEvent *event) {
     updateVisibleRect();
     saveVisibleCenter();
   }
+  // A resize inside a window of unchanged size, no button held, comes from the window's own layout
+  // (a new parameters panel after a keyboard selection): no release will end it, so it ends now.
+  const QSize windowSize = window()->size();
+  const bool byLayout = window() != this && windowSize == _windowSize && QApplication::mouseButtons() == Qt::NoButton;
+  _windowSize = windowSize;
   const QWidgetList topLevels = QApplication::topLevelWidgets();
-  if (!topLevels.isEmpty() && topLevels.first()->isMaximized()) sendUpdateRequest();
-  else displayOriginalImage();  // the request waits for the end of the resize
+  if (!topLevels.isEmpty() && topLevels.first()->isMaximized()) {
+    sendUpdateRequest();
+    return;
+  }
+  displayOriginalImage();  // the request waits for the end of the resize
+  if (byLayout && _resizePending) QTimer::singleShot(0, this, [this] { endOfResize(); });
 }
 
 void PreviewWidget::endOfResize() {

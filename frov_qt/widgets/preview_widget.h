@@ -150,6 +150,7 @@ class PreviewWidget : public QWidget {
   PreviewRect _viewRect;
   PreviewPoint _viewCenter;
   bool _resizePending;
+  QSize _windowSize;  // of the top-level window at the last resize
   QPixmap _checkerPixmap;
   bool _lastPreviewValid;
   QRect _imageArea;

@@ -117,12 +117,11 @@ fi
 # The closed dialog took the keyboard focus with it.
 xdotool windowfocus "$window"
 
-# Ctrl+F gives the search field the focus: typing narrows the tree; the keyboard walks to the filter.
-# A click in the empty parameter area then ends the resize the new panel caused, which the
-# preview waits for before it asks again.
+# Ctrl+F gives the search field the focus: typing narrows the tree; the keyboard walks to the filter,
+# and the preview follows with no click (the new panel's resize must not wait for a release).
 xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT / 2)) sleep 0.2
 xdotool key ctrl+f sleep 0.2 type --delay 20 "window run level"
-xdotool key Tab key Down key Down key Return sleep 0.5 click 1
+xdotool key Tab key Down key Down key Return
 shoot_until "$window" "$shots/window_filter_selected.png" "200,200,200" 2000 ||
   fail "the preview never showed the filter's level 200"
 

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -547,6 +548,45 @@ TEST_F(PreviewFixture, ADragResizeShowsTheOriginalAndAsksOnceAtTheRelease) {
   EXPECT_EQ(requested.count(), 1);
   endAnyResize();
   EXPECT_EQ(requested.count(), 1);
+}
+
+// Lets the layout and what it posted run: the layout's own resize can come at the end of a wait.
+void settle() {
+  QTest::qWait(30);
+  QApplication::processEvents();
+}
+
+TEST(PreviewWidgetLayout, AResizeByTheWindowsOwnLayoutAsksOnceWithoutARelease) {
+  // A keyboard selection adds a panel beside the preview: the window keeps its size, no mouse
+  // button is down, and the preview must not wait for a release that never comes.
+  StandInHost::reset(400, 300, 3, 100, "layer");
+  QWidget window;
+  QHBoxLayout layout(&window);
+  PreviewWidget &preview = *new PreviewWidget(&window);
+  QWidget &panel = *new QWidget(&window);
+  panel.setMinimumWidth(120);
+  panel.hide();
+  layout.addWidget(&preview);
+  layout.addWidget(&panel);
+  preview.setFullImageSize(QSize(400, 300));
+  window.resize(500, 300);
+  window.show();
+  endAnyResize();
+  settle();
+  QSignalSpy requested(&preview, &PreviewWidget::previewUpdateRequested);
+  panel.show();
+  settle();
+  EXPECT_EQ(requested.count(), 1);
+  panel.hide();
+  settle();
+  EXPECT_EQ(requested.count(), 2);
+  // A resize of the window itself still waits for the release that ends the drag.
+  window.resize(600, 320);
+  settle();
+  EXPECT_EQ(requested.count(), 2);
+  endAnyResize();
+  EXPECT_EQ(requested.count(), 3);
+  StandInHost::reset();
 }
 
 TEST_F(PreviewFixture, AKeypointOutsideTheVisiblePartSitsAtItsBorderAndCanBeDragged) {
