@@ -10,10 +10,11 @@
 #include <QApplication>
 
 #if defined(__SANITIZE_ADDRESS__)
-// Qt's platform plugins keep a few allocations until the process ends.
+// Qt's platform plugins keep a few allocations until the process ends, and OpenSSL the error state
+// of the network threads that are still ending when the process exits.
 extern "C" const char *__lsan_default_suppressions() {
   return "leak:libQt5Gui.so\nleak:libQt5Core.so\nleak:libQt5Widgets.so\nleak:libqoffscreen.so\n"
-         "leak:libfontconfig.so\n";
+         "leak:libfontconfig.so\nleak:libcrypto.so\nleak:libssl.so\n";
 }
 #endif
 
