@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__x86_64__) && defined(__GNUC__)
+// The vector runs rest on GCC's flatten, which inlines the set-free members of a pass into its
+// set's entry; clang refuses vector arguments outside a set, so its builds take the plain loops.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #include <immintrin.h>
 #define LUMO_RESIZE_WINDOWS 1
 #endif
