@@ -167,6 +167,10 @@ bool run_dijkstra(frame &f);
 bool run_watershed(frame &f);
 bool run_label(frame &f);
 
+// frov/run/commands/repair.cpp
+bool run_displacement(frame &f);
+bool run_noise(frame &f);
+
 // frov/run/commands/render_settings.cpp
 bool run_mode3d(frame &f);
 bool run_moded3d(frame &f);

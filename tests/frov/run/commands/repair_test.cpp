@@ -1,0 +1,181 @@
+// denoise, inpaint, patchmatch, displacement and noise: the argument forms against the library
+// calls they stand for, logs, references taken before any image changes, refused arguments and
+// library errors.
+#include <string>
+
+#include "filter_commands.h"
+#include "frov/filter_lines.h"
+
+using namespace frov_test;
+
+namespace {
+
+using images_in = std::vector<Lumo<float> >;
+
+test_image as_row(const Lumo<float> &img, const char *name) { return row_image(img, name); }
+
+// A smooth ramp and the same ramp moved by a pixel: a displacement has something to find.
+Lumo<float> ramp(unsigned int w, unsigned int h, float shift = 0) {
+  Lumo<float> img(w, h, 1, 1);
+  for (unsigned int y = 0; y < h; ++y)
+    for (unsigned int x = 0; x < w; ++x) img(x, y) = (float)((x + shift) * (x + shift)) * 0.5f + (float)(y * 3);
+  return img;
+}
+
+// A guide of a 2D field: small start values, channel 2 pinning a few pixels.
+Lumo<float> field_guide(unsigned int w, unsigned int h) {
+  Lumo<float> g(w, h, 1, 3, 0.f);
+  for (unsigned int y = 0; y < h; ++y)
+    for (unsigned int x = 0; x < w; ++x) {
+      g(x, y, 0, 0) = 0.25f * (float)(x % 3);
+      g(x, y, 0, 1) = -0.5f;
+      g(x, y, 0, 2) = (x + y) % 5 == 0 ? 1.f : 0.f;
+    }
+  return g;
+}
+
+// The library call of a line on a copy of image 0.
+template<typename Op>
+expected_filter on_copy(Op op) {
+  return [op](const images_in &in) {
+    Lumo<float> res(in[0], false);
+    op(res, in);
+    return res;
+  };
+}
+
+}  // namespace
+
+TEST(RepairCommands, DisplacementForms) {
+  const images_in three = {ramp(9, 7), ramp(9, 7, 1), field_guide(9, 7)};
+  const Lumo<float> none;
+  const filter_line cases[] = {
+      {"displacement [1]",
+       on_copy([&](Lumo<float> &i, const images_in &in) { i.displacement(in[1], 0.1f, 5, 0, 10000, true, none); }),
+       "Estimate displacement field from source [1] to image [0], with isotropic smoothness 0.1, precision 5, "
+       "auto-scales, 10000 iterations, in backward direction."},
+      {"displacement [1],-2",
+       on_copy([&](Lumo<float> &i, const images_in &in) { i.displacement(in[1], -2, 5, 0, 10000, true, none); }),
+       "Estimate displacement field from source [1] to image [0], with anisotropic smoothness 2, precision 5, "
+       "auto-scales, 10000 iterations, in backward direction."},
+      {"displacement [1],0.2,3",
+       on_copy([&](Lumo<float> &i, const images_in &in) { i.displacement(in[1], 0.2f, 3, 0, 10000, true, none); }),
+       nullptr},
+      // One scale says "1 scales"; one iteration is singular; 0 is forward.
+      {"displacement [1],0.2,3,1,1,0",
+       on_copy([&](Lumo<float> &i, const images_in &in) { i.displacement(in[1], 0.2f, 3, 1, 1, false, none); }),
+       "Estimate displacement field from source [1] to image [0], with isotropic smoothness 0.2, precision 3, "
+       "1 scales, 1 iteration, in forward direction."},
+      // Scales and iterations are rounded.
+      {"displacement [-2],0.2,3,1.5,7.4",
+       on_copy([&](Lumo<float> &i, const images_in &in) { i.displacement(in[1], 0.2f, 3, 2, 7, true, none); }),
+       "Estimate displacement field from source [1] to image [0], with isotropic smoothness 0.2, precision 3, "
+       "2 scales, 7 iterations, in backward direction."},
+  };
+  for (const filter_line &c : cases) expect_filter_line(c, three);
+
+  // The guide form, and the shortcuts for the source and the guide.
+  const filter_line guided[] = {
+      {"displacement [1],0.2,3,0,20,1,[2]",
+       on_copy([](Lumo<float> &i, const images_in &in) { i.displacement(in[1], 0.2f, 3, 0, 20, true, in[2]); }),
+       "Estimate displacement field from source [1] to image [0], with isotropic smoothness 0.2, precision 3, "
+       "auto-scales, 20 iterations, in backward direction with guide [2]."},
+      {"displacement ..,0.2,3,0,20,0,.",
+       on_copy([](Lumo<float> &i, const images_in &in) { i.displacement(in[1], 0.2f, 3, 0, 20, false, in[2]); }),
+       "Estimate displacement field from source [1] to image [0], with isotropic smoothness 0.2, precision 3, "
+       "auto-scales, 20 iterations, in forward direction with guide [2]."},
+  };
+  for (const filter_line &c : guided) expect_filter_line(c, three);
+}
+
+TEST(RepairCommands, DisplacementTakesASelectedSourceBeforeAnyChange) {
+  const Lumo<float> a = ramp(8, 6), b = ramp(8, 6, 1);
+  expect_line({"displacement[0,1] [0],0.1,5,0,30",
+               {as_row(a, "a"), as_row(b, "b")},
+               {as_row(a.get_displacement(a, 0.1f, 5, 0, 30, true), "a"),
+                as_row(b.get_displacement(a, 0.1f, 5, 0, 30, true), "b")},
+               nullptr,
+               "[frov]-2./ Estimate displacement field from source [0] to images [0,1], with isotropic smoothness "
+               "0.1, precision 5, auto-scales, 30 iterations, in backward direction.",
+               no_error});
+  // An empty selection still reads the references and logs.
+  expect_line({"displacement[] [1]", {as_row(a, "a"), as_row(b, "b")}, {as_row(a, "a"), as_row(b, "b")}, nullptr,
+               "[frov]-2./ Estimate displacement field from source [1] to image [], with isotropic smoothness 0.1, "
+               "precision 5, auto-scales, 10000 iterations, in backward direction.",
+               no_error});
+}
+
+TEST(RepairCommands, DisplacementErrors) {
+  const images_in pair = {ramp(6, 5), ramp(6, 5, 1)};
+  const struct {
+    const char *argument;
+  } cases[] = {
+      {"1"},
+      {"[0,1]"},                      // two images
+      {"[1],0.1,-1"},                 // precision
+      {"[1],0.1,nan"},
+      {"[1],0.1,5,-1"},               // scales
+      {"[1],0.1,5,1e20"},             // beyond an unsigned count
+      {"[1],0.1,5,0,-1"},             // iterations
+      {"[1],0.1,5,0,10,2"},           // backward flag
+      {"[1],0.1,5,0,10,-1"},
+      {"[1],0.1,5,0,10,1,[0,1]"},     // guide of two images
+      {"[1],0.1,5,0,10,1,[1"},
+      {"[1],0.1,5,0,10,1,[1],2"},
+      {"[1],a"},
+  };
+  for (const auto &c : cases)
+    expect_invalid(("displacement " + std::string(c.argument)).c_str(), "displacement", c.argument, pair);
+
+  // A source of other dimensions stops the command; the images before stay processed.
+  const Lumo<float> a = ramp(6, 5), b = ramp(6, 5, 1), c = ramp(4, 4);
+  const line_result res = run_line("displacement[0,2] [1],0.1,5,0,20", {as_row(a, "a"), as_row(b, "b"), as_row(c, "c")});
+  EXPECT_TRUE(res.is_error);
+  EXPECT_EQ(res.error.find("*** Error in ./ *** Command 'displacement': "), 0U) << res.error;
+  EXPECT_NE(res.error.find("have different dimensions."), std::string::npos) << res.error;
+  ASSERT_EQ(res.images._count, 3U);
+  EXPECT_TRUE(is_same_image(res.images[0], a.get_displacement(b, 0.1f, 5, 0, 20, true)));
+  EXPECT_TRUE(is_same_image(res.images[2], c));
+}
+
+TEST(RepairCommands, Noise) {
+  const Lumo<float> a = sample_image(7, 5, 1, 3);
+  // The expected values: the same seed, then the library call.
+  const auto noisy = [&](unsigned int seed, double sigma, unsigned int type) {
+    lumo_library::lumo::_rand(seed, true);
+    Lumo<float> res(a, false);
+    return res.noise(sigma, type);
+  };
+  const struct {
+    const char *line;
+    double sigma;
+    unsigned int type;
+    const char *log;
+  } cases[] = {
+      {"noise 10", 10, 0, "Add gaussian noise to image [0], with standard deviation 10."},
+      {"noise 10%", -10, 0, "Add gaussian noise to image [0], with standard deviation 10%."},
+      {"noise 10%,0", -10, 0, "Add gaussian noise to image [0], with standard deviation 10%."},
+      {"noise 2.5,1", 2.5, 1, "Add uniform noise to image [0], with standard deviation 2.5."},
+      {"noise 30,2", 30, 2, "Add salt&pepper noise to image [0], with standard deviation 30."},
+      {"noise 0,3", 0, 3, "Add poisson noise to image [0], with standard deviation 0."},
+      {"noise 3,4", 3, 4, "Add rice noise to image [0], with standard deviation 3."},
+      {"noise 5%,4", -5, 4, "Add rice noise to image [0], with standard deviation 5%."},
+  };
+  for (const auto &c : cases) {
+    const std::string line = c.line, command = line.substr(0, 5), argument = line.substr(5);
+    const Lumo<float> expected = noisy(7, c.sigma, c.type);
+    const std::string log = std::string("[frov]-1./ ") + c.log;
+    const std::string seeded = "v - srand 7 v + " + command + "[0]" + argument;
+    expect_line({seeded.c_str(), {as_row(a, "a")}, {as_row(expected, "a")}, nullptr, nullptr, no_error});
+    const std::string plus = "v - srand 7 v + +" + command + "[0]" + argument;
+    expect_line({plus.c_str(), {as_row(a, "a")}, {as_row(a, "a"), as_row(expected, "a~")}, nullptr, nullptr, no_error});
+    const line_result res = run_line((command + "[0]" + argument).c_str(), {as_row(a, "a")});
+    EXPECT_EQ(log_of(res.console), log) << c.line;
+  }
+  // Nothing selected: logged, nothing changed.
+  expect_line({"noise[] 5,1", {as_row(a, "a")}, {as_row(a, "a")}, nullptr,
+               "[frov]-1./ Add uniform noise to image [], with standard deviation 5.", no_error});
+  const char *const refused[] = {"10,5", "10,-1", "-1", "5%%", "5%,5", "nan", "5,0,1", "[0]", "5,1.5"};
+  for (const char *r : refused)
+    expect_invalid((std::string("noise ") + r).c_str(), "noise", r, {a});
+}
