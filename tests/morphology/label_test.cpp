@@ -60,6 +60,15 @@ Lumo<float> patches(unsigned int w, unsigned int h, unsigned int d, unsigned int
   return img;
 }
 
+// The same with lone infinities, NaNs and zeros of both signs, which runs of equal values must keep apart or join.
+Lumo<float> patches_with_specials(unsigned int w, unsigned int h, unsigned int d, std::uint64_t seed) {
+  Lumo<float> img = patches(w, h, d, 1, seed);
+  const float specials[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN(), -0.0f};
+  for (std::uint64_t k = seed % 7; k < img.size(); k += 7 + k % 5) img[k] = specials[k % 4];
+  return img;
+}
+
 std::vector<double> labels_of(const Lumo<float> &img, bool is_high, float tolerance = 0) {
   return row(img.get_label(is_high, tolerance));
 }
@@ -105,4 +114,29 @@ TEST(Label, InPlaceStoresTheNumbersAsFloats) {
   for (std::uint64_t i = 0; i < img.size(); ++i) ASSERT_EQ(img[i], (float)numbers[i]);
   EXPECT_TRUE(Lumo<float>().get_label().is_empty());
   EXPECT_TRUE(Lumo<float>().label().is_empty());
+}
+
+TEST(Label, BandsAndTheirBordersMatchBreadthFirstLabelling) {
+  // Several bands of rows, or of slices, and voxels that never join: the split into bands, the
+  // joins along their borders and the numbering by blocks give the plain labelling under every
+  // thread count and parallel mode.
+  struct Case {
+    unsigned int w, h, d;
+    float tolerance;
+  };
+  const Case cases[] = {{37, 300, 1, 0}, {41, 259, 1, 1}, {1, 200, 1, 0}, {9, 7, 41, 0},
+                        {6, 5, 33, 1}, {5, 70, 5, 0}, {300, 1, 3, 0}, {3, 130, 2, 0.5f}};
+  for (const Case &c : cases) {
+    const Lumo<float> img = patches_with_specials(c.w, c.h, c.d, c.w * 3 + c.d);
+    const Lumo<unsigned long> low = breadth_first_label(img, false, c.tolerance),
+                              high = breadth_first_label(img, true, c.tolerance);
+    parallel_settings settings;
+    settings.each([&] {
+      EXPECT_TRUE(same_image(img.get_label(false, c.tolerance), low)) << c.w << "x" << c.h << "x" << c.d << " low";
+      EXPECT_TRUE(same_image(img.get_label(true, c.tolerance), high)) << c.w << "x" << c.h << "x" << c.d << " high";
+      Lumo<float> in_place(img, false);
+      in_place.label(true, c.tolerance);
+      for (std::uint64_t i = 0; i < img.size(); ++i) ASSERT_EQ(in_place[i], (float)high[i]) << "at " << i;
+    });
+  }
 }
