@@ -19,70 +19,114 @@ const int flood_steps[26][3] = {
     {-1, -1, -1}, {1, -1, -1}, {-1, 1, -1}, {1, 1, -1}, {-1, -1, 1}, {1, -1, 1}, {-1, 1, 1}, {1, 1, 1},
 };
 
-// One channel. The seed index (1 + the seed's number in the seed list) is the queue's marker and,
-// once a voxel is labelled, names the seed whose label it took; I is wide enough for every voxel.
+// What the flood reads and writes of one voxel, side by side: a pop's neighbourhood then costs one
+// cache line per row instead of one per row and image.
+template<typename I>
+struct flood_cell {
+  float label, priority;
+  // 1 + the number of a seed: for a queued voxel the seed of the voxel that queued it, for a
+  // labelled one the seed whose label it took; 0 for a voxel never queued.
+  I seed_index;
+};
+
+// One channel. The seed index is the queue's marker and, once a voxel is labelled, names the seed
+// whose label it took; I is wide enough for every offset. The queue holds offsets beside the
+// priorities: half the bytes of coordinates, with the same order of pops.
 template<typename I>
 void flood_channel(float *const labels, const float *const priority, const unsigned int W, const unsigned int H,
                    const unsigned int D, const bool is_high_connectivity) {
+  struct entry {
+    float priority;
+    I offset;
+  };
   const bool is_3d = D > 1;
   int steps[26], n_steps = 0;
+  long step_offset[26];
   for (int k = 0; k < 26; ++k) {
     const bool in_use = k < 4 || (k < 6 && is_3d) || (k < 10 && k >= 6 && is_high_connectivity) ||
                         (k >= 10 && is_high_connectivity && is_3d);
-    if (in_use) steps[n_steps++] = k;
+    if (!in_use) continue;
+    step_offset[n_steps] = flood_steps[k][0] + (long)W * (flood_steps[k][1] + (long)H * flood_steps[k][2]);
+    steps[n_steps++] = k;
   }
-  Lumo<I> seed_index(W, H, D, 1, (I)0);
+  const I WH = (I)W * H, N = WH * D;
+  // Memory of an image of I, used only as cells, never read as I.
+  static_assert(sizeof(flood_cell<I>) % sizeof(I) == 0, "cells fill whole values of I");
+  Lumo<I> storage(W, H, D, sizeof(flood_cell<I>) / sizeof(I));
+  flood_cell<I> *const cell = reinterpret_cast<flood_cell<I> *>(storage._data);
+  lumo::parallel_pass<flood_cell<I>>(N, [=](std::uint64_t begin, std::uint64_t end) {
+    for (std::uint64_t p = begin; p < end; ++p) cell[p] = {labels[p], priority[p], (I)0};
+  });
   std::vector<std::array<unsigned int, 3>> seeds;
-  lumo::voxel_heap heap;
-  auto inside = [&](const long x, const long y, const long z) {
-    return x >= 0 && y >= 0 && z >= 0 && x < W && y < H && z < D;
+  lumo::priority_heap<entry> heap;
+  // Queues q with the marker m unless it is queued or labelled already.
+  auto insert = [&](const I q, const I m) {
+    flood_cell<I> &c = cell[q];
+    if (c.seed_index != 0) return;
+    c.seed_index = m;
+    heap.push({c.priority, q});
   };
-  for (unsigned int z = 0; z < D; ++z)
-    for (unsigned int y = 0; y < H; ++y)
-      for (unsigned int x = 0; x < W; ++x) {
-        const std::uint64_t p = lumo::voxel_offset(seed_index, x, y, z);
-        if (labels[p] == 0) continue;
-        seeds.push_back({x, y, z});
-        const std::uint64_t k = seeds.size();
-        for (int u = 0; u < n_steps; ++u) {
-          const int *const s = flood_steps[steps[u]];
-          const long nx = (long)x + s[0], ny = (long)y + s[1], nz = (long)z + s[2];
-          if (!inside(nx, ny, nz)) continue;
-          const std::uint64_t q = lumo::voxel_offset(seed_index, nx, ny, nz);
-          if (labels[q] == 0) heap.insert(seed_index, priority[q], (unsigned int)nx, (unsigned int)ny, (unsigned int)nz, k);
-        }
-        seed_index[p] = (I)k;
-      }
-  while (heap.size()) {
-    const lumo::voxel_heap::entry top = heap.top();
-    heap.remove();
-    const std::uint64_t p = lumo::voxel_offset(seed_index, top.x, top.y, top.z);
-    const I m = seed_index[p];
-    float dmin = std::numeric_limits<float>::infinity(), label = 0;
-    std::uint64_t best = 0;
+  // Calls f(u, q) for the neighbours q of (x, y, z) inside the image, in the order of the steps.
+  auto each_neighbour = [&](const I p, const unsigned int x, const unsigned int y, const unsigned int z, auto &&f) {
     for (int u = 0; u < n_steps; ++u) {
       const int *const s = flood_steps[steps[u]];
-      const long nx = (long)top.x + s[0], ny = (long)top.y + s[1], nz = (long)top.z + s[2];
-      if (!inside(nx, ny, nz)) continue;
-      const std::uint64_t q = lumo::voxel_offset(seed_index, nx, ny, nz);
-      if (labels[q] != 0) {
-        const std::uint64_t seed = (std::uint64_t)seed_index[q] - 1;
+      const long nx = (long)x + s[0], ny = (long)y + s[1], nz = (long)z + s[2];
+      if (nx < 0 || ny < 0 || nz < 0 || nx >= W || ny >= H || nz >= D) continue;
+      f((I)((long)p + step_offset[u]));
+    }
+  };
+  I p = 0;
+  for (unsigned int z = 0; z < D; ++z)
+    for (unsigned int y = 0; y < H; ++y)
+      for (unsigned int x = 0; x < W; ++x, ++p) {
+        if (cell[p].label == 0) continue;
+        seeds.push_back({x, y, z});
+        const I k = (I)seeds.size();
+        each_neighbour(p, x, y, z, [&](const I q) {
+          if (cell[q].label == 0) insert(q, k);
+        });
+        cell[p].seed_index = k;
+      }
+  // The rows around a voxel, asked for before they are read.
+  auto prefetch_around = [&](const I q) {
+    __builtin_prefetch(cell + q);
+    if (q >= W) __builtin_prefetch(cell + (q - W));
+    if (N - q > W) __builtin_prefetch(cell + (q + W));
+  };
+  while (heap.size()) {
+    const I p = heap.top().offset;
+    heap.remove();
+    // The next two pops are nearly always the top now and the larger of its children: the second
+    // one's neighbourhood loads while this pop and the next are done.
+    if (heap.size()) prefetch_around(heap.top().offset);
+    if (heap.size() > 2) prefetch_around(heap[heap[2].priority >= heap[1].priority ? 2 : 1].offset);
+    const I m = cell[p].seed_index;
+    const unsigned int x = (unsigned int)(p % W), y = (unsigned int)(p / W % H), z = (unsigned int)(p / WH);
+    float dmin = std::numeric_limits<float>::infinity(), label = 0;
+    I best = 0;
+    each_neighbour(p, x, y, z, [&](const I q) {
+      const flood_cell<I> &c = cell[q];
+      if (c.label != 0) {
+        const I seed = c.seed_index - 1;
         const std::array<unsigned int, 3> &xs = seeds[seed];
-        const float dx = (float)((long)top.x - (long)xs[0]), dy = (float)((long)top.y - (long)xs[1]),
-                    dz = (float)((long)top.z - (long)xs[2]);
+        const float dx = (float)((long)x - (long)xs[0]), dy = (float)((long)y - (long)xs[1]),
+                    dz = (float)((long)z - (long)xs[2]);
         const float d = dx * dx + dy * dy + dz * dz;
         if (d < dmin) {
           dmin = d;
           best = seed;
-          label = labels[lumo::voxel_offset(seed_index, xs[0], xs[1], xs[2])];
+          label = labels[xs[0] + W * (xs[1] + (I)H * xs[2])];
         }
       } else {
-        heap.insert(seed_index, priority[q], (unsigned int)nx, (unsigned int)ny, (unsigned int)nz, m);
+        insert(q, m);
       }
-    }
-    labels[p] = label;
-    seed_index[p] = (I)(best + 1);
+    });
+    cell[p].label = label;
+    cell[p].seed_index = best + 1;
   }
+  lumo::parallel_pass<flood_cell<I>>(N, [=](std::uint64_t begin, std::uint64_t end) {
+    for (std::uint64_t p = begin; p < end; ++p) labels[p] = cell[p].label;
+  });
 }
 
 }  // namespace

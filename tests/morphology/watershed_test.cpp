@@ -1,7 +1,10 @@
 // Seeded watershed: flooding order, nearest seeds, neighbour orders and channels.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "lumo/lumo.h"
@@ -10,6 +13,93 @@
 
 using namespace lumo_library;
 using namespace lumo_test;
+
+namespace {
+
+// The flood as plainly as it can be written: a binary max-heap of (priority, voxel) sifted by
+// swaps (an entry never rises above an equal parent; removal stops at equal children and takes the
+// right one of two equal children), neighbours in their fixed order, and each popped voxel taking
+// the label of the nearest seed behind its labelled neighbours (squared distance in float, strict <).
+Lumo<float> plain_watershed(const Lumo<float> &labels, const Lumo<float> &priority, const bool is_high) {
+  static const int steps[26][3] = {
+      {-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1},
+      {-1, -1, 0}, {1, -1, 0}, {-1, 1, 0}, {1, 1, 0},
+      {-1, 0, -1}, {1, 0, -1}, {-1, 0, 1}, {1, 0, 1}, {0, -1, -1}, {0, 1, -1}, {0, -1, 1}, {0, 1, 1},
+      {-1, -1, -1}, {1, -1, -1}, {-1, 1, -1}, {1, 1, -1}, {-1, -1, 1}, {1, -1, 1}, {-1, 1, 1}, {1, 1, 1},
+  };
+  const int W = labels.width(), H = labels.height(), D = labels.depth();
+  std::vector<int> used;
+  for (int k = 0; k < 26; ++k)
+    if (k < 4 || (k < 6 && D > 1) || (k < 10 && k >= 6 && is_high) || (k >= 10 && is_high && D > 1)) used.push_back(k);
+  Lumo<float> res(labels, false);
+  for (int c = 0; c < labels.spectrum(); ++c) {
+    using voxel = std::array<int, 3>;
+    std::vector<std::pair<float, voxel>> heap;
+    auto push = [&](const float v, const voxel &a) {
+      heap.push_back({v, a});
+      for (std::size_t k = heap.size() - 1; k > 0 && heap[k].first > heap[(k - 1) / 2].first; k = (k - 1) / 2)
+        std::swap(heap[k], heap[(k - 1) / 2]);
+    };
+    auto pop = [&] {
+      const voxel top = heap[0].second;
+      heap[0] = heap.back();
+      heap.pop_back();
+      const std::size_t n = heap.size();
+      for (std::size_t k = 0;;) {
+        const std::size_t l = 2 * k + 1, r = l + 1;
+        if (!((l < n && heap[k].first < heap[l].first) || (r < n && heap[k].first < heap[r].first))) break;
+        const std::size_t child = r < n && heap[r].first >= heap[l].first ? r : l;
+        std::swap(heap[k], heap[child]);
+        k = child;
+      }
+      return top;
+    };
+    std::vector<voxel> seeds;
+    std::vector<std::size_t> seed_index(labels.size() / labels.spectrum(), 0);
+    auto at = [&](const voxel &a) { return (std::size_t)labels.offset(a[0], a[1], a[2]); };
+    auto for_neighbours = [&](const voxel &a, auto &&f) {
+      for (const int u : used) {
+        const voxel b = {a[0] + steps[u][0], a[1] + steps[u][1], a[2] + steps[u][2]};
+        if (b[0] >= 0 && b[1] >= 0 && b[2] >= 0 && b[0] < W && b[1] < H && b[2] < D) f(b);
+      }
+    };
+    auto queue = [&](const voxel &b, const std::size_t mark) {
+      if (seed_index[at(b)] || res(b[0], b[1], b[2], c) != 0) return;
+      seed_index[at(b)] = mark;
+      push(priority(b[0], b[1], b[2], c % priority.spectrum()), b);
+    };
+    for (int z = 0; z < D; ++z)
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+          if (res(x, y, z, c) == 0) continue;
+          seeds.push_back({x, y, z});
+          for_neighbours({x, y, z}, [&](const voxel &b) { queue(b, seeds.size()); });
+          seed_index[at({x, y, z})] = seeds.size();
+        }
+    while (!heap.empty()) {
+      const voxel a = pop();
+      float dmin = std::numeric_limits<float>::infinity(), label = 0;
+      std::size_t best = 0;
+      const std::size_t mark = seed_index[at(a)];
+      for_neighbours(a, [&](const voxel &b) {
+        if (res(b[0], b[1], b[2], c) == 0) return queue(b, mark);
+        const std::size_t s = seed_index[at(b)] - 1;
+        const float dx = (float)(a[0] - seeds[s][0]), dy = (float)(a[1] - seeds[s][1]), dz = (float)(a[2] - seeds[s][2]);
+        const float d = dx * dx + dy * dy + dz * dz;
+        if (d < dmin) {
+          dmin = d;
+          best = s;
+          label = res(seeds[s][0], seeds[s][1], seeds[s][2], c);
+        }
+      });
+      res(a[0], a[1], a[2], c) = label;
+      seed_index[at(a)] = best + 1;
+    }
+  }
+  return res;
+}
+
+}  // namespace
 
 TEST(Watershed, LinesBetweenTwoSeeds) {
   const struct {
@@ -98,4 +188,28 @@ TEST(Watershed, PrioritySharingTheLabelsIsReadAsItWas) {
   twin.watershed(before, false);
   EXPECT_EQ(row(img), row(twin));
   EXPECT_EQ(row(img), std::vector<double>({1, 1, 1, 1, 2, 2, 2, 5, 5, 5, 5, 6, 6, 6}));
+}
+
+TEST(Watershed, MatchesAPlainFloodWithTheSameTieRules) {
+  // Few priority levels, so most pops are decided by the heap's tie rules; NaN priorities and
+  // labels; odd sizes in 2D and 3D, one or several priority channels.
+  struct Case {
+    unsigned int w, h, d, s, ps;
+  };
+  const Case cases[] = {{37, 29, 1, 1, 1}, {64, 3, 1, 2, 1}, {1, 41, 1, 1, 1}, {13, 11, 7, 1, 1},
+                        {9, 1, 17, 2, 2}, {21, 17, 5, 3, 2}};
+  for (const Case &c : cases) {
+    Lumo<float> seeds = varied<float>(c.w, c.h, c.d, c.s, c.w + c.d), priority = varied<float>(c.w, c.h, c.d, c.ps, c.h);
+    for (float &v : seeds) v = v > 950 ? std::floor(v - 950) + 1 : v < -998 ? std::numeric_limits<float>::quiet_NaN() : 0;
+    for (float &v : priority) v = std::floor(v / 250);
+    for (std::uint64_t k = 5; k < priority.size(); k += 37) priority[k] = std::numeric_limits<float>::quiet_NaN();
+    for (const bool is_high : {false, true}) {
+      Lumo<float> res(seeds, false);
+      res.watershed(priority, is_high);
+      const Lumo<float> expected = plain_watershed(seeds, priority, is_high);
+      // NaN labels are copied from their seeds: the bits are compared.
+      EXPECT_TRUE(res.is_sameXYZC(expected) && !std::memcmp(res._data, expected._data, res.size() * sizeof(float)))
+          << c.w << "x" << c.h << "x" << c.d << "x" << c.s << (is_high ? " high" : " low");
+    }
+  }
 }
