@@ -333,6 +333,7 @@ struct Lumo {
 #include "lumo/draw/flood_fill_members.inc"
 #include "lumo/draw/textured_lines_members.inc"
 #include "lumo/draw/object3d_members.inc"
+#include "lumo/draw/render3d_members.inc"
 #include "lumo/draw/plasma_members.inc"
 #include "lumo/draw/mandelbrot_members.inc"
 #include "lumo/draw/text_members.inc"

@@ -2,6 +2,10 @@
 target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/image.cpp
   ${CMAKE_CURRENT_LIST_DIR}/object3d.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/render3d.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/render3d_lighting.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/render3d_primitives.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/render3d_faces.cpp
   ${CMAKE_CURRENT_LIST_DIR}/font.cpp
   ${CMAKE_CURRENT_LIST_DIR}/plasma.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mandelbrot.cpp
