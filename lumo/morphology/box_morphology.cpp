@@ -3,10 +3,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <limits>
+#include <type_traits>
+#include <vector>
+
+#include "lumo/morphology/box_morphology_lanes.h"
 
 namespace lumo_library {
 namespace {
+
+using namespace morphology_internal;
 
 // NaN is the neutral value of both: a NaN operand is dropped, so padding with NaN clips a window to
 // the line, and a window gives NaN only when it holds nothing else.
@@ -18,27 +25,6 @@ struct max_op {
   static float apply(const float a, const float b) { return (b > a || a != a) ? b : a; }
   static constexpr float pad = std::numeric_limits<float>::quiet_NaN();
 };
-// The same on images without NaN, padded with the infinity that never wins: one instruction each.
-struct plain_min_op {
-  static float apply(const float a, const float b) { return b < a ? b : a; }
-  static constexpr float pad = std::numeric_limits<float>::infinity();
-};
-struct plain_max_op {
-  static float apply(const float a, const float b) { return b > a ? b : a; }
-  static constexpr float pad = -std::numeric_limits<float>::infinity();
-};
-
-bool has_nan(const Lumo<float> &img) {
-  std::atomic<bool> found{false};
-  const float *const data = img._data;
-  lumo::parallel_pass<float>(img.size(), [&found, data](const std::uint64_t begin, const std::uint64_t end) {
-    bool any = false;
-    for (std::uint64_t i = begin; i < end; ++i) any |= data[i] != data[i];
-    if (any) found.store(true, std::memory_order_relaxed);
-  });
-  return found.load();
-}
-
 // Lines of one pass handled side by side, so the running extrema run over contiguous lanes: rows of
 // the x pass are gathered by 16, columns of the y and z passes read by 64.
 constexpr unsigned int row_lanes = 16, column_lanes = 64;
@@ -112,9 +98,122 @@ void box_pass_run(float *const data, const std::uint64_t values, const std::uint
   });
 }
 
+template<typename V>
+bool has_special(const Lumo<V> &img) {
+  if (!std::is_same<V, float>::value) return false;
+  std::atomic<bool> found{false};
+  const V *const data = img._data;
+  lumo::parallel_pass<V>(img.size(), [&found, data](const std::uint64_t begin, const std::uint64_t end) {
+    if (any_special(data + begin, end - begin)) found.store(true, std::memory_order_relaxed);
+  });
+  return found.load();
+}
+
+// The window's reach before and after a position, never beyond the line (positions past it take
+// no part): erosion [p - (s - s/2 - 1), p + s/2], dilation [p - s/2, p + s - s/2 - 1].
+void window_reach(const unsigned int s, const bool is_dilation, const std::uint64_t length, std::uint64_t &before,
+                  std::uint64_t &after) {
+  before = std::min<std::uint64_t>(is_dilation ? s / 2 : s - s / 2 - 1, length - 1);
+  after = std::min<std::uint64_t>(is_dilation ? s - s / 2 - 1 : s / 2, length - 1);
+}
+
+// One strip of `lanes` contiguous values, lines running `step` apart over `length` positions, in
+// place: van Herk / Gil-Werman in blocks of s padded positions. h holds the extremum from each
+// position to its block's end, g the running one from the next block's start, so the window of p,
+// [p, p + s - 1] padded, is op(h[p], g[p + s - 1]). Only two blocks of h are held, and an output
+// overwrites a position only once the pass has read it.
+template<typename V, bool is_dilation>
+void strip_extremes(V *const base, const std::uint64_t lanes, const std::uint64_t length, const std::uint64_t step,
+                    const std::uint64_t before, const std::uint64_t after, V *const buffer, const V *const pad_row) {
+  const std::uint64_t s = before + after + 1, n = length + s - 1;
+  V *hcur = buffer, *hnext = buffer + s * lanes, *const g = buffer + 2 * s * lanes;
+  auto input = [&](const std::uint64_t q) -> const V * {
+    return q < before || q - before >= length ? pad_row : base + (q - before) * step;
+  };
+  // h over one block of hb positions from b0, copied first so that outputs may overwrite the line.
+  auto load_block = [&](V *const h, const std::uint64_t b0, const std::uint64_t hb) {
+    for (std::uint64_t i = 0; i < hb; ++i) std::copy(input(b0 + i), input(b0 + i) + lanes, h + i * lanes);
+    for (std::uint64_t i = hb - 1; i-- > 0;) extremes_into<V, is_dilation>(h + i * lanes, h + (i + 1) * lanes, lanes);
+  };
+  load_block(hcur, 0, std::min(s, n));
+  for (std::uint64_t b0 = 0; b0 < length; b0 += s) {
+    std::copy(hcur, hcur + lanes, base + b0 * step);
+    const std::uint64_t next = b0 + s;
+    if (next >= n) break;
+    const std::uint64_t hb = std::min(s, n - next);
+    for (std::uint64_t j = 0; j < hb; ++j) {
+      const V *const v = input(next + j);
+      std::copy(v, v + lanes, hnext + j * lanes);
+      if (j == 0) std::copy(v, v + lanes, g);
+      else extremes_into<V, is_dilation>(g, v, lanes);
+      const std::uint64_t p = b0 + j + 1;
+      if (j + 1 < s && p < length) extremes_of<V, is_dilation>(base + p * step, hcur + (j + 1) * lanes, g, lanes);
+    }
+    for (std::uint64_t i = hb - 1; i-- > 0;)
+      extremes_into<V, is_dilation>(hnext + i * lanes, hnext + (i + 1) * lanes, lanes);
+    std::swap(hcur, hnext);
+  }
+}
+
+// The passes that lines spread over: y over the rows of each plane, z over the planes of each
+// volume, a strip of contiguous values at a time. The strip width keeps the two blocks in cache and
+// depends on the window alone.
+template<typename V, bool is_dilation>
+void strided_pass(Lumo<V> &img, const std::uint64_t lanes_total, const std::uint64_t length, const std::uint64_t step,
+                  const std::uint64_t lines_apart, const std::uint64_t line_groups, const unsigned int size) {
+  std::uint64_t before, after;
+  window_reach(size, is_dilation, length, before, after);
+  const std::uint64_t s = before + after + 1;
+  const std::uint64_t strip = std::min<std::uint64_t>(
+      lanes_total, std::max<std::uint64_t>(64, std::min<std::uint64_t>(2048, 65536 / ((2 * s + 1) * sizeof(V)))));
+  const std::uint64_t strips = (lanes_total + strip - 1) / strip, items = strips * line_groups;
+  V *const data = img._data;
+  const bool parallel = img.size() > 524288 && !omp_in_parallel();
+  lumo::parallel_ranges(items, parallel, [&](const std::uint64_t begin, const std::uint64_t end) {
+    std::vector<V> buffer((2 * s + 1) * strip), pad_row(strip, exact_op<V, is_dilation>::pad());
+    for (std::uint64_t k = begin; k < end; ++k) {
+      const std::uint64_t group = k / strips, first = (k % strips) * strip;
+      strip_extremes<V, is_dilation>(data + group * lines_apart + first, std::min(strip, lanes_total - first), length,
+                                     step, before, after, buffer.data(), pad_row.data());
+    }
+  });
+}
+
+// The x pass, one row at a time. A float row holding NaN or -0 takes the ordered pass of the NaN
+// rule instead; the return says whether any did.
+template<typename V, bool is_dilation>
+bool row_pass(Lumo<V> &img, const unsigned int size) {
+  const std::uint64_t W = img._width, rows = (std::uint64_t)img._height * img._depth * img._spectrum;
+  std::uint64_t before, after;
+  window_reach(size, is_dilation, W, before, after);
+  const std::uint64_t n = W + before + after;
+  V *const data = img._data;
+  std::atomic<bool> found{false};
+  const bool parallel = img.size() > 524288 && !omp_in_parallel();
+  lumo::parallel_ranges(rows, parallel, [&](const std::uint64_t begin, const std::uint64_t end) {
+    std::vector<V> buffer(2 * n);
+    bool any = false;
+    for (std::uint64_t r = begin; r < end; ++r) {
+      V *const row = data + r * W;
+      if (!any_special(row, W)) {
+        row_extremes<V, is_dilation>(row, W, before, after, buffer.data(), buffer.data() + n);
+        continue;
+      }
+      any = true;
+      if constexpr (std::is_same<V, float>::value) {
+        std::vector<float> g(n), h(n);
+        if (is_dilation) box_group<max_op, 1>(row, 0, 1, 0, W, 1, before, after, g.data(), h.data());
+        else box_group<min_op, 1>(row, 0, 1, 0, W, 1, before, after, g.data(), h.data());
+      }
+    }
+    if (any) found.store(true, std::memory_order_relaxed);
+  });
+  return found.load();
+}
+
 template<typename Op>
-void box_morphology_passes(Lumo<float> &img, const unsigned int sx, const unsigned int sy, const unsigned int sz,
-                           const bool is_dilation) {
+void ordered_passes(Lumo<float> &img, const unsigned int sx, const unsigned int sy, const unsigned int sz,
+                    const bool is_dilation) {
   float *const data = img._data;
   const std::uint64_t W = img._width, H = img._height, D = img._depth, S = img._spectrum, N = img.size();
   if (sx > 1 && W > 1) {
@@ -151,20 +250,34 @@ void box_morphology_passes(Lumo<float> &img, const unsigned int sx, const unsign
   }
 }
 
+
+template<typename V, bool is_dilation>
+void box_passes(Lumo<V> &img, const unsigned int sx, const unsigned int sy, const unsigned int sz) {
+  const std::uint64_t W = img._width, H = img._height, D = img._depth, S = img._spectrum;
+  bool special;
+  if (sx > 1 && W > 1) special = row_pass<V, is_dilation>(img, sx);
+  else special = has_special(img);
+  if (special) {
+    // The extremes of the x pass are values of the image, so it holds no NaN or -0 only if the
+    // input held none.
+    if constexpr (std::is_same<V, float>::value) {
+      if (is_dilation) ordered_passes<max_op>(img, 1, sy, sz, true);
+      else ordered_passes<min_op>(img, 1, sy, sz, false);
+    }
+    return;
+  }
+  if (sy > 1 && H > 1) strided_pass<V, is_dilation>(img, W, H, W, W * H, D * S, sy);
+  if (sz > 1 && D > 1) strided_pass<V, is_dilation>(img, W * H, D, W * H, W * H * D, S, sz);
+}
+
 }  // namespace
 
 template<typename T>
 Lumo<T> &Lumo<T>::_box_morphology(const unsigned int size_x, const unsigned int size_y, const unsigned int size_z,
                                   const bool is_dilation) {
   if (is_empty() || (size_x <= 1 && size_y <= 1 && size_z <= 1)) return *this;
-  const bool with_nan = has_nan(*this);
-  if (is_dilation) {
-    if (with_nan) box_morphology_passes<max_op>(*this, size_x, size_y, size_z, true);
-    else box_morphology_passes<plain_max_op>(*this, size_x, size_y, size_z, true);
-  } else {
-    if (with_nan) box_morphology_passes<min_op>(*this, size_x, size_y, size_z, false);
-    else box_morphology_passes<plain_min_op>(*this, size_x, size_y, size_z, false);
-  }
+  if (is_dilation) box_passes<T, true>(*this, size_x, size_y, size_z);
+  else box_passes<T, false>(*this, size_x, size_y, size_z);
   return *this;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "lumo/lumo.h"
@@ -60,6 +61,23 @@ Lumo<float> eroded(Lumo<float> img, unsigned int sx, unsigned int sy = 1, unsign
 }
 Lumo<float> dilated(Lumo<float> img, unsigned int sx, unsigned int sy = 1, unsigned int sz = 1) {
   return img.dilate(sx, sy, sz);
+}
+
+template<typename T>
+Lumo<T> boxed(Lumo<T> img, const unsigned int sx, const unsigned int sy, const unsigned int sz, const bool is_dilation) {
+  return is_dilation ? img.dilate(sx, sy, sz) : img.erode(sx, sy, sz);
+}
+
+// Against the plain windows, on one shape and one size per axis.
+void expect_plain_windows(const unsigned int w, const unsigned int h, const unsigned int d, const unsigned int s,
+                          const unsigned int sx, const unsigned int sy, const unsigned int sz) {
+  const std::string what = format("%ux%ux%ux%u by %u,%u,%u", w, h, d, s, sx, sy, sz);
+  const Lumo<float> img = varied<float>(w, h, d, s, w * 131 + h * 7 + sx + sy * 3 + sz);
+  for (const bool is_dilation : {false, true}) {
+    const char *const name = is_dilation ? "dilate " : "erode ";
+    EXPECT_TRUE(same_values(boxed(img, sx, sy, sz, is_dilation), plain_box(img, sx, sy, sz, is_dilation)))
+        << name << what;
+  }
 }
 
 }  // namespace
@@ -130,6 +148,27 @@ TEST(BoxMorphology, MatchesPlainWindowsOnEveryAxis) {
     }
 }
 
+// Every window up to 9 and a few large ones, on each axis alone and together, on odd sizes: rows,
+// planes, volumes, lines across several strips of the column passes and images that go parallel.
+TEST(BoxMorphology, FastPassesMatchPlainWindows) {
+  for (unsigned int size = 2; size <= 9; ++size) {
+    expect_plain_windows(37, 1, 1, 2, size, 1, 1);
+    expect_plain_windows(29, 23, 1, 3, size, size, 1);
+    expect_plain_windows(13, 11, 9, 1, size, size, size);
+    expect_plain_windows(1, 31, 1, 1, size, size, 1);
+    expect_plain_windows(3, 5, 27, 1, 1, 1, size);
+  }
+  struct Case {
+    unsigned int w, h, d, s, sx, sy, sz;
+  };
+  const Case cases[] = {
+      {41, 19, 1, 1, 16, 21, 1}, {45, 33, 1, 1, 33, 1, 1}, {7, 61, 1, 2, 1, 64, 1}, {11, 9, 27, 1, 21, 3, 25},
+      {2101, 5, 1, 1, 1, 5, 1},  {2101, 7, 1, 1, 3, 21, 1}, {6, 3, 1, 1, 100, 100, 1}, {1031, 523, 1, 1, 5, 4, 1},
+      {133, 41, 5, 1, 21, 8, 3},
+  };
+  for (const Case &c : cases) expect_plain_windows(c.w, c.h, c.d, c.s, c.sx, c.sy, c.sz);
+}
+
 TEST(BoxMorphology, NaNTakesNoPartUnlessAlone) {
   const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
   const Lumo<float> img = line<float>({nan, 3, nan, nan, nan, -inf, 2});
@@ -139,6 +178,16 @@ TEST(BoxMorphology, NaNTakesNoPartUnlessAlone) {
   for (std::uint64_t k = 0; k < specials.size(); k += 7) specials[k] = k % 3 ? nan : k % 2 ? inf : -inf;
   EXPECT_TRUE(same_values(eroded(specials, 3, 4, 2), plain_box(specials, 3, 4, 2, false)));
   EXPECT_TRUE(same_values(dilated(specials, 6, 1, 3), plain_box(specials, 6, 1, 3, true)));
+  // One NaN or -0 in a single row, found by the x pass or, with no x pass, before the others.
+  for (const float special : {nan, -0.0f}) {
+    Lumo<float> one = varied<float>(23, 17, 3, 1, 11);
+    for (std::uint64_t k = 0; k < one.size(); k += 5) one[k] = 0.0f;
+    one(7, 9, 1) = special;
+    for (const unsigned int sx : {1U, 4U})
+      for (const bool is_dilation : {false, true})
+        EXPECT_TRUE(same_values(boxed(one, sx, 5, 3, is_dilation), plain_box(one, sx, 5, 3, is_dilation)))
+            << special << " by " << sx << (is_dilation ? " dilate" : " erode");
+  }
 }
 
 TEST(BoxMorphology, SizesOfOneAndEmptyImagesChangeNothing) {

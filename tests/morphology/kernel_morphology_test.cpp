@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -53,6 +54,25 @@ Lumo<float> morphology(const Lumo<float> &img, const Lumo<float> &K, bool neuman
   return is_dilation ? img.get_dilate(K, neumann, is_real) : img.get_erode(K, neumann, is_real);
 }
 
+// Bit for bit, so that a signed zero of another sign fails.
+::testing::AssertionResult same_bits(const Lumo<float> &a, const Lumo<float> &b) {
+  if (!a.is_sameXYZC(b)) return ::testing::AssertionFailure() << "sizes differ";
+  for (std::uint64_t i = 0; i < a.size(); ++i)
+    if (std::memcmp(a._data + i, b._data + i, sizeof(float)))
+      return ::testing::AssertionFailure() << "offset " << i << ": " << a[i] << " vs " << b[i];
+  return ::testing::AssertionSuccess();
+}
+
+// A kernel drawn row by row, '1' for a position it takes.
+Lumo<float> drawn(const unsigned int d, const std::vector<const char *> &rows) {
+  const unsigned int w = (unsigned int)std::strlen(rows[0]), h = (unsigned int)rows.size() / d;
+  Lumo<float> k(w, h, d, 1, 0.0f);
+  for (unsigned int z = 0; z < d; ++z)
+    for (unsigned int y = 0; y < h; ++y)
+      for (unsigned int x = 0; x < w; ++x) k(x, y, z) = rows[z * h + y][x] == '1' ? 1.0f : 0.0f;
+  return k;
+}
+
 bool abort_now = false;
 bool *abort_hook(bool *) { return &abort_now; }
 
@@ -86,6 +106,39 @@ TEST(KernelMorphology, MatchesPlainScanOfTheKernel) {
                                  plain_morphology(img, K, neumann, is_real, is_dilation)))
               << c.w << "x" << c.h << "x" << c.d << "x" << c.s << " by " << c.kw << "x" << c.kh << "x" << c.kd << "x"
               << c.ks << (neumann ? " neumann" : " dirichlet") << (is_real ? " real" : " binary")
+              << (is_dilation ? " dilate" : " erode");
+  }
+}
+
+// Flat kernels of several runs per row, gaps, even sizes and depth, on images smaller and larger
+// than them, with infinities, and channels with NaN or -0 beside clean ones.
+TEST(KernelMorphology, FlatKernelsMatchThePlainScanBitForBit) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const std::vector<Lumo<float>> kernels = {
+      drawn(1, {"0001000", "0111110", "1111111", "1111111", "1111111", "0111110", "0001000"}),
+      drawn(1, {"11111", "10001", "10101", "10001", "11111"}),
+      drawn(1, {"111111111"}),
+      drawn(1, {"1", "1", "0", "1"}),
+      drawn(1, {"1111", "1111", "1111", "1111"}),
+      drawn(3, {"010", "000", "010", "111", "111", "111", "000", "010", "000"}),
+  };
+  struct Case {
+    unsigned int w, h, d, s;
+  };
+  const Case cases[] = {{23, 17, 1, 3}, {5, 3, 1, 3}, {1, 9, 1, 3}, {11, 9, 7, 3}, {203, 181, 1, 3}};
+  for (const Case &c : cases) {
+    Lumo<float> img = varied<float>(c.w, c.h, c.d, c.s, c.w * 3 + c.h);
+    const std::uint64_t N = (std::uint64_t)c.w * c.h * c.d;
+    for (std::uint64_t k = 0; k < N; k += 13) img[k] = k % 2 ? inf : -inf;
+    for (std::uint64_t k = 0; k < N; k += 3) img[N + k] = k % 2 ? -0.0f : 0.0f;
+    img[2 * N + N / 2] = nan;
+    // The large image, whose rows go parallel, with the disc alone.
+    for (std::size_t n = 0; n < (c.w > 100 ? 1 : kernels.size()); ++n)
+      for (const bool neumann : {false, true})
+        for (const bool is_dilation : {false, true})
+          EXPECT_TRUE(same_bits(morphology(img, kernels[n], neumann, false, is_dilation),
+                                plain_morphology(img, kernels[n], neumann, false, is_dilation)))
+              << c.w << "x" << c.h << "x" << c.d << " by kernel " << n << (neumann ? " neumann" : " dirichlet")
               << (is_dilation ? " dilate" : " erode");
   }
 }

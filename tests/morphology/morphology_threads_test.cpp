@@ -65,6 +65,18 @@ TEST(MorphologyThreads, BoxErosionAndDilation) {
   });
 }
 
+// Signed zeros keep, as NaN does, the order of the operations whatever the split.
+TEST(MorphologyThreads, BoxErosionAndDilationOfSignedZeros) {
+  Lumo<float> zeros = varied<float>(701, 401, 1, 2, 37);
+  for (float &v : zeros) v = v < 0 ? -0.0f : 0.0f;
+  expect_same_bits_everywhere<float>([&] {
+    Lumo<float> a(zeros), b(zeros);
+    a.erode(5, 4);
+    b.dilate(1, 21);
+    return std::vector<Lumo<float>>{a, b};
+  });
+}
+
 TEST(MorphologyThreads, DistanceTransforms) {
   // Lines of 512 values and more go parallel in mode 2; mode 1 splits every pass.
   Lumo<float> mask = varied<float>(601, 521, 1, 2, 33), solid = varied<float>(41, 43, 45, 1, 34);
