@@ -8,6 +8,7 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/render3d_faces.cpp
   ${CMAKE_CURRENT_LIST_DIR}/object3d_conversions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/object3d_operations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/object3d_generators.cpp
   ${CMAKE_CURRENT_LIST_DIR}/font.cpp
   ${CMAKE_CURRENT_LIST_DIR}/plasma.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mandelbrot.cpp
