@@ -9,6 +9,8 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/object3d_conversions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/object3d_operations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/object3d_generators.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/isolines.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/isosurfaces.cpp
   ${CMAKE_CURRENT_LIST_DIR}/font.cpp
   ${CMAKE_CURRENT_LIST_DIR}/plasma.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mandelbrot.cpp
