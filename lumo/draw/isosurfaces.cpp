@@ -319,56 +319,89 @@ float Lumo<T>::_functor3d_expr::operator()(const float x, const float y, const f
   return (float)(*(_lumo_math_parser *)parser)(x, y, z, 0);
 }
 
-template<typename T>
-template<typename tfunc>
-Lumo<float> Lumo<T>::_isosurface3d(LumoList<unsigned int> &primitives, const tfunc &func, const float isovalue,
-                                   const float x0, const float y0, const float z0, const float x1, const float y1,
-                                   const float z1, const int size_x, const int size_y, const int size_z) {
-  using namespace iso_detail;
-  const unsigned int nx = sample_count(size_x, x0, x1), ny = sample_count(size_y, y0, y1),
-                     nz = sample_count(size_z, z0, z1);
-  primitives.assign();
-  if (nx < 2 || ny < 2 || nz < 2) return Lumo<float>();
-  const float dx = (x1 - x0) / (nx - 1), dy = (y1 - y0) / (ny - 1), dz = (z1 - z0) / (nz - 1);
-  const std::size_t plane = (std::size_t)nx * ny;
-  std::vector<float> bottom(plane), top(plane);
-  // Index slices: the x-directed edge from (x, y) at [xy], the y-directed one at [plane + xy],
-  // the vertical one (bottom slice only) at [2 plane + xy].
-  std::vector<int> bottom_indices(3 * plane, -1), top_indices(3 * plane, -1);
+namespace iso_detail {
+
+// What one run of the engine over a range of slabs leaves: its vertices in creation order, its
+// triangles, and the index slice of the plane it ends on. A range that does not start at the
+// grid's first plane finds the vertices of that plane made by the range below: its triangles name
+// them as external references (bit 31 set, then the entry's place in that plane's index slice).
+struct slab_range_result {
   vertex_list vertices;
   std::vector<unsigned int> triangles;
-  const float a = isovalue;
+  std::vector<int> last_plane;  // channels 0 and 1 of the index slice of the range's top plane
+};
 
-  float Y = y0;
-  for (unsigned int y = 0; y < ny; ++y) {
-    float X = x0;
-    for (unsigned int x = 0; x < nx; ++x) {
-      bottom[x + y * (std::size_t)nx] = func(X, Y, z0);
-      X += dx;
+constexpr int external_entry = -2;
+constexpr unsigned int external_bit = 0x80000000U;
+
+// The grid's sample positions along an axis, as the engine reaches them: the first, the first
+// plus the step, then by repeated addition of the step.
+inline std::vector<float> grid_positions(const unsigned int n, const float start, const float step) {
+  std::vector<float> res(n);
+  res[0] = start;
+  if (n > 1) res[1] = start + step;
+  for (unsigned int k = 2; k < n; ++k) res[k] = res[k - 1] + step;
+  return res;
+}
+
+// Marching cubes over the slabs [z_begin, z_end) of the grid. Pure functions are sampled once per
+// grid point of each plane; the others cell by cell, the four top corners in the order F4..F7.
+template<typename tfunc>
+void march_slabs(const tfunc &func, const float a, const std::vector<float> &xs, const std::vector<float> &ys,
+                 const std::vector<float> &zs, const float dx, const float dy, const float dz,
+                 const unsigned int z_begin, const unsigned int z_end, slab_range_result &res) {
+  const unsigned int nx = (unsigned int)xs.size(), ny = (unsigned int)ys.size();
+  const std::size_t plane = (std::size_t)nx * ny;
+  const bool is_pure = is_pure_sampling<tfunc>::value;
+  std::vector<float> bottom(plane), top(plane);
+  std::vector<unsigned char> bottom_below, top_below;
+  // Index slices: the x-directed edge from (x, y) at [xy], the y-directed one at [plane + xy],
+  // the vertical one (bottom slice only) at [2 plane + xy]. Entries set during a slab are listed,
+  // so that a slice is reset by clearing them alone.
+  std::vector<int> bottom_indices(3 * plane, -1), top_indices(3 * plane, -1);
+  std::vector<std::size_t> bottom_set, top_set;
+  std::vector<unsigned char> configurations(nx);
+  vertex_list &vertices = res.vertices;
+  std::vector<unsigned int> &triangles = res.triangles;
+
+  const auto sample_plane = [&](std::vector<float> &values, const float Z) {
+    for (unsigned int y = 0; y < ny; ++y) {
+      float *const row = values.data() + (std::size_t)y * nx;
+      for (unsigned int x = 0; x < nx; ++x) row[x] = func(xs[x], ys[y], Z);
     }
-    Y += dy;
-  }
-  float Z = z0, Z1 = z0 + dz;
-  for (unsigned int z = 0; z + 1 < nz; ++z) {
-    std::memset(top_indices.data(), 0xFF, top_indices.size() * sizeof(int));
-    if (is_pure_sampling<tfunc>::value) {
-      float Yt = y0;
-      for (unsigned int y = 0; y < ny; ++y) {
-        float X = x0;
-        for (unsigned int x = 0; x < nx; ++x) {
-          top[x + y * (std::size_t)nx] = func(X, Yt, Z1);
-          X += dx;
-        }
-        Yt += dy;
-      }
+  };
+  const auto mark_below = [&](const std::vector<float> &values, std::vector<unsigned char> &below) {
+    below.resize(plane);
+    for (std::size_t k = 0; k < plane; ++k) below[k] = values[k] < a ? 1 : 0;
+  };
+  sample_plane(bottom, zs[z_begin]);
+  if (is_pure) mark_below(bottom, bottom_below);
+  if (z_begin)
+    std::fill(bottom_indices.begin(), bottom_indices.begin() + 2 * plane, external_entry);
+
+  for (unsigned int z = z_begin; z < z_end; ++z) {
+    const float Z = zs[z], Z1 = zs[z + 1];
+    if (is_pure) {
+      sample_plane(top, Z1);
+      mark_below(top, top_below);
     }
-    float Y0 = y0, Y1 = y0 + dy;
     for (unsigned int y = 0; y + 1 < ny; ++y) {
-      float X0 = x0, X1 = x0 + dx;
+      const float Y0 = ys[y], Y1 = ys[y + 1];
       const std::size_t row = y * (std::size_t)nx;
+      if (is_pure) {
+        // The configurations of the row at once; most cells are all below or all above.
+        const unsigned char *const b0 = bottom_below.data() + row, *const b1 = b0 + nx,
+                                   *const t0 = top_below.data() + row, *const t1 = t0 + nx;
+        for (unsigned int x = 0; x + 1 < nx; ++x)
+          configurations[x] = (unsigned char)(b0[x] | (b0[x + 1] << 1) | (b1[x + 1] << 2) | (b1[x] << 3) |
+                                              (t0[x] << 4) | (t0[x + 1] << 5) | (t1[x + 1] << 6) | (t1[x] << 7));
+      }
       for (unsigned int x = 0; x + 1 < nx; ++x) {
         const std::size_t o0 = row + x, o1 = o0 + 1, o2 = o0 + nx + 1, o3 = o0 + nx;
-        if (!is_pure_sampling<tfunc>::value) {
+        const float X0 = xs[x], X1 = xs[x + 1];
+        if (is_pure) {
+          if ((unsigned char)(configurations[x] + 1) <= 1) continue;
+        } else {
           top[o0] = func(X0, Y0, Z1);
           top[o1] = func(X1, Y0, Z1);
           top[o2] = func(X1, Y1, Z1);
@@ -380,14 +413,22 @@ Lumo<float> Lumo<T>::_isosurface3d(LumoList<unsigned int> &primitives, const tfu
                                            (F3 < a ? 8U : 0U) | (F4 < a ? 16U : 0U) | (F5 < a ? 32U : 0U) |
                                            (F6 < a ? 64U : 0U) | (F7 < a ? 128U : 0U);
         const unsigned int crossed = marching_cubes_edges[configuration];
-        if (crossed) {
-          int *const b = bottom_indices.data(), *const t = top_indices.data();
-          int *const entry[12] = {b + o0, b + plane + o1, b + o3, b + plane + o0, t + o0, t + plane + o1,
-                                  t + o3, t + plane + o0, b + 2 * plane + o0, b + 2 * plane + o1,
-                                  b + 2 * plane + o2, b + 2 * plane + o3};
-          for (unsigned int e = 0; e < 12; ++e) {
-            if (!(crossed & (1U << e)) || *entry[e] >= 0) continue;
-            *entry[e] = (int)vertices.size();
+        if (!crossed) continue;
+        const std::size_t place[12] = {o0, plane + o1, o3, plane + o0, o0, plane + o1,
+                                       o3, plane + o0, 2 * plane + o0, 2 * plane + o1, 2 * plane + o2, 2 * plane + o3};
+        int *const b = bottom_indices.data(), *const t = top_indices.data();
+        unsigned int ids[12];
+        for (unsigned int e = 0; e < 12; ++e) {
+          if (!(crossed & (1U << e))) continue;
+          const bool is_top = e >= 4 && e < 8;
+          int &entry = (is_top ? t : b)[place[e]];
+          if (entry == external_entry) {
+            ids[e] = external_bit | (unsigned int)place[e];
+            continue;
+          }
+          if (entry < 0) {
+            entry = (int)vertices.size();
+            (is_top ? top_set : bottom_set).push_back(place[e]);
             switch (e) {
               case 0: vertices.push(X0 + (a - F0) * dx / (F1 - F0), Y0, Z); break;
               case 1: vertices.push(X1, Y0 + (a - F1) * dy / (F2 - F1), Z); break;
@@ -403,27 +444,107 @@ Lumo<float> Lumo<T>::_isosurface3d(LumoList<unsigned int> &primitives, const tfu
               default: vertices.push(X0, Y1, Z + (a - F3) * dz / (F7 - F3)); break;
             }
           }
-          // Emitted as (e1, e3, e2): the normal then points toward the values at or above.
-          const int *const row_triangles = marching_cubes_triangles[configuration];
-          for (unsigned int l = 0; row_triangles[l] >= 0; l += 3) {
-            triangles.push_back((unsigned int)*entry[row_triangles[l]]);
-            triangles.push_back((unsigned int)*entry[row_triangles[l + 2]]);
-            triangles.push_back((unsigned int)*entry[row_triangles[l + 1]]);
-          }
+          ids[e] = (unsigned int)entry;
         }
-        X0 = X1;
-        X1 += dx;
+        // Emitted as (e1, e3, e2): the normal then points toward the values at or above.
+        const int *const row_triangles = marching_cubes_triangles[configuration];
+        for (unsigned int l = 0; row_triangles[l] >= 0; l += 3) {
+          triangles.push_back(ids[row_triangles[l]]);
+          triangles.push_back(ids[row_triangles[l + 2]]);
+          triangles.push_back(ids[row_triangles[l + 1]]);
+        }
       }
-      Y0 = Y1;
-      Y1 += dy;
     }
+    // The top plane becomes the next slab's bottom: the old bottom slice, cleared, is the next top.
+    if (z + 1 == z_end) {
+      res.last_plane.assign(top_indices.begin(), top_indices.begin() + 2 * plane);
+      break;
+    }
+    if (z == z_begin && z_begin) std::fill(bottom_indices.begin(), bottom_indices.begin() + 2 * plane, -1);
+    for (const std::size_t k : bottom_set) bottom_indices[k] = -1;
+    bottom_set.clear();
     bottom.swap(top);
+    bottom_below.swap(top_below);
     bottom_indices.swap(top_indices);
-    Z = Z1;
-    Z1 += dz;
+    bottom_set.swap(top_set);
   }
-  primitives_from(triangles, 3, primitives);
-  return vertices.image();
+}
+
+}  // namespace iso_detail
+
+template<typename T>
+template<typename tfunc>
+Lumo<float> Lumo<T>::_isosurface3d(LumoList<unsigned int> &primitives, const tfunc &func, const float isovalue,
+                                   const float x0, const float y0, const float z0, const float x1, const float y1,
+                                   const float z1, const int size_x, const int size_y, const int size_z) {
+  using namespace iso_detail;
+  const unsigned int nx = sample_count(size_x, x0, x1), ny = sample_count(size_y, y0, y1),
+                     nz = sample_count(size_z, z0, z1);
+  primitives.assign();
+  if (nx < 2 || ny < 2 || nz < 2) return Lumo<float>();
+  const float dx = (x1 - x0) / (nx - 1), dy = (y1 - y0) / (ny - 1), dz = (z1 - z0) / (nz - 1);
+  const std::vector<float> xs = grid_positions(nx, x0, dx), ys = grid_positions(ny, y0, dy),
+                           zs = grid_positions(nz, z0, dz);
+
+  // Ranges of slabs run side by side for pure functions; the vertices keep the numbers of a run
+  // over all slabs at once, since each range's are numbered after those of the ranges below.
+  const unsigned int nb_slabs = nz - 1;
+  std::vector<slab_range_result> results(nb_slabs);
+  std::vector<char> is_start(nb_slabs, 0);
+  const bool is_parallel = is_pure_sampling<tfunc>::value &&
+                           lumo::is_parallel((std::uint64_t)nx * ny * nz >= (1U << 18) && nb_slabs >= 4);
+  lumo::parallel_ranges(nb_slabs, is_parallel, [&](const std::uint64_t begin, const std::uint64_t end) {
+    is_start[begin] = 1;
+    march_slabs(func, isovalue, xs, ys, zs, dx, dy, dz, (unsigned int)begin, (unsigned int)end, results[begin]);
+  });
+
+  std::uint64_t N = 0, nb_triangles = 0;
+  std::vector<unsigned int> offsets(nb_slabs, 0);
+  for (unsigned int s = 0; s < nb_slabs; ++s)
+    if (is_start[s]) {
+      offsets[s] = (unsigned int)N;
+      N += results[s].vertices.size();
+      nb_triangles += results[s].triangles.size() / 3;
+    }
+  if (N > 0xFFFFFFFFULL || nb_triangles > 0xFFFFFFFFULL)
+    throw LumoArgumentException("Lumo<float>::isosurface3d(): Iso-surface of %lu vertices and %lu triangles "
+                                "exceeds the largest image size.",
+                                (unsigned long)N, (unsigned long)nb_triangles);
+  Lumo<float> vertices;
+  if (N) vertices.assign((unsigned int)N, 3);
+  LumoList<unsigned int> list((unsigned int)nb_triangles);
+  std::uint64_t n = 0, t = 0;
+  int previous = -1;
+  for (unsigned int s = 0; s < nb_slabs; ++s) {
+    if (!is_start[s]) continue;
+    slab_range_result &r = results[s];
+    const std::size_t count = r.vertices.size();
+    std::copy(r.vertices.xs.begin(), r.vertices.xs.end(), vertices._data + n);
+    std::copy(r.vertices.ys.begin(), r.vertices.ys.end(), vertices._data + N + n);
+    std::copy(r.vertices.zs.begin(), r.vertices.zs.end(), vertices._data + 2 * N + n);
+    n += count;
+    const unsigned int offset = offsets[s];
+    for (unsigned int &id : r.triangles)
+      id = id & external_bit ? (unsigned int)results[previous].last_plane[id & ~external_bit] + offsets[previous]
+                             : id + offset;
+    previous = (int)s;
+    t += r.triangles.size() / 3;
+  }
+  // The triangles, one small image each, made side by side.
+  std::vector<const unsigned int *> starts;
+  starts.reserve(nb_triangles);
+  for (unsigned int s = 0; s < nb_slabs; ++s)
+    if (is_start[s])
+      for (std::size_t k = 0; k < results[s].triangles.size(); k += 3) starts.push_back(results[s].triangles.data() + k);
+  lumo::parallel_ranges(starts.size(), is_parallel, [&](const std::uint64_t begin, const std::uint64_t end) {
+    for (std::uint64_t k = begin; k < end; ++k) {
+      list[(unsigned int)k].assign(1, 3);
+      std::copy(starts[k], starts[k] + 3, list[(unsigned int)k]._data);
+    }
+  });
+  (void)t;
+  primitives.swap(list);
+  return vertices;
 }
 
 template<typename T>
