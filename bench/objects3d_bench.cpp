@@ -1,0 +1,151 @@
+// 3D objects on the data bench/objects3d_compare.sh also gives its peers: the iso-surface of a
+// 256^3 float volume (the distance to its centre plus a sine ripple) at 256/3, and the iso-lines of
+// a 4096^2 float image built the same way at 4096/3. Each benchmark checks its result before
+// timing; --cold times a first call alone; --dump DIR writes the inputs as raw floats, with the
+// vertex and primitive counts of our results, for the script. Threads: OMP_NUM_THREADS.
+//   volume v(x,y,z) = |(x,y,z) - (128,128,128)| + 8 sin(x/6) sin(y/6) sin(z/6)
+//   image  i(x,y)   = |(x,y) - (2048,2048)| + 64 sin(x/40) sin(y/40)
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "lumo/lumo.h"
+
+#include "bench_support.h"
+
+using namespace lumo_library;
+
+namespace {
+
+constexpr unsigned int V = 256, I = 4096;
+constexpr float volume_isovalue = 256.0f / 3, image_isovalue = 4096.0f / 3;
+
+const Lumo<float> &volume() {
+  static const Lumo<float> img = [] {
+    Lumo<float> v(V, V, V, 1);
+    for (unsigned int z = 0; z < V; ++z)
+      for (unsigned int y = 0; y < V; ++y)
+        for (unsigned int x = 0; x < V; ++x) {
+          const double dx = x - 128.0, dy = y - 128.0, dz = z - 128.0;
+          v(x, y, z) = (float)(std::sqrt(dx * dx + dy * dy + dz * dz) +
+                               8 * std::sin(x / 6.0) * std::sin(y / 6.0) * std::sin(z / 6.0));
+        }
+    return v;
+  }();
+  return img;
+}
+
+const Lumo<float> &image() {
+  static const Lumo<float> img = [] {
+    Lumo<float> v(I, I, 1, 1);
+    for (unsigned int y = 0; y < I; ++y)
+      for (unsigned int x = 0; x < I; ++x) {
+        const double dx = x - 2048.0, dy = y - 2048.0;
+        v(x, y) = (float)(std::sqrt(dx * dx + dy * dy) + 64 * std::sin(x / 40.0) * std::sin(y / 40.0));
+      }
+    return v;
+  }();
+  return img;
+}
+
+struct bench_case {
+  const char *name;
+  std::function<Lumo<float>(LumoList<unsigned int> &)> run;
+  unsigned int primitive_size;
+};
+
+const std::vector<bench_case> &cases() {
+  static const std::vector<bench_case> all = {
+      {"isosurface3d/256", [](LumoList<unsigned int> &p) { return volume().get_isosurface3d(p, volume_isovalue); }, 3},
+      {"isoline3d/4096", [](LumoList<unsigned int> &p) { return image().get_isoline3d(p, image_isovalue); }, 2},
+  };
+  return all;
+}
+
+// Every vertex lies on a crossed edge of the grid, every primitive names existing vertices.
+bool check(const bench_case &c, const Lumo<float> &vertices, const LumoList<unsigned int> &primitives) {
+  if (vertices.is_empty() || !primitives.size()) return false;
+  for (unsigned int k = 0; k < primitives.size(); ++k) {
+    if (primitives[k].size() != c.primitive_size) return false;
+    for (unsigned int l = 0; l < c.primitive_size; ++l)
+      if (primitives[k][l] >= (unsigned int)vertices.width()) return false;
+  }
+  return vertices.is_object3d(primitives, LumoList<float>(), LumoList<float>(), true);
+}
+
+void run_case(benchmark::State &state, const bench_case &c) {
+  const lumo_bench::threads_scope threads((int)state.range(0));
+  volume(), image();
+  LumoList<unsigned int> primitives;
+  Lumo<float> vertices = c.run(primitives);
+  if (!check(c, vertices, primitives)) {
+    state.SkipWithError("wrong result");
+    return;
+  }
+  for (auto _ : state) {
+    vertices = c.run(primitives);
+    benchmark::DoNotOptimize(vertices._data);
+  }
+  state.counters["vertices"] = vertices.width();
+  state.counters["primitives"] = primitives.size();
+}
+
+bool first_call(const std::string &name, double &ms) {
+  for (const bench_case &c : cases()) {
+    if (name != c.name) continue;
+    volume(), image();
+    LumoList<unsigned int> primitives;
+    Lumo<float> vertices;
+    ms = lumo_bench::timed_ms([&] { vertices = c.run(primitives); });
+    return check(c, vertices, primitives);
+  }
+  return false;
+}
+
+// DIR/volume.raw and DIR/image.raw (little-endian floats, x fastest), and DIR/counts.txt with
+// "case vertices primitives" per line.
+int dump(const char *dir) {
+  const std::pair<const char *, const Lumo<float> *> inputs[] = {{"volume", &volume()}, {"image", &image()}};
+  for (const auto &input : inputs) {
+    const std::string file = std::string(dir) + "/" + input.first + ".raw";
+    std::FILE *f = std::fopen(file.c_str(), "wb");
+    const Lumo<float> &img = *input.second;
+    if (!f || std::fwrite(img._data, sizeof(float), img.size(), f) != img.size() || std::fclose(f)) {
+      std::fprintf(stderr, "objects3d_bench: cannot write %s\n", file.c_str());
+      return 1;
+    }
+  }
+  std::FILE *f = std::fopen((std::string(dir) + "/counts.txt").c_str(), "w");
+  if (!f) return 1;
+  for (const bench_case &c : cases()) {
+    LumoList<unsigned int> primitives;
+    const Lumo<float> vertices = c.run(primitives);
+    std::fprintf(f, "%s %d %u\n", c.name, vertices.width(), primitives.size());
+  }
+  return std::fclose(f) ? 1 : 0;
+}
+
+const bool registered = [] {
+  for (const bench_case &c : cases())
+    benchmark::RegisterBenchmark(c.name, [&c](benchmark::State &state) { run_case(state, c); })
+        ->Apply(lumo_bench::thread_args);
+  return true;
+}();
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc == 3 && !std::strcmp(argv[1], "--dump")) return dump(argv[2]);
+  const int status = lumo_bench::side_by_side_options(argc, argv, first_call);
+  if (status >= 0) return status;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
