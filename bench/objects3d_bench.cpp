@@ -79,7 +79,6 @@ bool check(const bench_case &c, const Lumo<float> &vertices, const LumoList<unsi
 }
 
 void run_case(benchmark::State &state, const bench_case &c) {
-  const lumo_bench::threads_scope threads((int)state.range(0));
   volume(), image();
   LumoList<unsigned int> primitives;
   Lumo<float> vertices = c.run(primitives);
@@ -133,7 +132,8 @@ int dump(const char *dir) {
 const bool registered = [] {
   for (const bench_case &c : cases())
     benchmark::RegisterBenchmark(c.name, [&c](benchmark::State &state) { run_case(state, c); })
-        ->Apply(lumo_bench::thread_args);
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
   return true;
 }();
 
