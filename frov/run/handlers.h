@@ -171,6 +171,23 @@ bool run_label(frame &f);
 bool run_displacement(frame &f);
 bool run_noise(frame &f);
 
+// frov/run/commands/objects3d.cpp
+bool run_elevation3d(frame &f);
+bool run_isoline3d(frame &f);
+bool run_isosurface3d(frame &f);
+bool run_streamline3d(frame &f);
+bool run_sphere3d(frame &f);
+bool run_add3d(frame &f);
+bool run_split3d(frame &f);
+bool run_check3d(frame &f);
+bool run_sub3d(frame &f);
+bool run_mul3d(frame &f);
+bool run_div3d(frame &f);
+bool run_rotate3d(frame &f);
+bool run_reverse3d(frame &f);
+bool run_color3d(frame &f);  // also `col3d`
+bool run_opacity3d(frame &f);
+
 // frov/run/commands/render_settings.cpp
 bool run_mode3d(frame &f);
 bool run_moded3d(frame &f);
