@@ -93,3 +93,4 @@ for case in CASES:
 widths = [max(len(r[k]) for r in rows) for k in range(len(head))]
 for r in rows:
     print("  ".join(c.rjust(w) for c, w in zip(r, widths)))
+EOF
