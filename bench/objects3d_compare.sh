@@ -84,7 +84,8 @@ with tempfile.TemporaryDirectory() as d:
     warm = sbs.warm_rounds(bench, "", script, [d, "warm", min_time] + CASES, threads, repeat, min_time)
     coldr = sbs.cold_rounds(bench, CASES, script, lambda c: ([d, "cold", 0, c], c), threads, cold)
 
-print(sbs.legend(repeat, min_time, cold, "(none here)").split("; vips")[0])
+print("warm: both make a fresh result per call, best of %d means over >= %gs; cold: first call of a fresh "
+      "process, median of %d" % (repeat, min_time, cold))
 head = ("case",) + tuple(h.replace("cv", "sk") for h in sbs.WARM_COLD_HEAD)
 rows = [head]
 for case in CASES:
