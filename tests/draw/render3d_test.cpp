@@ -151,6 +151,18 @@ TEST(Render3d, OwnLightTextureIsScaledAndCached) {
   EXPECT_EQ(draw(), 0.0f);
 }
 
+// An empty extra colour entry has no samples to recognise it by: the default texture lights the face.
+TEST(Render3d, EmptyOwnLightTextureFallsBackToTheDefault) {
+  object3d<unsigned char> o = facing_triangle<unsigned char>();
+  render_call c;
+  c.type = 5;
+  Lumo<float> expected(10, 10, 1, 3, 0.0f), canvas(expected);
+  render(expected, o, c);
+  o.texture(Lumo<unsigned char>());
+  render(canvas, o, c);
+  EXPECT_TRUE(same_image(canvas, expected));
+}
+
 // Quadrangles: two triangles on the diagonal 0-2 for flat faces, four around the centre for
 // Gouraud, the centre's sums taken in 64 bits even for a corner outside every canvas.
 TEST(Render3d, QuadrangleIsTwoOrFourTriangles) {
