@@ -205,7 +205,7 @@ constexpr command_row command_table[] = {
     handled("normalize", run_normalize),
     shortcut("o", "output", expansion::without_plus),
     shortcut("o3d", "opacity3d", expansion::always),
-    not_built("object3d"),
+    handled("object3d", run_object3d),
     handled("onfail", run_onfail, match::whole_item),
     handled("opacity3d", run_opacity3d),
     handled("or", run_operator),

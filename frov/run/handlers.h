@@ -197,6 +197,9 @@ bool run_light3d(frame &f);
 bool run_specl3d(frame &f);
 bool run_specs3d(frame &f);
 
+// frov/run/commands/object3d_render.cpp
+bool run_object3d(frame &f);
+
 // frov/run/commands/drawing.cpp
 bool run_line(frame &f);
 bool run_point(frame &f);

@@ -46,6 +46,7 @@ target_sources(frov PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/commands/repair.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/render_settings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/objects3d.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/object3d_render.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/drawing_values.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/drawing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/drawing_data.cpp
