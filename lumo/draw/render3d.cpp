@@ -13,11 +13,9 @@ using lumo::render3d::parallel_threshold;
 
 namespace {
 
-// How each instance reads its opacities: the count that validation compares, whether entry l is an
-// opacity texture, and whether it is a plain value other than 1.
+// How each instance reads its opacities: whether entry l is an opacity texture, and whether it is a
+// plain value other than 1.
 struct opacity_reader {
-  static std::uint64_t count(const LumoList<float> &opacities) { return opacities.size(); }
-  static std::uint64_t count(const Lumo<float> &opacities) { return opacities.size(); }
   static bool is_texture(const LumoList<float> &opacities, const unsigned int l) {
     if (l >= opacities.size()) return false;
     const Lumo<float> &entry = opacities[l];
@@ -43,26 +41,14 @@ bool fail(char *const message, const char *const format, ...) {
   return false;
 }
 
-// The object's counts, then the vertex indices of every primitive of a drawable size: the
+// The object's quick check, then the vertex indices of every primitive of a drawable size: the
 // projection is read at those indices, so one at or past the vertex count is refused here.
 // Sizes themselves are left to the visibility pass, which names them in its own message.
 template<typename tc, typename to>
 bool is_drawable_object(const Lumo<float> &vertices, const LumoList<unsigned int> &primitives,
                         const LumoList<tc> &colours, const to &opacities, char *const message) {
-  *message = 0;
+  if (!vertices.is_object3d(primitives, colours, opacities, false, message)) return false;
   const unsigned int N = vertices._width, P = primitives.size();
-  const std::uint64_t opacity_count = opacity_reader::count(opacities);
-  if (vertices.is_empty()) {
-    if (!P && !colours.size() && !opacity_count) return true;
-    return fail(message, "3D object (%u,%u) defines no vertices but %u primitives, %u colors and %lu opacities", N,
-                P, P, colours.size(), (unsigned long)opacity_count);
-  }
-  if (vertices._height != 3 || vertices._depth != 1 || vertices._spectrum != 1)
-    return fail(message, "3D object (%u,%u) has invalid vertex dimensions (%u,%u,%u,%u)", N, P, vertices._width,
-                vertices._height, vertices._depth, vertices._spectrum);
-  if (colours.size() > P + 1) return fail(message, "3D object (%u,%u) defines %u colors", N, P, colours.size());
-  if (opacity_count > P)
-    return fail(message, "3D object (%u,%u) defines %lu opacities", N, P, (unsigned long)opacity_count);
   for (unsigned int k = 0; k < P; ++k) {
     const Lumo<unsigned int> &p = primitives[k];
     const unsigned int *const i = p._data;
