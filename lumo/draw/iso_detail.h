@@ -20,6 +20,16 @@ inline unsigned int sample_count(const int s, const float lower, const float upp
   return count >= 4294967295.0f ? 4294967295U : (unsigned int)count;
 }
 
+// The grid's sample positions along an axis, as the engines reach them: the first, the first
+// plus the step, then by repeated addition of the step.
+inline std::vector<float> grid_positions(const unsigned int n, const float start, const float step) {
+  std::vector<float> res(n);
+  res[0] = start;
+  if (n > 1) res[1] = start + step;
+  for (unsigned int k = 2; k < n; ++k) res[k] = res[k - 1] + step;
+  return res;
+}
+
 // Vertices in order of creation, one coordinate row each.
 struct vertex_list {
   std::vector<float> xs, ys, zs;

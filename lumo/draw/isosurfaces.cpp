@@ -334,16 +334,6 @@ struct slab_range_result {
 constexpr int external_entry = -2;
 constexpr unsigned int external_bit = 0x80000000U;
 
-// The grid's sample positions along an axis, as the engine reaches them: the first, the first
-// plus the step, then by repeated addition of the step.
-inline std::vector<float> grid_positions(const unsigned int n, const float start, const float step) {
-  std::vector<float> res(n);
-  res[0] = start;
-  if (n > 1) res[1] = start + step;
-  for (unsigned int k = 2; k < n; ++k) res[k] = res[k - 1] + step;
-  return res;
-}
-
 // Marching cubes over the slabs [z_begin, z_end) of the grid. Pure functions are sampled once per
 // grid point of each plane; the others cell by cell, the four top corners in the order F4..F7.
 template<typename tfunc>
