@@ -17,6 +17,8 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/median.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bilateral.cpp
   ${CMAKE_CURRENT_LIST_DIR}/guided.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/blur_patch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/patchmatch.cpp
 )
 # Filtered values are fixed to the operation order written in the code: no fused multiply-adds.
 set_source_files_properties(
@@ -29,6 +31,8 @@ set_source_files_properties(
   ${CMAKE_CURRENT_LIST_DIR}/median.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bilateral.cpp
   ${CMAKE_CURRENT_LIST_DIR}/guided.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/blur_patch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/patchmatch.cpp
   PROPERTIES COMPILE_OPTIONS "-ffp-contract=off;-fno-math-errno")
 # The line filters' values are fixed so on every processor and at every vector width.
 set_source_files_properties(

@@ -1,0 +1,283 @@
+// PatchMatch: patch distances, the driver (checks, initial field, iterations) and its refinement passes.
+#include "lumo/lumo.h"
+
+#include <cmath>
+#include <limits>
+
+namespace lumo_library {
+namespace {
+
+// Sum of squared differences of two patches, channel by channel, slice by slice, row by row; once a
+// completed row makes it exceed the bound, the bound itself.
+inline float patch_distance(const Lumo<float> &img1, const Lumo<float> &img2, const unsigned int pw,
+                            const unsigned int ph, const unsigned int pd, const int x1, const int y1, const int z1,
+                            const int x2, const int y2, const int z2, const float bound) {
+  const unsigned int S = img1._spectrum;
+  const std::uint64_t w1 = img1._width, wh1 = w1 * img1._height, whd1 = wh1 * img1._depth;
+  const std::uint64_t w2 = img2._width, wh2 = w2 * img2._height, whd2 = wh2 * img2._depth;
+  const float *p1 = img1._data + (std::uint64_t)x1 + w1 * (std::uint64_t)y1 + wh1 * (std::uint64_t)z1;
+  const float *p2 = img2._data + (std::uint64_t)x2 + w2 * (std::uint64_t)y2 + wh2 * (std::uint64_t)z2;
+  float sum = 0;
+  for (unsigned int c = 0; c < S; ++c, p1 += whd1, p2 += whd2)
+    for (unsigned int k = 0; k < pd; ++k)
+      for (unsigned int j = 0; j < ph; ++j) {
+        const float *const r1 = p1 + k * wh1 + j * w1, *const r2 = p2 + k * wh2 + j * w2;
+        for (unsigned int i = 0; i < pw; ++i) {
+          const float d = r1[i] - r2[i];
+          sum += d * d;
+        }
+        if (sum > bound) return bound;
+      }
+  return sum;
+}
+
+// Where a pixel sits in its patch on one axis: the patch slides inward at the borders, never cut.
+struct placement {
+  int offset, extent;  // pixels of the patch before and after the pixel
+  static placement of(const int x, const int size, const int p) {
+    const int a = p / 2, b = p - a - 1;
+    const int offset = x <= a ? x : x < size - b ? a : p + x - size;
+    return {offset, p - offset - 1};
+  }
+};
+
+// A coordinate of the initial field from a guide value: truncated toward 0 and kept in [lo, hi],
+// clamped in double so that NaN (taking lo) and values beyond int stay defined.
+inline int guided_coordinate(const float value, const int lo, const int hi) {
+  const double v = std::trunc((double)value);
+  if (!(v > lo)) return lo;
+  return v < hi ? (int)v : hi;
+}
+
+// A coordinate drawn in [lo, hi] from a 24-bit random value.
+inline int drawn_coordinate(const float lo, const float hi, const unsigned int r) {
+  return (int)std::floor(lo + 0.5 + r / 16777215.0 * (hi - lo));
+}
+
+// Neighbour entries may belong to another thread's band: every field entry is read and written whole.
+inline int load_entry(const int *const p) { return __atomic_load_n(p, __ATOMIC_RELAXED); }
+inline void store_entry(int *const p, const int v) { __atomic_store_n(p, v, __ATOMIC_RELAXED); }
+
+// One refinement pass: what every pixel reads.
+struct pass_context {
+  const Lumo<float> &img, &patch, &guide;
+  int *field;  // Q planes of W*H*D entries
+  float *score;
+  int W, H, D, PW, PH, PD;
+  int pw, ph, pd;
+  unsigned int nb_randoms, lock;
+  bool is_forward, is_3d;
+};
+
+// Visits the rows [begin, end) of the pass's order ((z, y) pairs, z outermost; backward: mirrored).
+template<bool is_3d>
+void refine_rows(const pass_context &ctx, const std::uint64_t begin, const std::uint64_t end) {
+  const int W = ctx.W, H = ctx.H, D = ctx.D, PW = ctx.PW, PH = ctx.PH, PD = ctx.PD;
+  const std::uint64_t whd = (std::uint64_t)W * H * D;
+  int *const fx = ctx.field, *const fy = fx + whd, *const fz = is_3d ? fy + whd : nullptr;
+  float *const score = ctx.score;
+  const float *const lock = ctx.lock ? ctx.guide._data + whd * ctx.lock : nullptr;
+  for (std::uint64_t row = begin; row < end; ++row) {
+    const int zr = (int)(row / (unsigned int)H), yr = (int)(row % (unsigned int)H);
+    const int y = ctx.is_forward ? yr : H - 1 - yr, z = ctx.is_forward ? zr : D - 1 - zr;
+    const placement py = placement::of(y, H, ctx.ph), pz = is_3d ? placement::of(z, D, ctx.pd) : placement{0, 0};
+    const std::uint64_t row_offset = ((std::uint64_t)z * H + y) * W;
+    for (int j = 0; j < W; ++j) {
+      const int x = ctx.is_forward ? j : W - 1 - j;
+      const std::uint64_t o = row_offset + x;
+      if ((double)score[o] <= 1e-5 || (lock && lock[o] != 0)) continue;
+      const placement px = placement::of(x, W, ctx.pw);
+      const int xp = x - px.offset, yp = y - py.offset, zp = z - pz.offset;
+      const int lo_x = px.offset, hi_x = PW - 1 - px.extent, lo_y = py.offset, hi_y = PH - 1 - py.extent,
+                lo_z = pz.offset, hi_z = PD - 1 - pz.extent;
+      float best = score[o];
+      // A candidate that lies in the patch image with this pixel's offsets, kept when strictly better.
+      const auto attempt = [&](const int u, const int v, const int w) {
+        if (u < lo_x || u > hi_x || v < lo_y || v > hi_y || (is_3d && (w < lo_z || w > hi_z))) return;
+        const float d = patch_distance(ctx.img, ctx.patch, ctx.pw, ctx.ph, is_3d ? ctx.pd : 1, xp, yp, zp,
+                                       u - px.offset, v - py.offset, is_3d ? w - pz.offset : 0, best);
+        if (d < best) {
+          best = d;
+          score[o] = d;
+          store_entry(fx + o, u);
+          store_entry(fy + o, v);
+          if (is_3d) store_entry(fz + o, w);
+        }
+      };
+      const std::uint64_t dx = 1, dy = (std::uint64_t)W, dz = (std::uint64_t)W * H;
+      if (ctx.is_forward) {
+        if (x > 0) attempt(load_entry(fx + o - dx) + 1, load_entry(fy + o - dx), is_3d ? load_entry(fz + o - dx) : 0);
+        if (y > 0) attempt(load_entry(fx + o - dy), load_entry(fy + o - dy) + 1, is_3d ? load_entry(fz + o - dy) : 0);
+        if (is_3d && z > 0)
+          attempt(load_entry(fx + o - dz), load_entry(fy + o - dz), load_entry(fz + o - dz) + 1);
+      } else {
+        if (x < W - 1) attempt(load_entry(fx + o + dx) - 1, load_entry(fy + o + dx), is_3d ? load_entry(fz + o + dx) : 0);
+        if (y < H - 1) attempt(load_entry(fx + o + dy), load_entry(fy + o + dy) - 1, is_3d ? load_entry(fz + o + dy) : 0);
+        if (is_3d && z < D - 1)
+          attempt(load_entry(fx + o + dz), load_entry(fy + o + dz), load_entry(fz + o + dz) - 1);
+      }
+      if (!ctx.nb_randoms) continue;
+      // Random search around the match propagation left, in windows that halve down to radius 5.
+      const int cx = fx[o], cy = fy[o], cz = is_3d ? fz[o] : 0;
+      float rx = (float)PW, ry = (float)PH, rz = (float)PD;
+      for (unsigned int t = 0; t < ctx.nb_randoms; ++t) {
+        const float x0 = std::max((float)lo_x, cx - rx), x1 = std::min((float)hi_x, cx + rx);
+        const float y0 = std::max((float)lo_y, cy - ry), y1 = std::min((float)hi_y, cy + ry);
+        const float z0 = std::max((float)lo_z, cz - rz), z1 = std::min((float)hi_z, cz + rz);
+        int u, v, w = 0;
+        {
+          // The draws of one try follow each other in the shared generator.
+          lumo::rand_state_guard generator;
+          std::uint64_t state = generator.state();
+          state = state * lumo::rand_multiplier + lumo::rand_increment;
+          u = drawn_coordinate(x0, x1, (unsigned int)(state & 0xFFFFFFU));
+          state = state * lumo::rand_multiplier + lumo::rand_increment;
+          v = drawn_coordinate(y0, y1, (unsigned int)(state & 0xFFFFFFU));
+          if (is_3d) {
+            state = state * lumo::rand_multiplier + lumo::rand_increment;
+            w = drawn_coordinate(z0, z1, (unsigned int)(state & 0xFFFFFFU));
+          }
+          generator.set_state(state);
+        }
+        if (u == cx && v == cy && w == cz) continue;
+        attempt(u, v, w);
+        rx = std::max(rx * 0.5f, 5.f);
+        ry = std::max(ry * 0.5f, 5.f);
+        rz = std::max(rz * 0.5f, 5.f);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+template<typename T>
+float Lumo<T>::_patchmatch_distance(const Lumo<T> &img1, const Lumo<T> &img2, const unsigned int psizew,
+                                    const unsigned int psizeh, const unsigned int psized, const int xp1,
+                                    const int yp1, const int zp1, const int xp2, const int yp2, const int zp2,
+                                    const float max_score) {
+  if (!img1._spectrum) return 0;
+  return patch_distance(img1, img2, psizew, psizeh, psized, xp1, yp1, zp1, xp2, yp2, zp2, max_score);
+}
+
+template<typename T>
+Lumo<int> Lumo<T>::_patchmatch_field(const Lumo<T> &patch_image, const unsigned int patch_width,
+                                     const unsigned int patch_height, const unsigned int patch_depth,
+                                     const unsigned int nb_iterations, const unsigned int nb_randoms,
+                                     const Lumo<T> &guide, const bool is_matching_score,
+                                     Lumo<T> &matching_score) const {
+  if (is_empty()) return Lumo<int>();
+  if (patch_image._spectrum != _spectrum)
+    throw LumoArgumentException(LUMO_INSTANCE "patchmatch(): Instance image and specified patch image "
+                                              "(%u,%u,%u,%u,%p) have different spectrums.",
+                                lumo_instance, patch_image._width, patch_image._height, patch_image._depth,
+                                patch_image._spectrum, (void *)patch_image._data);
+  if (!patch_width || !patch_height || !patch_depth)
+    throw LumoArgumentException(LUMO_INSTANCE "patchmatch(): Invalid patch size %ux%ux%u.", lumo_instance,
+                                patch_width, patch_height, patch_depth);
+  if (patch_width > _width || patch_height > _height || patch_depth > _depth)
+    throw LumoArgumentException(LUMO_INSTANCE "patchmatch(): Specified patch size %ux%ux%u is bigger than the "
+                                              "dimensions of the instance image.",
+                                lumo_instance, patch_width, patch_height, patch_depth);
+  if (patch_width > patch_image._width || patch_height > patch_image._height || patch_depth > patch_image._depth)
+    throw LumoArgumentException(LUMO_INSTANCE "patchmatch(): Specified patch size %ux%ux%u is bigger than the "
+                                              "dimensions of the patch image image (%u,%u,%u,%u,%p).",
+                                lumo_instance, patch_width, patch_height, patch_depth, patch_image._width,
+                                patch_image._height, patch_image._depth, patch_image._spectrum,
+                                (void *)patch_image._data);
+  const bool is_3d = _depth > 1 || patch_image._depth > 1;
+  const unsigned int Q = is_3d ? 3 : 2;
+  if (!guide.is_empty() && (guide._width != _width || guide._height != _height || guide._depth != _depth ||
+                            guide._spectrum < Q))
+    throw LumoArgumentException(LUMO_INSTANCE "patchmatch(): Specified guide (%u,%u,%u,%u,%p) has invalid "
+                                              "dimensions considering instance and patch image image "
+                                              "(%u,%u,%u,%u,%p).",
+                                lumo_instance, guide._width, guide._height, guide._depth, guide._spectrum,
+                                (void *)guide._data, patch_image._width, patch_image._height, patch_image._depth,
+                                patch_image._spectrum, (void *)patch_image._data);
+  const unsigned int lock = !guide.is_empty() && guide._spectrum > Q ? Q : 0;
+  const int W = (int)_width, H = (int)_height, D = (int)_depth;
+  const int PW = (int)patch_image._width, PH = (int)patch_image._height, PD = (int)patch_image._depth;
+  const int pw = (int)patch_width, ph = (int)patch_height, pd = (int)patch_depth;
+  Lumo<int> field(_width, _height, _depth, Q);
+  Lumo<float> score(_width, _height, _depth, 1);
+  const std::uint64_t whd = (std::uint64_t)W * H * D;
+  int *const fx = field._data, *const fy = fx + whd, *const fz = is_3d ? fy + whd : nullptr;
+  const float infinity = std::numeric_limits<float>::infinity();
+
+  // The initial field, in memory order on this thread.
+  std::uint64_t o = 0;
+  for (int z = 0; z < D; ++z) {
+    const placement pz = placement::of(z, D, pd);
+    for (int y = 0; y < H; ++y) {
+      const placement py = placement::of(y, H, ph);
+      for (int x = 0; x < W; ++x, ++o) {
+        const placement px = placement::of(x, W, pw);
+        const int lo_x = px.offset, hi_x = PW - 1 - px.extent, lo_y = py.offset, hi_y = PH - 1 - py.extent,
+                  lo_z = pz.offset, hi_z = PD - 1 - pz.extent;
+        int u, v, w = 0;
+        if (guide._data) {
+          u = guided_coordinate(guide._data[o], lo_x, hi_x);
+          v = guided_coordinate(guide._data[o + whd], lo_y, hi_y);
+          if (is_3d) w = guided_coordinate(guide._data[o + 2 * whd], lo_z, hi_z);
+        } else {
+          u = drawn_coordinate((float)lo_x, (float)hi_x, lumo::_rand());
+          v = drawn_coordinate((float)lo_y, (float)hi_y, lumo::_rand());
+          if (is_3d) w = drawn_coordinate((float)lo_z, (float)hi_z, lumo::_rand());
+        }
+        fx[o] = u;
+        fy[o] = v;
+        if (is_3d) fz[o] = w;
+        score._data[o] = patch_distance(*this, patch_image, patch_width, patch_height, is_3d ? patch_depth : 1,
+                                        x - px.offset, y - py.offset, z - pz.offset, u - px.offset, v - py.offset,
+                                        w - pz.offset, infinity);
+      }
+    }
+  }
+
+  bool *const abort_flag = lumo::abort_flag();
+  pass_context ctx{*this, patch_image, guide, field._data, score._data, W, H, D, PW, PH, PD, pw, ph, pd,
+                   nb_randoms, lock, true, is_3d};
+  const std::uint64_t rows = (std::uint64_t)H * D;
+  for (unsigned int i = 0; i < nb_iterations; ++i) {
+    if (lumo::load_flag(abort_flag)) throw LumoAbortException();
+    ctx.is_forward = !(i % 2);
+    // The last two iterations of several stay on one thread unless the mode says always.
+    const bool is_parallel = lumo::is_parallel(_width >= 65 && i < nb_iterations - 2);
+    lumo::parallel_ranges(rows, is_parallel, [&](const std::uint64_t begin, const std::uint64_t end) {
+      if (is_3d) refine_rows<true>(ctx, begin, end);
+      else refine_rows<false>(ctx, begin, end);
+    });
+  }
+  if (is_matching_score) score.move_to(matching_score);
+  return field;
+}
+
+template<typename T>
+Lumo<T> Lumo<T>::_get_frov_patchmatch(const Lumo<T> &patch_image, const unsigned int patch_width,
+                                      const unsigned int patch_height, const unsigned int patch_depth,
+                                      const unsigned int nb_iterations, const unsigned int nb_randoms,
+                                      const bool is_matching_score, const Lumo<T> *const guide) const {
+  Lumo<T> score;
+  const Lumo<T> none;
+  const Lumo<int> field =
+      _patchmatch_field(patch_image, patch_width, patch_height, patch_depth, nb_iterations, nb_randoms,
+                        guide ? *guide : none, is_matching_score, is_matching_score ? score : Lumo<T>::empty());
+  Lumo<T> res(field);
+  if (is_matching_score && !res.is_empty()) {
+    res.resize(res._width, res._height, res._depth, 3, 0);
+    res.draw_image(0, 0, 0, 2, score, 1);
+  }
+  return res;
+}
+
+template float Lumo<float>::_patchmatch_distance(const Lumo<float> &, const Lumo<float> &, unsigned int,
+                                                 unsigned int, unsigned int, int, int, int, int, int, int, float);
+template Lumo<int> Lumo<float>::_patchmatch_field(const Lumo<float> &, unsigned int, unsigned int, unsigned int,
+                                                  unsigned int, unsigned int, const Lumo<float> &, bool,
+                                                  Lumo<float> &) const;
+template Lumo<float> Lumo<float>::_get_frov_patchmatch(const Lumo<float> &, unsigned int, unsigned int,
+                                                       unsigned int, unsigned int, unsigned int, bool,
+                                                       const Lumo<float> *) const;
+
+}  // namespace lumo_library
