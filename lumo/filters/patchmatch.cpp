@@ -7,6 +7,33 @@
 namespace lumo_library {
 namespace {
 
+// Sum of squared differences of one patch row, in four independent partial sums (the order within
+// a row is free; the sums of the rows then follow each other).
+inline float row_distance(const float *const r1, const float *const r2, const unsigned int n) {
+  float a0 = 0, a1 = 0, a2 = 0, a3 = 0;
+  unsigned int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const float d0 = r1[i] - r2[i], d1 = r1[i + 1] - r2[i + 1], d2 = r1[i + 2] - r2[i + 2], d3 = r1[i + 3] - r2[i + 3];
+    a0 += d0 * d0;
+    a1 += d1 * d1;
+    a2 += d2 * d2;
+    a3 += d3 * d3;
+  }
+  if (i < n) {
+    const float d = r1[i] - r2[i];
+    a0 += d * d;
+  }
+  if (i + 1 < n) {
+    const float d = r1[i + 1] - r2[i + 1];
+    a1 += d * d;
+  }
+  if (i + 2 < n) {
+    const float d = r1[i + 2] - r2[i + 2];
+    a2 += d * d;
+  }
+  return (a0 + a1) + (a2 + a3);
+}
+
 // Sum of squared differences of two patches, channel by channel, slice by slice, row by row; once a
 // completed row makes it exceed the bound, the bound itself.
 inline float patch_distance(const Lumo<float> &img1, const Lumo<float> &img2, const unsigned int pw,
@@ -21,11 +48,7 @@ inline float patch_distance(const Lumo<float> &img1, const Lumo<float> &img2, co
   for (unsigned int c = 0; c < S; ++c, p1 += whd1, p2 += whd2)
     for (unsigned int k = 0; k < pd; ++k)
       for (unsigned int j = 0; j < ph; ++j) {
-        const float *const r1 = p1 + k * wh1 + j * w1, *const r2 = p2 + k * wh2 + j * w2;
-        for (unsigned int i = 0; i < pw; ++i) {
-          const float d = r1[i] - r2[i];
-          sum += d * d;
-        }
+        sum += row_distance(p1 + k * wh1 + j * w1, p2 + k * wh2 + j * w2, pw);
         if (sum > bound) return bound;
       }
   return sum;
@@ -53,6 +76,39 @@ inline int guided_coordinate(const float value, const int lo, const int hi) {
 inline int drawn_coordinate(const float lo, const float hi, const unsigned int r) {
   return (int)std::floor(lo + 0.5 + r / 16777215.0 * (hi - lo));
 }
+
+// Draws reserved from the shared generator: a block of n draws is taken under its mutex at once,
+// which leaves the generator where n single draws would have, and then handed out in order. The
+// values are those of as many single draws; only the interleaving with other threads is coarser.
+class reserved_draws {
+ public:
+  explicit reserved_draws(const std::uint64_t n) {
+    if (!n) return;
+    lumo::rand_state_guard generator;
+    _state = generator.state();
+    generator.set_state(advanced(_state, n));
+  }
+  unsigned int next() {
+    _state = _state * lumo::rand_multiplier + lumo::rand_increment;
+    return (unsigned int)(_state & 0xFFFFFFU);
+  }
+
+ private:
+  // The state n steps later, by squaring the step (modulo 2^64 throughout).
+  static std::uint64_t advanced(const std::uint64_t state, std::uint64_t n) {
+    std::uint64_t mul = 1, add = 0, step_mul = lumo::rand_multiplier, step_add = lumo::rand_increment;
+    for (; n; n >>= 1) {
+      if (n & 1) {
+        mul *= step_mul;
+        add = add * step_mul + step_add;
+      }
+      step_add *= step_mul + 1;
+      step_mul *= step_mul;
+    }
+    return state * mul + add;
+  }
+  std::uint64_t _state = 0;
+};
 
 // Neighbour entries may belong to another thread's band: every field entry is read and written whole.
 inline int load_entry(const int *const p) { return __atomic_load_n(p, __ATOMIC_RELAXED); }
@@ -82,6 +138,15 @@ void refine_rows(const pass_context &ctx, const std::uint64_t begin, const std::
     const int y = ctx.is_forward ? yr : H - 1 - yr, z = ctx.is_forward ? zr : D - 1 - zr;
     const placement py = placement::of(y, H, ctx.ph), pz = is_3d ? placement::of(z, D, ctx.pd) : placement{0, 0};
     const std::uint64_t row_offset = ((std::uint64_t)z * H + y) * W;
+    // Only a pixel's own search changes its score: the row's searching pixels are known before it
+    // starts, and with them its number of draws.
+    std::uint64_t searching = 0;
+    if (ctx.nb_randoms)
+      for (int x = 0; x < W; ++x) {
+        const std::uint64_t o = row_offset + x;
+        searching += !((double)score[o] <= 1e-5 || (lock && lock[o] != 0));
+      }
+    reserved_draws draws(searching * ctx.nb_randoms * (is_3d ? 3 : 2));
     for (int j = 0; j < W; ++j) {
       const int x = ctx.is_forward ? j : W - 1 - j;
       const std::uint64_t o = row_offset + x;
@@ -124,21 +189,8 @@ void refine_rows(const pass_context &ctx, const std::uint64_t begin, const std::
         const float x0 = std::max((float)lo_x, cx - rx), x1 = std::min((float)hi_x, cx + rx);
         const float y0 = std::max((float)lo_y, cy - ry), y1 = std::min((float)hi_y, cy + ry);
         const float z0 = std::max((float)lo_z, cz - rz), z1 = std::min((float)hi_z, cz + rz);
-        int u, v, w = 0;
-        {
-          // The draws of one try follow each other in the shared generator.
-          lumo::rand_state_guard generator;
-          std::uint64_t state = generator.state();
-          state = state * lumo::rand_multiplier + lumo::rand_increment;
-          u = drawn_coordinate(x0, x1, (unsigned int)(state & 0xFFFFFFU));
-          state = state * lumo::rand_multiplier + lumo::rand_increment;
-          v = drawn_coordinate(y0, y1, (unsigned int)(state & 0xFFFFFFU));
-          if (is_3d) {
-            state = state * lumo::rand_multiplier + lumo::rand_increment;
-            w = drawn_coordinate(z0, z1, (unsigned int)(state & 0xFFFFFFU));
-          }
-          generator.set_state(state);
-        }
+        const int u = drawn_coordinate(x0, x1, draws.next()), v = drawn_coordinate(y0, y1, draws.next()),
+                  w = is_3d ? drawn_coordinate(z0, z1, draws.next()) : 0;
         if (u == cx && v == cy && w == cz) continue;
         attempt(u, v, w);
         rx = std::max(rx * 0.5f, 5.f);
@@ -205,40 +257,49 @@ Lumo<int> Lumo<T>::_patchmatch_field(const Lumo<T> &patch_image, const unsigned 
   int *const fx = field._data, *const fy = fx + whd, *const fz = is_3d ? fy + whd : nullptr;
   const float infinity = std::numeric_limits<float>::infinity();
 
-  // The initial field, in memory order on this thread.
+  // The initial field, in memory order on this thread: the draws follow each other in the generator.
   std::uint64_t o = 0;
   for (int z = 0; z < D; ++z) {
     const placement pz = placement::of(z, D, pd);
     for (int y = 0; y < H; ++y) {
       const placement py = placement::of(y, H, ph);
+      reserved_draws draws(guide._data ? 0 : (std::uint64_t)W * Q);
       for (int x = 0; x < W; ++x, ++o) {
         const placement px = placement::of(x, W, pw);
         const int lo_x = px.offset, hi_x = PW - 1 - px.extent, lo_y = py.offset, hi_y = PH - 1 - py.extent,
                   lo_z = pz.offset, hi_z = PD - 1 - pz.extent;
-        int u, v, w = 0;
         if (guide._data) {
-          u = guided_coordinate(guide._data[o], lo_x, hi_x);
-          v = guided_coordinate(guide._data[o + whd], lo_y, hi_y);
-          if (is_3d) w = guided_coordinate(guide._data[o + 2 * whd], lo_z, hi_z);
+          fx[o] = guided_coordinate(guide._data[o], lo_x, hi_x);
+          fy[o] = guided_coordinate(guide._data[o + whd], lo_y, hi_y);
+          if (is_3d) fz[o] = guided_coordinate(guide._data[o + 2 * whd], lo_z, hi_z);
         } else {
-          u = drawn_coordinate((float)lo_x, (float)hi_x, lumo::_rand());
-          v = drawn_coordinate((float)lo_y, (float)hi_y, lumo::_rand());
-          if (is_3d) w = drawn_coordinate((float)lo_z, (float)hi_z, lumo::_rand());
+          fx[o] = drawn_coordinate((float)lo_x, (float)hi_x, draws.next());
+          fy[o] = drawn_coordinate((float)lo_y, (float)hi_y, draws.next());
+          if (is_3d) fz[o] = drawn_coordinate((float)lo_z, (float)hi_z, draws.next());
         }
-        fx[o] = u;
-        fy[o] = v;
-        if (is_3d) fz[o] = w;
-        score._data[o] = patch_distance(*this, patch_image, patch_width, patch_height, is_3d ? patch_depth : 1,
-                                        x - px.offset, y - py.offset, z - pz.offset, u - px.offset, v - py.offset,
-                                        w - pz.offset, infinity);
       }
     }
   }
+  // The initial scores, each a full distance of its own: the rows may share the threads as the passes
+  // do, with the same values.
+  const std::uint64_t rows = (std::uint64_t)H * D;
+  lumo::parallel_ranges(rows, lumo::is_parallel(_width >= 65), [&](const std::uint64_t begin, const std::uint64_t end) {
+    for (std::uint64_t row = begin; row < end; ++row) {
+      const int z = (int)(row / (unsigned int)H), y = (int)(row % (unsigned int)H);
+      const placement py = placement::of(y, H, ph), pz = placement::of(z, D, pd);
+      for (int x = 0; x < W; ++x) {
+        const std::uint64_t o = row * W + x;
+        const placement px = placement::of(x, W, pw);
+        score._data[o] = patch_distance(*this, patch_image, patch_width, patch_height, is_3d ? patch_depth : 1,
+                                        x - px.offset, y - py.offset, z - pz.offset, fx[o] - px.offset,
+                                        fy[o] - py.offset, is_3d ? fz[o] - pz.offset : 0, infinity);
+      }
+    }
+  });
 
   bool *const abort_flag = lumo::abort_flag();
   pass_context ctx{*this, patch_image, guide, field._data, score._data, W, H, D, PW, PH, PD, pw, ph, pd,
                    nb_randoms, lock, true, is_3d};
-  const std::uint64_t rows = (std::uint64_t)H * D;
   for (unsigned int i = 0; i < nb_iterations; ++i) {
     if (lumo::load_flag(abort_flag)) throw LumoAbortException();
     ctx.is_forward = !(i % 2);

@@ -27,6 +27,60 @@ Lumo<float> identity_guide(const unsigned int w, const unsigned int h, const uns
   return guide;
 }
 
+// A plain serial 2D search: one pixel after the other, one generator draw at a time.
+Lumo<int> reference_patchmatch(const Lumo<float> &img, const Lumo<float> &patch, const int pw, const int ph,
+                               const unsigned int iterations, const unsigned int randoms, Lumo<float> &score) {
+  const int W = img._width, H = img._height, PW = patch._width, PH = patch._height;
+  Lumo<int> field(W, H, 1, 2);
+  score.assign(W, H, 1, 1);
+  const auto distance = [&](int x, int y, int u, int v, float bound) {
+    const int ox = offset_in_patch(x, W, pw), oy = offset_in_patch(y, H, ph);
+    return Lumo<float>::_patchmatch(img, patch, pw, ph, x - ox, y - oy, u - ox, v - oy, bound);
+  };
+  const auto draw = [](float lo, float hi) {
+    return (int)std::floor(lo + 0.5 + lumo::_rand() / 16777215.0 * (hi - lo));
+  };
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      const int ox = offset_in_patch(x, W, pw), oy = offset_in_patch(y, H, ph);
+      field(x, y, 0, 0) = draw((float)ox, (float)(PW - pw + ox));
+      field(x, y, 0, 1) = draw((float)oy, (float)(PH - ph + oy));
+      score(x, y) = distance(x, y, field(x, y, 0, 0), field(x, y, 0, 1), infinity);
+    }
+  for (unsigned int i = 0; i < iterations; ++i) {
+    const bool is_forward = !(i % 2);
+    for (int n = 0; n < W * H; ++n) {
+      const int x = is_forward ? n % W : W - 1 - n % W, y = is_forward ? n / W : H - 1 - n / W;
+      if ((double)score(x, y) <= 1e-5) continue;
+      const int ox = offset_in_patch(x, W, pw), oy = offset_in_patch(y, H, ph);
+      const int lo_x = ox, hi_x = PW - pw + ox, lo_y = oy, hi_y = PH - ph + oy;
+      const auto attempt = [&](int u, int v) {
+        if (u < lo_x || u > hi_x || v < lo_y || v > hi_y) return;
+        const float d = distance(x, y, u, v, score(x, y));
+        if (d < score(x, y)) {
+          score(x, y) = d;
+          field(x, y, 0, 0) = u;
+          field(x, y, 0, 1) = v;
+        }
+      };
+      const int s = is_forward ? 1 : -1;
+      if (x - s >= 0 && x - s < W) attempt(field(x - s, y, 0, 0) + s, field(x - s, y, 0, 1));
+      if (y - s >= 0 && y - s < H) attempt(field(x, y - s, 0, 0), field(x, y - s, 0, 1) + s);
+      const int cx = field(x, y, 0, 0), cy = field(x, y, 0, 1);
+      float rx = (float)PW, ry = (float)PH;
+      for (unsigned int t = 0; t < randoms; ++t) {
+        const int u = draw(std::max((float)lo_x, cx - rx), std::min((float)hi_x, cx + rx));
+        const int v = draw(std::max((float)lo_y, cy - ry), std::min((float)hi_y, cy + ry));
+        if (u == cx && v == cy) continue;
+        attempt(u, v);
+        rx = std::max(rx / 2, 5.f);
+        ry = std::max(ry / 2, 5.f);
+      }
+    }
+  }
+  return field;
+}
+
 bool abort_now = false;
 bool *abort_hook(bool *) { return &abort_now; }
 
@@ -270,6 +324,29 @@ TEST(PatchMatch, SerialRunsReproducibleAfterSeeding) {
     EXPECT_TRUE(same_image(first, again));
     EXPECT_TRUE(same_image(first_score, score));
     EXPECT_EQ(first_next, lumo::_rand());
+  }
+}
+
+// A serial search is the plain one, draw for draw, and leaves the generator where it leaves it.
+TEST(PatchMatch, SerialSearchMatchesPlainReference) {
+  parallel_guard restore;
+  lumo::_openmp_mode(0, true);
+  struct reference_case {
+    unsigned int w, h, pw_, ph_, pw, ph, iterations, randoms;
+  };
+  const reference_case cases[] = {{31, 17, 40, 23, 5, 3, 4, 5}, {12, 30, 12, 30, 4, 6, 3, 7}, {70, 9, 20, 200, 3, 3, 2, 1}};
+  for (const reference_case &k : cases) {
+    SCOPED_TRACE(format("%ux%u against %ux%u", k.w, k.h, k.pw_, k.ph_));
+    const Lumo<float> img = varied<float>(k.w, k.h, 1, 2, 30), patch = varied<float>(k.pw_, k.ph_, 1, 2, 31);
+    Lumo<float> expected_score, score;
+    lumo::_rand(4321, true);
+    const Lumo<int> expected = reference_patchmatch(img, patch, k.pw, k.ph, k.iterations, k.randoms, expected_score);
+    const unsigned int expected_next = lumo::_rand();
+    lumo::_rand(4321, true);
+    const Lumo<int> field = img._patchmatch(patch, k.pw, k.ph, 1, k.iterations, k.randoms, Lumo<float>(), true, score);
+    EXPECT_TRUE(same_image(field, expected));
+    EXPECT_TRUE(same_image(score, expected_score));
+    EXPECT_EQ(lumo::_rand(), expected_next);
   }
 }
 
