@@ -40,6 +40,9 @@ set_source_files_properties(
   ${CMAKE_CURRENT_LIST_DIR}/blur.cpp
   ${CMAKE_CURRENT_LIST_DIR}/box_filter.cpp
   PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
+# Patch smoothing's weight loops select without branches, which vectorizes only where comparisons
+# are not taken to trap (the values are the same).
+set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/blur_patch.cpp APPEND PROPERTY COMPILE_OPTIONS "-fno-trapping-math")
 # The median's sorting networks run as one fold over their steps, deeper than clang's default.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/median.cpp APPEND PROPERTY COMPILE_OPTIONS "-fbracket-depth=1024")

@@ -15,11 +15,14 @@ using namespace lumo_test;
 namespace {
 
 // Every pixel as the operation defines it, one candidate at a time; acc is the type Δ² is summed in
-// (float on the fixed-size paths, double on the generic ones).
+// (float on the fixed-size paths, double on the generic ones), in the patch's layout order. Where
+// given, borderline marks the pixels with a fast-mode candidate whose sum lies within rounding of 3:
+// another order of summation may keep or drop it.
 template<typename acc>
 Lumo<float> reference_blur_patch(const Lumo<float> &img, const float sigma_s, const float sigma_p,
                                  const unsigned int patch_size, const unsigned int lookup_size,
-                                 const float smoothness, const bool is_fast) {
+                                 const float smoothness, const bool is_fast,
+                                 Lumo<unsigned char> *const borderline = nullptr) {
   if (img.is_empty() || !patch_size || !lookup_size) return img;
   const Lumo<float> cmp = smoothness > 0 ? img.get_blur(smoothness, true, false) : img;
   const long W = img._width, H = img._height, D = img._depth, S = img._spectrum, p = patch_size, L = lookup_size;
@@ -33,6 +36,7 @@ Lumo<float> reference_blur_patch(const Lumo<float> &img, const float sigma_s, co
     return cmp(clamp(x, W), clamp(y, H), is_3d ? clamp(z, D) : 0, c);
   };
   Lumo<float> res(img._width, img._height, img._depth, img._spectrum, 0);
+  if (borderline) borderline->assign(img._width, img._height, img._depth, 1).fill(0);
   for (long z = 0; z < D; ++z)
     for (long y = 0; y < H; ++y)
       for (long x = 0; x < W; ++x) {
@@ -59,6 +63,7 @@ Lumo<float> reference_blur_patch(const Lumo<float> &img, const float sigma_s, co
                                     ? (float)sum * (1.f / norm) + r2 * inv_s2
                                     : (float)((double)sum * (1.0 / (double)norm) + (double)(r2 * inv_s2));
               if (is_fast) {
+                if (borderline && std::fabs(arg - 3) < 1e-4f) (*borderline)(x, y, z) = 1;
                 if (!(arg <= 3)) continue;
                 ++n;
                 for (long c = 0; c < S; ++c) res(x, y, z, c) += img(vx, vy, vz, c);
@@ -93,6 +98,17 @@ Lumo<float> picture(unsigned int w, unsigned int h, unsigned int d, unsigned int
   return img;
 }
 
+// Values equal to rounding, leaving out the pixels marked in skip.
+::testing::AssertionResult close_image(const Lumo<float> &a, const Lumo<float> &b, const Lumo<unsigned char> &skip,
+                                       const double tolerance) {
+  if (!a.is_sameXYZC(b)) return ::testing::AssertionFailure() << "sizes differ";
+  const std::uint64_t whd = (std::uint64_t)a._width * a._height * a._depth;
+  for (std::uint64_t i = 0; i < a.size(); ++i)
+    if (!skip[i % whd] && !(std::fabs((double)a[i] - (double)b[i]) <= tolerance * (1 + std::fabs((double)b[i]))))
+      return ::testing::AssertionFailure() << "values " << a[i] << " and " << b[i] << " at offset " << i;
+  return ::testing::AssertionSuccess();
+}
+
 double largest_difference(const Lumo<float> &a, const Lumo<float> &b) {
   double m = 0;
   for (std::uint64_t i = 0; i < a.size(); ++i) m = std::max(m, std::fabs((double)a[i] - (double)b[i]));
@@ -116,7 +132,9 @@ const smoothing_case cases[] = {
 
 }  // namespace
 
-// The passes give the reference's values bit for bit, exact and fast, 2D and 3D, at 1 and 8 threads.
+// The passes give the reference's values, exact and fast, 2D and 3D, the same at 1 and 8 threads:
+// bit for bit where they sum in the reference's order (the generic passes, the 3D fixed sizes), to
+// rounding where the 2D fixed sizes sum a patch by rows and columns.
 TEST(BlurPatch, MatchesPerPixelReference) {
   parallel_guard restore;
   lumo::_openmp_mode(1, true);
@@ -126,14 +144,21 @@ TEST(BlurPatch, MatchesPerPixelReference) {
                           is_fast ? "fast" : "exact"));
       const Lumo<float> img = picture(k.w, k.h, k.d, k.s, k.patch * 7 + k.lookup);
       const bool is_fixed = k.d > 1 ? k.patch == 2 || k.patch == 3 : k.patch >= 2 && k.patch <= 9;
+      const bool is_reordered = is_fixed && k.d == 1;
+      Lumo<unsigned char> borderline;
       const Lumo<float> expected =
-          is_fixed ? reference_blur_patch<float>(img, k.sigma_s, k.sigma_p, k.patch, k.lookup, k.smoothness, is_fast)
+          is_fixed ? reference_blur_patch<float>(img, k.sigma_s, k.sigma_p, k.patch, k.lookup, k.smoothness, is_fast,
+                                                 &borderline)
                    : reference_blur_patch<double>(img, k.sigma_s, k.sigma_p, k.patch, k.lookup, k.smoothness, is_fast);
+      Lumo<float> first;
       for (const int threads : {1, 8}) {
         omp_set_num_threads(threads);
         SCOPED_TRACE(format("%d threads", threads));
-        EXPECT_TRUE(same_image(img.get_blur_patch(k.sigma_s, k.sigma_p, k.patch, k.lookup, k.smoothness, is_fast),
-                               expected));
+        const Lumo<float> res = img.get_blur_patch(k.sigma_s, k.sigma_p, k.patch, k.lookup, k.smoothness, is_fast);
+        if (is_reordered) EXPECT_TRUE(close_image(res, expected, borderline, 1e-5));
+        else EXPECT_TRUE(same_image(res, expected));
+        if (first.is_empty()) first = res;
+        else EXPECT_TRUE(same_image(res, first));
       }
     }
 }
