@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QSettings>
 #include <QSplitter>
@@ -42,6 +43,41 @@ bool runUntil(Condition condition) {
   if (!condition()) loop.exec();
   return condition();
 }
+
+// Waits, in the event loop and without polling, for the preview's first paint after its picture
+// changed from the armed first pixel; the paint is done when the wait returns.
+class RepaintWatch : public QObject {
+ public:
+  explicit RepaintWatch(PreviewWidget *preview) : _preview(preview) { preview->installEventFilter(this); }
+  void arm(float before) {
+    _before = before;
+    _painted = false;
+  }
+  void wait() {
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &_loop, &QEventLoop::quit);
+    guard.start(60000);
+    if (!_painted) _loop.exec();
+  }
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched == _preview && event->type() == QEvent::Paint && !_painted && !_preview->image().is_empty() &&
+        _preview->image()(0, 0, 0, 0) != _before) {
+      _painted = true;
+      // Quitting takes effect once this paint is handled.
+      _loop.quit();
+    }
+    return false;
+  }
+
+ private:
+  PreviewWidget *_preview;
+  QEventLoop _loop;
+  float _before = -1;
+  bool _painted = false;
+};
 
 void BM_SliderPreviewRefresh(benchmark::State &state) {
   StandInHost::reset(6000, 4000, 3, 0.f, "mode(alpha),opacity(100),pos(0,0),name(Layer)");
@@ -79,13 +115,16 @@ void BM_SliderPreviewRefresh(benchmark::State &state) {
   sizes[(previewIndex + 1) % 3] += extra;
   splitter->setSizes(sizes);
   runUntil([&] { return preview->width() == 1000 && preview->height() == 700; });
-  int brightness = 0;
+  // The brightness walks up and down within 1 to 100: each step changes the first pixel (0 in the
+  // layer) to the brightness itself, so a new preview always shows in it.
+  int brightness = 0, step = 1;
+  RepaintWatch watch(preview);
   const auto refresh = [&] {
-    brightness = brightness == 100 ? -100 : brightness + 1;
-    const float before = preview->image().is_empty() ? -1.f : preview->image()(0, 0, 0, 0);
+    if (brightness + step < 1 || brightness + step > 100) step = -step;
+    brightness += step;
+    watch.arm(preview->image().is_empty() ? -1.f : preview->image()(0, 0, 0, 0));
     panel->setValues({QString::number(brightness), "0"}, true);
-    runUntil([&] { return !preview->image().is_empty() && preview->image()(0, 0, 0, 0) != before; });
-    preview->repaint();
+    watch.wait();
   };
   refresh();  // the inputs cached
   for (auto _ : state) refresh();

@@ -6,6 +6,7 @@
 #include "frov/frov.h"
 #include "frov_qt/processing/identity.h"
 #include "frov_qt/processing/logger.h"
+#include "frov_qt/processing/preview_threads.h"
 #include "frov_qt/processing/updater.h"
 
 using lumo_library::LumoList;
@@ -89,6 +90,7 @@ void FilterRun::execute() {
     interpreter.set_variable("_tk", "qt", '=', nullptr);
     FROV_QT_TIME_STEP("interpreter");
     const QByteArray commandLine = line.toLocal8Bit();
+    const FrovQt::ThreadCountScope threads(_threads);
     interpreter.run(commandLine.constData(), _images, _imageNames, &_progress, &_abortFlag);
     FROV_QT_TIME_STEP("run");
     _statusText = QString::fromUtf8(interpreter.status_text.is_empty() ? "" : interpreter.status_text.data());

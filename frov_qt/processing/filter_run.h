@@ -33,6 +33,8 @@ class FilterRun {
   const QString &name() const { return _name; }
   QString fullCommand() const;
   void setLogSuffix(const QString &suffix) { _logSuffix = suffix; }
+  // Threads of the run's parallel loops; 0, the default, leaves the thread's own count.
+  void setThreadCount(int threads) { _threads = threads; }
   // The values the command returned with "status", one per brace group, protected codes mapped
   // back to their characters.
   QStringList frovStatus() const;
@@ -65,4 +67,5 @@ class FilterRun {
   QString _name;
   QString _logSuffix;
   FrovQt::OutputMessageMode _messageMode;
+  int _threads = 0;
 };

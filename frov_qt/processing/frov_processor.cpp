@@ -20,6 +20,8 @@
 #include "frov_qt/processing/filter_thread.h"
 #include "frov_qt/processing/identity.h"
 #include "frov_qt/processing/input_caches.h"
+#include "frov_qt/processing/logger.h"
+#include "frov_qt/processing/preview_threads.h"
 #include "frov_qt/processing/preview_image.h"
 #include "frov_qt/widgets/override_cursor.h"
 #include "lumo/lumo.h"
@@ -128,6 +130,9 @@ void FrovProcessor::execute() {
   _images->assign();
   LumoList<char> names;
   const bool isPreview = _context.requestType != FilterContext::FullImage;
+  // A preview's read, run and picture take the threads of its size; an apply takes them all.
+  const int previewThreads = isPreview ? FrovQt::previewThreadCount(_context.previewWidth, _context.previewHeight) : 0;
+  const FrovQt::ThreadCountScope threads(previewThreads);
   FrovQt::InputLayers inputLayers;
   try {
     const FilterContext::VisibleRect &rect = _context.visibleRect;
@@ -135,6 +140,7 @@ void FrovProcessor::execute() {
                                              _context.inputOutputState.inputMode,
                                              isPreview ? _context.zoomFactor : 1.0);
     if (isPreview) updateImageNames(names);
+    FROV_QT_TIME_STEP("layers read");
   } catch (...) {
     _images->assign();
     if (!isPreview) {
@@ -152,6 +158,7 @@ void FrovProcessor::execute() {
     case FilterContext::SynchronousPreview: {
       FilterSyncRunner runner(this, _context.filterName, _context.filterCommand, _context.filterArguments,
                               environment, _context.outputMessageMode);
+      runner.setThreadCount(previewThreads);
       runner.swapImages(*_images);
       runner.setImageNames(names);
       runner.setLogSuffix("./preview/");
@@ -171,6 +178,7 @@ void FrovProcessor::execute() {
                 if (thread == _filterThread) onPreviewThreadFinished();
               },
               Qt::QueuedConnection);
+      thread->setThreadCount(previewThreads);
       seedFromClock();
       _executionTimer.restart();
       startWorker(thread, names, "./preview/");
@@ -225,6 +233,7 @@ void FrovProcessor::clearLastApplied() {
 }
 
 void FrovProcessor::composePreview() {
+  const FrovQt::ThreadCountScope threads(FrovQt::previewThreadCount(_context.previewWidth, _context.previewHeight));
   for (unsigned int i = 0; i < _images->size(); ++i) frov_qt_apply_color_profile((*_images)[i]);
   // The results are not needed once composed: the picture takes them instead of copies.
   FrovQt::buildPreviewImage(std::move(*_images), *_previewImage, _context.inputOutputState.previewMode,

@@ -23,6 +23,7 @@
 
 #include "frov_qt/filters/faves_model_reader.h"
 #include "frov_qt/filters/filters_presenter.h"
+#include "frov_qt/processing/preview_threads.h"
 #include "frov_qt/processing/identity.h"
 #include "frov_qt/processing/input_caches.h"
 #include "frov_qt/processing/logger.h"
@@ -462,7 +463,12 @@ void MainWindow::onPreviewUpdateRequested(bool synchronous) {
 void MainWindow::onPreviewImageAvailable() {
   ui->filterParams->setValues(_processor.frovStatus(), false);
   if (ui->filterParams->hasKeypoints()) ui->previewWidget->setKeypoints(ui->filterParams->keypoints());
-  ui->previewWidget->setPreviewImage(_processor.previewImage());
+  {
+    // The picture's copies, as the rest of the preview, take the threads of the preview's size.
+    const FrovQt::ThreadCountScope threads(
+        FrovQt::previewThreadCount(ui->previewWidget->width(), ui->previewWidget->height()));
+    ui->previewWidget->setPreviewImage(_processor.previewImage());
+  }
   ui->previewWidget->enableRightClick();
   ui->tbUpdateFilters->setEnabled(true);
   FROV_QT_TIME_STEP("preview shown");

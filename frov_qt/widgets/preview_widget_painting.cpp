@@ -10,6 +10,8 @@
 
 #include "frov/core/interpreter.h"
 #include "frov_qt/processing/image_conversion.h"
+#include "frov_qt/processing/logger.h"
+#include "frov_qt/processing/preview_threads.h"
 #include "frov_qt/processing/updater.h"
 #include "frov_qt/widgets/error_preview_command.h"
 #include "frov_qt/widgets/override_cursor.h"
@@ -94,6 +96,7 @@ void PreviewWidget::moveDraggedKeypoint(const QPoint &point) {
 }
 
 void PreviewWidget::paintEvent(QPaintEvent *event) {
+  const FrovQt::ThreadCountScope threads(FrovQt::previewThreadCount(width(), height()));
   QPainter painter(this);
   if (_showOriginal) paintOriginalImage(painter);
   else paintPreview(painter);
@@ -159,13 +162,15 @@ void PreviewWidget::paintPreview(QPainter &painter) {
   }
   if (hasAlphaChannel(*_displayedPreview)) painter.fillRect(_imageArea, QBrush(_checkerPixmap));
   if (_imageArea.width() > 0 && _imageArea.height() > 0) {
-    if (!_previewPictureValid || _previewPicture.size() != _imageArea.size()) {
+    const bool newPicture = !_previewPictureValid || _previewPicture.size() != _imageArea.size();
+    if (newPicture) {
       const Lumo<float> scaled =
           _displayedPreview->get_resize(_imageArea.width(), _imageArea.height(), 1, -100, 1);
       ImageConverter::convert(scaled, _previewPicture);
       _previewPictureValid = true;
     }
     painter.drawImage(_imageArea, _previewPicture);
+    if (newPicture) FROV_QT_TIME_STEP("preview painted");
   }
   paintKeypoints(painter);
 }
