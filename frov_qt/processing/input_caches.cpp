@@ -60,13 +60,27 @@ void CroppedImageListProxy::update(double x, double y, double width, double heig
   _cachedInputLayers.clear();
   try {
     _cachedInputLayers = frov_qt_get_cropped_images(_cachedImageList, _cachedImageNames, x, y, width, height, mode);
+    // The active layer alone is the preview's unfiltered picture too: that cache takes this read
+    // (its full size, before the reduction) rather than reading the layer once more.
+    const bool original = mode == FrovQt::Active && _cachedImageList.size() == 1;
+    Lumo<float> full;
     if (zoom < 1) {
       for (unsigned int i = 0; i < _cachedImageList.size(); ++i) {
         Lumo<float> &image = _cachedImageList[i];
         const int w = scaledSide(image.width(), zoom), h = scaledSide(image.height(), zoom);
-        if (!w || !h) image.assign();
-        else if (w != image.width() || h != image.height()) image.resize(w, h, 1, image.spectrum(), 1, 0, 0, 0, 0, 0);
+        if (!w || !h) {
+          if (original) full.swap(image);
+          image.assign();
+        } else if (w != image.width() || h != image.height()) {
+          Lumo<float> reduced = image.get_resize(w, h, 1, image.spectrum(), 1, 0, 0, 0, 0, 0);
+          image.swap(reduced);
+          if (original) full.swap(reduced);
+        }
       }
+    }
+    if (original) {
+      if (full.is_empty()) full = _cachedImageList[0];
+      CroppedActiveLayerProxy::store(full, x, y, width, height);
     }
   } catch (...) {
     // A read that failed half-way must not be taken for the inputs of this key next time.
@@ -118,6 +132,15 @@ void CroppedActiveLayerProxy::update(double x, double y, double width, double he
   } else {
     clear();
   }
+}
+
+void CroppedActiveLayerProxy::store(Lumo<float> &image, double x, double y, double width, double height) {
+  _x = x;
+  _y = y;
+  _width = width;
+  _height = height;
+  frov_qt_apply_color_profile(image);
+  _cachedImage.swap(image);
 }
 
 void CroppedActiveLayerProxy::clear() {

@@ -47,6 +47,8 @@ class CroppedActiveLayerProxy {
   static void get(lumo_library::Lumo<float> &image, double x, double y, double width, double height);
   static QSize getSize(double x, double y, double width, double height);
   static void update(double x, double y, double width, double height);
+  // Takes the active layer read for that rectangle elsewhere, in place of a read of its own.
+  static void store(lumo_library::Lumo<float> &image, double x, double y, double width, double height);
   static void clear();
 
  private:

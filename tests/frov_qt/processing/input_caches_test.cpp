@@ -174,6 +174,36 @@ TEST_F(InputCaches, TheActiveLayerIsReadOncePerRectangle) {
   EXPECT_EQ(StandInHost::reads, 3);
 }
 
+// A list read of the active layer alone gives the unfiltered picture its full-size crop: no
+// second read of the layer. Any other mode leaves that picture to its own read.
+TEST_F(InputCaches, AnActiveLayerListReadServesTheOriginalPictureAtFullSize) {
+  const struct {
+    FrovQt::InputMode mode;
+    double zoom;
+    int reads;  // after the list read and the picture's crop
+  } cases[] = {
+      {FrovQt::Active, 1, 1}, {FrovQt::Active, 0.5, 1}, {FrovQt::Active, 0.01, 1}, {FrovQt::All, 0.5, 2},
+  };
+  for (const auto &c : cases) {
+    SetUp();
+    StandInHost::activeLayer = 1;
+    float *const p = StandInHost::layers[1].data();
+    for (unsigned int i = 0; i < StandInHost::layers[1].size(); ++i) p[i] = (float)i;
+    LumoList<float> images;
+    LumoList<char> names;
+    CroppedImageListProxy::get(images, names, 0, 0, 1, 1, c.mode, c.zoom);
+    Lumo<float> original;
+    CroppedActiveLayerProxy::get(original, 0, 0, 1, 1);
+    EXPECT_EQ(StandInHost::reads, c.reads) << c.mode << " " << c.zoom;
+    ASSERT_EQ(QSize(original.width(), original.height()), QSize(6, 2)) << c.mode << " " << c.zoom;
+    for (unsigned int i = 0; i < original.size(); ++i) ASSERT_EQ(original[i], (float)i) << i;
+    // The preview's inputs are still the reduced ones.
+    const unsigned int active = c.mode == FrovQt::Active ? 0 : 1;
+    if (c.zoom == 0.5) EXPECT_EQ(QSize(images[active].width(), images[active].height()), QSize(3, 1));
+    if (c.zoom == 0.01) EXPECT_TRUE(images[active].is_empty());
+  }
+}
+
 TEST_F(InputCaches, WithoutAnActiveLayerTheCropIsEmpty) {
   StandInHost::activeLayer = -1;
   EXPECT_EQ(CroppedActiveLayerProxy::getSize(0, 0, 1, 1), QSize(0, 0));
