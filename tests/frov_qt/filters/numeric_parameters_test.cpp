@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QSignalSpy>
 #include <QSlider>
@@ -196,6 +197,35 @@ TEST(NumericParameters, TenQuickStepsAnnounceOnce) {
     QTest::qWait(400);
     EXPECT_EQ(spy.count(), 1) << declaration;
     EXPECT_EQ(p.panel.valueString(), "50") << declaration;
+  }
+}
+
+// Each step starts the wait again: ten steps over about 300 ms announce once, the whole delay
+// after the last step, never from the first one.
+TEST(NumericParameters, StepsWithinTheDelayAnnounceOnceTheDelayAfterTheLast) {
+  const struct {
+    const char *declaration;
+    int step;
+  } cases[] = {{"a = int(0,0,100)", 5}, {"a = float(0,0,100)", 50}};
+  for (const auto &c : cases) {
+    Panel p(c.declaration);
+    QSignalSpy spy(&p.panel, &FilterParametersWidget::valueChanged);
+    QSlider *const slider = p.widget<QSlider>();
+    QElapsedTimer sinceLast;
+    for (int step = 1; step <= 10; ++step) {
+      slider->setSliderDown(true);
+      slider->setSliderPosition(step * c.step);
+      slider->setSliderDown(false);
+      sinceLast.start();
+      if (step < 10) QTest::qWait(30);
+    }
+    EXPECT_EQ(spy.count(), 0) << c.declaration;
+    ASSERT_TRUE(spy.wait(3000)) << c.declaration;
+    // A coarse timer may fire up to 5 % early.
+    EXPECT_GE(sinceLast.elapsed(), 285) << c.declaration;
+    QTest::qWait(400);
+    EXPECT_EQ(spy.count(), 1) << c.declaration;
+    EXPECT_EQ(p.panel.valueString(), "50") << c.declaration;
   }
 }
 

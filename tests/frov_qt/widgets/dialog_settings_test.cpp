@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "frov_qt/processing/updater.h"
+#include "frov_qt/support/dark_theme.h"
 #include "frov_qt/widgets/clickable_label.h"
 #include "frov_qt/widgets/dialog_settings.h"
 
@@ -124,6 +125,26 @@ TEST_F(DialogSettingsTest, UpdateNowStaysDisabledUntilTheUpdaterIsDone) {
   update->setEnabled(false);
   Q_EMIT Updater::getInstance()->updateIsDone(1);
   EXPECT_TRUE(update->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+// In the dark theme the dialog's check boxes, radio buttons and the periodicity combo get white
+// text on (83,83,83); the default theme leaves them the application's colours.
+TEST_F(DialogSettingsTest, DarkThemeCheckBoxPalettes) {
+  const char *const names[] = {"cbNativeColorDialogs", "cbPreviewZoom", "cbUpdatePeriodicity", "rbDarkTheme",
+                               "rbDefaultTheme",       "rbLeftPreview", "rbRightPreview",      "cbShowLogos"};
+  for (const bool dark : {false, true}) {
+    const DarkTheme theme(dark);
+    DialogSettings dialog(nullptr);
+    for (const char *name : names) {
+      const QPalette palette = child<QWidget>(dialog, name)->palette();
+      EXPECT_EQ(palette.color(QPalette::Active, QPalette::Text) == QColor(255, 255, 255), dark) << name;
+      EXPECT_EQ(palette.color(QPalette::Inactive, QPalette::Base) == QColor(83, 83, 83), dark) << name;
+    }
+  }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QMouseEvent>
 #include <QNetworkProxyFactory>
 #include <QScreen>
@@ -31,6 +32,8 @@
 #include <QToolButton>
 
 #include "frov/version.h"
+#include "frov_qt/filters/faves_files.h"
+#include "frov_qt/filters/faves_model.h"
 #include "frov_qt/filters/filter_parameters_widget.h"
 #include "frov_qt/filters/filters_presenter.h"
 #include "frov_qt/host/launchers.h"
@@ -460,6 +463,95 @@ TEST_F(MainWindowTest, GtkFavesQuestionWithDontAskAgainIsNotAskedAgain) {
   start();
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   gtk.remove();
+}
+
+// Yes imports the older plug-in's faves into the tree and the faves file, once.
+TEST_F(MainWindowTest, GtkFavesQuestionAnsweredYesImportsThemOnce) {
+  QFile gtk(FrovQt::path_rc(true) + "gimp_faves");
+  ASSERT_TRUE(gtk.open(QIODevice::WriteOnly));
+  gtk.write("{My Level}{Set Level}{wt_level}{wt_level}{12}\n");
+  gtk.close();
+  auto box = answerBoxes({QMessageBox::Yes});
+  start();
+  ASSERT_EQ(box->seen(), 1);
+  EXPECT_EQ(box->titles[0], "Import faves");
+  EXPECT_TRUE(QSettings().value("Faves/ImportedGTK179").toBool());
+  const FavesModel &faves = presenter()->favesModel();
+  ASSERT_EQ(faves.faveCount(), 1u);
+  const FavesModel::Fave &fave = *faves.cbegin();
+  EXPECT_EQ(fave.name(), "My Level");
+  EXPECT_EQ(fave.originalName(), "Set Level");
+  EXPECT_EQ(fave.command(), "wt_level");
+  EXPECT_EQ(fave.defaultValues(), QList<QString>{"12"});
+  EXPECT_TRUE(QFile::exists(FavesFiles::path(FavesFiles::JsonFileName, false)));
+  window.reset();
+  // Read back from the faves file at the next start, with no second question and no second copy.
+  start();
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(presenter()->favesModel().faveCount(), 1u);
+  gtk.remove();
+  QFile::remove(FavesFiles::path(FavesFiles::JsonFileName, false));
+}
+
+// The full-screen button maximises and restores; a window made smaller while maximised lets the
+// button go.
+TEST_F(MainWindowTest, FullScreenButtonMaximisesAndRestores) {
+  start();
+  QPushButton *const button = child<QPushButton>("pbFullscreen");
+  ASSERT_TRUE(button->isCheckable());
+  button->click();
+  EXPECT_TRUE(button->isChecked());
+  EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
+  button->click();
+  EXPECT_FALSE(button->isChecked());
+  EXPECT_FALSE(window->windowState() & Qt::WindowMaximized);
+  button->click();
+  ASSERT_TRUE(window->windowState() & Qt::WindowMaximized);
+  QResizeEvent smaller(window->size() - QSize(50, 50), window->size());
+  QApplication::sendEvent(window.get(), &smaller);
+  EXPECT_FALSE(button->isChecked());
+  EXPECT_FALSE(window->windowState() & Qt::WindowMaximized);
+  // A larger size keeps the button as it is.
+  button->click();
+  QResizeEvent larger(window->size() + QSize(50, 50), window->size());
+  QApplication::sendEvent(window.get(), &larger);
+  EXPECT_TRUE(button->isChecked());
+}
+
+// In the dark theme the window's check boxes and the faves question's "Don't ask again" box get
+// white text on (83,83,83); the default theme leaves them the application's colours.
+TEST_F(MainWindowTest, DarkThemeCheckBoxPalettes) {
+  QFile gtk(FrovQt::path_rc(true) + "gimp_faves");
+  for (const bool dark : {false, true}) {
+    SetUp();
+    QSettings().setValue("Config/DarkTheme", dark);
+    ASSERT_TRUE(gtk.open(QIODevice::WriteOnly));
+    gtk.write("{My Level}{Set Level}{wt_level}{wt_level}{12}\n");
+    gtk.close();
+    QPalette question;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto *const box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible() || !box->checkBox()) return;
+      question = box->checkBox()->palette();
+      box->button(QMessageBox::No)->click();
+      poll.stop();
+    });
+    poll.start(5);
+    start();
+    const QPalette internet = child<QCheckBox>("cbInternetUpdate")->palette();
+    const QPalette preview = child<QCheckBox>("cbPreview")->palette();
+    for (const QPalette *palette : std::initializer_list<const QPalette *>{&internet, &preview, &question}) {
+      EXPECT_EQ(palette->color(QPalette::Active, QPalette::Text) == QColor(255, 255, 255), dark) << dark;
+      EXPECT_EQ(palette->color(QPalette::Disabled, QPalette::Base) == QColor(83, 83, 83), dark) << dark;
+    }
+    window.reset();
+    gtk.remove();
+    qApp->setStyleSheet(QString());
+    qApp->setPalette(qApp->style()->standardPalette());
+    TearDown();
+  }
+  DialogSettings::loadSettings();
 }
 
 TEST_F(MainWindowTest, SettingsDialogAppliesThePositionKeepingEachPanelsWidth) {
