@@ -28,39 +28,18 @@ width=${size%x*} height=${size#*x}
 rounds=${LUMO_WINDOW_BENCH_ROUNDS:-5}
 invert_rounds=5
 
-# The widest vector set the processor's flags allow.
-flags_level() {
-  local flags
-  flags=$(grep -m1 '^flags' /proc/cpuinfo)
-  case " $flags " in
-    *" avx512f "*) echo avx512 ;; *" avx2 "*) echo avx2 ;; *" avx "*) echo avx ;; *) echo baseline ;;
-  esac
-}
-# Ours: a benchmark program of this build answers, else the processor's set lowered by the limit.
-ours_level() {
-  local b level
-  for b in math_bench resize_bench lists_bench; do
-    if [ -x "$build/bench/$b" ] && level=$("$build/bench/$b" --simd-level 2>/dev/null); then echo "$level"; return; fi
-  done
-  level=$(flags_level)
-  case ${LUMO_SIMD_LIMIT:-}:$level in
-    baseline:*) level=baseline ;; avx:avx2|avx:avx512) level=avx ;; avx2:avx512) level=avx2 ;;
-  esac
-  echo "$level (from the processor's flags)"
-}
+simd_bench=$build/bench/math_bench
+[ -x "$simd_bench" ] || { echo "window_compare.sh: $simd_bench is missing (it tells our vector set)" >&2; exit 1; }
+# GEGL picks its code by the processor's flags: the widest set they name.
+gegl_level=$(awk '/^flags/ { f = " " $0 " "; print (f ~ / avx512f /) ? "avx512" : (f ~ / avx2 /) ? "avx2" : (f ~ / avx /) ? "avx" : "baseline"; exit }' /proc/cpuinfo)
 echo "processor: $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1) ($(nproc) cores usable here)"
-echo "ours runs: $(ours_level) (LUMO_SIMD_LIMIT=${LUMO_SIMD_LIMIT:-unset}); GIMP/GEGL: up to $(flags_level) (its processor flags)"
+echo "ours runs: $("$simd_bench" --simd-level) (LUMO_SIMD_LIMIT=${LUMO_SIMD_LIMIT:-unset}); GIMP/GEGL: up to $gegl_level (its processor flags)"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 home=$(mktemp -d /tmp/window_compare_XXXXXX)
 xvfb_pid= gimp_pid=
-cleanup() {
-  [ -n "$gimp_pid" ] && kill "$gimp_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$home"
-}
-trap cleanup EXIT
+# The session and the X server are this script's own: they end with it, the private home too.
+trap 'for pid in $gimp_pid $xvfb_pid; do kill "$pid" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$home"' EXIT
 organization=FROV
 mkdir -p "$home/run" "$home/.config/$organization" "$home/.config/GIMP/2.10/plug-ins/frov_qt"
 chmod 700 "$home/run"

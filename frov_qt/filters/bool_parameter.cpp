@@ -5,18 +5,14 @@
 #include <QGridLayout>
 #include <QPalette>
 
-#include "frov_qt/processing/html_translator.h"
 #include "frov_qt/widgets/dialog_settings.h"
 
-BoolParameter::BoolParameter(QObject *parent) : AbstractParameter(parent, true) {}
+BoolParameter::BoolParameter(QObject *parent) : ValueParameter(parent, "bool") {}
 
 BoolParameter::~BoolParameter() { delete _checkBox; }
 
-bool BoolParameter::initFromText(const char *text, int &length) {
-  const QStringList list = parseText("bool", text, length);
-  if (list.size() != 2) return false;
-  _name = HtmlTranslator::html2txt(list[0], false);
-  _default = _value = list[1].startsWith("true") || list[1].startsWith("1");
+bool BoolParameter::readArguments(const QString &arguments) {
+  _default = arguments.startsWith("true") || arguments.startsWith("1");
   return true;
 }
 
@@ -24,7 +20,6 @@ void BoolParameter::addTo(QWidget *widget, int row) {
   QGridLayout *const grid = qobject_cast<QGridLayout *>(widget->layout());
   if (!grid) return;
   delete _checkBox;
-  _connected = false;
   _checkBox = new QCheckBox(_name, widget);
   _checkBox->setChecked(_value);
   if (DialogSettings::darkThemeEnabled()) {
@@ -34,29 +29,16 @@ void BoolParameter::addTo(QWidget *widget, int row) {
     _checkBox->setPalette(palette);
   }
   grid->addWidget(_checkBox, row, 0, 1, 3);
-  connectCheckBox();
+  connect(_checkBox, &QCheckBox::toggled, this, &BoolParameter::onCheckBoxChanged);
 }
 
 QString BoolParameter::textValue() const { return _value ? "1" : "0"; }
 
-void BoolParameter::setValue(const QString &value) {
-  _value = value == "1";
-  // Left connected: a change of the box is announced like a click.
+void BoolParameter::showValue() {
   if (_checkBox) _checkBox->setChecked(_value);
-}
-
-void BoolParameter::reset() {
-  if (_checkBox) _checkBox->setChecked(_default);
-  _value = _default;
 }
 
 void BoolParameter::onCheckBoxChanged(bool on) {
   _value = on;
   notifyIfRelevant();
-}
-
-void BoolParameter::connectCheckBox() {
-  if (_connected || !_checkBox) return;
-  connect(_checkBox, &QCheckBox::toggled, this, &BoolParameter::onCheckBoxChanged);
-  _connected = true;
 }

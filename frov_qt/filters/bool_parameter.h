@@ -1,11 +1,11 @@
 // A switch shown as a check box, announced at once.
 #pragma once
 
-#include "frov_qt/filters/abstract_parameter.h"
+#include "frov_qt/filters/value_parameter.h"
 
 class QCheckBox;
 
-class BoolParameter : public AbstractParameter {
+class BoolParameter : public ValueParameter<bool> {
   Q_OBJECT
 
  public:
@@ -13,19 +13,13 @@ class BoolParameter : public AbstractParameter {
   ~BoolParameter() override;
   void addTo(QWidget *widget, int row) override;
   QString textValue() const override;
-  void setValue(const QString &value) override;
-  void reset() override;
-  bool initFromText(const char *text, int &length) override;
-
- private Q_SLOTS:
-  void onCheckBoxChanged(bool on);
 
  private:
-  void connectCheckBox();
+  bool readArguments(const QString &arguments) override;
+  bool valueFromText(const QString &text) const override { return text == "1"; }
+  // Left connected: a change of the box is announced like a click.
+  void showValue() override;
+  void onCheckBoxChanged(bool on);
 
-  QString _name;
-  bool _default = false;
-  bool _value = false;
   QCheckBox *_checkBox = nullptr;
-  bool _connected = false;
 };

@@ -7,18 +7,15 @@
 
 #include "frov_qt/processing/html_translator.h"
 
-ChoiceParameter::ChoiceParameter(QObject *parent) : AbstractParameter(parent, true) {}
+ChoiceParameter::ChoiceParameter(QObject *parent) : ValueParameter(parent, "choice") {}
 
 ChoiceParameter::~ChoiceParameter() {
   delete _label;
   delete _comboBox;
 }
 
-bool ChoiceParameter::initFromText(const char *text, int &length) {
-  const QStringList list = parseText("choice", text, length);
-  if (list.size() != 2) return false;
-  _name = HtmlTranslator::html2txt(list[0], false);
-  QStringList parts = list[1].split(',');
+bool ChoiceParameter::readArguments(const QString &arguments) {
+  QStringList parts = arguments.split(',');
   bool ok = false;
   const int index = parts[0].trimmed().toInt(&ok, 10);
   _default = 0;
@@ -33,7 +30,6 @@ bool ChoiceParameter::initFromText(const char *text, int &length) {
     if (item.endsWith('"')) item.chop(1);
     _choices.push_back(HtmlTranslator::html2txt(item, false));
   }
-  _value = _default;
   return true;
 }
 
@@ -54,19 +50,10 @@ void ChoiceParameter::addTo(QWidget *widget, int row) {
 
 QString ChoiceParameter::textValue() const { return QString::number(_comboBox ? _comboBox->currentIndex() : _value); }
 
-void ChoiceParameter::setValue(const QString &value) {
-  _value = value.trimmed().toInt();
+void ChoiceParameter::showValue() {
   if (!_comboBox) return;
   disconnectComboBox();
   _comboBox->setCurrentIndex(_value);
-  connectComboBox();
-}
-
-void ChoiceParameter::reset() {
-  _value = _default;
-  if (!_comboBox) return;
-  disconnectComboBox();
-  _comboBox->setCurrentIndex(_default);
   connectComboBox();
 }
 

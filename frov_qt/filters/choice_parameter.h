@@ -1,12 +1,14 @@
 // One item of a list, chosen in a combo box and announced at once.
 #pragma once
 
-#include "frov_qt/filters/abstract_parameter.h"
+#include <QStringList>
+
+#include "frov_qt/filters/value_parameter.h"
 
 class QComboBox;
 class QLabel;
 
-class ChoiceParameter : public AbstractParameter {
+class ChoiceParameter : public ValueParameter<int> {
   Q_OBJECT
 
  public:
@@ -14,20 +16,17 @@ class ChoiceParameter : public AbstractParameter {
   ~ChoiceParameter() override;
   void addTo(QWidget *widget, int row) override;
   QString textValue() const override;
-  void setValue(const QString &value) override;
-  void reset() override;
-  bool initFromText(const char *text, int &length) override;
-
- private Q_SLOTS:
-  void onComboBoxIndexChanged(int index);
 
  private:
+  // [default index,] item, item, ...
+  bool readArguments(const QString &arguments) override;
+  int valueFromText(const QString &text) const override { return text.trimmed().toInt(); }
+  // Unannounced.
+  void showValue() override;
+  void onComboBoxIndexChanged(int index);
   void connectComboBox();
   void disconnectComboBox();
 
-  QString _name;
-  int _default = 0;
-  int _value = 0;
   QLabel *_label = nullptr;
   QComboBox *_comboBox = nullptr;
   QStringList _choices;

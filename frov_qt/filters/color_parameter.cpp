@@ -9,25 +9,21 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "frov_qt/processing/html_translator.h"
 #include "frov_qt/widgets/dialog_settings.h"
 
 namespace {
 int component(int value) { return qBound(0, value, 255); }
 }  // namespace
 
-ColorParameter::ColorParameter(QObject *parent) : AbstractParameter(parent, true) {}
+ColorParameter::ColorParameter(QObject *parent) : ValueParameter(parent, "color") {}
 
 ColorParameter::~ColorParameter() {
   delete _label;
   delete _button;
 }
 
-bool ColorParameter::initFromText(const char *text, int &length) {
-  const QStringList list = parseText("color", text, length);
-  if (list.size() != 2) return false;
-  _name = HtmlTranslator::html2txt(list[0], false);
-  const QStringList parts = list[1].split(',');
+bool ColorParameter::readArguments(const QString &arguments) {
+  const QStringList parts = arguments.split(',');
   // Five parts or more: the first three only, opaque.
   const int read = parts.size() > 4 ? 3 : parts.size();
   int values[4] = {0, 0, 0, 255};
@@ -38,7 +34,7 @@ bool ColorParameter::initFromText(const char *text, int &length) {
   }
   if (parts.size() == 1) values[1] = values[2] = values[0];
   _alphaChannel = parts.size() == 4;
-  _default = _value = QColor(values[0], values[1], values[2], values[3]);
+  _default = QColor(values[0], values[1], values[2], values[3]);
   return true;
 }
 
@@ -66,17 +62,15 @@ QString ColorParameter::textValue() const {
   return QString("%1,%2,%3").arg(_value.red()).arg(_value.green()).arg(_value.blue());
 }
 
-void ColorParameter::setValue(const QString &value) {
-  const QStringList parts = value.split(',');
+QColor ColorParameter::valueFromText(const QString &text) const {
+  const QStringList parts = text.split(',');
   int values[4] = {0, 0, 0, 255};
   for (int i = 0; i < 3 && i < parts.size(); ++i) values[i] = component(parts[i].trimmed().toInt());
   if (parts.size() == 4 && _alphaChannel) values[3] = component(parts[3].trimmed().toInt());
-  _value = QColor(values[0], values[1], values[2], values[3]);
-  if (_button) updateButtonColor();
+  return QColor(values[0], values[1], values[2], values[3]);
 }
 
-void ColorParameter::reset() {
-  _value = _default;
+void ColorParameter::showValue() {
   if (_button) updateButtonColor();
 }
 

@@ -4,12 +4,12 @@
 #include <QColor>
 #include <QPixmap>
 
-#include "frov_qt/filters/abstract_parameter.h"
+#include "frov_qt/filters/value_parameter.h"
 
 class QLabel;
 class QPushButton;
 
-class ColorParameter : public AbstractParameter {
+class ColorParameter : public ValueParameter<QColor> {
   Q_OBJECT
 
  public:
@@ -17,19 +17,14 @@ class ColorParameter : public AbstractParameter {
   ~ColorParameter() override;
   void addTo(QWidget *widget, int row) override;
   QString textValue() const override;
-  void setValue(const QString &value) override;
-  void reset() override;
-  bool initFromText(const char *text, int &length) override;
-
- private Q_SLOTS:
-  void onButtonPressed();
 
  private:
+  bool readArguments(const QString &arguments) override;
+  QColor valueFromText(const QString &text) const override;
+  void showValue() override;
+  void onButtonPressed();
   void updateButtonColor();
 
-  QString _name;
-  QColor _default;
-  QColor _value;
   // Four components declared: the value has an opacity, and the dialog offers one.
   bool _alphaChannel = false;
   QLabel *_label = nullptr;

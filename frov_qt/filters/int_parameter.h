@@ -1,46 +1,21 @@
 // An integer set with a slider and a spin box; a change is announced 300 ms after the last step.
 #pragma once
 
-#include "frov_qt/filters/abstract_parameter.h"
+#include <QSpinBox>
 
-class QLabel;
-class QSlider;
-class QSpinBox;
-class QTimerEvent;
+#include "frov_qt/filters/value_parameter.h"
 
-class IntParameter : public AbstractParameter {
+class IntParameter : public SliderParameter<int, QSpinBox> {
   Q_OBJECT
 
  public:
   explicit IntParameter(QObject *parent);
-  ~IntParameter() override;
-  void addTo(QWidget *widget, int row) override;
   QString textValue() const override;
-  void setValue(const QString &value) override;
-  void reset() override;
-  bool initFromText(const char *text, int &length) override;
-
- protected:
-  void timerEvent(QTimerEvent *event) override;
-
- private Q_SLOTS:
-  void onSliderMoved(int value);
-  void onSliderValueChanged(int value);
-  void onSpinBoxChanged(int value);
 
  private:
-  void connectSliderSpinBox();
-  void disconnectSliderSpinBox();
-  void deleteWidgets();
-
-  QString _name;
-  int _min = 0;
-  int _max = 0;
-  int _default = 0;
-  int _value = 0;
-  QLabel *_label = nullptr;
-  QSlider *_slider = nullptr;
-  QSpinBox *_spinBox = nullptr;
-  int _timerId = 0;
-  bool _connected = false;
+  int valueFromText(const QString &text) const override;
+  bool readNumber(const QString &text, int &number) const override;
+  int sliderPosition(int value) const override { return value; }
+  int valueAtSliderPosition(int position) const override { return position; }
+  void setRanges() override;
 };

@@ -9,6 +9,7 @@
 #include "frov_qt/widgets/elapsed_time_text.h"
 #include "frov_qt/widgets/icon_loader.h"
 #include "frov_qt/widgets/resource_bundle.h"
+#include "frov_qt/widgets/run_progress_bar.h"
 #include "ui_progress_info_widget.h"
 
 namespace {
@@ -116,21 +117,7 @@ QString ProgressInfoWidget::memoryText(const QString &statusFile) {
 void ProgressInfoWidget::updateThreadInformation() {
   const int milliseconds = _processor ? _processor->duration() : 0;
   const float progress = _processor ? _processor->progress() : 0.0f;
-  if (progress >= 0) {
-    ui->progressBar->setInvertedAppearance(false);
-    ui->progressBar->setTextVisible(true);
-    ui->progressBar->setValue((int)progress);
-  } else {
-    // No estimate: a block that runs along the bar, changing sides at each lap.
-    ui->progressBar->setTextVisible(false);
-    const int value = ui->progressBar->value();
-    if (value <= 80) {
-      ui->progressBar->setValue(value + 20);
-    } else {
-      ui->progressBar->setValue(value - 80);
-      ui->progressBar->setInvertedAppearance(!ui->progressBar->invertedAppearance());
-    }
-  }
+  FrovQt::showRunProgress(ui->progressBar, progress);
   ui->label->setText(tr("[Processing %1 | %2]").arg(timeText(milliseconds)).arg(memoryText()));
 }
 

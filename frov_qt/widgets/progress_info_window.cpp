@@ -12,6 +12,7 @@
 
 #include "frov_qt/processing/headless_processor.h"
 #include "frov_qt/widgets/elapsed_time_text.h"
+#include "frov_qt/widgets/run_progress_bar.h"
 #include "ui_progress_info_window.h"
 
 ProgressInfoWindow::ProgressInfoWindow(HeadlessProcessor *processor)
@@ -57,21 +58,7 @@ QString ProgressInfoWindow::memoryText(unsigned long bytes) {
 
 void ProgressInfoWindow::onProgress(float progress, int milliseconds, unsigned long memory) {
   if (!_isShown) return;
-  if (progress >= 0) {
-    ui->progressBar->setInvertedAppearance(false);
-    ui->progressBar->setTextVisible(true);
-    ui->progressBar->setValue((int)progress);
-  } else {
-    // No estimate: a block that runs along the bar.
-    ui->progressBar->setTextVisible(false);
-    const int value = ui->progressBar->value();
-    if (value <= 80) {
-      ui->progressBar->setValue(value + 20);
-    } else {
-      ui->progressBar->setValue(value - 80);
-      ui->progressBar->setInvertedAppearance(!ui->progressBar->invertedAppearance());
-    }
-  }
+  FrovQt::showRunProgress(ui->progressBar, progress);
   if (memory >= 1024)
     ui->info->setText(tr("[Processing %1 | %2]").arg(timeText(milliseconds)).arg(memoryText(memory)));
   else
