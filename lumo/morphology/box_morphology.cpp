@@ -117,42 +117,54 @@ void window_reach(const unsigned int s, const bool is_dilation, const std::uint6
   after = std::min<std::uint64_t>(is_dilation ? s - s / 2 - 1 : s / 2, length - 1);
 }
 
-// One strip of `lanes` contiguous values, lines running `step` apart over `length` positions, in
-// place: van Herk / Gil-Werman in blocks of s padded positions. h holds the extremum from each
-// position to its block's end, g the running one from the next block's start, so the window of p,
-// [p, p + s - 1] padded, is op(h[p], g[p + s - 1]). Only two blocks of h are held, and an output
-// overwrites a position only once the pass has read it.
-template<typename V, bool is_dilation>
-void strip_extremes(V *const base, const std::uint64_t lanes, const std::uint64_t length, const std::uint64_t step,
-                    const std::uint64_t before, const std::uint64_t after, V *const buffer, const V *const pad_row) {
-  const std::uint64_t s = before + after + 1, n = length + s - 1;
+// Van Herk / Gil-Werman over `outputs` positions of lines of `lanes` contiguous values, in blocks of
+// s padded positions: input(q, to) gives padded position q (n = outputs + s - 1 of them, each asked
+// for once, in order), output(p) where position p goes. h holds the extremum from each position to its
+// block's end, g the running one from the next block's start, so the window of p, [p, p + s - 1]
+// padded, is op(h[p], g[p + s - 1]). Only two blocks of h are held, and output p is written once
+// input p + s - 1 is read, so a pass may overwrite its own line.
+template<typename V, bool is_dilation, typename Input, typename Output>
+void block_extremes(const std::uint64_t lanes, const std::uint64_t outputs, const std::uint64_t s, V *const buffer,
+                    const Input &input, const Output &output) {
+  const std::uint64_t n = outputs + s - 1;
   V *hcur = buffer, *hnext = buffer + s * lanes, *const g = buffer + 2 * s * lanes;
-  auto input = [&](const std::uint64_t q) -> const V * {
-    return q < before || q - before >= length ? pad_row : base + (q - before) * step;
+  // input(q, h) either writes position q into h or returns where it lies.
+  auto load = [&](V *const h, const std::uint64_t q) {
+    const V *const v = input(q, h);
+    if (v != h) std::copy(v, v + lanes, h);
+    return h;
   };
-  // h over one block of hb positions from b0, copied first so that outputs may overwrite the line.
-  auto load_block = [&](V *const h, const std::uint64_t b0, const std::uint64_t hb) {
-    for (std::uint64_t i = 0; i < hb; ++i) std::copy(input(b0 + i), input(b0 + i) + lanes, h + i * lanes);
-    for (std::uint64_t i = hb - 1; i-- > 0;) extremes_into<V, is_dilation>(h + i * lanes, h + (i + 1) * lanes, lanes);
-  };
-  load_block(hcur, 0, std::min(s, n));
-  for (std::uint64_t b0 = 0; b0 < length; b0 += s) {
-    std::copy(hcur, hcur + lanes, base + b0 * step);
+  const std::uint64_t first = std::min(s, n);
+  for (std::uint64_t i = 0; i < first; ++i) load(hcur + i * lanes, i);
+  for (std::uint64_t i = first - 1; i-- > 0;) extremes_into<V, is_dilation>(hcur + i * lanes, hcur + (i + 1) * lanes, lanes);
+  for (std::uint64_t b0 = 0; b0 < outputs; b0 += s) {
+    std::copy(hcur, hcur + lanes, output(b0));
     const std::uint64_t next = b0 + s;
     if (next >= n) break;
     const std::uint64_t hb = std::min(s, n - next);
     for (std::uint64_t j = 0; j < hb; ++j) {
-      const V *const v = input(next + j);
-      std::copy(v, v + lanes, hnext + j * lanes);
+      const V *const v = load(hnext + j * lanes, next + j);
       if (j == 0) std::copy(v, v + lanes, g);
       else extremes_into<V, is_dilation>(g, v, lanes);
       const std::uint64_t p = b0 + j + 1;
-      if (j + 1 < s && p < length) extremes_of<V, is_dilation>(base + p * step, hcur + (j + 1) * lanes, g, lanes);
+      if (j + 1 < s && p < outputs) extremes_of<V, is_dilation>(output(p), hcur + (j + 1) * lanes, g, lanes);
     }
     for (std::uint64_t i = hb - 1; i-- > 0;)
       extremes_into<V, is_dilation>(hnext + i * lanes, hnext + (i + 1) * lanes, lanes);
     std::swap(hcur, hnext);
   }
+}
+
+// One strip of `lanes` values of lines running `step` apart over `length` positions, in place.
+template<typename V, bool is_dilation>
+void strip_extremes(V *const base, const std::uint64_t lanes, const std::uint64_t length, const std::uint64_t step,
+                    const std::uint64_t before, const std::uint64_t after, V *const buffer, const V *const pad_row) {
+  block_extremes<V, is_dilation>(
+      lanes, length, before + after + 1, buffer,
+      [=](const std::uint64_t q, V *) -> const V * {
+        return q < before || q - before >= length ? pad_row : base + (q - before) * step;
+      },
+      [=](const std::uint64_t p) { return base + p * step; });
 }
 
 // The passes that lines spread over: y over the rows of each plane, z over the planes of each
@@ -196,7 +208,7 @@ bool row_pass(Lumo<V> &img, const unsigned int size) {
     for (std::uint64_t r = begin; r < end; ++r) {
       V *const row = data + r * W;
       if (!any_special(row, W)) {
-        row_extremes<V, is_dilation>(row, W, before, after, buffer.data(), buffer.data() + n);
+        row_extremes<V, is_dilation>(row, row, W, before, after, buffer.data(), buffer.data() + n);
         continue;
       }
       any = true;
@@ -251,22 +263,135 @@ void ordered_passes(Lumo<float> &img, const unsigned int sx, const unsigned int 
 }
 
 
+// Rows [y0, y1) of a plane by the ordered operations of the NaN rule, as the whole plane would get
+// them: each row's x pass (ordered where it holds NaN or -0), then the y pass in blocks of s counted
+// from the top of the padded column, so every window takes its values in the same order. row(i)
+// gives the original row i.
+template<typename Op, typename Row>
+void ordered_band(float *const plane, const std::uint64_t W, const std::uint64_t H, const std::uint64_t y0,
+                  const std::uint64_t y1, const std::uint64_t bx, const std::uint64_t ax, const std::uint64_t by,
+                  const std::uint64_t ay, const bool is_dilation, const Row &row) {
+  const std::uint64_t s = by + ay + 1, nb = y1 - y0 + s - 1, nx = W + bx + ax;
+  std::vector<float> v(nb * W), g(nb * W), gx(nx), hx(nx);
+  for (std::uint64_t q = 0; q < nb; ++q) {
+    float *const dst = v.data() + q * W;
+    const long i = (long)(y0 + q) - (long)by;
+    if (i < 0 || i >= (long)H) {
+      std::fill(dst, dst + W, Op::pad);
+      continue;
+    }
+    const float *const src = row((std::uint64_t)i);
+    std::copy(src, src + W, dst);
+    if (any_special(dst, W)) box_group<Op, 1>(dst, 0, 1, 0, W, 1, bx, ax, gx.data(), hx.data());
+    else if (is_dilation) row_extremes<float, true>(dst, dst, W, bx, ax, gx.data(), hx.data());
+    else row_extremes<float, false>(dst, dst, W, bx, ax, gx.data(), hx.data());
+  }
+  // Padded position q of the band is y0 + q of the column.
+  for (std::uint64_t q = 0; q < nb; ++q) {
+    float *const gq = g.data() + q * W;
+    const float *const vq = v.data() + q * W;
+    if (q == 0 || (y0 + q) % s == 0) std::copy(vq, vq + W, gq);
+    else
+      for (std::uint64_t x = 0; x < W; ++x) gq[x] = Op::apply(gq[x - W], vq[x]);
+  }
+  for (std::uint64_t q = nb - 1; q-- > 0;)
+    if ((y0 + q + 1) % s) {
+      float *const vq = v.data() + q * W;
+      for (std::uint64_t x = 0; x < W; ++x) vq[x] = Op::apply(vq[x], vq[x + W]);
+    }
+  for (std::uint64_t p = 0; p < y1 - y0; ++p) {
+    float *const out = plane + (y0 + p) * W;
+    const float *const h = v.data() + p * W, *const gp = g.data() + (p + s - 1) * W;
+    for (std::uint64_t x = 0; x < W; ++x) out[x] = Op::apply(h[x], gp[x]);
+  }
+}
+
+// The x and y passes together, a band of rows at a time, each row's x pass feeding the y pass
+// straight from the cache: one read and one write of the image instead of two. The rows a band's
+// windows take from its neighbours are copied before any band is written. A band whose rows hold
+// NaN or -0 takes the ordered operations instead; the return says whether any did. Bands depend on
+// the sizes alone.
+template<typename V, bool is_dilation>
+bool plane_passes(Lumo<V> &img, const unsigned int sx, const unsigned int sy) {
+  const std::uint64_t W = img._width, H = img._height, planes = (std::uint64_t)img._depth * img._spectrum;
+  std::uint64_t bx, ax, by, ay;
+  window_reach(sx, is_dilation, W, bx, ax);
+  window_reach(sy, is_dilation, H, by, ay);
+  const std::uint64_t s = by + ay + 1, halo = by + ay, band = std::max<std::uint64_t>(64, 8 * halo),
+                      bands = (H + band - 1) / band, items = planes * bands;
+  V *const data = img._data;
+  Lumo<V> halos((unsigned int)W, (unsigned int)halo, (unsigned int)items);
+  std::vector<char> special(items, 0);
+  const bool parallel = img.size() > 524288 && !omp_in_parallel();
+  // Halo row r of band k: rows y0 - by .. y0 - 1 above it, then y1 .. y1 + ay - 1 below.
+  auto halo_source = [&](const std::uint64_t y0, const std::uint64_t y1, const std::uint64_t r) -> long {
+    return r < by ? (long)y0 - (long)by + (long)r : (long)(y1 + r - by);
+  };
+  lumo::parallel_ranges(items, parallel, [&](const std::uint64_t begin, const std::uint64_t end) {
+    for (std::uint64_t k = begin; k < end; ++k) {
+      const std::uint64_t y0 = (k % bands) * band, y1 = std::min(H, y0 + band);
+      const V *const plane = data + (k / bands) * W * H;
+      for (std::uint64_t r = 0; r < halo; ++r) {
+        const long i = halo_source(y0, y1, r);
+        if (i < 0 || i >= (long)H) continue;
+        std::copy(plane + i * W, plane + (i + 1) * W, halos._data + (k * halo + r) * W);
+        if (any_special(plane + i * W, W)) special[k] = 1;
+      }
+    }
+  });
+  std::atomic<bool> found{false};
+  lumo::parallel_ranges(items, parallel, [&](const std::uint64_t begin, const std::uint64_t end) {
+    const std::uint64_t nx = W + bx + ax;
+    std::vector<V> column((2 * s + 1) * W), xa(nx), xb(nx), pad_row(W, exact_op<V, is_dilation>::pad());
+    for (std::uint64_t k = begin; k < end; ++k) {
+      const std::uint64_t y0 = (k % bands) * band, y1 = std::min(H, y0 + band);
+      V *const plane = data + (k / bands) * W * H;
+      const V *const band_halo = halos._data + k * halo * W;
+      auto row = [&](const std::uint64_t i) -> const V * {
+        if (i >= y0 && i < y1) return plane + i * W;
+        return band_halo + (i < y0 ? i + by - y0 : by + i - y1) * W;
+      };
+      if (special[k] || any_special(plane + y0 * W, (y1 - y0) * W)) {
+        found.store(true, std::memory_order_relaxed);
+        if constexpr (std::is_same<V, float>::value) {
+          if (is_dilation) ordered_band<max_op>(plane, W, H, y0, y1, bx, ax, by, ay, true, row);
+          else ordered_band<min_op>(plane, W, H, y0, y1, bx, ax, by, ay, false, row);
+        }
+        continue;
+      }
+      block_extremes<V, is_dilation>(
+          W, y1 - y0, s, column.data(),
+          [&](const std::uint64_t q, V *const to) -> const V * {
+            const long i = (long)(y0 + q) - (long)by;
+            if (i < 0 || i >= (long)H) return pad_row.data();
+            row_extremes<V, is_dilation>(row((std::uint64_t)i), to, W, bx, ax, xa.data(), xb.data());
+            return to;
+          },
+          [&](const std::uint64_t p) { return plane + (y0 + p) * W; });
+    }
+  });
+  return found.load();
+}
+
 template<typename V, bool is_dilation>
 void box_passes(Lumo<V> &img, const unsigned int sx, const unsigned int sy, const unsigned int sz) {
   const std::uint64_t W = img._width, H = img._height, D = img._depth, S = img._spectrum;
+  const bool along_x = sx > 1 && W > 1, along_y = sy > 1 && H > 1;
   bool special;
-  if (sx > 1 && W > 1) special = row_pass<V, is_dilation>(img, sx);
+  if (along_x && along_y) special = plane_passes<V, is_dilation>(img, sx, sy);
+  else if (along_x) special = row_pass<V, is_dilation>(img, sx);
   else special = has_special(img);
+  const unsigned int sy_left = along_x && along_y ? 1 : sy;
   if (special) {
-    // The extremes of the x pass are values of the image, so it holds no NaN or -0 only if the
-    // input held none.
+    // The extremes of the x and y passes are values of the image, so it holds no NaN or -0 only if
+    // the input held none.
     if constexpr (std::is_same<V, float>::value) {
-      if (is_dilation) ordered_passes<max_op>(img, 1, sy, sz, true);
-      else ordered_passes<min_op>(img, 1, sy, sz, false);
+      if (is_dilation) ordered_passes<max_op>(img, 1, sy_left, sz, true);
+      else ordered_passes<min_op>(img, 1, sy_left, sz, false);
     }
     return;
   }
-  if (sy > 1 && H > 1) strided_pass<V, is_dilation>(img, W, H, W, W * H, D * S, sy);
+  if (sy_left > 1 && H > 1) strided_pass<V, is_dilation>(img, W, H, W, W * H, D * S, sy_left);
   if (sz > 1 && D > 1) strided_pass<V, is_dilation>(img, W * H, D, W * H, W * H * D, S, sz);
 }
 

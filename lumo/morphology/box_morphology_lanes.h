@@ -70,13 +70,14 @@ void extremes_into(V *__restrict const dst, const V *__restrict const b, const s
 // One row, in place, by doubling spans on the padded copy: after k steps position i holds the
 // extremum of [i, i + 2^k - 1]; a last step joins two overlapping spans to the window of s. Each
 // step is a vector loop over a buffer that stays in the first-level cache for image rows.
+// The row is read from src and written to dst, which may be the same.
 template<typename V, bool is_dilation>
-void row_extremes(V *const row, const std::uint64_t length, const std::uint64_t before, const std::uint64_t after,
-                  V *a, V *b) {
+void row_extremes(const V *const src, V *const dst, const std::uint64_t length, const std::uint64_t before,
+                  const std::uint64_t after, V *a, V *b) {
   const std::uint64_t s = before + after + 1, n = length + s - 1;
   const V pad = exact_op<V, is_dilation>::pad();
   std::fill(a, a + before, pad);
-  std::copy(row, row + length, a + before);
+  std::copy(src, src + length, a + before);
   std::fill(a + before + length, a + n, pad);
   std::uint64_t span = 1;
   while (2 * span <= s) {
@@ -85,8 +86,8 @@ void row_extremes(V *const row, const std::uint64_t length, const std::uint64_t 
     std::swap(a, b);
     span *= 2;
   }
-  if (span == s) std::copy(a, a + length, row);
-  else extremes_of<V, is_dilation>(row, a, a + (s - span), length);
+  if (span == s) std::copy(a, a + length, dst);
+  else extremes_of<V, is_dilation>(dst, a, a + (s - span), length);
 }
 
 }  // namespace morphology_internal

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -164,6 +165,7 @@ TEST(BoxMorphology, FastPassesMatchPlainWindows) {
   const Case cases[] = {
       {41, 19, 1, 1, 16, 21, 1}, {45, 33, 1, 1, 33, 1, 1}, {7, 61, 1, 2, 1, 64, 1}, {11, 9, 27, 1, 21, 3, 25},
       {2101, 5, 1, 1, 1, 5, 1},  {2101, 7, 1, 1, 3, 21, 1}, {6, 3, 1, 1, 100, 100, 1}, {1031, 523, 1, 1, 5, 4, 1},
+      {61, 400, 1, 2, 9, 21, 1}, {17, 300, 3, 1, 2, 3, 2},
       {133, 41, 5, 1, 21, 8, 3},
   };
   for (const Case &c : cases) expect_plain_windows(c.w, c.h, c.d, c.s, c.sx, c.sy, c.sz);
@@ -187,6 +189,36 @@ TEST(BoxMorphology, NaNTakesNoPartUnlessAlone) {
       for (const bool is_dilation : {false, true})
         EXPECT_TRUE(same_values(boxed(one, sx, 5, 3, is_dilation), plain_box(one, sx, 5, 3, is_dilation)))
             << special << " by " << sx << (is_dilation ? " dilate" : " erode");
+  }
+}
+
+// Both passes at once give the bits of one pass after the other, signed zeros included: NaN and
+// -0 in some bands of rows, in the rows a band shares with its neighbours, or nowhere.
+TEST(BoxMorphology, PassesTogetherGiveTheBitsOfPassesApart) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    unsigned int w, h, sx, sy;
+    std::vector<unsigned int> nan_rows, zero_rows;
+  };
+  const Case cases[] = {
+      {37, 300, 4, 9, {70}, {127, 128, 200}}, {37, 300, 5, 9, {}, {}},   {29, 400, 3, 21, {}, {159, 160}},
+      {31, 200, 2, 2, {0, 199}, {64}},        {13, 190, 7, 6, {}, {10}}, {1031, 523, 5, 4, {100}, {300}},
+  };
+  for (const Case &c : cases) {
+    Lumo<float> img = varied<float>(c.w, c.h, 1, 2, c.w + c.h);
+    for (const unsigned int y : c.zero_rows)
+      for (unsigned int x = 0; x < c.w; ++x) img(x, y, 0, x % 3 ? 0 : 1) = x % 2 ? -0.0f : 0.0f;
+    for (const unsigned int y : c.nan_rows)
+      for (unsigned int x = 0; x < c.w; x += 3) img(x, y, 0, 0) = nan;
+    for (const bool is_dilation : {false, true}) {
+      const Lumo<float> together = boxed(img, c.sx, c.sy, 1, is_dilation),
+                        apart = boxed(boxed(img, c.sx, 1, 1, is_dilation), 1, c.sy, 1, is_dilation);
+      bool same = together.is_sameXYZC(apart);
+      for (std::uint64_t k = 0; same && k < together.size(); ++k)
+        same = !std::memcmp(together._data + k, apart._data + k, sizeof(float));
+      EXPECT_TRUE(same) << c.w << "x" << c.h << " by " << c.sx << "," << c.sy << (is_dilation ? " dilate" : " erode");
+      EXPECT_TRUE(same_values(together, plain_box(img, c.sx, c.sy, 1, is_dilation)));
+    }
   }
 }
 
