@@ -128,6 +128,12 @@ Lumo<T> &Lumo<T>::crop(int x0, int y0, int x1, int y1, unsigned int boundary_con
 }
 
 template<typename T>
+Lumo<T> Lumo<T>::get_crop(int x0, int y0, int x1, int y1) const {
+  if (is_empty()) return Lumo<T>();
+  return get_crop(x0, y0, 0, 0, x1, y1, 0, (int)_spectrum - 1, 0);
+}
+
+template<typename T>
 Lumo<T> &Lumo<T>::crop(int x0, int x1, unsigned int boundary_conditions) {
   return crop(x0, 0, 0, 0, x1, (int)_height - 1, (int)_depth - 1, (int)_spectrum - 1, boundary_conditions);
 }
@@ -264,6 +270,7 @@ const Lumo<T> Lumo<T>::get_shared_channels(unsigned int c0, unsigned int c1) con
   template Lumo<T> &Lumo<T>::crop(int, int, int, int, int, int, int, int, unsigned int); \
   template Lumo<T> &Lumo<T>::crop(int, int, int, int, unsigned int); \
   template Lumo<T> &Lumo<T>::crop(int, int, unsigned int); \
+  template Lumo<T> Lumo<T>::get_crop(int, int, int, int) const; \
   template Lumo<T> Lumo<T>::get_columns(int, int) const; \
   template Lumo<T> &Lumo<T>::columns(int, int); \
   template Lumo<T> Lumo<T>::get_rows(int, int) const; \
