@@ -19,6 +19,7 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/guided.cpp
   ${CMAKE_CURRENT_LIST_DIR}/blur_patch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/patchmatch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inpaint.cpp
 )
 # Filtered values are fixed to the operation order written in the code: no fused multiply-adds.
 set_source_files_properties(
@@ -33,6 +34,7 @@ set_source_files_properties(
   ${CMAKE_CURRENT_LIST_DIR}/guided.cpp
   ${CMAKE_CURRENT_LIST_DIR}/blur_patch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/patchmatch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inpaint.cpp
   PROPERTIES COMPILE_OPTIONS "-ffp-contract=off;-fno-math-errno")
 # The line filters' values are fixed so on every processor and at every vector width.
 set_source_files_properties(
