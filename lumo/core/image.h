@@ -366,6 +366,7 @@ struct Lumo {
 #include "lumo/filters/blur_patch_members.inc"
 #include "lumo/filters/patchmatch_members.inc"
 #include "lumo/filters/inpaint_members.inc"
+#include "lumo/filters/inpaint_patch_members.inc"
 #include "lumo/morphology/box_morphology_members.inc"
 #include "lumo/morphology/distance_members.inc"
 #include "lumo/morphology/label_members.inc"

@@ -20,6 +20,8 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/blur_patch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/patchmatch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inpaint.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inpaint_patch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inpaint_blend.cpp
 )
 # Filtered values are fixed to the operation order written in the code: no fused multiply-adds.
 set_source_files_properties(
@@ -35,6 +37,8 @@ set_source_files_properties(
   ${CMAKE_CURRENT_LIST_DIR}/blur_patch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/patchmatch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inpaint.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inpaint_patch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inpaint_blend.cpp
   PROPERTIES COMPILE_OPTIONS "-ffp-contract=off;-fno-math-errno")
 # The line filters' values are fixed so on every processor and at every vector width.
 set_source_files_properties(
