@@ -13,6 +13,11 @@ TEST(PointwiseMixedTypes, CombineInTheWiderArithmetic) {
   Lumo<float> g(f, false);
   g /= 3;  // an int scalar: one single-precision reciprocal
   expect_values("float /= int", g, [&](std::uint64_t i) { return f[i] * (1.0f / 3.0f); });
+  // An unsigned divisor too: a 9x9 kernel by 81 is multiplied by 1/81 rounded to single precision.
+  const Lumo<float> kernel = sample<float>(9, 9, 1, 1, 0, 1, 8);
+  Lumo<float> normalized(kernel, false);
+  normalized /= 81U;
+  expect_values("float /= unsigned", normalized, [&](std::uint64_t i) { return kernel[i] * (1.0f / 81.0f); });
 
   Lumo<double> d = sample<double>(9, 1, 1, 1, -20, 20, 7);
   Lumo<double> e(d, false);
@@ -440,6 +445,7 @@ TEST(PointwiseParallel, ScalarFormsAtTheirThresholds) {
     {"-=", 524288, [](Lumo<float> &a) { a -= 1.5f; }},
     {"*=", 262144, [](Lumo<float> &a) { a *= -1.25f; }},
     {"/=", 32768, [](Lumo<float> &a) { a /= 3.f; }},
+    {"/= unsigned", 32768, [](Lumo<float> &a) { a /= 4U; }},
     {"%=", 16384, [](Lumo<float> &a) { a %= 2.5f; }},
     {"&=", 32768, [](Lumo<float> &a) { a &= 6.f; }},
     {"|=", 32768, [](Lumo<float> &a) { a |= 6.f; }},

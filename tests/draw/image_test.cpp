@@ -1,6 +1,9 @@
 // Drawing one image into another: clipping, opacity, conversion and overlapping sprites.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "support/image_fixtures.h"
 
 using namespace lumo_library;
@@ -72,6 +75,25 @@ TEST(DrawImage, OpacityBlendsAddsOrLeaves) {
     img.draw_image(0, 0, 0, 0, sprite, k.opacity);
     for (float v : img) EXPECT_FLOAT_EQ(v, k.expected) << "opacity " << k.opacity;
   }
+}
+
+// Opacity -1 adds the sprite over the overlap only, and a sprite sharing the canvas's memory adds
+// what it held before the first value changed.
+TEST(DrawImage, AddingASprite) {
+  const struct { int x, y; std::vector<float> raised; } cases[] = {
+      {-1, -1, {0, 1, 5, 6}}, {4, 4, {24}}, {5, 0, {}}, {0, 5, {}}, {-3, 0, {}}, {2, 1, {7, 8, 9, 12, 13, 14, 17, 18, 19}}};
+  for (const auto &k : cases) {
+    SCOPED_TRACE(::testing::Message() << k.x << "," << k.y);
+    Lumo<float> img(5, 5, 1, 1, 2.0f);
+    img.draw_image(k.x, k.y, 0, 0, Lumo<float>(3, 3, 1, 1, 1.0f), -1);
+    for (int i = 0; i < 25; ++i)
+      EXPECT_EQ(img[i], std::count(k.raised.begin(), k.raised.end(), (float)i) ? 3.0f : 2.0f) << "at " << i;
+  }
+  Lumo<float> img = numbered<float>(4, 3, 1, 2), copy(img, false);
+  const Lumo<float> expected = Lumo<float>(img, false).draw_image(1, 1, 0, 0, Lumo<float>(img.get_shared_rows(0, 1), false), -1);
+  img.draw_image(1, 1, 0, 0, img.get_shared_rows(0, 1), -1);
+  EXPECT_TRUE(same_image(img, expected));
+  EXPECT_FALSE(same_image(img, copy));
 }
 
 TEST(DrawImage, ByteCanvasTruncatesAndWraps) {

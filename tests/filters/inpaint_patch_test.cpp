@@ -302,3 +302,59 @@ TEST(InpaintPatch, ResultIsReproducible) {
 }
 
 }  // namespace
+
+// Sizes far beyond the image are bounded by it: windows, blend boxes and blocks are cut to the
+// image without overflowing, so huge values cost no more than the image and never wrap around.
+TEST(InpaintPatch, HugeSizesAreCutToTheImage) {
+  Lumo<float> img = lumo_test::varied<float>(30, 24, 1, 2, 9);
+  img.blur(1.5f);
+  Lumo<float> mask(30, 24, 1, 1, 0.0f);
+  for (int y = 8; y < 15; ++y)
+    for (int x = 10; x < 19; ++x) mask(x, y) = 1;
+  patch_arguments wide;
+  wide.patch_size = 5;
+  wide.lookup_size = 100;
+  wide.lookup_factor = 100;
+  Lumo<float> expected(img, false);
+  EXPECT_EQ(inpaint(expected, mask, wide), 0U);
+  const float n = std::nanf("");
+  const struct { unsigned int lookup_size; float lookup_factor; int increment; } windows[] = {
+      {0xFFFFFFFFU, 100, 1}, {100, 3e38f, 1}, {0xFFFFFFFFU, INFINITY, 1}, {100, 100, -2147483647 - 1}};
+  for (const auto &w : windows) {
+    SCOPED_TRACE(::testing::Message() << w.lookup_size << ", " << w.lookup_factor << ", " << w.increment);
+    patch_arguments a = wide;
+    a.lookup_size = w.lookup_size;
+    a.lookup_factor = w.lookup_factor;
+    a.lookup_increment = w.increment;
+    Lumo<float> got(img, false);
+    const std::uint64_t unfilled = inpaint(got, mask, a);
+    if (w.increment > 0) {
+      EXPECT_EQ(unfilled, 0U);
+      EXPECT_EQ(lumo_test::values_of(got), lumo_test::values_of(expected));
+    }
+  }
+  // A NaN factor takes the smallest window of several centres.
+  patch_arguments nan_factor = wide;
+  nan_factor.lookup_factor = n;
+  Lumo<float> got(img, false);
+  EXPECT_EQ(inpaint(got, mask, nan_factor), 0U);
+
+  // Blending wider than the image, and more scales than pixels.
+  const struct { unsigned int size, scales; bool is_outer; } blends[] = {
+      {0xFFFFFFFFU, 5, false}, {0xFFFFFFFFU, 5, true}, {16, 0xFFFFFFFFU, true}, {0xFFFFFFFFU, 0xFFFFFFFFU, true}};
+  for (const auto &b : blends) {
+    SCOPED_TRACE(::testing::Message() << b.size << ", " << b.scales << (b.is_outer ? ", outer" : ""));
+    patch_arguments a = wide;
+    a.blend_size = b.size;
+    a.blend_scales = b.scales;
+    a.is_blend_outer = b.is_outer;
+    a.blend_decay = 0.5f;
+    Lumo<float> blended(img, false);
+    EXPECT_EQ(inpaint(blended, mask, a), 0U);
+    for (const float v : blended) ASSERT_TRUE(std::isfinite(v));
+    if (!b.is_outer)
+      for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 30; ++x)
+          if (!mask(x, y)) ASSERT_EQ(blended(x, y), img(x, y));
+  }
+}

@@ -151,6 +151,27 @@ TEST(Crop, ReducedFormsKeepTheOtherAxes) {
   EXPECT_NE(whole.data(), old);  // no shortcut: a new buffer was built
 }
 
+// The rectangle of slice 0 between two corners: the general crop with zeros outside, every channel.
+TEST(Crop, RectangleOfSliceZeroBetweenTwoCorners) {
+  const Lumo<float> img = numbered<float>(6, 5, 3, 2);
+  const int boxes[][4] = {{1, 1, 4, 3}, {4, 3, 1, 1}, {-2, -2, 2, 2}, {3, -1, 8, 6}, {-9, -9, -7, -8}, {6, 0, 9, 4},
+                          {0, 0, 5, 4}};
+  for (const auto &b : boxes) {
+    SCOPED_TRACE(::testing::Message() << b[0] << "," << b[1] << " - " << b[2] << "," << b[3]);
+    EXPECT_TRUE(same_image(img.get_crop(b[0], b[1], b[2], b[3]),
+                           reference_crop(img, b[0], b[1], 0, 0, b[2], b[3], 0, 1, 0)));
+  }
+  // (-2, -2) to (2, 2): two rows and columns of zeros, then the image's corner.
+  Lumo<float> corner(3, 3, 1, 1, 1.0f);
+  corner(0, 0) = 7;
+  const Lumo<float> padded = corner.get_crop(-2, -2, 2, 2);
+  ASSERT_EQ(padded.width(), 5);
+  ASSERT_EQ(padded.height(), 5);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(padded(x, y), x < 2 || y < 2 ? 0.0f : x == 2 && y == 2 ? 7.0f : 1.0f);
+  EXPECT_TRUE(Lumo<float>().get_crop(0, 0, 3, 3).is_empty());
+}
+
 TEST(Crop, CopyOfASharedViewOwnsItsValues) {
   Lumo<float> base = numbered<float>(6, 4);
   const Lumo<float> view = base.get_shared_rows(1, 2);
