@@ -354,6 +354,10 @@ Lumo<T> &Lumo<T>::_inpaint_patch(const Lumo<T> &mask, const unsigned int patch_s
                                 lumo_instance, (double)blend_decay);
   if (nb_unfilled) *nb_unfilled = 0;
   if (is_empty() || mask.is_empty()) return *this;
+  // The mask is read until the end, after pixels changed: one in the instance's memory is read as it was.
+  if (mask.is_overlapped(*this))
+    return _inpaint_patch(Lumo<T>(mask, false), patch_size, lookup_size, lookup_factor, lookup_increment, blend_size,
+                          blend_threshold, blend_decay, blend_scales, is_blend_outer, nb_unfilled);
 
   // The bounding box of the pixels to fill.
   std::int64_t xmin = _width, ymin = _height, xmax = -1, ymax = -1;

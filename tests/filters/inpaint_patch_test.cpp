@@ -358,3 +358,20 @@ TEST(InpaintPatch, HugeSizesAreCutToTheImage) {
           if (!mask(x, y)) ASSERT_EQ(blended(x, y), img(x, y));
   }
 }
+
+// A mask in the instance's own memory is read as it was before the first pixel changed.
+TEST(InpaintPatch, MaskSharingTheInstanceMemory) {
+  Lumo<float> img = lumo_test::varied<float>(26, 20, 1, 2, 4);
+  img.get_shared_channels(1, 1).fill(0.0f);
+  for (int y = 6; y < 13; ++y)
+    for (int x = 8; x < 17; ++x) img(x, y, 0, 1) = 1;
+  patch_arguments a;
+  a.patch_size = 5;
+  a.lookup_size = 15;
+  a.blend_size = 6;
+  a.blend_scales = 2;
+  Lumo<float> expected(img, false);
+  inpaint(expected, img.get_channels(1, 1), a);
+  inpaint(img, img.get_shared_channels(1, 1), a);
+  EXPECT_EQ(lumo_test::values_of(img), lumo_test::values_of(expected));
+}
