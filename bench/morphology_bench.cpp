@@ -1,7 +1,8 @@
 // Morphology, distances and segmentation on the images bench/morphology_compare.sh also gives its
 // peers: box erosion 5 and dilation 21 of 6000x4000x3 (float, and 8 bits converted to float and
 // back as the plug-in does), erosion by a 7x7 disc, the Euclidean distance to a 6000x4000 mask, its
-// labels, a watershed from 600 seeds, and fast marching and 26-neighbour Dijkstra on 2000x2000.
+// labels, a watershed from 600 seeds, fast marching and 26-neighbour Dijkstra on 2000x2000, and the
+// displacement field between two 1024x768 frames.
 // Each benchmark checks its result before timing; --cold times a first call alone; --dump DIR
 // writes every result as raw floats for the script to check its peers against. Threads:
 // OMP_NUM_THREADS. The images (integers, exact in float on both sides):
@@ -10,8 +11,11 @@
 //   relief  g(x,y)   = 4(|x mod 300 - 150| + |y mod 200 - 100|) + (31x + 17y) mod 7, seeds k = 0..599
 //                      at ((7919k) mod 6000, (104729k) mod 4000) labelled k + 1; ours floods -g
 //   metric  P(x,y)   = 1 + ((x/50 + y/50) mod 2) / 2, the source at (1000,1000)
+//   frames  a(x,y)   = 2 t(x, 64) + 3 t(y, 48) + t(x + y, 80), t(u, n) = |(u + 960) mod n - n/2|, and
+//                      b(x,y) = a(x - 3, y - 2): the field from source a to instance b is (3, 2)
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -28,7 +32,7 @@ using namespace lumo_library;
 
 namespace {
 
-constexpr unsigned int W = 6000, H = 4000, S = 3, G = 2000;
+constexpr unsigned int W = 6000, H = 4000, S = 3, G = 2000, FW = 1024, FH = 768;
 
 float picture_value(std::uint64_t x, std::uint64_t y, std::uint64_t c) {
   return (float)((7 * x + 13 * y + 3 * ((x * y) % 97) + 50 * c) % 256);
@@ -110,6 +114,25 @@ const Lumo<float> &source_point() {
     return im;
   }();
   return img;
+}
+
+float frame_value(int x, int y) {
+  auto t = [](int u, int n) { return std::abs((u + 960) % n - n / 2); };
+  return (float)(2 * t(x, 64) + 3 * t(y, 48) + t(x + y, 80));
+}
+
+// The frame a, and with `is_moved` the frame b.
+const Lumo<float> &frame(const bool is_moved) {
+  static const Lumo<float> frames[2] = {Lumo<float>(FW, FH), Lumo<float>(FW, FH)};
+  static const bool made = [] {
+    for (int k = 0; k < 2; ++k)
+      for (int y = 0; y < (int)FH; ++y)
+        for (int x = 0; x < (int)FW; ++x)
+          const_cast<Lumo<float> &>(frames[k])(x, y) = k ? frame_value(x - 3, y - 2) : frame_value(x, y);
+    return true;
+  }();
+  (void)made;
+  return frames[is_moved];
 }
 
 // The 7x7 ellipse of OpenCV's getStructuringElement, row by row.
@@ -209,6 +232,24 @@ bool check_front(const Lumo<float> &res) {
   return true;
 }
 
+// Away from the borders, where the frames differ by more than the motion, the median field is
+// near (3, 2).
+bool check_displacement(const Lumo<float> &res) {
+  if (res.width() != (int)FW || res.height() != (int)FH || res.spectrum() != 2) return false;
+  for (int c = 0; c < 2; ++c) {
+    std::vector<float> v;
+    for (int y = 32; y < (int)FH - 32; ++y)
+      for (int x = 32; x < (int)FW - 32; ++x) v.push_back(res(x, y, 0, c));
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    if (!(std::fabs(v[v.size() / 2] - (c ? 2.0f : 3.0f)) < 0.4f)) {
+      std::fprintf(stderr, "morphology_bench: median displacement %g along %s, expected %g\n", (double)v[v.size() / 2],
+                   c ? "y" : "x", c ? 2.0 : 3.0);
+      return false;
+    }
+  }
+  return true;
+}
+
 struct bench_case {
   const char *name;
   std::function<Lumo<float>()> run;  // a first call from the shared input
@@ -250,6 +291,9 @@ const std::vector<bench_case> &cases() {
          Lumo<float> path;
          source_point().get_distance_dijkstra(1.0f, metric(), true, path).move_to(r);
        }},
+      // Precision 6: with the default 5 the scales stop before they reach the motion on these frames.
+      {"displacement", [] { return frame(true).get_displacement(frame(false), 0.1f, 6); }, check_displacement,
+       [](Lumo<float> &r) { frame(true).get_displacement(frame(false), 0.1f, 6).move_to(r); }},
   };
   return all;
 }
@@ -279,7 +323,7 @@ bool first_call(const std::string &name, double &ms) {
   for (const bench_case &c : cases()) {
     if (name != c.name) continue;
     // The inputs are made before the clock starts, as the peers get theirs loaded.
-    picture(), picture8(), mask(), priority(), seeds(), metric(), source_point(), disc7();
+    picture(), picture8(), mask(), priority(), seeds(), metric(), source_point(), disc7(), frame(false);
     Lumo<float> res;
     ms = lumo_bench::timed_ms([&] { res = c.run(); });
     return c.check(res);

@@ -8,7 +8,9 @@
 #   distance 1 of the 6000x4000 mask: cv2.distanceTransform (L2, precise), distance_transform_edt;
 #   label 0,1 of that mask: cv2.connectedComponents, scipy.ndimage.label, skimage.measure.label;
 #   watershed from 600 seeds on the relief: skimage.segmentation.watershed, cv2.watershed;
-#   fast marching and 26-neighbour Dijkstra on 2000x2000: skimage.graph.MCP_Geometric.
+#   fast marching and 26-neighbour Dijkstra on 2000x2000: skimage.graph.MCP_Geometric;
+#   the displacement field between two 1024x768 frames: cv2.optflow.DualTVL1OpticalFlow with its
+#     defaults (another method: total variation with a median filter, warps inside each scale).
 # Prints the times and the ratios (ours / theirs; below 1 is faster).
 #
 # On even terms:
@@ -25,12 +27,15 @@
 #   share of pixels that agree with ours printed (cv2.watershed floods by its own colour
 #   differences and marks boundaries), the geodesic costs within 0.5 of ours for Dijkstra and 10%
 #   + 1 for fast marching, the largest relative difference printed (MCP_Geometric charges a step the mean cost of its two ends; ours charges the
-#   cost of the voxel entered, and fast marching is not bound to the 8 directions); a peer whose
+#   cost of the voxel entered, and fast marching is not bound to the 8 directions), displacement
+#   fields by their median away from the borders within 0.4 of the motion, the mean distance
+#   between the two fields printed; a peer whose
 #   output fails its check is marked WRONG in the table and named below it, its time kept;
 # - libvips runs whole commands on its own files: net of a copy of the input and faced with our
 #   cold column, the median of REPEAT runs;
 # - LUMO_SIMD_LIMIT limits both our paths and OpenCV's dispatched ones (OPENCV_CPU_DISABLE).
-# Run it pinned (taskset -c 0-7) with THREADS the cores given: every side then uses them.
+# Run it pinned (taskset -c 0-7) with THREADS the cores given: every side then uses them. CASES
+# (names separated by spaces, default all) keeps those cases only.
 #
 # Needs: python3-opencv, python3-numpy, python3-scipy, python3-skimage, libvips-tools (Debian;
 # installed with apt-get when missing and run as root), and a build with bench/morphology_bench.
@@ -50,8 +55,8 @@ if ! /usr/bin/python3 -c 'import skimage.segmentation, skimage.graph' 2>/dev/nul
     { echo "morphology_compare: python3-skimage is missing" >&2; exit 1; }
 fi
 
-exec /usr/bin/python3 - "$root/bench" "$bench" "${THREADS:-8}" "${REPEAT:-3}" "${COLD:-3}" "${MIN_TIME:-1}" <<'EOF'
-import os, subprocess, sys, tempfile
+exec /usr/bin/python3 - "$root/bench" "$bench" "${THREADS:-8}" "${REPEAT:-3}" "${COLD:-3}" "${MIN_TIME:-1}" "${CASES:-}" <<'EOF'
+import os, re, subprocess, sys, tempfile
 sys.path.insert(0, sys.argv[1])
 import numpy as np
 import side_by_side as sbs
@@ -68,9 +73,19 @@ PEERS = {
     "label": ["cv", "scipy", "skimage"],
     "watershed": ["skimage", "cv"],
     "eikonal": ["skimage"], "dijkstra26": ["skimage"],
+    "displacement": ["cv"],
 }
 VIPS = {"erode5/float": (5, 0), "dilate21/float": (21, 440), "erode5/uchar": (5, 0), "dilate21/uchar": (21, 440)}
-cases = list(PEERS)
+# DualTVL1 lives in OpenCV's contributed modules, which some builds leave out.
+if subprocess.run([sbs.PYTHON, "-c", "import cv2; cv2.optflow.DualTVL1OpticalFlow_create"], capture_output=True).returncode:
+    print("morphology_compare: this OpenCV has no cv2.optflow.DualTVL1OpticalFlow: the displacement case has no peer")
+    PEERS["displacement"] = []
+cases = [c for c in PEERS if not sys.argv[7].split() or c in sys.argv[7].split()]
+unknown = [c for c in sys.argv[7].split() if c not in PEERS]
+if unknown:
+    sys.exit("morphology_compare: no case named %s (cases: %s)" % (", ".join(unknown), " ".join(PEERS)))
+VIPS = {k: v for k, v in VIPS.items() if k in cases}
+only = ["--benchmark_filter=^morphology/(%s)(/real_time)?$" % "|".join(re.escape(c) for c in cases)]
 
 # The peers' side: each "case:peer" argument timed (warm: the loop of sbs.peer_call_ms; cold: the
 # first call), its output checked against ours, printed as "case:peer ms [note]".
@@ -82,6 +97,7 @@ cv2.setNumThreads(int(os.environ["OMP_NUM_THREADS"]))
 import scipy.ndimage as ndi
 import skimage.measure, skimage.segmentation, skimage.graph
 W, H, G = 6000, 4000, 2000
+FW, FH = 1024, 768
 inputs = {}
 def load(name):
     if name not in inputs:
@@ -171,6 +187,18 @@ for job in jobs:
         if not (np.all(res[inside] >= 1) and np.all(res[inside] <= 600)):
             fail(job, "it leaves pixels without a seed's label")
         note = "agree %.1f%%" % (100.0 * np.mean(res[inside] == ours(case, (H, W))[inside]))
+    elif case == "displacement":
+        a, b = load("frame_a"), load("frame_b")
+        flow = cv2.optflow.DualTVL1OpticalFlow_create()
+        out = np.empty((FH, FW, 2), np.float32) if warm else None
+        call = lambda dst: flow.calc(a, b, dst)
+        ms, res = sbs.peer_call_ms(call, mode, min_time, out)
+        inner = np.asarray(res)[32:-32, 32:-32]
+        medians = [float(np.median(inner[:, :, c])) for c in (0, 1)]
+        if not (abs(medians[0] - 3) < 0.4 and abs(medians[1] - 2) < 0.4):
+            fail(job, "its field's medians (%.2f, %.2f) are not the motion (3, 2)" % tuple(medians))
+        o = ours(case, (2, FH, FW))[:, 32:-32, 32:-32]
+        note = "dist %.2f" % float(np.mean(np.hypot(inner[:, :, 0] - o[0], inner[:, :, 1] - o[1])))
     else:  # eikonal, dijkstra26
         metric = load("metric")
         call = lambda dst: skimage.graph.MCP_Geometric(metric, fully_connected=True).find_costs([(G // 2, G // 2)])[0]
@@ -225,6 +253,11 @@ with tempfile.TemporaryDirectory() as d:
     seeds[(k * 104729) % H, (k * 7919) % W] = k + 1
     np.save(d + "/seeds.npy", seeds)
     g = np.arange(G)
+    t = lambda u, n: np.abs((u + 960) % n - n // 2)
+    frame = lambda x, y: (2 * t(x, 64) + 3 * t(y, 48) + t(x + y, 80)).astype(np.uint8)
+    fx, fy = np.arange(1024, dtype=np.int64)[None, :], np.arange(768, dtype=np.int64)[:, None]
+    np.save(d + "/frame_a.npy", frame(fx, fy))
+    np.save(d + "/frame_b.npy", frame(fx - 3, fy - 2))
     np.save(d + "/metric.npy", (np.float32(1) + ((g[None, :] // 50 + g[:, None] // 50) % 2).astype(np.float32) / np.float32(2)))
     p.astype("<f4").tofile(d + "/float.raw")
     p.astype(np.uint8).tofile(d + "/uchar.raw")
@@ -236,13 +269,12 @@ with tempfile.TemporaryDirectory() as d:
     subprocess.run([bench, "--dump", d], check=True, env=sbs.ours_env(threads))
 
     sbs.describe_machine(bench)
-    print("get_displacement: not on main yet (declared, not defined), its case against cv2.optflow.DualTVL1OpticalFlow is skipped")
 
     jobs = [case + ":" + peer for case in cases for peer in PEERS[case]]
     ours_warm, peer_warm, notes = {}, {}, {}
     for _ in range(repeat):
         for n in (1, threads):
-            for k, v in sbs.ours_round(bench, n, "morphology/", min_time).items():
+            for k, v in sbs.ours_round(bench, n, "morphology/", min_time, only).items():
                 ours_warm[(k, n)] = min(v, ours_warm.get((k, n), v))
             for job, (ms, note) in run_worker(d, "warm", jobs, n).items():
                 key = (job, n)
@@ -262,7 +294,7 @@ with tempfile.TemporaryDirectory() as d:
     # libvips at N threads: rank windows as whole commands, net of a copy of the input.
     vips_t, vips_base, vips_wrong = {}, {}, set()
     for _ in range(repeat):
-        for t in ("float", "uchar"):
+        for t in sorted({case.split("/")[1] for case in VIPS}):
             vips_base.setdefault(t, []).append(sbs.command_ms(["vips", "copy", "%s/%s.v" % (d, t), d + "/copy.v"], threads))
         for case, (size, index) in VIPS.items():
             t = case.split("/")[1]
