@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 
 #include "lumo/core/image.h"
 
@@ -21,11 +23,17 @@ std::uint64_t voxel_offset(const Lumo<M> &img, const std::uint64_t x, const std:
 // free entry always left.
 template<typename E>
 class priority_heap {
+  static_assert(std::is_trivially_copyable<E>::value && 64 % sizeof(E) == 0, "entries are copied as bytes into lines");
  public:
   using entry = E;
 
+  priority_heap() = default;
+  priority_heap(const priority_heap &) = delete;
+  priority_heap &operator=(const priority_heap &) = delete;
+  ~priority_heap() { std::free(_slots); }
+
   std::uint64_t size() const { return _n; }
-  std::uint64_t capacity() const { return _slots.empty() ? 0 : _slots.size() - 1; }
+  std::uint64_t capacity() const { return _capacity; }
   const entry &top() const { return _e[0]; }
   const entry &operator[](std::uint64_t k) const { return _e[k]; }
   // Empties the heap; its capacity stays for the next use.
@@ -33,10 +41,7 @@ class priority_heap {
 
   void push(const entry &e) {
     ++_n;
-    if (_n >= capacity()) {
-      _slots.resize(_slots.empty() ? 65 : 2 * capacity() + 1);
-      _e = _slots.data() + 1;
-    }
+    if (_n >= _capacity) grow();
     // Parents move down into the hole until the new entry's place is found: the places of a swap
     // by swap sift, with fewer writes.
     const float priority = e.priority;
@@ -66,8 +71,8 @@ class priority_heap {
         }
         break;
       }
-      // The grandchildren are read next: ask for them while the children are compared.
-      if (4 * k + 6 < capacity()) __builtin_prefetch(_e + 4 * k + 3);
+      // Three levels down the eight entries fill one line: ask for it two comparisons ahead.
+      if (8 * k + 14 < _capacity) __builtin_prefetch(_e + 8 * k + 7);
       const float L = _e[l].priority, R = _e[r].priority;
       if (!((v < L) | (v < R))) break;
       const std::uint64_t child = R >= L ? r : l;
@@ -78,10 +83,22 @@ class priority_heap {
   }
 
  private:
-  // Entry k lives in slot k + 1, so that two children 2k + 1 and 2k + 2 share an aligned pair of slots.
-  std::vector<entry> _slots;
-  entry *_e = nullptr;
-  std::uint64_t _n = 0;
+  // Entry k lives in slot k + 1 of lines of 64 bytes, so that the 2^j descendants j levels below an
+  // entry sit side by side in aligned slots (one line for eight entries of 8 bytes).
+  void grow() {
+    const std::uint64_t capacity = _capacity ? 2 * _capacity : 64;
+    const std::uint64_t bytes = ((capacity + 1) * sizeof(entry) + 63) / 64 * 64;
+    void *const slots = std::aligned_alloc(64, bytes);
+    if (!slots) throw std::bad_alloc();
+    if (_slots) std::memcpy(slots, _slots, (_capacity + 1) * sizeof(entry));
+    std::free(_slots);
+    _slots = static_cast<entry *>(slots);
+    _e = _slots + 1;
+    _capacity = capacity;
+  }
+
+  entry *_slots = nullptr, *_e = nullptr;
+  std::uint64_t _n = 0, _capacity = 0;
 };
 
 struct voxel_entry {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "lumo/lumo.h"
@@ -92,4 +94,39 @@ TEST(VoxelHeap, CoordinatesStayExactAboveTwoToThe24) {
   EXPECT_EQ(heap.top().z, 33554433U);
   heap.remove();
   EXPECT_EQ(heap.top().x, 16777219U);
+}
+
+// A textbook heap sifted by swaps, with the same tie rules, against the heap over a long run of
+// pushes and pops with few distinct priorities (NaN among them), through several doublings.
+TEST(VoxelHeap, PopsInTheOrderOfAPlainHeap) {
+  std::vector<std::pair<float, unsigned int>> plain;
+  lumo::voxel_heap heap;
+  std::uint64_t state = 12345;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (unsigned int step = 0; step < 20000; ++step) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const unsigned int r = (unsigned int)(state >> 33);
+    if (r % 7 < 4 || plain.empty()) {
+      const float v = r % 101 == 0 ? nan : (float)(r % 9);
+      heap.push(v, step, 0, 0);
+      plain.push_back({v, step});
+      for (std::size_t k = plain.size() - 1; k > 0 && plain[k].first > plain[(k - 1) / 2].first; k = (k - 1) / 2)
+        std::swap(plain[k], plain[(k - 1) / 2]);
+    } else {
+      ASSERT_EQ(heap.top().x, plain[0].second) << "step " << step;
+      heap.remove();
+      plain[0] = plain.back();
+      plain.pop_back();
+      const std::size_t n = plain.size();
+      for (std::size_t k = 0;;) {
+        const std::size_t l = 2 * k + 1, r2 = l + 1;
+        if (!((l < n && plain[k].first < plain[l].first) || (r2 < n && plain[k].first < plain[r2].first))) break;
+        const std::size_t child = r2 < n && plain[r2].first >= plain[l].first ? r2 : l;
+        std::swap(plain[k], plain[child]);
+        k = child;
+      }
+    }
+    ASSERT_EQ(heap.size(), plain.size());
+  }
+  EXPECT_GE(heap.capacity(), 1024U);
 }
