@@ -187,9 +187,12 @@ void link_channel(const channel_links<I> &c, const bool parallel) {
   lumo::parallel_for((std::uint64_t)bands, parallel && bands >= 2, [&](const std::uint64_t b) {
     c.link_band((long)b * band_rows, std::min(rows, ((long)b + 1) * band_rows));
   });
+  // Borders of one row each (2D) are a sliver of the work, not worth the rounds of threads they
+  // would take.
+  const bool parallel_borders = parallel && bands * reach * 16 > rows;
   for (long span = 1; span < bands; span *= 2) {
     const long borders = (bands - span + 2 * span - 1) / (2 * span);
-    lumo::parallel_for((std::uint64_t)borders, parallel && borders >= 2, [&](const std::uint64_t i) {
+    lumo::parallel_for((std::uint64_t)borders, parallel_borders && borders >= 2, [&](const std::uint64_t i) {
       const long b = span * (2 * (long)i + 1);
       c.join_border(b * band_rows, std::min(rows, (b + 1) * band_rows), reach);
     });
