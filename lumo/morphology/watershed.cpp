@@ -68,6 +68,11 @@ void flood_channel(float *const labels, const float *const priority, const unsig
   };
   // Calls f(u, q) for the neighbours q of (x, y, z) inside the image, in the order of the steps.
   auto each_neighbour = [&](const I p, const unsigned int x, const unsigned int y, const unsigned int z, auto &&f) {
+    // Away from the faces every step stays inside.
+    if (x - 1U < W - 2U && y - 1U < H - 2U && (!is_3d || z - 1U < D - 2U)) {
+      for (int u = 0; u < n_steps; ++u) f((I)((long)p + step_offset[u]));
+      return;
+    }
     for (int u = 0; u < n_steps; ++u) {
       const int *const s = flood_steps[steps[u]];
       const long nx = (long)x + s[0], ny = (long)y + s[1], nz = (long)z + s[2];
