@@ -1,4 +1,4 @@
-// Repair and correspondence commands: denoise, inpaint, patchmatch, displacement and noise.
+// Repair and correspondence commands: denoise, patchmatch, displacement and noise.
 #include <cstdio>
 
 #include "frov/run/commands/command_helpers.h"
@@ -22,6 +22,86 @@ const char *plural(double count) { return count == 1 ? "" : "s"; }
 const char *const noise_names[5] = {"gaussian", "uniform", "salt&pepper", "poisson", "rice"};
 
 }  // namespace
+
+bool run_denoise(frame &f) {
+  const char *const arg = f.argument();
+  float sigma_s = 0, sigma_p = 10, patch = 5, lookup = 6, smoothness = 1;
+  unsigned int is_fast = 0;
+  char end;
+  const bool is_read =
+      std::sscanf(arg, "%f%c", &sigma_s, &end) == 1 || std::sscanf(arg, "%f,%f%c", &sigma_s, &sigma_p, &end) == 2 ||
+      std::sscanf(arg, "%f,%f,%f%c", &sigma_s, &sigma_p, &patch, &end) == 3 ||
+      std::sscanf(arg, "%f,%f,%f,%f%c", &sigma_s, &sigma_p, &patch, &lookup, &end) == 4 ||
+      std::sscanf(arg, "%f,%f,%f,%f,%f%c", &sigma_s, &sigma_p, &patch, &lookup, &smoothness, &end) == 5 ||
+      std::sscanf(arg, "%f,%f,%f,%f,%f,%u%c", &sigma_s, &sigma_p, &patch, &lookup, &smoothness, &is_fast, &end) == 6;
+  unsigned int patch_size = 0, lookup_size = 0;
+  if (!is_read || !(sigma_s >= 0) || !(sigma_p >= 0) || !(patch >= 0) || !(lookup >= 0) || is_fast > 1 ||
+      !nearest_uint(patch, patch_size) || !nearest_uint(lookup, lookup_size))
+    f.invalid_argument("denoise");
+  f.interpreter.print(f.images, nullptr,
+                      "Denoise image%s using %gx%g patchs, with standard deviations %lg,%g, lookup size %g and "
+                      "smoothness %g.",
+                      f.selection_text._data, (double)patch_size, (double)patch_size, (double)sigma_s, sigma_p,
+                      (double)lookup_size, smoothness);
+  const bool fast = is_fast != 0;
+  const auto get = [&](const Lumo<float> &img) {
+    return img.get_blur_patch(sigma_s, sigma_p, patch_size, lookup_size, smoothness, fast);
+  };
+  f.apply(
+      [&](Lumo<float> &img) {
+        if (!img.is_empty() && patch_size && lookup_size) get(img).move_to(img);
+      },
+      get);
+  f.consume_argument();
+  return true;
+}
+
+bool run_patchmatch(frame &f) {
+  const char *const arg = f.argument(true);
+  char patch_text[256], guide_text[256], bracket = 0, end;
+  float width = 0, height = 0, depth = 1, iterations = 5, tries = 5;
+  unsigned int is_score = 0, patch = 0, guide = 0;
+  bool has_guide = false;
+  bool is_read = std::sscanf(arg, "[%255[a-zA-Z0-9_.%+-]],%f%c", patch_text, &width, &end) == 2;
+  if (is_read) height = width;
+  else
+    is_read =
+        std::sscanf(arg, "[%255[a-zA-Z0-9_.%+-]],%f,%f%c", patch_text, &width, &height, &end) == 3 ||
+        std::sscanf(arg, "[%255[a-zA-Z0-9_.%+-]],%f,%f,%f%c", patch_text, &width, &height, &depth, &end) == 4 ||
+        std::sscanf(arg, "[%255[a-zA-Z0-9_.%+-]],%f,%f,%f,%f%c", patch_text, &width, &height, &depth, &iterations,
+                    &end) == 5 ||
+        std::sscanf(arg, "[%255[a-zA-Z0-9_.%+-]],%f,%f,%f,%f,%f%c", patch_text, &width, &height, &depth,
+                    &iterations, &tries, &end) == 6 ||
+        std::sscanf(arg, "[%255[a-zA-Z0-9_.%+-]],%f,%f,%f,%f,%f,%u%c", patch_text, &width, &height, &depth,
+                    &iterations, &tries, &is_score, &end) == 7 ||
+        (has_guide = std::sscanf(arg, "[%255[a-zA-Z0-9_.%+-]],%f,%f,%f,%f,%f,%u,[%255[a-zA-Z0-9_.%+-]%c%c",
+                                 patch_text, &width, &height, &depth, &iterations, &tries, &is_score, guide_text,
+                                 &bracket, &end) == 9 &&
+                     bracket == ']');
+  unsigned int w = 0, h = 0, d = 0, n_iterations = 0, n_tries = 0;
+  if (!is_read || !read_bracketed_reference(f, patch_text, patch, "patchmatch") ||
+      (has_guide && !read_bracketed_reference(f, guide_text, guide, "patchmatch")) || !(width >= 1) ||
+      !(height >= 1) || !(depth >= 1) || !(iterations >= 0) || !(tries >= 0) || is_score > 1 ||
+      !nearest_uint(width, w) || !nearest_uint(height, h) || !nearest_uint(depth, d) ||
+      !nearest_uint(iterations, n_iterations) || !nearest_uint(tries, n_tries))
+    f.invalid_argument("patchmatch");
+  f.interpreter.print(f.images, nullptr,
+                      "Estimate correspondence map between image%s and patch image [%u], using %gx%gx%g patches, "
+                      "%g iteration%s, and %g randomization%s (%sscore returned).",
+                      f.selection_text._data, patch, (double)w, (double)h, (double)d, (double)n_iterations,
+                      plural(n_iterations), (double)n_tries, plural(n_tries), is_score ? "" : "no ");
+  // Both taken before the loop: a selected one is copied, as the images it belongs to change.
+  const Lumo<float> patch_image = f.referenced_image(patch),
+                    guide_image = has_guide ? f.referenced_image(guide) : Lumo<float>();
+  const Lumo<float> *const guide_pointer = has_guide ? &guide_image : nullptr;
+  const bool score = is_score != 0;
+  f.apply([&](Lumo<float> &img) { img.frov_patchmatch(patch_image, w, h, d, n_iterations, n_tries, score, guide_pointer); },
+          [&](const Lumo<float> &img) {
+            return img.get_frov_patchmatch(patch_image, w, h, d, n_iterations, n_tries, score, guide_pointer);
+          });
+  f.consume_argument();
+  return true;
+}
 
 bool run_displacement(frame &f) {
   const char *const arg = f.argument(true);

@@ -1,4 +1,4 @@
-// denoise, inpaint, patchmatch, displacement and noise: the argument forms against the library
+// denoise, patchmatch, displacement and noise: the argument forms against the library
 // calls they stand for, logs, references taken before any image changes, refused arguments and
 // library errors.
 #include <string>
@@ -178,4 +178,156 @@ TEST(RepairCommands, Noise) {
   const char *const refused[] = {"10,5", "10,-1", "-1", "5%%", "5%,5", "nan", "5,0,1", "[0]", "5,1.5"};
   for (const char *r : refused)
     expect_invalid((std::string("noise ") + r).c_str(), "noise", r, {a});
+}
+
+TEST(RepairCommands, DenoiseForms) {
+  const images_in one = {sample_image(9, 7, 1, 2)};
+  const filter_line cases[] = {
+      {"denoise 3", on_copy([](Lumo<float> &i, const images_in &) { i = i.get_blur_patch(3, 10, 5, 6, 1, false); }),
+       "Denoise image [0] using 5x5 patchs, with standard deviations 3,10, lookup size 6 and smoothness 1."},
+      {"denoise 2,5", on_copy([](Lumo<float> &i, const images_in &) { i = i.get_blur_patch(2, 5, 5, 6, 1, false); }),
+       nullptr},
+      // Sizes are rounded; the smoothness takes any value.
+      {"denoise 2,5,3.4,4.5",
+       on_copy([](Lumo<float> &i, const images_in &) { i = i.get_blur_patch(2, 5, 3, 5, 1, false); }),
+       "Denoise image [0] using 3x3 patchs, with standard deviations 2,5, lookup size 5 and smoothness 1."},
+      {"denoise 2,5,3,4,-1",
+       on_copy([](Lumo<float> &i, const images_in &) { i = i.get_blur_patch(2, 5, 3, 4, -1, false); }),
+       "Denoise image [0] using 3x3 patchs, with standard deviations 2,5, lookup size 4 and smoothness -1."},
+      {"denoise 1.5,20,3,5,0,1",
+       on_copy([](Lumo<float> &i, const images_in &) { i = i.get_blur_patch(1.5f, 20, 3, 5, 0, true); }),
+       "Denoise image [0] using 3x3 patchs, with standard deviations 1.5,20, lookup size 5 and smoothness 0."},
+      // A patch size of 0 leaves the image in place, and its `+` form gets the values unchanged.
+      {"denoise 2,5,0.4", on_copy([](Lumo<float> &i, const images_in &) { i = i.get_blur_patch(2, 5, 0, 6, 1, false); }),
+       "Denoise image [0] using 0x0 patchs, with standard deviations 2,5, lookup size 6 and smoothness 1."},
+  };
+  for (const filter_line &c : cases) expect_filter_line(c, one);
+  EXPECT_FALSE(is_same_image(one[0].get_blur_patch(3, 10, 5, 6, 1, false), one[0]));
+
+  // In place an empty image is skipped; `+` calls the operation whatever the size.
+  const test_image empty = image(0, 0, 0, 0, {}, "e");
+  expect_line({"denoise 3", {empty}, {empty}, nullptr, nullptr, no_error});
+  expect_line({"denoise[] 3,1,1,1", {as_row(one[0], "a")}, {as_row(one[0], "a")}, nullptr,
+               "[frov]-1./ Denoise image [] using 1x1 patchs, with standard deviations 3,1, lookup size 1 and smoothness 1.",
+               no_error});
+  const char *const refused[] = {"-1", "1,-1", "1,1,-1", "1,1,1,-1", "1,1,1,1,1,2", "1,1,1,1,1,-1", "1,1,1e20",
+                                 "1,1,1,1e20", "nan", "1,1,1,1,1,1,1", "a", "[0]"};
+  for (const char *r : refused) expect_invalid((std::string("denoise ") + r).c_str(), "denoise", r, one);
+}
+
+namespace {
+
+// The field of img against patch after srand(seed), as the interpreter's srand leaves it.
+Lumo<float> field(const Lumo<float> &img, const Lumo<float> &patch, unsigned int w, unsigned int h, unsigned int d,
+                  unsigned int iterations, unsigned int tries, bool is_score, const Lumo<float> *guide,
+                  unsigned int seed = 7) {
+  lumo_library::lumo::_rand(seed, true);
+  return img.get_frov_patchmatch(patch, w, h, d, iterations, tries, is_score, guide);
+}
+
+// The line in place and with `+`, each after "srand 7", against the expected field.
+void expect_field_line(const std::string &command, const std::string &argument, const std::vector<test_image> &before,
+                       const Lumo<float> &expected, const char *log) {
+  std::vector<test_image> after = before;
+  after[0] = row_image(expected, before[0].name);
+  expect_line({("v - srand 7 v + " + command + "[0] " + argument).c_str(), before, after, nullptr, nullptr, no_error});
+  std::vector<test_image> appended = before;
+  const std::string marked = std::string(before[0].name) + "~";
+  appended.push_back(row_image(expected, marked.c_str()));
+  expect_line({("v - srand 7 v + +" + command + "[0] " + argument).c_str(), before, appended, nullptr, nullptr,
+               no_error});
+  if (log) {
+    const line_result res = run_line((command + "[0] " + argument).c_str(), before);
+    EXPECT_EQ(log_of(res.console), std::string("[frov]-") + std::to_string(before.size()) + "./ " + log) << argument;
+  }
+}
+
+}  // namespace
+
+TEST(RepairCommands, PatchmatchForms) {
+  const Lumo<float> a = sample_image(12, 10, 1, 2), b = sample_image(11, 9, 1, 2);
+  Lumo<float> guide(12, 10, 1, 2);
+  for (unsigned int y = 0; y < 10; ++y)
+    for (unsigned int x = 0; x < 12; ++x) guide(x, y, 0, 0) = (float)(x % 5), guide(x, y, 0, 1) = (float)(y % 4);
+  const std::vector<test_image> three = {as_row(a, "a"), as_row(b, "b"), as_row(guide, "g")};
+  const struct {
+    const char *argument;
+    Lumo<float> expected;
+    const char *log;
+  } cases[] = {
+      {"[1],5", field(a, b, 5, 5, 1, 5, 5, false, nullptr),
+       "Estimate correspondence map between image [0] and patch image [1], using 5x5x1 patches, 5 iterations, and 5 "
+       "randomizations (no score returned)."},
+      {"[1],3,2.6", field(a, b, 3, 3, 1, 5, 5, false, nullptr), nullptr},
+      {"[1],5,5,1,0", field(a, b, 5, 5, 1, 0, 5, false, nullptr),
+       "Estimate correspondence map between image [0] and patch image [1], using 5x5x1 patches, 0 iterations, and 5 "
+       "randomizations (no score returned)."},
+      {"..,3,4,1.4,1,1,1", field(a, b, 3, 4, 1, 1, 1, true, nullptr), nullptr},
+      {"[1],3,4,1,1.4,0.6,1", field(a, b, 3, 4, 1, 1, 1, true, nullptr),
+       "Estimate correspondence map between image [0] and patch image [1], using 3x4x1 patches, 1 iteration, and 1 "
+       "randomization (score returned)."},
+      {"[1],3,3,1,2,2,0,[2]", field(a, b, 3, 3, 1, 2, 2, false, &guide),
+       "Estimate correspondence map between image [0] and patch image [1], using 3x3x1 patches, 2 iterations, and 2 "
+       "randomizations (no score returned)."},
+      {"..,3,3,1,2,2,1,.", field(a, b, 3, 3, 1, 2, 2, true, &guide), nullptr},
+  };
+  for (const auto &c : cases) expect_field_line("patchmatch", c.argument, three, c.expected, c.log);
+  // Nothing selected: the references are still read and the line logged.
+  expect_line({"patchmatch[] [1],3", three, three, nullptr,
+               "[frov]-3./ Estimate correspondence map between image [] and patch image [1], using 3x3x1 patches, 5 "
+               "iterations, and 5 randomizations (no score returned).",
+               no_error});
+}
+
+// The guide is taken before the loop: a copy when it is selected (in place, the first field would
+// otherwise replace it before the next image reads it), a view otherwise.
+TEST(RepairCommands, PatchmatchGuideIsTakenBeforeAnyImageChanges) {
+  const Lumo<float> a = sample_image(10, 8, 1, 1), b = sample_image(9, 7, 1, 1), b2 = sample_image(9, 7, 1, 2);
+  Lumo<float> guide(10, 8, 1, 2);
+  for (unsigned int y = 0; y < 8; ++y)
+    for (unsigned int x = 0; x < 10; ++x) guide(x, y, 0, 0) = (float)(x % 3), guide(x, y, 0, 1) = (float)(y % 2);
+  // In place: images 0 and 1 are fields of the patch image, guided by image 0 as it was.
+  lumo_library::lumo::_rand(7, true);
+  const Lumo<float> first = guide.get_frov_patchmatch(b2, 3, 3, 1, 1, 1, false, &guide),
+                    second = guide.get_frov_patchmatch(b2, 3, 3, 1, 1, 1, false, &guide);
+  expect_line({"v - srand 7 v + patchmatch[0,1] [2],3,3,1,1,1,0,[0]",
+               {as_row(guide, "g"), as_row(guide, "h"), as_row(b2, "b")},
+               {as_row(first, "g"), as_row(second, "h"), as_row(b2, "b")},
+               nullptr, nullptr, no_error});
+  // With `+` the list grows past its room while the guide is held.
+  std::vector<test_image> many, grown;
+  for (unsigned int k = 0; k < 20; ++k) many.push_back(as_row(a, "a"));
+  many.push_back(as_row(guide, "g"));
+  grown = many;
+  lumo_library::lumo::_rand(7, true);
+  for (unsigned int k = 0; k < 20; ++k) grown.push_back(as_row(a.get_frov_patchmatch(b, 3, 3, 1, 1, 1, true, &guide), "a~"));
+  many.push_back(as_row(b, "b"));
+  grown.insert(grown.begin() + 21, as_row(b, "b"));
+  expect_line({"v - srand 7 v + +patchmatch[0-19] [21],3,3,1,1,1,1,[20]", many, grown, nullptr, nullptr, no_error});
+}
+
+TEST(RepairCommands, PatchmatchErrors) {
+  const images_in three = {sample_image(8, 6, 1, 1), sample_image(7, 5, 1, 1), sample_image(8, 6, 1, 2)};
+  const char *const refused[] = {"[1],0", "[1],0.4", "[1],3,0", "[1],3,3,0", "[1],3,3,1,-1", "[1],3,3,1,1,-1",
+                                 "[1],3,3,1,1,1,2", "[0,1],3", "[1],3,3,1,1,1,0,[0,1]", "[1],3,3,1,1,1,0,[1",
+                                 "[1],1e20", "[1],3,3,1,1,nan", "3", "[1],3,3,1,1,1,0,[2],1"};
+  for (const char *r : refused) expect_invalid((std::string("patchmatch ") + r).c_str(), "patchmatch", r, three);
+  // The operation's own checks: a patch larger than the patch image, other spectra, a guide that
+  // does not fit; images before stay processed.
+  const struct {
+    const char *line, *text;
+  } errors[] = {
+      {"patchmatch[0] [1],6,6", "is bigger than the"},
+      {"patchmatch[0] [2],3", "patchmatch(): Instance image and specified patch image"},
+      {"patchmatch[0] [1],3,3,1,1,1,0,[1]", "patchmatch(): Specified guide"},
+  };
+  for (const auto &e : errors) {
+    std::vector<test_image> before;
+    for (const Lumo<float> &img : three) before.push_back(as_row(img, "a"));
+    const line_result r = run_line(e.line, before);
+    EXPECT_EQ(r.error.find("*** Error in ./ *** Command 'patchmatch': "), 0U) << e.line << ": " << r.error;
+    EXPECT_NE(r.error.find(e.text), std::string::npos) << e.line << ": " << r.error;
+    ASSERT_EQ(r.images._count, 3U);
+    EXPECT_TRUE(is_same_image(r.images[0], three[0])) << e.line;
+  }
 }
