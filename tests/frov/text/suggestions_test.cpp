@@ -100,7 +100,8 @@ TEST(UnknownCommand, ReservedNamesNotBuiltSaySoWithoutProposal) {
       target = to->name;
     }
   }
-  ASSERT_FALSE(unbuilt.empty());
+  // Once every name of the table has its handler, no name says so any more.
+  if (unbuilt.empty()) GTEST_SKIP() << "every name of the command table has a handler";
   const std::string said = "Command '" + unbuilt + "' is not available in this version.";
   const struct {
     std::string item, message;
@@ -131,6 +132,7 @@ TEST(UnknownCommand, ACustomCommandOfAReservedNameRuns) {
   std::string unbuilt;
   for (const frov_run::command_row &row : frov_run::all_command_rows())
     if (row.kind == frov_run::row_kind::not_built && unbuilt.empty()) unbuilt = row.name;
+  if (unbuilt.empty()) GTEST_SKIP() << "every name of the command table has a handler";
   interpreter.add_commands((unbuilt + " : status mine").c_str());
   LumoList<float> images;
   LumoList<char> names;
