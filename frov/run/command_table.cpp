@@ -154,7 +154,7 @@ constexpr command_row command_table[] = {
     handled("ifft", run_fft),
     handled("image", run_image),
     handled("index", run_index),
-    not_built("inpaint"),
+    handled("inpaint", run_inpaint),
     handled("input", run_input),
     handled("invert", run_invert),
     handled("isoline3d", run_isoline3d),

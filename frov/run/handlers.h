@@ -169,6 +169,7 @@ bool run_label(frame &f);
 
 // frov/run/commands/repair.cpp
 bool run_denoise(frame &f);
+bool run_inpaint(frame &f);
 bool run_patchmatch(frame &f);
 bool run_displacement(frame &f);
 bool run_noise(frame &f);

@@ -1,4 +1,5 @@
-// Repair and correspondence commands: denoise, patchmatch, displacement and noise.
+// Repair and correspondence commands: denoise, inpaint, patchmatch, displacement and noise.
+#include <cstdint>
 #include <cstdio>
 
 #include "frov/run/commands/command_helpers.h"
@@ -52,6 +53,90 @@ bool run_denoise(frame &f) {
         if (!img.is_empty() && patch_size && lookup_size) get(img).move_to(img);
       },
       get);
+  f.consume_argument();
+  return true;
+}
+
+namespace {
+
+// The name of the diffusion method that runs: 2 is the low-connectivity median, 3 the high one.
+const char *const diffusion_names[4] = {"low-connectivity average", "high-connectivity average",
+                                        "low-connectivity median", "high-connectivity median"};
+
+struct patch_inpainting {
+  float values[8] = {11, 22, 0.5f, 1, 0, 0, 0.05f, 10};  // patch size ... blend scales
+  unsigned int is_blend_outer = 1;
+  unsigned int patch_size = 0, lookup_size = 0, blend_size = 0, blend_scales = 0;
+  int lookup_increment = 0;
+};
+
+// The patch forms: one to eight values, then the outer-blending flag.
+bool read_patch_inpainting(const char *arg, char *mask_text, patch_inpainting &p) {
+  float *const v = p.values;
+  char end;
+  const bool is_read =
+      std::sscanf(arg, "[%255[a-zA-Z0-9_.%+-]],%f%c", mask_text, v, &end) == 2 ||
+      std::sscanf(arg, "[%255[a-zA-Z0-9_.%+-]],%f,%f%c", mask_text, v, v + 1, &end) == 3 ||
+      std::sscanf(arg, "[%255[a-zA-Z0-9_.%+-]],%f,%f,%f%c", mask_text, v, v + 1, v + 2, &end) == 4 ||
+      std::sscanf(arg, "[%255[a-zA-Z0-9_.%+-]],%f,%f,%f,%f%c", mask_text, v, v + 1, v + 2, v + 3, &end) == 5 ||
+      std::sscanf(arg, "[%255[a-zA-Z0-9_.%+-]],%f,%f,%f,%f,%f%c", mask_text, v, v + 1, v + 2, v + 3, v + 4, &end) ==
+          6 ||
+      std::sscanf(arg, "[%255[a-zA-Z0-9_.%+-]],%f,%f,%f,%f,%f,%f%c", mask_text, v, v + 1, v + 2, v + 3, v + 4, v + 5,
+                  &end) == 7 ||
+      std::sscanf(arg, "[%255[a-zA-Z0-9_.%+-]],%f,%f,%f,%f,%f,%f,%f%c", mask_text, v, v + 1, v + 2, v + 3, v + 4,
+                  v + 5, v + 6, &end) == 8 ||
+      std::sscanf(arg, "[%255[a-zA-Z0-9_.%+-]],%f,%f,%f,%f,%f,%f,%f,%f%c", mask_text, v, v + 1, v + 2, v + 3, v + 4,
+                  v + 5, v + 6, v + 7, &end) == 9 ||
+      std::sscanf(arg, "[%255[a-zA-Z0-9_.%+-]],%f,%f,%f,%f,%f,%f,%f,%f,%u%c", mask_text, v, v + 1, v + 2, v + 3,
+                  v + 4, v + 5, v + 6, v + 7, &p.is_blend_outer, &end) == 10;
+  return is_read && v[0] >= 0.5f && v[1] >= 0.5f && v[2] >= 0 && v[4] >= 0 && v[5] >= 0 && v[5] <= 1 && v[6] >= 0 &&
+         v[7] >= 0.5f && p.is_blend_outer <= 1 && nearest_uint(v[0], p.patch_size) &&
+         nearest_uint(v[1], p.lookup_size) && nearest_int(v[3], p.lookup_increment) &&
+         nearest_uint(v[4], p.blend_size) && nearest_uint(v[7], p.blend_scales);
+}
+
+}  // namespace
+
+bool run_inpaint(frame &f) {
+  const char *const arg = f.argument(true);
+  char mask_text[256], next = 0, end;
+  unsigned int method = 1, mask = 0;
+  // The diffusion forms; a method above 3 or a reference they cannot use goes on to the patch forms.
+  const bool is_diffusion =
+      ((std::sscanf(arg, "[%255[a-zA-Z0-9_.%+-]%c%c", mask_text, &next, &end) == 2 && next == ']') ||
+       (std::sscanf(arg, "[%255[a-zA-Z0-9_.%+-]],%c%c", mask_text, &next, &end) == 2 && next == '0') ||
+       std::sscanf(arg, "[%255[a-zA-Z0-9_.%+-]],0,%u%c", mask_text, &method, &end) == 2) &&
+      method <= 3 && read_bracketed_reference(f, mask_text, mask, "inpaint");
+  if (is_diffusion) {
+    f.interpreter.print(f.images, nullptr, "Inpaint image%s masked by image [%u], with %s algorithm.",
+                        f.selection_text._data, mask, diffusion_names[method]);
+    const Lumo<float> mask_image = f.referenced_image(mask);
+    f.apply([&](Lumo<float> &img) { img.inpaint(mask_image, method); });
+    f.consume_argument();
+    return true;
+  }
+  patch_inpainting p;
+  if (!read_patch_inpainting(arg, mask_text, p) || !read_bracketed_reference(f, mask_text, mask, "inpaint"))
+    f.invalid_argument("inpaint");
+  const float *const v = p.values;
+  f.interpreter.print(f.images, nullptr,
+                      "Inpaint image%s masked by image [%d], with patch size %g, lookup size %g, lookup factor %g, "
+                      "lookup_increment %g, blend size %g, blend threshold %g, blend decay %g, %g blend scale%s and "
+                      "outer blending %s.",
+                      f.selection_text._data, (int)mask, (double)p.patch_size, (double)p.lookup_size, v[2],
+                      (double)p.lookup_increment, (double)p.blend_size, v[5], v[6], (double)p.blend_scales,
+                      p.blend_scales == 1 ? "" : "s", p.is_blend_outer ? "enabled" : "disabled");
+  const Lumo<float> mask_image = f.referenced_image(mask);
+  f.apply([&](Lumo<float> &img) {
+    std::uint64_t unfilled = 0;
+    img.inpaint_patch(mask_image, p.patch_size, p.lookup_size, v[2], p.lookup_increment, p.blend_size, v[5], v[6],
+                      p.blend_scales, p.is_blend_outer != 0, &unfilled);
+    // A search that gives up is no error: the pixels keep their values, and the user should know.
+    if (unfilled)
+      f.interpreter.warn(f.images, nullptr, false,
+                         "Command 'inpaint': %llu masked pixel%s left unfilled (no source patch found).",
+                         (unsigned long long)unfilled, unfilled == 1 ? " was" : "s were");
+  });
   f.consume_argument();
   return true;
 }

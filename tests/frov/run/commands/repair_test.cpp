@@ -1,4 +1,4 @@
-// denoise, patchmatch, displacement and noise: the argument forms against the library
+// denoise, inpaint, patchmatch, displacement and noise: the argument forms against the library
 // calls they stand for, logs, references taken before any image changes, refused arguments and
 // library errors.
 #include <string>
@@ -180,6 +180,29 @@ TEST(RepairCommands, Noise) {
     expect_invalid((std::string("noise ") + r).c_str(), "noise", r, {a});
 }
 
+namespace {
+
+// A 2D mask of the image's size: 1 over the rectangle [x0,x1] x [y0,y1], in channel 0 only
+// (the library reads no other).
+Lumo<float> rectangle_mask(unsigned int w, unsigned int h, unsigned int x0, unsigned int y0, unsigned int x1,
+                           unsigned int y1, unsigned int s = 1) {
+  Lumo<float> m(w, h, 1, s, 0.f);
+  for (unsigned int y = y0; y <= y1; ++y)
+    for (unsigned int x = x0; x <= x1; ++x) m(x, y) = 1;
+  return m;
+}
+
+// Vertical stripes of period 3: every patch has exact copies elsewhere.
+Lumo<float> stripes(unsigned int w, unsigned int h, unsigned int s) {
+  Lumo<float> img(w, h, 1, s);
+  for (unsigned int c = 0; c < s; ++c)
+    for (unsigned int y = 0; y < h; ++y)
+      for (unsigned int x = 0; x < w; ++x) img(x, y, 0, c) = (float)(x % 3 * 50 + c * 7 + y % 2);
+  return img;
+}
+
+}  // namespace
+
 TEST(RepairCommands, DenoiseForms) {
   const images_in one = {sample_image(9, 7, 1, 2)};
   const filter_line cases[] = {
@@ -213,6 +236,143 @@ TEST(RepairCommands, DenoiseForms) {
   const char *const refused[] = {"-1", "1,-1", "1,1,-1", "1,1,1,-1", "1,1,1,1,1,2", "1,1,1,1,1,-1", "1,1,1e20",
                                  "1,1,1,1e20", "nan", "1,1,1,1,1,1,1", "a", "[0]"};
   for (const char *r : refused) expect_invalid((std::string("denoise ") + r).c_str(), "denoise", r, one);
+}
+
+TEST(RepairCommands, InpaintDiffusionForms) {
+  const Lumo<float> a = sample_image(8, 6, 1, 2), m = rectangle_mask(8, 6, 2, 1, 5, 3, 2);
+  const images_in pair = {a, m};
+  const auto by = [](unsigned int method) {
+    return on_copy([method](Lumo<float> &i, const images_in &in) { i.inpaint(in[1], method); });
+  };
+  const filter_line cases[] = {
+      {"inpaint [1]", by(1), "Inpaint image [0] masked by image [1], with high-connectivity average algorithm."},
+      {"inpaint [1],0", by(1), "Inpaint image [0] masked by image [1], with high-connectivity average algorithm."},
+      {"inpaint [1],0,0", by(0), "Inpaint image [0] masked by image [1], with low-connectivity average algorithm."},
+      {"inpaint .,0,1", by(1), nullptr},
+      {"inpaint [-1],0,3", by(3), "Inpaint image [0] masked by image [1], with high-connectivity median algorithm."},
+  };
+  for (const filter_line &c : cases) expect_filter_line(c, pair);
+  // The methods differ on this fixture, so each row shows its own.
+  for (unsigned int k = 0; k < 4; ++k)
+    for (unsigned int l = k + 1; l < 4; ++l)
+      EXPECT_FALSE(is_same_image(Lumo<float>(a).inpaint(m, k), Lumo<float>(a).inpaint(m, l))) << k << " " << l;
+}
+
+// Method 2 runs the median of the 4 (3D: 6) neighbours: the log names that algorithm.
+TEST(RepairCommands, InpaintLogNamesTheMedianThatRuns) {
+  const Lumo<float> a = sample_image(8, 6, 1, 1), m = rectangle_mask(8, 6, 2, 1, 5, 3);
+  expect_filter_line({"inpaint [1],0,2", on_copy([](Lumo<float> &i, const images_in &in) { i.inpaint(in[1], 2); }),
+                      "Inpaint image [0] masked by image [1], with low-connectivity median algorithm."},
+                     {a, m});
+}
+
+TEST(RepairCommands, InpaintPatchForms) {
+  const Lumo<float> a = stripes(16, 12, 3), m = rectangle_mask(16, 12, 6, 4, 8, 6);
+  const images_in pair = {a, m};
+  const filter_line cases[] = {
+      {"inpaint [1],7.4,20",
+       on_copy([](Lumo<float> &i, const images_in &in) {
+         i.inpaint_patch(in[1], 7, 20, 0.5f, 1, 0, 0, 0.05f, 10, true);
+       }),
+       "Inpaint image [0] masked by image [1], with patch size 7, lookup size 20, lookup factor 0.5, "
+       "lookup_increment 1, blend size 0, blend threshold 0, blend decay 0.05, 10 blend scales and outer blending "
+       "enabled."},
+      {"inpaint [1],3",
+       on_copy([](Lumo<float> &i, const images_in &in) {
+         i.inpaint_patch(in[1], 3, 22, 0.5f, 1, 0, 0, 0.05f, 10, true);
+       }),
+       nullptr},
+      {"inpaint .,3,9,0.7,-2.4,4,0.3,0.1,1,0",
+       on_copy([](Lumo<float> &i, const images_in &in) {
+         i.inpaint_patch(in[1], 3, 9, 0.7f, -2, 4, 0.3f, 0.1f, 1, false);
+       }),
+       "Inpaint image [0] masked by image [1], with patch size 3, lookup size 9, lookup factor 0.7, "
+       "lookup_increment -2, blend size 4, blend threshold 0.3, blend decay 0.1, 1 blend scale and outer blending "
+       "disabled."},
+      {"inpaint [1],5,12,1,1,3.5,1,0,2.5",
+       on_copy([](Lumo<float> &i, const images_in &in) {
+         i.inpaint_patch(in[1], 5, 12, 1, 1, 4, 1, 0, 3, true);
+       }),
+       "Inpaint image [0] masked by image [1], with patch size 5, lookup size 12, lookup factor 1, "
+       "lookup_increment 1, blend size 4, blend threshold 1, blend decay 0, 3 blend scales and outer blending "
+       "enabled."},
+  };
+  for (const filter_line &c : cases) expect_filter_line(c, pair);
+  // The stripes are rebuilt exactly: every target patch has an exact copy elsewhere.
+  EXPECT_TRUE(is_same_image(Lumo<float>(a).inpaint_patch(m, 3, 22, 0.5f, 1, 0, 0, 0.05f, 10, true), a));
+}
+
+TEST(RepairCommands, InpaintTakesASelectedMaskBeforeAnyChange) {
+  // Image 0 is the mask of both: its own fill must not change what image 1 is masked by.
+  Lumo<float> a = rectangle_mask(7, 5, 2, 1, 4, 3), b = sample_image(7, 5, 1, 1);
+  for (std::uint64_t k = 0; k < a.size(); ++k) a[k] *= 3;
+  expect_line({"inpaint[0,1] [0],0,0",
+               {as_row(a, "a"), as_row(b, "b")},
+               {as_row(Lumo<float>(a).inpaint(a, 0), "a"), as_row(Lumo<float>(b).inpaint(a, 0), "b")},
+               nullptr,
+               "[frov]-2./ Inpaint images [0,1] masked by image [0], with low-connectivity average algorithm.",
+               no_error});
+  expect_line({"inpaint[] [1],3", {as_row(b, "b"), as_row(a, "a")}, {as_row(b, "b"), as_row(a, "a")}, nullptr,
+               "[frov]-2./ Inpaint image [] masked by image [1], with patch size 3, lookup size 22, lookup factor "
+               "0.5, lookup_increment 1, blend size 0, blend threshold 0, blend decay 0.05, 10 blend scales and "
+               "outer blending enabled.",
+               no_error});
+}
+
+TEST(RepairCommands, InpaintErrors) {
+  const images_in pair = {sample_image(6, 5, 1, 1), rectangle_mask(6, 5, 1, 1, 2, 2)};
+  const char *const refused[] = {
+      "1", "[0,1]", "[1],0,4",  // the diffusion form refuses method 4; as a patch form its size 0 is refused
+      "[1],0.4", "[1],3,0.4", "[1],3,9,-1", "[1],3,9,0.5,1,-1", "[1],3,9,0.5,1,0,1.5", "[1],3,9,0.5,1,0,-0.1",
+      "[1],3,9,0.5,1,0,0,-1", "[1],3,9,0.5,1,0,0,0,0.4", "[1],3,9,0.5,1,0,0,0,1,2", "[1],3,1e20", "[1],3,9,0.5,nan",
+      "[1],3,9,0.5,1,0,0,0,1,0,1", "[1],x", "[1],0,1,2"};
+  for (const char *r : refused) expect_invalid((std::string("inpaint ") + r).c_str(), "inpaint", r, pair);
+
+  // A mask of another size stops the command; the images before stay processed.
+  const Lumo<float> a = sample_image(6, 5, 1, 1), m = rectangle_mask(6, 5, 1, 1, 2, 2), c = sample_image(4, 4, 1, 1);
+  const line_result res = run_line("inpaint[0,2] [1]", {as_row(a, "a"), as_row(m, "m"), as_row(c, "c")});
+  EXPECT_EQ(res.error.find("*** Error in ./ *** Command 'inpaint': "), 0U) << res.error;
+  EXPECT_NE(res.error.find("Invalid mask (6,5,1,1,"), std::string::npos) << res.error;
+  ASSERT_EQ(res.images._count, 3U);
+  EXPECT_TRUE(is_same_image(res.images[0], Lumo<float>(a).inpaint(m, 1)));
+  EXPECT_TRUE(is_same_image(res.images[2], c));
+  // The patch operation's own checks: a volume, a lookup increment rounded to 0.
+  const struct {
+    const char *line;
+    std::vector<test_image> before;
+    const char *text;
+  } errors[] = {
+      {"inpaint[0] [1],3", {as_row(sample_image(6, 5, 2, 1), "v"), as_row(rectangle_mask(6, 5, 1, 1, 2, 2), "m")},
+       "inpaint_patch(): Instance image is volumetric (should be 2D)."},
+      {"inpaint[0] [1],3,9,0.5,0.4", {as_row(a, "a"), as_row(m, "m")},
+       "inpaint_patch() : Specified lookup increment is 0, must be strictly positive."},
+      {"inpaint[0] [1],3", {as_row(a, "a"), as_row(c, "m")}, "inpaint_patch() : Sizes of instance image and specified mask"},
+  };
+  for (const auto &e : errors) {
+    const line_result r = run_line(e.line, e.before);
+    EXPECT_EQ(r.error.find("*** Error in ./ *** Command 'inpaint': "), 0U) << e.line << ": " << r.error;
+    EXPECT_NE(r.error.find(e.text), std::string::npos) << e.line << ": " << r.error;
+    ASSERT_EQ(r.images._count, e.before.size()) << e.line;
+    EXPECT_TRUE(is_same_image(r.images[0], image_of(e.before[0]))) << e.line;
+  }
+}
+
+// A patch fill that gives up returns as a success: the command says how many masked pixels remain.
+TEST(RepairCommands, InpaintWarnsOfMaskedPixelsLeftUnfilled) {
+  // Patches wider than the image: no search window, every search fails.
+  const Lumo<float> a = sample_image(5, 4, 1, 1), m = rectangle_mask(5, 4, 1, 1, 3, 2);
+  const line_result res = run_line("inpaint[0] [1],7", {as_row(a, "a"), as_row(m, "m")});
+  EXPECT_FALSE(res.is_error) << res.error;
+  ASSERT_EQ(res.images._count, 2U);
+  EXPECT_TRUE(is_same_image(res.images[0], a));
+  EXPECT_NE(log_of(res.console).find("*** Warning *** Command 'inpaint': 6 masked pixels were left unfilled (no "
+                                     "source patch found)."),
+            std::string::npos)
+      << log_of(res.console);
+  // A complete fill says nothing.
+  const line_result full = run_line("inpaint[0] [1],3", {as_row(stripes(16, 12, 1), "a"),
+                                                          as_row(rectangle_mask(16, 12, 6, 4, 8, 6), "m")});
+  EXPECT_EQ(log_of(full.console).find("Warning"), std::string::npos) << log_of(full.console);
 }
 
 namespace {
