@@ -187,7 +187,7 @@ TEST(FilterCatalogue, FoldersFiltersAndDeclarationsRead) {
   }
   EXPECT_EQ(folders, (std::set<std::string>{"Colors", "Geometry", "Details", "Contours", "Alpha and Layers", "Blur",
                                           "Sharpen", "Denoise", "Edges", "Frequency", "Patterns", "Text",
-                                          "Morphology", "Segmentation"}));
+                                          "Morphology", "Segmentation", "Repair"}));
 }
 
 TEST(FilterCatalogue, EveryFilterRunsWithItsDefaultsOnEveryKindOfLayer) {
