@@ -491,3 +491,13 @@ TEST(RepairCommands, PatchmatchErrors) {
     EXPECT_TRUE(is_same_image(r.images[0], three[0])) << e.line;
   }
 }
+
+// A reference the selection parser refuses gives the parser's own error, even with nothing selected.
+TEST(RepairCommands, ReferencesOutOfTheListRaiseTheSelectionError) {
+  const char *const lines[] = {"inpaint[] [7]", "inpaint[] [7],3", "patchmatch[] [7],3", "displacement[] [7]"};
+  for (const char *line : lines) {
+    const line_result res = run_line(line, {as_row(sample_image(4, 3, 1, 1), "a")});
+    EXPECT_TRUE(res.is_error) << line;
+    EXPECT_EQ(res.error.find("Invalid argument"), std::string::npos) << line << ": " << res.error;
+  }
+}
