@@ -101,6 +101,20 @@ class GimpRuns : public testing::Test {
             {"fv_region_outlines",
              withLayer("(frov-call img 1 1 0 \"fill x<5?i:255 fv_region_outlines 0,0,255,0,0,1\") "
                        "(frov-report \"[pixel]\" (frov-pixel l 4 3) \" \" (frov-pixel l 2 3))")},
+            // The repair filters, each once, in place, on a pixel damaged first: (5,3) comes back to
+            // the layer's colour. The transparent one runs on a layer with alpha, the mask layer's
+            // mask is made by the line itself.
+            {"fv_denoise", withLayer("(frov-call img 1 1 0 \"fv_denoise\") (frov-report \"[pixel]\" (frov-pixel l 5 3))")},
+            {"fv_inpaint_transparent",
+             "(let* ((img (frov-image 10 8 RGB)) (l (frov-layer img 0 0 \"L\" 10 8 RGBA-IMAGE 0 0 '(10 20 30)))) "
+             "(frov-call img 1 1 0 \"fill x==5&&y==3?(c<3?200:0):i fv_inpaint_transparent\") "
+             "(frov-report \"[pixel]\" (frov-pixel l 5 3)))"},
+            {"fv_inpaint_color_key",
+             withLayer("(frov-call img 1 1 0 \"fill x==5&&y==3?(c==1)*255:i fv_inpaint_color_key 0,255,0,10\") "
+                       "(frov-report \"[pixel]\" (frov-pixel l 5 3))")},
+            {"fv_inpaint_mask_layer",
+             withLayer("(frov-call img 1 1 0 \"+fill x==5&&y==3?255:0 fill[0] x==5&&y==3?200:i "
+                       "fv_inpaint_mask_layer 1\") (frov-report \"[pixel]\" (frov-pixel l 5 3))")},
         },
         Settings);
   }
@@ -184,6 +198,24 @@ TEST_F(GimpRuns, TheMorphologyAndSegmentationFiltersOfTheCatalogueRun) {
       {"fv_watershed", "[pixel] 127,32,0"},
       // The outline runs along the dark side of the edge.
       {"fv_region_outlines", "[pixel] 255,0,0 10,20,30"},
+  };
+  for (const auto &c : cases) {
+    const std::string o = session->output(c.name);
+    EXPECT_THAT(o, HasSubstr("[call] status=3 values=1")) << c.name;
+    EXPECT_THAT(o, HasSubstr(c.expected)) << c.name;
+  }
+}
+
+TEST_F(GimpRuns, TheRepairFiltersOfTheCatalogueRun) {
+  const struct {
+    const char *name, *expected;
+  } cases[] = {
+      // A flat layer stays flat.
+      {"fv_denoise", "[pixel] 10,20,30"},
+      // The transparent pixel takes its neighbours' colour and becomes opaque.
+      {"fv_inpaint_transparent", "[pixel] 10,20,30,255"},
+      {"fv_inpaint_color_key", "[pixel] 10,20,30"},
+      {"fv_inpaint_mask_layer", "[pixel] 10,20,30"},
   };
   for (const auto &c : cases) {
     const std::string o = session->output(c.name);
