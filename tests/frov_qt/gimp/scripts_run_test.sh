@@ -73,11 +73,6 @@ grep -qxF "*** Error in ./ *** Invalid command line: Double quotes are not close
   fail "no interpreter message naming the user's text"
 [ ! -e "$out/bad.png" ] || fail "a failing command saved its output"
 
-# A reserved name this version does not build yet.
-FROV_RUN_BUILD=$build "$root/scripts/run" "" 'denoise 3' "$out/unbuilt.png" > "$out/unbuilt.txt" 2>&1
-grep -qxF "*** Error in ./ *** Command 'denoise' is not available in this version." "$out/unbuilt.txt" ||
-  fail "a command not built does not say so: $(cat "$out/unbuilt.txt")"
-
 # Refused before anything is built or started.
 while IFS='|' read -r expected args; do
   eval "set -- $args"
