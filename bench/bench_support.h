@@ -89,6 +89,21 @@ int side_by_side_options(int argc, char **argv, FirstCall &&first_call) {
   return -1;
 }
 
+// The whole main of a side-by-side benchmark program: "--dump NAME" writes case NAME's inputs for
+// the peers' script (dump returns the exit status), then side_by_side_options, then Google
+// Benchmark's own arguments.
+template<typename FirstCall, typename Dump>
+int side_by_side_main(int argc, char **argv, FirstCall &&first_call, Dump &&dump) {
+  if (argc == 3 && !std::strcmp(argv[1], "--dump")) return dump(argv[2]);
+  const int status = side_by_side_options(argc, argv, first_call);
+  if (status >= 0) return status;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
+
 // Milliseconds of a call.
 template<typename F>
 double timed_ms(F &&f) {

@@ -276,13 +276,4 @@ int dump(const char *dir) {
 
 }  // namespace
 
-int main(int argc, char **argv) {
-  if (argc == 3 && !std::strcmp(argv[1], "--dump")) return dump(argv[2]);
-  const int status = lumo_bench::side_by_side_options(argc, argv, first_call);
-  if (status >= 0) return status;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char **argv) { return lumo_bench::side_by_side_main(argc, argv, first_call, dump); }
