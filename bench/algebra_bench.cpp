@@ -73,14 +73,5 @@ BENCHMARK(BM_invert)->Apply(sizes);
 BENCHMARK(BM_solve)->Apply(sizes);
 BENCHMARK(BM_product)->Args({512, 1})->Args({512, 0})->UseRealTime()->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv) {
-  // No cold column: the results are small (2 MB at most), their first touch costs little on either side.
-  const int status =
-      lumo_bench::side_by_side_options(argc, argv, [](const std::string &, double &) { return false; });
-  if (status >= 0) return status;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+// No cold column: the results are small (2 MB at most), their first touch costs little on either side.
+int main(int argc, char **argv) { return lumo_bench::side_by_side_main(argc, argv); }

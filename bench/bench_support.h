@@ -89,19 +89,35 @@ int side_by_side_options(int argc, char **argv, FirstCall &&first_call) {
   return -1;
 }
 
-// The whole main of a side-by-side benchmark program: "--dump NAME" writes case NAME's inputs for
-// the peers' script (dump returns the exit status), then side_by_side_options, then Google
-// Benchmark's own arguments.
-template<typename FirstCall, typename Dump>
-int side_by_side_main(int argc, char **argv, FirstCall &&first_call, Dump &&dump) {
-  if (argc == 3 && !std::strcmp(argv[1], "--dump")) return dump(argv[2]);
-  const int status = side_by_side_options(argc, argv, first_call);
-  if (status >= 0) return status;
+// Google Benchmark's own arguments, then every registered case.
+inline int run_benchmarks(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
+}
+
+// The main of a side-by-side program whose peers' script makes its own inputs: side_by_side_options,
+// then Google Benchmark's own arguments.
+template<typename FirstCall>
+int side_by_side_main(int argc, char **argv, FirstCall &&first_call) {
+  const int status = side_by_side_options(argc, argv, first_call);
+  if (status >= 0) return status;
+  return run_benchmarks(argc, argv);
+}
+
+// The same for a program without cold cases: every case works on inputs made before its loop.
+inline int side_by_side_main(int argc, char **argv) {
+  return side_by_side_main(argc, argv, [](const std::string &, double &) { return false; });
+}
+
+// The whole main of a side-by-side benchmark program: "--dump NAME" writes case NAME's inputs for
+// the peers' script (dump returns the exit status), then as above.
+template<typename FirstCall, typename Dump>
+int side_by_side_main(int argc, char **argv, FirstCall &&first_call, Dump &&dump) {
+  if (argc == 3 && !std::strcmp(argv[1], "--dump")) return dump(argv[2]);
+  return side_by_side_main(argc, argv, first_call);
 }
 
 // Milliseconds of a call.

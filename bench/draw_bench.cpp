@@ -130,13 +130,5 @@ BENCHMARK_TEMPLATE(BM_circles, unsigned char)->Name("draw/circles/uchar")->Apply
 BENCHMARK_TEMPLATE(BM_circles, float)->Name("draw/circles/float")->Apply(lumo_bench::thread_args);
 BENCHMARK(BM_polygons)->Name("draw/polygons/float")->Apply(lumo_bench::thread_args);
 BENCHMARK(BM_flood_fill)->Name("draw/flood_fill/float")->Apply(lumo_bench::thread_args);
-int main(int argc, char **argv) {
-  // No cold cases: every case draws into a canvas made before its loop.
-  const int status = lumo_bench::side_by_side_options(argc, argv, [](const std::string &, double &) { return false; });
-  if (status >= 0) return status;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+// No cold cases: every case draws into a canvas made before its loop.
+int main(int argc, char **argv) { return lumo_bench::side_by_side_main(argc, argv); }

@@ -108,12 +108,4 @@ BENCHMARK(BM_line_items)->Name("draw_commands/line_items")->UseManualTime()->Uni
 
 }  // namespace
 
-int main(int argc, char **argv) {
-  const int status = lumo_bench::side_by_side_options(argc, argv, [](const std::string &, double &) { return false; });
-  if (status >= 0) return status;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char **argv) { return lumo_bench::side_by_side_main(argc, argv); }

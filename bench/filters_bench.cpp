@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "lumo/core/cpu_features.h"
 #include "lumo/core/parallel.h"
 #include "lumo/lumo.h"
@@ -586,9 +587,5 @@ int main(int argc, char **argv) {
       std::printf("\n");
       return 0;
     }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return lumo_bench::run_benchmarks(argc, argv);
 }

@@ -269,9 +269,5 @@ int main(int argc, char **argv) {
                     write_pnm(dir + "/indices.pgm", index_image());
     return ok ? 0 : 1;
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return lumo_bench::run_benchmarks(argc, argv);
 }

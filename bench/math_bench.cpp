@@ -210,9 +210,5 @@ int main(int argc, char **argv) {
           ->Args({f, threads})->Unit(benchmark::kMillisecond)->UseRealTime();
     }
   benchmark::RegisterBenchmark("BM_compile_macro_heavy", BM_compile_macro_heavy)->Unit(benchmark::kMillisecond);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return lumo_bench::run_benchmarks(argc, argv);
 }

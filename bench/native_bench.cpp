@@ -149,14 +149,5 @@ BENCHMARK(BM_Serialize)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->U
 BENCHMARK(BM_Unserialize)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Unserialize)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int main(int argc, char **argv) {
-  // --simd-level for bench/native_compare.sh; no cold column (every call writes a new file).
-  const int status =
-      lumo_bench::side_by_side_options(argc, argv, [](const std::string &, double &) { return false; });
-  if (status >= 0) return status;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+// --simd-level for bench/native_compare.sh; no cold column (every call writes a new file).
+int main(int argc, char **argv) { return lumo_bench::side_by_side_main(argc, argv); }

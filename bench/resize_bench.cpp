@@ -133,12 +133,4 @@ bool first_call(const std::string &name, double &ms) {
 
 }  // namespace
 
-int main(int argc, char **argv) {
-  const int status = lumo_bench::side_by_side_options(argc, argv, first_call);
-  if (status >= 0) return status;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char **argv) { return lumo_bench::side_by_side_main(argc, argv, first_call); }

@@ -141,12 +141,4 @@ BENCHMARK_CAPTURE(BM_warp, linear, 1u)->UseRealTime()->Unit(benchmark::kMillisec
 BENCHMARK_CAPTURE(BM_warp, nearest, 0u)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_warp, cubic, 2u)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv) {
-  const int status = lumo_bench::side_by_side_options(argc, argv, first_call);
-  if (status >= 0) return status;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char **argv) { return lumo_bench::side_by_side_main(argc, argv, first_call); }
