@@ -19,6 +19,7 @@ namespace lumo_library {
 
 template<typename T> struct Lumo;
 template<typename T> struct LumoList;
+struct LumoDisplay;
 
 // Message prefix of an image instance and its arguments (use inside members of Lumo<T>).
 #define LUMO_INSTANCE "[instance(%u,%u,%u,%u,%p,%sshared)] Lumo<%s>::"
@@ -389,6 +390,7 @@ struct Lumo {
 #include "lumo/io/external_members.inc"
 #include "lumo/io/scientific_members.inc"
 #include "lumo/io/dispatch_members.inc"
+#include "lumo/display/graph_object3d_viewers_members.inc"
 
   //------------------------------------------------------------------
   // Internal helpers.

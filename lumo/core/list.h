@@ -67,6 +67,7 @@ struct LumoList {
 #include "lumo/algebra/stats_list_members.inc"
 #include "lumo/filters/fft_list_members.inc"
 #include "lumo/draw/font_list_members.inc"
+#include "lumo/display/list_viewer_list_members.inc"
 };
 
 }  // namespace lumo_library
