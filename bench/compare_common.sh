@@ -78,32 +78,34 @@ keep_all() {
   into[$2]="${into[$2]:-} $3"
 }
 
+# One row per tool the compare scripts can ask for: the Debian package, then the test that it works.
+tool_row() {
+  case $1 in
+    opencv) echo "python3-opencv /usr/bin/python3 -c 'import cv2'" ;;
+    numpy) echo "python3-numpy /usr/bin/python3 -c 'import numpy'" ;;
+    scipy) echo "python3-scipy /usr/bin/python3 -c 'import scipy.ndimage, scipy.fft'" ;;
+    skimage) echo "python3-skimage /usr/bin/python3 -c 'import skimage.measure, skimage.restoration, skimage.segmentation, skimage.graph'" ;;
+    vips) echo "libvips-tools command -v vips" ;;
+    imagemagick) echo "imagemagick test -x /usr/bin/convert-im6.q16" ;;
+    *) echo "$1 false" ;;
+  esac
+}
+tool_works() { local row; row=$(tool_row "$1"); eval "${row#* }" >/dev/null 2>&1; }
+
 # Installs the Debian packages of the outside tools a script compares with where they are missing
 # (as root, with apt-get), then stops the script with a message if one is still missing.
 need_tools() {
   local script=$1; shift
-  local tool packages=()
+  local tool row packages=()
   for tool in "$@"; do
-    case $tool in
-      opencv) /usr/bin/python3 -c 'import cv2' 2>/dev/null || packages+=(python3-opencv) ;;
-      numpy) /usr/bin/python3 -c 'import numpy' 2>/dev/null || packages+=(python3-numpy) ;;
-      scipy) /usr/bin/python3 -c 'import scipy.ndimage, scipy.fft' 2>/dev/null || packages+=(python3-scipy) ;;
-      vips) command -v vips >/dev/null || packages+=(libvips-tools) ;;
-      imagemagick) [ -x /usr/bin/convert-im6.q16 ] || packages+=(imagemagick) ;;
-    esac
+    tool_works "$tool" || { row=$(tool_row "$tool"); packages+=("${row%% *}"); }
   done
   if [ ${#packages[@]} -gt 0 ] && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
     echo "$script: installing ${packages[*]}" >&2
     { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${packages[@]}"; } >/dev/null 2>&1 || true
   fi
   for tool in "$@"; do
-    case $tool in
-      opencv) /usr/bin/python3 -c 'import cv2' 2>/dev/null || { echo "$script: python3-opencv is missing" >&2; exit 1; } ;;
-      numpy) /usr/bin/python3 -c 'import numpy' 2>/dev/null || { echo "$script: python3-numpy is missing" >&2; exit 1; } ;;
-      scipy) /usr/bin/python3 -c 'import scipy.ndimage, scipy.fft' 2>/dev/null || { echo "$script: python3-scipy is missing" >&2; exit 1; } ;;
-      vips) command -v vips >/dev/null || { echo "$script: libvips-tools is missing" >&2; exit 1; } ;;
-      imagemagick) [ -x /usr/bin/convert-im6.q16 ] || { echo "$script: imagemagick is missing" >&2; exit 1; } ;;
-    esac
+    tool_works "$tool" || { row=$(tool_row "$tool"); echo "$script: ${row%% *} is missing" >&2; exit 1; }
   done
 }
 

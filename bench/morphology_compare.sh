@@ -45,15 +45,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/bench/compare_common.sh"
 bench=${1:-$root/build/release/bench/morphology_bench}
 [ -x "$bench" ] || { echo "morphology_compare: no benchmark at $bench (build it first)" >&2; exit 1; }
-need_tools morphology_compare opencv numpy scipy vips
-if ! /usr/bin/python3 -c 'import skimage.segmentation, skimage.graph' 2>/dev/null; then
-  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-    echo "morphology_compare: installing python3-skimage" >&2
-    { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq python3-skimage; } >/dev/null 2>&1 || true
-  fi
-  /usr/bin/python3 -c 'import skimage.segmentation, skimage.graph' 2>/dev/null ||
-    { echo "morphology_compare: python3-skimage is missing" >&2; exit 1; }
-fi
+need_tools morphology_compare opencv numpy scipy vips skimage
 
 exec /usr/bin/python3 - "$root/bench" "$bench" "${THREADS:-8}" "${REPEAT:-3}" "${COLD:-3}" "${MIN_TIME:-1}" "${CASES:-}" <<'EOF'
 import os, re, subprocess, sys, tempfile
@@ -221,19 +213,7 @@ peer_faults = []
 
 def run_worker(d, mode, jobs, n):
     """{job: (ms, note)} of one worker process."""
-    out = subprocess.run([sbs.PYTHON, d + "/worker.py", d, mode, str(min_time)] + jobs, capture_output=True,
-                         text=True, env=sbs.opencv_env(n))
-    if out.returncode:
-        sys.exit(out.stderr.strip() or "the worker failed")
-    for line in out.stderr.splitlines():
-        if line.startswith("WRONG ") and line[6:] not in peer_faults:
-            peer_faults.append(line[6:])
-    res = {}
-    for line in out.stdout.splitlines():
-        parts = line.split(None, 2)
-        if len(parts) >= 2:
-            res[parts[0]] = (float(parts[1]), parts[2] if len(parts) > 2 else "")
-    return res
+    return sbs.noted_worker(d + "/worker.py", [d, mode, min_time] + jobs, n, peer_faults)
 
 
 with tempfile.TemporaryDirectory() as d:

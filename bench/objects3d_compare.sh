@@ -28,15 +28,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/bench/compare_common.sh"
 bench=${1:-$root/build/release/bench/objects3d_bench}
 [ -x "$bench" ] || { echo "objects3d_compare: no benchmark at $bench (build it first)" >&2; exit 1; }
-need_tools objects3d_compare numpy
-if ! /usr/bin/python3 -c 'import skimage.measure' 2>/dev/null; then
-  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-    echo "objects3d_compare: installing python3-skimage" >&2
-    { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq python3-skimage; } >/dev/null 2>&1 || true
-  fi
-  /usr/bin/python3 -c 'import skimage.measure' 2>/dev/null ||
-    { echo "objects3d_compare: python3-skimage is missing" >&2; exit 1; }
-fi
+need_tools objects3d_compare numpy skimage
 
 exec /usr/bin/python3 - "$root/bench" "$bench" "${THREADS:-8}" "${REPEAT:-3}" "${COLD:-3}" "${MIN_TIME:-1}" <<'EOF'
 import os, subprocess, sys, tempfile

@@ -101,6 +101,24 @@ def worker(script, args, threads):
     return {line.split()[0]: float(line.split()[1]) for line in out.stdout.splitlines() if line.strip()}
 
 
+def noted_worker(script, args, threads, faults):
+    """{name: (ms, note)} of a worker that prints "name ms [note]" lines; its stderr lines "WRONG
+    text" (a peer's result that differs from ours) are added to faults once each."""
+    out = subprocess.run([PYTHON, script] + [str(a) for a in args], capture_output=True, text=True,
+                         env=opencv_env(threads))
+    if out.returncode:
+        sys.exit(out.stderr.strip() or "%s failed" % script)
+    for line in out.stderr.splitlines():
+        if line.startswith("WRONG ") and line[6:] not in faults:
+            faults.append(line[6:])
+    res = {}
+    for line in out.stdout.splitlines():
+        parts = line.split(None, 2)
+        if len(parts) >= 2:
+            res[parts[0]] = (float(parts[1]), parts[2] if len(parts) > 2 else "")
+    return res
+
+
 def peer_call_ms(call, mode, min_time, out):
     """(ms, result) of a peer's call on the terms of our benchmark programs: cold, the first call,
     which makes its own result (call(None)); warm, the mean over a loop of at least min_time seconds
