@@ -391,6 +391,7 @@ struct Lumo {
 #include "lumo/io/scientific_members.inc"
 #include "lumo/io/dispatch_members.inc"
 #include "lumo/display/graph_object3d_viewers_members.inc"
+#include "lumo/display/select_viewer_members.inc"
 
   //------------------------------------------------------------------
   // Internal helpers.
