@@ -36,17 +36,8 @@ template<typename T> Lumo<T> &Lumo<T>::_load_analyze(std::FILE *, const char *fi
 template<typename T> Lumo<T> &Lumo<T>::_load_inr(std::FILE *, const char *filename, float *) {
   unsupported(image_prefix(*this), "load_inr", filename, "INRIMAGE-4", true);
 }
-template<typename T> Lumo<T> &Lumo<T>::_load_pandore(std::FILE *, const char *filename) {
-  unsupported(image_prefix(*this), "load_pandore", filename, "Pandore", true);
-}
-template<typename T> Lumo<T> &Lumo<T>::load_medcon_external(const char *filename) {
-  unsupported(image_prefix(*this), "load_medcon_external", filename, "DICOM", true);
-}
 template<typename T> Lumo<T> &Lumo<T>::load_parrec(const char *filename, char, float) {
   unsupported(image_prefix(*this), "load_parrec", filename, "PAR/REC", true);
-}
-template<typename T> const Lumo<T> &Lumo<T>::save_medcon_external(const char *filename) const {
-  unsupported(image_prefix(*this), "save_medcon_external", filename, "DICOM", false);
 }
 template<typename T> const Lumo<T> &Lumo<T>::save_analyze(const char *filename, const float *) const {
   unsupported(image_prefix(*this), "save_analyze", filename, "Analyze and NIfTI", false);
@@ -54,60 +45,18 @@ template<typename T> const Lumo<T> &Lumo<T>::save_analyze(const char *filename, 
 template<typename T> const Lumo<T> &Lumo<T>::_save_inr(std::FILE *, const char *filename, const float *) const {
   unsupported(image_prefix(*this), "save_inr", filename, "INRIMAGE-4", false);
 }
-template<typename T> const Lumo<T> &Lumo<T>::save_minc2(const char *filename, const char *) const {
-  unsupported(image_prefix(*this), "save_minc2", filename, "MINC2", false);
-}
-template<typename T>
-const Lumo<T> &Lumo<T>::_save_pandore(std::FILE *, const char *filename, unsigned int) const {
-  unsupported(image_prefix(*this), "save_pandore", filename, "Pandore", false);
-}
-template<typename T> const Lumo<T> &Lumo<T>::save_yuv(const char *filename, unsigned int, bool) const {
-  unsupported(image_prefix(*this), "save_yuv", filename, "YUV", false);
-}
-template<typename T>
-const Lumo<T> &Lumo<T>::save_video(const char *filename, unsigned int, const char *, bool) const {
-  unsupported(image_prefix(*this), "save_video", filename, "Video", false);
-}
 
 template<typename T> LumoList<T> &LumoList<T>::load_parrec(const char *filename) {
   unsupported(list_prefix(*this), "load_parrec", filename, "PAR/REC", true);
-}
-template<typename T> LumoList<T> &LumoList<T>::load_ffmpeg_external(const char *filename) {
-  unsupported(list_prefix(*this), "load_ffmpeg_external", filename, "Video", true);
-}
-template<typename T>
-LumoList<T> &LumoList<T>::load_video(const char *filename, unsigned int, unsigned int, unsigned int) {
-  unsupported(list_prefix(*this), "load_video", filename, "Video", true);
-}
-template<typename T>
-const LumoList<T> &LumoList<T>::_save_yuv(std::FILE *, const char *filename, unsigned int, bool) const {
-  unsupported(list_prefix(*this), "save_yuv", filename, "YUV", false);
-}
-template<typename T>
-const LumoList<T> &LumoList<T>::save_ffmpeg_external(const char *filename, unsigned int, const char *,
-                                                     unsigned int) const {
-  unsupported(list_prefix(*this), "save_ffmpeg_external", filename, "Video", false);
 }
 
 #define LUMO_INSTANTIATE_SCIENTIFIC_(T) \
   template Lumo<T> &Lumo<T>::_load_analyze(std::FILE *, const char *, float *); \
   template Lumo<T> &Lumo<T>::_load_inr(std::FILE *, const char *, float *); \
-  template Lumo<T> &Lumo<T>::_load_pandore(std::FILE *, const char *); \
-  template Lumo<T> &Lumo<T>::load_medcon_external(const char *); \
   template Lumo<T> &Lumo<T>::load_parrec(const char *, char, float); \
-  template const Lumo<T> &Lumo<T>::save_medcon_external(const char *) const; \
   template const Lumo<T> &Lumo<T>::save_analyze(const char *, const float *) const; \
   template const Lumo<T> &Lumo<T>::_save_inr(std::FILE *, const char *, const float *) const; \
-  template const Lumo<T> &Lumo<T>::save_minc2(const char *, const char *) const; \
-  template const Lumo<T> &Lumo<T>::_save_pandore(std::FILE *, const char *, unsigned int) const; \
-  template const Lumo<T> &Lumo<T>::save_yuv(const char *, unsigned int, bool) const; \
-  template const Lumo<T> &Lumo<T>::save_video(const char *, unsigned int, const char *, bool) const; \
-  template LumoList<T> &LumoList<T>::load_parrec(const char *); \
-  template LumoList<T> &LumoList<T>::load_ffmpeg_external(const char *); \
-  template LumoList<T> &LumoList<T>::load_video(const char *, unsigned int, unsigned int, unsigned int); \
-  template const LumoList<T> &LumoList<T>::_save_yuv(std::FILE *, const char *, unsigned int, bool) const; \
-  template const LumoList<T> &LumoList<T>::save_ffmpeg_external(const char *, unsigned int, const char *, \
-                                                                unsigned int) const;
+  template LumoList<T> &LumoList<T>::load_parrec(const char *);
 LUMO_FOR_EACH_PIXEL_TYPE(LUMO_INSTANTIATE_SCIENTIFIC_)
 #undef LUMO_INSTANTIATE_SCIENTIFIC_
 

@@ -25,6 +25,10 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/gif.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tiff_jpeg_exr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scientific.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/yuv.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pandore.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/video.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/medcon.cpp
   ${CMAKE_CURRENT_LIST_DIR}/load_dispatch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/save_dispatch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/private_folder.cpp

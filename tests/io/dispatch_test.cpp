@@ -152,11 +152,9 @@ TEST_F(Dispatch, FormatsWithoutCodecRefuseWithTheirNameAndWriteNothing) {
   const struct {
     const char *name, *operation, *format;
   } cases[] = {
-      {"x.dcm", "save_medcon_external", "DICOM"},     {"x.hdr", "save_analyze", "Analyze and NIfTI"},
-      {"x.NII", "save_analyze", "Analyze and NIfTI"}, {"x.inr", "save_inr", "INRIMAGE-4"},
-      {"x.mnc", "save_minc2", "MINC2"},               {"x.pan", "save_pandore", "Pandore"},
-      {"x.yuv", "save_yuv", "YUV"},                   {"x.Mp4", "save_video", "Video"},
-      {"x.mpeg", "save_video", "Video"},
+      {"x.hdr", "save_analyze", "Analyze and NIfTI"},
+      {"x.NII", "save_analyze", "Analyze and NIfTI"},
+      {"x.inr", "save_inr", "INRIMAGE-4"},
   };
   for (const auto &c : cases) {
     const std::string path = file(c.name);
@@ -259,9 +257,10 @@ TEST_F(Dispatch, SequenceFormatsHoldTheWholeList) {
   LumoList<float> back(2);
   back.load(file("empty.lumo").c_str());
   EXPECT_EQ(back._count, 0U);
-  for (const char *name : {"x.yuv", "x.MP4"})
-    EXPECT_NE(message_of<LumoIOException>([&] { list.save(file(name).c_str()); }).find("files are not written"),
-              std::string::npos);
+  // A YUV file holds every image as a 4:4:4 frame converted from RGB.
+  list.save(file("x.YUV").c_str());
+  EXPECT_EQ(read_file(file("x.YUV")).size(), 18u);
+  EXPECT_EQ(read_file(file("x.YUV")).substr(0, 6), std::string("\x10\x19\x80\x80\x80\x80", 6));
 }
 
 TEST_F(Dispatch, TheStandardOutputGetsEveryImageOfAListEachFollowedByASeparator) {

@@ -1,0 +1,155 @@
+// Video files through ffmpeg: frames pass as PPM files in a private folder, the output takes its name once ffmpeg succeeded.
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "lumo/lumo.h"
+#include "lumo/io/converters.h"
+#include "lumo/io/paths.h"
+
+namespace lumo_library {
+
+namespace {
+
+// The frame pattern ffmpeg expands; a '%' of the folder's own name is doubled, so the number
+// is the only field.
+std::string frame_pattern(const lumo::private_folder &folder) {
+  std::string pattern;
+  for (const char c : folder.path()) {
+    pattern += c;
+    if (c == '%') pattern += '%';
+  }
+  return pattern + "/frame_%6d.ppm";
+}
+
+std::string frame_name(const lumo::private_folder &folder, unsigned int number) {
+  char name[32];
+  std::snprintf(name, sizeof(name), "frame_%.6u.ppm", number);
+  return folder.file(name);
+}
+
+}  // namespace
+
+template<typename T>
+const LumoList<T> &LumoList<T>::save_ffmpeg_external(const char *filename, unsigned int fps, const char *codec,
+                                                     unsigned int bitrate) const {
+  if (!filename)
+    throw LumoArgumentException(LUMO_LIST_INSTANCE "save_ffmpeg_external(): Specified filename is (null).",
+                                lumo_list_instance);
+  if (is_empty()) {
+    lumo::fempty(nullptr, filename);
+    return *this;
+  }
+  if (!codec) codec = lumo::strcasecmp(lumo::split_filename(filename), "flv") ? "mpeg2video" : "flv";
+  const Lumo<T> &first = _images[0];
+  for (unsigned int l = 1; l < _count; ++l)
+    if (_images[l]._width != first._width || _images[l]._height != first._height ||
+        _images[l]._depth != first._depth)
+      throw LumoInstanceException(LUMO_LIST_INSTANCE "save_ffmpeg_external(): Invalid instance dimensions for file "
+                                                     "'%s'.",
+                                  lumo_list_instance, filename);
+  bool is_written = false;
+  {
+    converters::private_folder folder;
+    for (unsigned int l = 0; l < _count; ++l) {
+      const Lumo<T> &img = _images[l];
+      const std::string name = frame_name(folder, l + 1);
+      if (img._depth == 1 && img._spectrum == 3) img._save_pnm(nullptr, name.c_str(), 0);
+      else img.get_resize(-100, -100, 1, 3, 1)._save_pnm(nullptr, name.c_str(), 0);
+    }
+    converters::fresh_target output(filename);
+    if (output.is_made()) {
+      const std::vector<std::string> argv = {lumo::ffmpeg_path(), "-i", frame_pattern(folder), "-vcodec", codec, "-b",
+                                             std::to_string(bitrate) + "k", "-r", std::to_string(fps), "-y",
+                                             output.argument()};
+      is_written = converters::run_converter(argv, folder, nullptr, false) && output.commit();
+    }
+  }
+  if (!is_written)
+    throw LumoIOException(LUMO_LIST_INSTANCE "save_ffmpeg_external(): Failed to save file '%s' with external command "
+                                             "'ffmpeg'.",
+                          lumo_list_instance, filename);
+  return *this;
+}
+
+template<typename T>
+const Lumo<T> &Lumo<T>::save_video(const char *filename, unsigned int fps, const char *, bool) const {
+  if (is_empty()) {
+    if (!filename) {
+      const LumoList<T> none;
+      none.save_ffmpeg_external(filename, fps, nullptr, 2048);
+    }
+    lumo::fempty(nullptr, filename);
+    return *this;
+  }
+  LumoList<T> frames;
+  get_split('z', -1).move_to(frames);
+  frames.save_ffmpeg_external(filename, fps, nullptr, 2048);
+  return *this;
+}
+
+template<typename T>
+LumoList<T> &LumoList<T>::load_ffmpeg_external(const char *filename) {
+  if (!filename)
+    throw LumoArgumentException(LUMO_LIST_INSTANCE "load_ffmpeg_external(): Specified filename is (null).",
+                                lumo_list_instance);
+  lumo::fclose(lumo::fopen(filename, "rb"));
+  LumoList<T> frames;
+  {
+    converters::private_folder folder;
+    // The exit status is not the test: a video damaged near its end still gives its first frames.
+    converters::run_converter({lumo::ffmpeg_path(), "-i", converters::source_argument(filename),
+                               frame_pattern(folder)},
+                              folder, nullptr, false);
+    lumo::silent_exceptions quiet;
+    for (unsigned int number = 1;; ++number) {
+      Lumo<float> frame;
+      // The frame after the last is missing; a frame the reader refuses ends the video there,
+      // and is not kept half read.
+      try {
+        frame._load_pnm(nullptr, frame_name(folder, number).c_str());
+      } catch (const LumoException &) {
+        break;
+      }
+      if (!frame.is_empty()) {
+        frames.insert(Lumo<T>());
+        if constexpr (std::is_same<T, float>::value) {
+          frame.move_to(frames.back());
+        } else {
+          Lumo<T> &converted = frames.back().assign(frame._width, frame._height, frame._depth, frame._spectrum);
+          for (std::uint64_t i = 0; i < frame.size(); ++i) converted._data[i] = (T)frame._data[i];
+        }
+      }
+    }
+  }
+  assign();
+  if (frames.is_empty())
+    throw LumoIOException(LUMO_LIST_INSTANCE "load_ffmpeg_external(): Failed to open file '%s' with external command "
+                                             "'ffmpeg'.",
+                          lumo_list_instance, filename);
+  frames.move_to(*this);
+  return *this;
+}
+
+template<typename T>
+LumoList<T> &LumoList<T>::load_video(const char *filename, unsigned int first_frame, unsigned int last_frame,
+                                     unsigned int step_frame) {
+  if (first_frame || last_frame != ~0U || step_frame > 1)
+    throw LumoArgumentException(LUMO_LIST_INSTANCE "load_video() : File '%s', arguments 'first_frame', 'last_frame' "
+                                                   "and 'step_frame' can be only set when using OpenCV "
+                                                   "(-Dlumo_use_opencv must be enabled).",
+                                lumo_list_instance, filename ? filename : "(null)");
+  return load_ffmpeg_external(filename);
+}
+
+#define LUMO_INSTANTIATE_VIDEO_(T) \
+  template const Lumo<T> &Lumo<T>::save_video(const char *, unsigned int, const char *, bool) const; \
+  template LumoList<T> &LumoList<T>::load_ffmpeg_external(const char *); \
+  template LumoList<T> &LumoList<T>::load_video(const char *, unsigned int, unsigned int, unsigned int); \
+  template const LumoList<T> &LumoList<T>::save_ffmpeg_external(const char *, unsigned int, const char *, \
+                                                                unsigned int) const;
+LUMO_FOR_EACH_PIXEL_TYPE(LUMO_INSTANTIATE_VIDEO_)
+#undef LUMO_INSTANTIATE_VIDEO_
+
+}  // namespace lumo_library

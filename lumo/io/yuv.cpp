@@ -1,0 +1,342 @@
+// YUV sequences: headerless planar 8-bit YCbCr frames read into and written from lists, and the colour conversions.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <type_traits>
+#include <vector>
+
+#include "lumo/lumo.h"
+#include "lumo/core/parallel.h"
+#include "lumo/io/codec_stream.h"
+
+namespace lumo_library {
+
+namespace {
+
+// Frames of fewer pixels convert on the calling thread in the default parallel mode.
+constexpr std::uint64_t yuv_parallel_pixels = 512;
+
+inline int clamp_byte(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
+
+// The integer forms; >> on a negative int is the arithmetic shift with g++.
+inline void ycbcr_of(int R, int G, int B, int &Y, int &Cb, int &Cr) {
+  Y = clamp_byte(((66 * R + 129 * G + 25 * B + 128) >> 8) + 16);
+  Cb = clamp_byte(((-38 * R - 74 * G + 112 * B + 128) >> 8) + 128);
+  Cr = clamp_byte(((112 * R - 94 * G - 18 * B + 128) >> 8) + 128);
+}
+inline void rgb_of(int Y, int Cb, int Cr, int &R, int &G, int &B) {
+  const int C = 298 * (Y - 16), D = Cb - 128, E = Cr - 128;
+  R = clamp_byte((C + 409 * E + 128) >> 8);
+  G = clamp_byte((C - 100 * D - 208 * E + 128) >> 8);
+  B = clamp_byte((C + 516 * D + 128) >> 8);
+}
+
+template<typename T> inline int as_int(T v) {
+  if constexpr (std::is_floating_point<T>::value) return (int)lumo::codec::wrapped(v);
+  else return (int)v;
+}
+
+// The byte a value of the writer's pixel type becomes: its low 8 bits, floating-point values
+// truncated to 32 bits first.
+template<typename T> inline unsigned char wrapped_byte(T v) { return (unsigned char)lumo::codec::wrapped(v); }
+
+bool is_parallel_frame(std::uint64_t pixels) { return lumo::is_parallel(pixels >= yuv_parallel_pixels); }
+
+// The chroma planes of a frame, halved by pairs with the moving-average resize's arithmetic: the
+// pair sum times the new length, times the single-precision reciprocal of the old length,
+// truncated; rows first, then (4:2:0) columns of those bytes.
+void subsample_chroma(const unsigned char *cb, const unsigned char *cr, unsigned int w, unsigned int h, bool is_420,
+                      unsigned char *out_cb, unsigned char *out_cr, bool parallel) {
+  const unsigned int cw = w / 2, ch = is_420 ? h / 2 : h;
+  const float rx = 1.0f / (float)w, ry = 1.0f / (float)h;
+  const auto half = [](int a, int b, unsigned int n, float r) {
+    const int v = (int)((float)((a + b) * (int)n) * r);
+    return (unsigned char)(v > 255 ? 255 : v);
+  };
+  lumo::parallel_ranges(ch, parallel, [&](std::uint64_t y0, std::uint64_t y1) {
+    for (std::uint64_t y = y0; y < y1; ++y)
+      for (int p = 0; p < 2; ++p) {
+        const unsigned char *const src = p ? cr : cb;
+        unsigned char *const dst = (p ? out_cr : out_cb) + y * cw;
+        const unsigned char *const r0 = src + (is_420 ? 2 * y : y) * w;
+        if (!is_420) {
+          for (unsigned int x = 0; x < cw; ++x) dst[x] = half(r0[2 * x], r0[2 * x + 1], cw, rx);
+        } else {
+          const unsigned char *const r1 = r0 + w;
+          for (unsigned int x = 0; x < cw; ++x)
+            dst[x] = half(half(r0[2 * x], r0[2 * x + 1], cw, rx), half(r1[2 * x], r1[2 * x + 1], cw, rx), ch, ry);
+        }
+      }
+  });
+}
+
+// One frame's planes read from the file to the list's image: chroma samples repeated over their
+// block, converted to RGB on request.
+template<typename T>
+void expand_frame(const unsigned char *Y, const unsigned char *U, const unsigned char *V, unsigned int w,
+                  unsigned int h, unsigned int cfx, unsigned int cfy, bool yuv2rgb, T *out) {
+  const std::uint64_t wh = (std::uint64_t)w * h;
+  const unsigned int cw = w / cfx;
+  T *const R = out, *const G = out + wh, *const B = out + 2 * wh;
+  lumo::parallel_ranges(h, is_parallel_frame(wh), [&](std::uint64_t y0, std::uint64_t y1) {
+    for (std::uint64_t y = y0; y < y1; ++y) {
+      const unsigned char *const yr = Y + y * w, *const ur = U + (y / cfy) * cw, *const vr = V + (y / cfy) * cw;
+      const std::uint64_t o = y * w;
+      if (yuv2rgb) {
+        for (unsigned int x = 0; x < w; ++x) {
+          int r, g, b;
+          rgb_of(yr[x], ur[x / cfx], vr[x / cfx], r, g, b);
+          R[o + x] = (T)r, G[o + x] = (T)g, B[o + x] = (T)b;
+        }
+      } else {
+        for (unsigned int x = 0; x < w; ++x) R[o + x] = (T)yr[x], G[o + x] = (T)ur[x / cfx], B[o + x] = (T)vr[x / cfx];
+      }
+    }
+  });
+}
+
+bool chroma_factors(unsigned int code, unsigned int &cfx, unsigned int &cfy) {
+  switch (code) {
+    case 420: cfx = cfy = 2; return true;
+    case 422: cfx = 2, cfy = 1; return true;
+    case 444: cfx = cfy = 1; return true;
+    default: return false;
+  }
+}
+
+// Seeks count bytes forward; false when the stream refuses.
+bool skip_bytes(std::FILE *f, std::uint64_t count) {
+  if (!count) return true;
+  if (count > (std::uint64_t)INT64_MAX) return false;
+  return !fseeko(f, (off_t)count, SEEK_CUR);
+}
+
+}  // namespace
+
+template<typename T>
+Lumo<T> &Lumo<T>::RGBtoYCbCr() {
+  if (_spectrum != 3)
+    throw LumoInstanceException(LUMO_INSTANCE "RGBtoYCbCr(): Instance is not a RGB image.", lumo_instance);
+  const std::uint64_t n = (std::uint64_t)_width * _height * _depth;
+  T *const p0 = _data, *const p1 = _data + n, *const p2 = _data + 2 * n;
+  lumo::parallel_ranges(n, is_parallel_frame(n), [&](std::uint64_t b, std::uint64_t e) {
+    for (std::uint64_t i = b; i < e; ++i) {
+      int Y, Cb, Cr;
+      ycbcr_of(as_int(p0[i]), as_int(p1[i]), as_int(p2[i]), Y, Cb, Cr);
+      p0[i] = (T)Y, p1[i] = (T)Cb, p2[i] = (T)Cr;
+    }
+  });
+  return *this;
+}
+
+template<typename T>
+Lumo<T> &Lumo<T>::YCbCrtoRGB() {
+  if (_spectrum != 3)
+    throw LumoInstanceException(LUMO_INSTANCE "YCbCrtoRGB(): Instance is not a YCbCr image.", lumo_instance);
+  const std::uint64_t n = (std::uint64_t)_width * _height * _depth;
+  T *const p0 = _data, *const p1 = _data + n, *const p2 = _data + 2 * n;
+  lumo::parallel_ranges(n, is_parallel_frame(n), [&](std::uint64_t b, std::uint64_t e) {
+    for (std::uint64_t i = b; i < e; ++i) {
+      int R, G, B;
+      rgb_of(as_int(p0[i]), as_int(p1[i]), as_int(p2[i]), R, G, B);
+      p0[i] = (T)R, p1[i] = (T)G, p2[i] = (T)B;
+    }
+  });
+  return *this;
+}
+
+template<typename T>
+LumoList<T> &LumoList<T>::_load_yuv(std::FILE *file, const char *filename, unsigned int size_x, unsigned int size_y,
+                                   unsigned int chroma_subsampling, unsigned int first_frame, unsigned int last_frame,
+                                   unsigned int step_frame, bool yuv2rgb) {
+  if (!file && !filename)
+    throw LumoArgumentException(LUMO_LIST_INSTANCE "load_yuv(): Specified filename is (null).", lumo_list_instance);
+  const char *const shown = lumo::codec::shown_name(filename);
+  unsigned int cfx = 1, cfy = 1;
+  if (!chroma_factors(chroma_subsampling, cfx, cfy))
+    throw LumoArgumentException(LUMO_LIST_INSTANCE "load_yuv(): Specified chroma subsampling '%u' is invalid, for "
+                                                   "file '%s'.",
+                                lumo_list_instance, chroma_subsampling, shown);
+  const unsigned int start = std::min(first_frame, last_frame), end = std::max(first_frame, last_frame),
+                     step = step_frame ? step_frame : 1;
+  if (!size_x || !size_y || size_x % cfx || size_y % cfy)
+    throw LumoArgumentException(LUMO_LIST_INSTANCE "load_yuv(): Specified dimensions (%u,%u) are invalid, for file "
+                                                   "'%s'.",
+                                lumo_list_instance, size_x, size_y, shown);
+  const std::uint64_t luma_bytes = (std::uint64_t)size_x * size_y,
+                      chroma_bytes = 2 * (std::uint64_t)(size_x / cfx) * (size_y / cfy),
+                      frame_bytes = luma_bytes + chroma_bytes;
+  lumo::codec::read_stream in(file, filename);
+  std::FILE *const f = in.get();
+  // No file holds a frame of 2^62 bytes, and the sizes must not wrap.
+  if (((unsigned __int128)size_x * size_y * 3) >> 62) {
+    in.close();
+    throw LumoIOException(LUMO_LIST_INSTANCE "load_yuv() : Missing data in file '%s'.", lumo_list_instance, shown);
+  }
+  if (start && (frame_bytes > (std::uint64_t)INT64_MAX / start || !skip_bytes(f, start * frame_bytes))) {
+    in.close();
+    throw LumoIOException(LUMO_LIST_INSTANCE "load_yuv(): File '%s' doesn't contain frame number %u.",
+                          lumo_list_instance, shown, start);
+  }
+  const auto incomplete = [&] {
+    lumo::warn(LUMO_LIST_INSTANCE "load_yuv(): File '%s' contains incomplete data or given image dimensions (%u,%u) "
+                                  "are incorrect.",
+               lumo_list_instance, shown, size_x, size_y);
+  };
+  // The planes of one frame, reused: the buffer grows only as data arrive, so sizes that a
+  // stream of unknown length does not hold ask for no memory.
+  std::vector<unsigned char> planes;
+  // Reads n bytes at offset of the planes; false on a short read, warned about when some came.
+  const auto read_part = [&](std::uint64_t offset, std::uint64_t n) {
+    std::uint64_t got = 0;
+    while (got < n) {
+      const std::uint64_t chunk = std::min<std::uint64_t>(n - got, (std::uint64_t)64 << 20);
+      if (planes.size() < offset + got + chunk) planes.resize(offset + got + chunk);
+      const std::uint64_t read = std::fread(planes.data() + offset + got, 1, chunk, f);
+      got += read;
+      if (read < chunk) break;
+    }
+    if (got == n) return true;
+    if (got) incomplete();
+    return false;
+  };
+  bool is_stopped = false;
+  std::uint64_t frame = start;
+  while (frame <= end) {
+    const long long left = lumo::codec::bytes_left(f);
+    if (left >= 0 && (std::uint64_t)left < frame_bytes) {
+      // As the two reads would end: a warning when either of them got some bytes.
+      if (left > 0 && (std::uint64_t)left != luma_bytes) incomplete();
+      frame += step;
+      is_stopped = true;
+      break;
+    }
+    if (!read_part(0, luma_bytes) || !read_part(luma_bytes, chroma_bytes)) {
+      frame += step;
+      is_stopped = true;
+      break;
+    }
+    Lumo<T> image(size_x, size_y, 1, 3);
+    const unsigned char *const U = planes.data() + luma_bytes;
+    expand_frame(planes.data(), U, U + chroma_bytes / 2, size_x, size_y, cfx, cfy, yuv2rgb, image._data);
+    insert(Lumo<T>());
+    image.move_to(back());
+    frame += step;
+    if (step > 1) (void)skip_bytes(f, (std::uint64_t)(step - 1) * frame_bytes);
+  }
+  if (!_count) {
+    in.close();
+    throw LumoIOException(LUMO_LIST_INSTANCE "load_yuv() : Missing data in file '%s'.", lumo_list_instance, shown);
+  }
+  // The counter stands one step past the frame that failed.
+  if (is_stopped && end != ~0U && frame != end)
+    lumo::warn(LUMO_LIST_INSTANCE "load_yuv(): Frame %d not reached since only %u frames were found in file '%s'.",
+               lumo_list_instance, (int)end, (unsigned int)(frame - 1), shown);
+  return *this;
+}
+
+template<typename T>
+const LumoList<T> &LumoList<T>::_save_yuv(std::FILE *file, const char *filename, unsigned int chroma_subsampling,
+                                         bool is_rgb) const {
+  if (!file && !filename)
+    throw LumoArgumentException(LUMO_LIST_INSTANCE "save_yuv(): Specified filename is (null).", lumo_list_instance);
+  const char *const shown = lumo::codec::shown_name(filename);
+  unsigned int cfx = 1, cfy = 1;
+  if (!chroma_factors(chroma_subsampling, cfx, cfy))
+    throw LumoArgumentException(LUMO_LIST_INSTANCE "save_yuv(): Specified chroma subsampling %u is invalid, for file "
+                                                   "'%s'.",
+                                lumo_list_instance, chroma_subsampling, shown);
+  // The frame size comes from the first image that has pixels: an empty image has no frame.
+  const Lumo<T> *sized = nullptr;
+  for (unsigned int l = 0; l < _count && !sized; ++l)
+    if (!_images[l].is_empty()) sized = &_images[l];
+  const auto failed = [&] {
+    throw LumoIOException(LUMO_LIST_INSTANCE "save_yuv(): Failed to write data to file '%s'.", lumo_list_instance,
+                          shown);
+  };
+  if (!sized) {
+    if (file) return *this;
+    lumo::codec::write_through(nullptr, filename, [](std::FILE *) {}, failed);
+    return *this;
+  }
+  const unsigned int w0 = sized->_width + sized->_width % cfx, h0 = sized->_height + sized->_height % cfy;
+  const std::uint64_t wh = (std::uint64_t)w0 * h0;
+  const bool is_subsampled = cfx > 1;
+  const std::uint64_t chroma_plane = is_subsampled ? (std::uint64_t)(w0 / cfx) * (h0 / cfy) : 0;
+  lumo::codec::write_through(
+      file, filename,
+      [&](std::FILE *f) {
+        Lumo<unsigned char> frame(w0, h0, 1, 3), chroma;
+        if (is_subsampled) chroma.assign(w0 / cfx, h0 / cfy, 1, 2);
+        const auto put = [&](const unsigned char *data, std::uint64_t n) {
+          if (lumo::fwrite(data, n, f) != n) failed();
+        };
+        for (unsigned int l = 0; l < _count; ++l) {
+          const Lumo<T> &img = _images[l];
+          if (img.is_empty()) continue;
+          const std::uint64_t iwh = (std::uint64_t)img._width * img._height, plane = iwh * img._depth;
+          for (unsigned int z = 0; z < img._depth; ++z) {
+            const unsigned char *planes[3];
+            const bool is_own_bytes = sizeof(T) == 1 && !std::is_same<T, bool>::value && img._width == w0 &&
+                                      img._height == h0 && img._spectrum == 3;
+            if (is_own_bytes && !is_rgb) {
+              // The image's bytes are the frame already.
+              for (int c = 0; c < 3; ++c) planes[c] = (const unsigned char *)(img._data + c * plane + z * iwh);
+            } else {
+              // Channels: one is repeated, two gain a zero third, more than three lose the rest;
+              // the size is fitted by keeping values at their coordinates over zeros.
+              const bool is_fitted = img._width == w0 && img._height == h0;
+              if (!is_fitted) frame.fill(0);
+              for (int c = 0; c < 3; ++c) {
+                unsigned char *const dst = frame._data + c * wh;
+                const int source = img._spectrum == 1 ? 0 : c;
+                if (source >= (int)img._spectrum) {
+                  std::fill(dst, dst + wh, (unsigned char)0);
+                  continue;
+                }
+                const T *const src = img._data + source * plane + z * iwh;
+                const unsigned int cw = std::min(w0, img._width), ch = std::min(h0, img._height);
+                lumo::parallel_pass<T>((std::uint64_t)cw * ch, [&](std::uint64_t b, std::uint64_t e) {
+                  for (std::uint64_t i = b; i < e; ++i) {
+                    const std::uint64_t y = i / cw, x = i % cw;
+                    dst[y * w0 + x] = wrapped_byte(src[y * img._width + x]);
+                  }
+                });
+              }
+              if (is_rgb) frame.RGBtoYCbCr();
+              for (int c = 0; c < 3; ++c) planes[c] = frame._data + c * wh;
+            }
+            if (!is_subsampled) {
+              for (int c = 0; c < 3; ++c) put(planes[c], wh);
+              continue;
+            }
+            put(planes[0], wh);
+            subsample_chroma(planes[1], planes[2], w0, h0, cfy == 2, chroma._data, chroma._data + chroma_plane,
+                             is_parallel_frame(wh));
+            put(chroma._data, 2 * chroma_plane);
+          }
+        }
+      },
+      failed);
+  return *this;
+}
+
+template<typename T>
+const Lumo<T> &Lumo<T>::save_yuv(const char *filename, unsigned int chroma_subsampling, bool is_rgb) const {
+  LumoList<T> frames;
+  frames.insert(*this, ~0U, true);
+  frames._save_yuv(nullptr, filename, chroma_subsampling, is_rgb);
+  return *this;
+}
+
+#define LUMO_INSTANTIATE_YUV_(T) \
+  template Lumo<T> &Lumo<T>::RGBtoYCbCr(); \
+  template Lumo<T> &Lumo<T>::YCbCrtoRGB(); \
+  template const Lumo<T> &Lumo<T>::save_yuv(const char *, unsigned int, bool) const; \
+  template LumoList<T> &LumoList<T>::_load_yuv(std::FILE *, const char *, unsigned int, unsigned int, unsigned int, \
+                                              unsigned int, unsigned int, unsigned int, bool); \
+  template const LumoList<T> &LumoList<T>::_save_yuv(std::FILE *, const char *, unsigned int, bool) const;
+LUMO_FOR_EACH_PIXEL_TYPE(LUMO_INSTANTIATE_YUV_)
+#undef LUMO_INSTANTIATE_YUV_
+
+}  // namespace lumo_library
