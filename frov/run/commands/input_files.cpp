@@ -1,5 +1,5 @@
 // The file form of input: native lists (whole or a crop of a raw .lumo file), .fvz archives with
-// their names, raw values, TIFF frames, command files, files of size 0, every other format of the
+// their names, raw values, TIFF frames, YUV sequences, videos, command files, files of size 0, every other format of the
 // library's load dispatch, format prefixes, the standard input and URLs. A missing file fails
 // with the unknown-file errors.
 #include <sys/stat.h>
@@ -317,6 +317,69 @@ void read_tiff(input_file_state & in, LumoList<float> &images) {
   images.load_tiff(in.file.c_str(), first, last, step, nullptr, nullptr);
 }
 
+// A YUV sequence: frame size, chroma subsampling, and all frames, one, or a range with a step.
+void read_yuv(input_file_state &in, LumoList<float> &images) {
+  float v[6] = {0, 1, 444, 0, 0, 1};
+  const char *const given = in.given.c_str();
+  const int got = std::sscanf(in.options.c_str(), "%f,%f,%f,%f,%f,%f", v, v + 1, v + 2, v + 3, v + 4, v + 5);
+  if (got < 1) in.error("Command 'input': YUV file '%s', invalid or missing file options '%s'.", given, in.options.c_str());
+  unsigned int w = 0, h = 0, code = 0, first = 0, last = ~0U, step = 1;
+  if (!nearest_uint(v[0], w) || !nearest_uint(v[1], h) || !w || !h)
+    in.error("Command 'input': YUV file '%s', specified dimensions (%g,%g) are invalid.", given,
+             std::floor((double)v[0] + 0.5), std::floor((double)v[1] + 0.5));
+  if (!nearest_uint(v[2], code) || (code != 420 && code != 422 && code != 444))
+    in.error("Command 'input': YUV file '%s', specified chroma subsampling '%g' is invalid.", given, (double)v[2]);
+  if (!nearest_uint(v[3], first) || (got > 4 && (!nearest_uint(v[4], last) || !nearest_uint(v[5], step))))
+    in.error("Command 'input': YUV file '%s', invalid or missing file options '%s'.", given, in.options.c_str());
+  const unsigned int digits[3] = {code / 100, code / 10 % 10, code % 10};
+  if (got <= 3) {
+    first = 0, last = ~0U, step = 1;
+    in.print("Input all frames of YUV-%u:%u:%u file '%s' at position%s", digits[0], digits[1], digits[2], given,
+             in.positions);
+  } else if (got == 4) {
+    last = first, step = 1;
+    in.print("Input frames %g of YUV-%u:%u:%u file '%s' at position%s", (double)first, digits[0], digits[1], digits[2],
+             given, in.positions);
+  } else {
+    in.print("Input frames %g...%g:%g of YUV-%u:%u:%u file '%s' at position%s", (double)first, (double)last,
+             (double)step, digits[0], digits[1], digits[2], given, in.positions);
+  }
+  images._load_yuv(nullptr, in.file.c_str(), w, h, code, first, last, step, true);
+}
+
+// The frames of a video: all, one, or a range with a step (the last frame -1 for the end).
+void read_video(input_file_state &in, LumoList<float> &images) {
+  const char *const o = in.options.c_str();
+  const char *const given = in.given.c_str();
+  float first = 0, last = 0, step = 1;
+  char end;
+  unsigned int from = 0, to = ~0U, every = 1;
+  const auto invalid = [&] {
+    in.error("Command 'input': video file '%s', invalid file options '%s'.", given, o);
+  };
+  const int got2 = std::sscanf(o, "%f,%f%c", &first, &last, &end);
+  const bool is_range = got2 == 2 || std::sscanf(o, "%f,%f,%f%c", &first, &last, &step, &end) == 3;
+  if (is_range) {
+    if (!(first >= 0) || !(step >= 0) || !(last >= first || last == -1)) invalid();
+    if (!nearest_uint(std::floor(first), from) || !nearest_uint(step, every)) invalid();
+    if (last == -1) {
+      in.print("Input frames %u...(last):%g of file '%s' at position%s", from, (double)every, given, in.positions);
+    } else {
+      if (!nearest_uint(std::floor(last), to)) invalid();
+      in.print("Input frames %u...%u:%g of file '%s' at position%s", from, to, (double)every, given, in.positions);
+    }
+  } else if (std::sscanf(o, "%f%c", &first, &end) == 1) {
+    if (!(first >= 0) || !nearest_uint(std::floor(first), from)) invalid();
+    to = from;
+    in.print("Input frame %u of file '%s' at position%s", from, given, in.positions);
+  } else if (!*o) {
+    in.print("Input all frames of file '%s' at position%s", given, in.positions);
+  } else {
+    invalid();
+  }
+  images.load_video(in.file.c_str(), from, to, every);
+}
+
 // Every other file, through the library's load dispatch; names from a names image when the
 // list ends with one.
 void read_other_format(input_file_state & in, bool is_explicit, const char *argument, LumoList<float> &images,
@@ -441,7 +504,11 @@ bool input_file(frame &f, const char *argument, bool is_explicit, const char *po
     read_raw(in, new_images);
   } else if (ext == "tif" || ext == "tiff" || detected == "tif") {
     read_tiff(in, new_images);
-  } else if (ext == "off" || detected == "off" || ext == "yuv" || is_video(ext)) {
+  } else if (ext == "yuv") {
+    read_yuv(in, new_images);
+  } else if (is_video(ext)) {
+    read_video(in, new_images);
+  } else if (ext == "off" || detected == "off") {
     in.print("Input file '%s' at position%s", in.given.c_str(), in.positions);
     in.error("Command 'input': File '%s', format '%s' can not be read by this build.", in.given.c_str(),
              ext.empty() ? detected.c_str() : ext.c_str());

@@ -1,5 +1,6 @@
 // output: the native formats (.lumo and .lumoz lists, .fvz archives with the names, also a name
-// without extension), typed source code, TIFF, GIF (animated or not), JPEG, raw values and every
+// without extension), typed source code, TIFF, GIF (animated or not), JPEG, raw values, MINC2
+// with a header file, YUV sequences, videos through ffmpeg and every
 // other format of the library's save dispatch; to a file, through a format prefix, or to the
 // standard output. Files take their names only once complete, so a failed write leaves the old
 // file as it was; the writers only ever see shared views of the images.
@@ -248,6 +249,52 @@ void write_raw(output_state &out) {
   });
 }
 
+// MINC2 imitating the header of the file the options name.
+void write_minc(output_state &out) {
+  const LumoList<float> list = output_list(out, true);
+  const char *const header = out.arg.options.c_str();
+  out.print("Output image%s as %s file '%s', with header get from file '%s'%s", out.f.selection_text._data,
+            out.ext.c_str(), out.target.c_str(), header, log_end(list).c_str());
+  write_numbered(list, out.target, [&](const Lumo<float> &img, const char *name) { img.save_minc2(name, header); });
+}
+
+// Every selected image's slices as frames of one YUV file, converted from RGB.
+void write_yuv(output_state &out) {
+  float value = 444;
+  std::sscanf(out.arg.options.c_str(), "%f", &value);
+  const double rounded = std::floor((double)value + 0.5);
+  unsigned int code = 0;
+  if (!nearest_uint(value, code) || (code != 420 && code != 422 && code != 444))
+    out.error("Command 'output': YUV file '%s', specified chroma subsampling '%g' is invalid.", out.arg.file.c_str(),
+              rounded);
+  const LumoList<float> list = output_list(out, false);
+  out.print("Output image%s as YUV-%u:%u:%u file '%s'.", out.f.selection_text._data, code / 100, code / 10 % 10,
+            code % 10, out.target.c_str());
+  list._save_yuv(nullptr, out.target.c_str(), code, true);
+}
+
+// The selected images as the frames of a video; a failed encoding is tried once more.
+void write_video(output_state &out) {
+  frame &f = out.f;
+  float fps = 0, unused = 0;
+  char codec[8] = {0};
+  std::sscanf(out.arg.options.c_str(), "%f,%7[a-zA-Z0-9],%f", &fps, codec, &unused);
+  unsigned int rate = 0;
+  if (!nearest_uint(fps, rate)) f.invalid_argument("output");
+  if (!rate) rate = 25;
+  const LumoList<float> list = output_list(out, true);
+  out.print("Output image%s as %s file '%s', with %g fps and %s codec.", f.selection_text._data, out.ext.c_str(),
+            out.target.c_str(), (double)rate, *codec && std::strcmp(codec, "0") ? codec : "(default)");
+  try {
+    list.save_ffmpeg_external(out.target.c_str(), rate, nullptr, 2048);
+  } catch (const LumoException &e) {
+    f.interpreter.warn(f.images, nullptr, false,
+                       "Command 'output': Cannot encode file '%s' natively (%s). Trying fallback function.",
+                       out.target.c_str(), e.what());
+    list.save_ffmpeg_external(out.target.c_str(), rate, nullptr, 2048);
+  }
+}
+
 // Every format the library's save dispatch knows by its extension, and the outside converters.
 void write_other(output_state &out) {
   const LumoList<float> list = output_list(out, true);
@@ -311,7 +358,10 @@ bool run_output(frame &f) {
   else if (ext == "jpeg" || ext == "jpg") write_jpeg(out);
   else if (ext == "raw") write_raw(out);
   else if (ext == "lumo" || ext == "lumoz" || ext == "fvz" || ext.empty()) write_native(out);
-  else if (ext == "off" || (ext == "mnc" && !arg.options.empty()) || ext == "yuv" || is_video(ext))
+  else if (ext == "mnc" && !arg.options.empty()) write_minc(out);
+  else if (ext == "yuv") write_yuv(out);
+  else if (is_video(ext)) write_video(out);
+  else if (ext == "off")
     out.error("Command 'output': File '%s', format '%s' can not be written by this build.", arg.file.c_str(),
               extension_of(out.target, false).c_str());
   else write_other(out);

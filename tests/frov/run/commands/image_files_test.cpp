@@ -132,9 +132,14 @@ TEST_F(ImageFiles, SourceCodeIsTypedByItsOptions) {
             filled("*** Error in ./ *** Command 'output': File '%s', invalid specified pixel type 'bytes'.", {bad}));
   EXPECT_EQ(run_line(("o " + bad).c_str()).error,
             filled("*** Error in ./ *** Command 'output': File '%s', instance list (0,(nil)) is empty.", {bad}));
+  // Pandore files go through the same branch: integer images as int32 samples.
   const std::string pan = file("x.pan");
-  EXPECT_NE(run_line(("o " + pan).c_str(), {a}).error.find("Pandore files are not written by this build."),
-            std::string::npos);
+  const line_result typed_pan = run_line(("o " + pan + ",short").c_str(), {a});
+  ASSERT_FALSE(typed_pan.is_error) << typed_pan.error;
+  EXPECT_TRUE(has(typed_pan, filled("Output image [0] as pan file '%s', with pixel type 'short' (1 image 2x1x1x1).",
+                                    {pan})));
+  EXPECT_EQ(read_bytes(pan).substr(0, 9), "PANDORE04");
+  EXPECT_EQ(read_bytes(pan).size(), 36u + 8u + 8u);
 }
 
 TEST_F(ImageFiles, RawValuesAreWrittenInTheNamedPixelType) {

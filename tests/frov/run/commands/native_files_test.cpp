@@ -217,11 +217,11 @@ TEST(NativeFiles, UnknownFilesAndFormats) {
   EXPECT_EQ(run_line(("i " + png + ",3").c_str()).error,
             line("*** Error in ./ *** Command 'input': File '%s', format does not take any input options (options '%s' "
                  "specified).", png, "3"));
-  const std::string out_yuv = dir / "y.yuv";
-  const line_result out = run_line(("o " + out_yuv).c_str(), {image(1, 1, 1, 1)});
-  EXPECT_EQ(out.error, line("*** Error in ./ *** Command 'output': File '%s', format 'yuv' can not be written by this "
-                            "build.", out_yuv));
-  EXPECT_FALSE(exists(out_yuv));
+  const std::string out_off = dir / "y.off";
+  const line_result out = run_line(("o " + out_off).c_str(), {image(1, 1, 1, 1)});
+  EXPECT_EQ(out.error, line("*** Error in ./ *** Command 'output': File '%s', format 'off' can not be written by this "
+                            "build.", out_off));
+  EXPECT_FALSE(exists(out_off));
   const std::string bad_type = dir / "t.lumo";
   EXPECT_EQ(run_line(("o " + bad_type + ",bytes").c_str(), {image(1, 1, 1, 1)}).error,
             line("*** Error in ./ *** Command 'output': File '%s', invalid specified pixel type '%s'.", bad_type, "bytes"));
