@@ -279,29 +279,45 @@ const LumoList<T> &LumoList<T>::_save_yuv(std::FILE *file, const char *filename,
             const unsigned char *planes[3];
             const bool is_own_bytes = sizeof(T) == 1 && !std::is_same<T, bool>::value && img._width == w0 &&
                                       img._height == h0 && img._spectrum == 3;
+            const bool is_fitted = img._width == w0 && img._height == h0;
+            // The channels each frame channel takes: one is repeated, two gain a zero third, more
+            // than three lose the rest.
+            const T *sources[3];
+            for (int c = 0; c < 3; ++c) {
+              const unsigned int source = img._spectrum == 1 ? 0 : (unsigned int)c;
+              sources[c] = source < img._spectrum ? img._data + source * plane + z * iwh : nullptr;
+            }
             if (is_own_bytes && !is_rgb) {
               // The image's bytes are the frame already.
-              for (int c = 0; c < 3; ++c) planes[c] = (const unsigned char *)(img._data + c * plane + z * iwh);
-            } else {
-              // Channels: one is repeated, two gain a zero third, more than three lose the rest;
-              // the size is fitted by keeping values at their coordinates over zeros.
-              const bool is_fitted = img._width == w0 && img._height == h0;
-              if (!is_fitted) frame.fill(0);
-              for (int c = 0; c < 3; ++c) {
-                unsigned char *const dst = frame._data + c * wh;
-                const int source = img._spectrum == 1 ? 0 : c;
-                if (source >= (int)img._spectrum) {
-                  std::fill(dst, dst + wh, (unsigned char)0);
-                  continue;
-                }
-                const T *const src = img._data + source * plane + z * iwh;
-                const unsigned int cw = std::min(w0, img._width), ch = std::min(h0, img._height);
-                lumo::parallel_pass<T>((std::uint64_t)cw * ch, [&](std::uint64_t b, std::uint64_t e) {
-                  for (std::uint64_t i = b; i < e; ++i) {
-                    const std::uint64_t y = i / cw, x = i % cw;
-                    dst[y * w0 + x] = wrapped_byte(src[y * img._width + x]);
+              for (int c = 0; c < 3; ++c) planes[c] = (const unsigned char *)sources[c];
+            } else if (is_fitted) {
+              // Bytes and colours in one pass over the pixels.
+              unsigned char *const Y = frame._data, *const U = Y + wh, *const V = U + wh;
+              const T *const r = sources[0], *const g = sources[1], *const b = sources[2];
+              lumo::parallel_ranges(wh, is_parallel_frame(wh), [&](std::uint64_t i0, std::uint64_t i1) {
+                for (std::uint64_t i = i0; i < i1; ++i) {
+                  const int R = wrapped_byte(r[i]), G = g ? wrapped_byte(g[i]) : 0, B = b ? wrapped_byte(b[i]) : 0;
+                  if (is_rgb) {
+                    int y, u, v;
+                    ycbcr_of(R, G, B, y, u, v);
+                    Y[i] = (unsigned char)y, U[i] = (unsigned char)u, V[i] = (unsigned char)v;
+                  } else {
+                    Y[i] = (unsigned char)R, U[i] = (unsigned char)G, V[i] = (unsigned char)B;
                   }
-                });
+                }
+              });
+              for (int c = 0; c < 3; ++c) planes[c] = frame._data + c * wh;
+            } else {
+              // The size fitted by keeping values at their coordinates over zeros.
+              frame.fill(0);
+              const unsigned int cw = std::min(w0, img._width), ch = std::min(h0, img._height);
+              for (int c = 0; c < 3; ++c) {
+                const T *const src = sources[c];
+                if (!src) continue;
+                unsigned char *const dst = frame._data + c * wh;
+                for (unsigned int y = 0; y < ch; ++y)
+                  for (unsigned int x = 0; x < cw; ++x)
+                    dst[(std::uint64_t)y * w0 + x] = wrapped_byte(src[(std::uint64_t)y * img._width + x]);
               }
               if (is_rgb) frame.RGBtoYCbCr();
               for (int c = 0; c < 3; ++c) planes[c] = frame._data + c * wh;
