@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -38,7 +39,26 @@ template<typename T> inline int as_int(T v) {
 
 // The byte a value of the writer's pixel type becomes: its low 8 bits, floating-point values
 // truncated to 32 bits first.
-template<typename T> inline unsigned char wrapped_byte(T v) { return (unsigned char)lumo::codec::wrapped(v); }
+template<typename T> inline unsigned char wrapped_byte(T v) {
+  if constexpr (std::is_integral<T>::value) return (unsigned char)v;
+  else return (unsigned char)lumo::codec::wrapped(v);
+}
+
+// One row of an image with the frame's size to the frame's bytes, converted to YCbCr or not.
+template<typename T>
+void convert_row(const T *__restrict r, const T *__restrict g, const T *__restrict b, unsigned int n,
+                 unsigned char *__restrict Y, unsigned char *__restrict U, unsigned char *__restrict V) {
+  for (unsigned int i = 0; i < n; ++i) {
+    int y, u, v;
+    ycbcr_of(wrapped_byte(r[i]), wrapped_byte(g[i]), wrapped_byte(b[i]), y, u, v);
+    Y[i] = (unsigned char)y, U[i] = (unsigned char)u, V[i] = (unsigned char)v;
+  }
+}
+template<typename T>
+void copy_row(const T *__restrict r, const T *__restrict g, const T *__restrict b, unsigned int n,
+              unsigned char *__restrict Y, unsigned char *__restrict U, unsigned char *__restrict V) {
+  for (unsigned int i = 0; i < n; ++i) Y[i] = wrapped_byte(r[i]), U[i] = wrapped_byte(g[i]), V[i] = wrapped_byte(b[i]);
+}
 
 bool is_parallel_frame(std::uint64_t pixels) { return lumo::is_parallel(pixels >= yuv_parallel_pixels); }
 
@@ -48,11 +68,17 @@ bool is_parallel_frame(std::uint64_t pixels) { return lumo::is_parallel(pixels >
 void subsample_chroma(const unsigned char *cb, const unsigned char *cr, unsigned int w, unsigned int h, bool is_420,
                       unsigned char *out_cb, unsigned char *out_cr, bool parallel) {
   const unsigned int cw = w / 2, ch = is_420 ? h / 2 : h;
-  const float rx = 1.0f / (float)w, ry = 1.0f / (float)h;
-  const auto half = [](int a, int b, unsigned int n, float r) {
-    const int v = (int)((float)((a + b) * (int)n) * r);
-    return (unsigned char)(v > 255 ? 255 : v);
+  // The mean of a pair depends on its sum only: one table per pass.
+  unsigned char across[511], down[511];
+  const auto fill_table = [](unsigned char *table, unsigned int n, unsigned int old_size) {
+    const float r = 1.0f / (float)old_size;
+    for (int sum = 0; sum < 511; ++sum) {
+      const int v = (int)((float)(sum * (int)n) * r);
+      table[sum] = (unsigned char)(v > 255 ? 255 : v);
+    }
   };
+  fill_table(across, cw, w);
+  if (is_420) fill_table(down, ch, h);
   lumo::parallel_ranges(ch, parallel, [&](std::uint64_t y0, std::uint64_t y1) {
     for (std::uint64_t y = y0; y < y1; ++y)
       for (int p = 0; p < 2; ++p) {
@@ -60,14 +86,30 @@ void subsample_chroma(const unsigned char *cb, const unsigned char *cr, unsigned
         unsigned char *const dst = (p ? out_cr : out_cb) + y * cw;
         const unsigned char *const r0 = src + (is_420 ? 2 * y : y) * w;
         if (!is_420) {
-          for (unsigned int x = 0; x < cw; ++x) dst[x] = half(r0[2 * x], r0[2 * x + 1], cw, rx);
+          for (unsigned int x = 0; x < cw; ++x) dst[x] = across[r0[2 * x] + r0[2 * x + 1]];
         } else {
           const unsigned char *const r1 = r0 + w;
           for (unsigned int x = 0; x < cw; ++x)
-            dst[x] = half(half(r0[2 * x], r0[2 * x + 1], cw, rx), half(r1[2 * x], r1[2 * x + 1], cw, rx), ch, ry);
+            dst[x] = down[across[r0[2 * x] + r0[2 * x + 1]] + across[r1[2 * x] + r1[2 * x + 1]]];
         }
       }
   });
+}
+
+// One row of a frame read from the file, its chroma rows already at full width.
+template<typename T>
+inline void expand_row(const unsigned char *__restrict yr, const unsigned char *__restrict ur,
+                       const unsigned char *__restrict vr, unsigned int w, bool yuv2rgb, T *__restrict R,
+                       T *__restrict G, T *__restrict B) {
+  if (!yuv2rgb) {
+    for (unsigned int x = 0; x < w; ++x) R[x] = (T)yr[x], G[x] = (T)ur[x], B[x] = (T)vr[x];
+    return;
+  }
+  for (unsigned int x = 0; x < w; ++x) {
+    int r, g, b;
+    rgb_of(yr[x], ur[x], vr[x], r, g, b);
+    R[x] = (T)r, G[x] = (T)g, B[x] = (T)b;
+  }
 }
 
 // One frame's planes read from the file to the list's image: chroma samples repeated over their
@@ -79,18 +121,17 @@ void expand_frame(const unsigned char *Y, const unsigned char *U, const unsigned
   const unsigned int cw = w / cfx;
   T *const R = out, *const G = out + wh, *const B = out + 2 * wh;
   lumo::parallel_ranges(h, is_parallel_frame(wh), [&](std::uint64_t y0, std::uint64_t y1) {
+    // Subsampled chroma rows repeated to full width first, so the row's pixels convert alike.
+    const std::unique_ptr<unsigned char[]> wide(cfx == 2 ? new unsigned char[2 * (std::size_t)w] : nullptr);
     for (std::uint64_t y = y0; y < y1; ++y) {
-      const unsigned char *const yr = Y + y * w, *const ur = U + (y / cfy) * cw, *const vr = V + (y / cfy) * cw;
-      const std::uint64_t o = y * w;
-      if (yuv2rgb) {
-        for (unsigned int x = 0; x < w; ++x) {
-          int r, g, b;
-          rgb_of(yr[x], ur[x / cfx], vr[x / cfx], r, g, b);
-          R[o + x] = (T)r, G[o + x] = (T)g, B[o + x] = (T)b;
-        }
-      } else {
-        for (unsigned int x = 0; x < w; ++x) R[o + x] = (T)yr[x], G[o + x] = (T)ur[x / cfx], B[o + x] = (T)vr[x / cfx];
+      const std::uint64_t c = cfy == 2 ? y >> 1 : y, o = y * w;
+      const unsigned char *ur = U + c * cw, *vr = V + c * cw;
+      if (cfx == 2) {
+        unsigned char *const uw = wide.get(), *const vw = uw + w;
+        for (unsigned int j = 0; j < cw; ++j) uw[2 * j] = uw[2 * j + 1] = ur[j], vw[2 * j] = vw[2 * j + 1] = vr[j];
+        ur = uw, vr = vw;
       }
+      expand_row(Y + o, ur, vr, w, yuv2rgb, R + o, G + o, B + o);
     }
   });
 }
@@ -293,17 +334,16 @@ const LumoList<T> &LumoList<T>::_save_yuv(std::FILE *file, const char *filename,
             } else if (is_fitted) {
               // Bytes and colours in one pass over the pixels.
               unsigned char *const Y = frame._data, *const U = Y + wh, *const V = U + wh;
-              const T *const r = sources[0], *const g = sources[1], *const b = sources[2];
-              lumo::parallel_ranges(wh, is_parallel_frame(wh), [&](std::uint64_t i0, std::uint64_t i1) {
-                for (std::uint64_t i = i0; i < i1; ++i) {
-                  const int R = wrapped_byte(r[i]), G = g ? wrapped_byte(g[i]) : 0, B = b ? wrapped_byte(b[i]) : 0;
-                  if (is_rgb) {
-                    int y, u, v;
-                    ycbcr_of(R, G, B, y, u, v);
-                    Y[i] = (unsigned char)y, U[i] = (unsigned char)u, V[i] = (unsigned char)v;
-                  } else {
-                    Y[i] = (unsigned char)R, U[i] = (unsigned char)G, V[i] = (unsigned char)B;
-                  }
+              // A missing channel reads as a row of zeros.
+              const T *const r = sources[0];
+              lumo::parallel_ranges(h0, is_parallel_frame(wh), [&](std::uint64_t y0, std::uint64_t y1) {
+                const std::unique_ptr<T[]> zeros(sources[1] && sources[2] ? nullptr : new T[w0]());
+                for (std::uint64_t y = y0; y < y1; ++y) {
+                  const std::uint64_t o = y * w0;
+                  const T *const g = sources[1] ? sources[1] + o : zeros.get(),
+                              *const b = sources[2] ? sources[2] + o : zeros.get();
+                  if (is_rgb) convert_row(r + o, g, b, w0, Y + o, U + o, V + o);
+                  else copy_row(r + o, g, b, w0, Y + o, U + o, V + o);
                 }
               });
               for (int c = 0; c < 3; ++c) planes[c] = frame._data + c * wh;
