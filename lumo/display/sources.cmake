@@ -1,4 +1,6 @@
 # Units of lumo/display (paths relative to this file).
 target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/display.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/graph_picture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/graph_view.cpp
 )
