@@ -136,12 +136,48 @@ Lumo<unsigned char> picture(const Lumo<T> &img, const unsigned int W, const unsi
   return pic;
 }
 
+template<typename T>
+Lumo<unsigned char> shown_picture(const Lumo<unsigned char> &base, const Lumo<T> &img, const selection &sel,
+                                  const int mouse_x, const int mouse_y, const unsigned int plot_type,
+                                  const double xmin, const double xmax, const double ymin, const double ymax) {
+  Lumo<unsigned char> shown(base);
+  const int W = (int)base.width(), H = (int)base.height(), gW = W - 32, gH = H - 32;
+  const bool has_graph_area = gW > 0 && gH > 0;
+  const std::int64_t N = (std::int64_t)img.width() * img.height() * img.depth(), S = N - (plot_type == 3 ? 0 : 1);
+  if (has_graph_area && sel.x0 >= 0 && sel.x1 >= 0) {
+    const std::int64_t X0 = std::min(sel.x0, sel.x1), X1 = std::max(sel.x0, sel.x1);
+    const int px0 = (int)(16 + (S > 1 ? X0 * gW / S : X0 * gW)),
+              px1 = (int)(15 + (S > 1 ? (X1 + 1) * gW / S : (X1 + 1) * gW));
+    if (sel.y0 < 0 || sel.y1 < 0) {
+      shown.draw_rectangle(px0, 0, px1, H - 17, gray, 0.5f);
+      shown.draw_line(px0, 16, px0, H - 17, black, 0.5f, 0xCCCCCCCCU, true);
+      shown.draw_line(px1, 16, px1, H - 17, black, 0.5f, 0xCCCCCCCCU, true);
+    } else {
+      const int Y0 = std::min(sel.y0, sel.y1) + 16, Y1 = std::max(sel.y0, sel.y1) + 16;
+      shown.draw_rectangle(px0, Y0, px1, Y1, gray, 0.5f);
+      shown.draw_rectangle(px0, Y0, px1, Y1, black, 0.5f, 0xCCCCCCCCU);
+    }
+  }
+  if (mouse_x >= 16 && mouse_x < W - 16 && mouse_y >= 16 && mouse_y < H - 16) {
+    if (has_graph_area) shown.draw_line(mouse_x, 16, mouse_x, H - 17, black, 0.5f, 0x55555555U, true);
+    const Lumo<unsigned char> status =
+        text_picture(status_text(img, sel, mouse_x, W, H, plot_type, xmin, xmax, ymin, ymax).c_str(), false);
+    shown.draw_image((W - (int)status.width()) / 2, 1, 0, 0, status);
+  }
+  return shown;
+}
+
 template const Lumo<unsigned char> &channel_colors<float>(unsigned int);
 template const Lumo<unsigned char> &channel_colors<double>(unsigned int);
 template Lumo<unsigned char> picture(const Lumo<float> &, unsigned int, unsigned int, unsigned int, unsigned int,
                                      const char *, double, double, const char *, double, double);
 template Lumo<unsigned char> picture(const Lumo<double> &, unsigned int, unsigned int, unsigned int, unsigned int,
                                      const char *, double, double, const char *, double, double);
+
+template Lumo<unsigned char> shown_picture(const Lumo<unsigned char> &, const Lumo<float> &, const selection &, int,
+                                           int, unsigned int, double, double, double, double);
+template Lumo<unsigned char> shown_picture(const Lumo<unsigned char> &, const Lumo<double> &, const selection &, int,
+                                           int, unsigned int, double, double, double, double);
 
 }  // namespace graph_view
 }  // namespace lumo

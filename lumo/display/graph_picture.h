@@ -2,6 +2,7 @@
 #pragma once
 
 #include "lumo/core/image.h"
+#include "lumo/display/graph_view.h"
 
 namespace lumo_library {
 namespace lumo {
@@ -30,6 +31,13 @@ template<typename T>
 Lumo<unsigned char> picture(const Lumo<T> &img, unsigned int W, unsigned int H, unsigned int plot_type,
                             unsigned int vertex_type, const char *labelx, double xmin, double xmax,
                             const char *labely, double ymin, double ymax);
+
+// The base picture with the selection, the cursor line and the status line for the mouse at
+// (mouse_x, mouse_y) drawn over it.
+template<typename T>
+Lumo<unsigned char> shown_picture(const Lumo<unsigned char> &base, const Lumo<T> &img, const selection &sel,
+                                  int mouse_x, int mouse_y, unsigned int plot_type, double xmin, double xmax,
+                                  double ymin, double ymax);
 
 }  // namespace graph_view
 }  // namespace lumo

@@ -1,7 +1,9 @@
 // Tests of the graph viewer's base picture: channel colours, grid, axes, border and labels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "lumo/display/graph_picture.h"
 #include "support/test_helpers.h"
@@ -187,6 +189,42 @@ TEST(GraphPicture, AxesMaskDarkensAndHalos) {
   for (int c = 0; c < 3; ++c)
     for (int y = 0; y < 4; ++y)
       for (int x = 0; x < 5; ++x) EXPECT_EQ(graph(x, y, 0, c), expected[y][x]) << x << "," << y;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GraphShownPicture, SelectionCursorAndStatusLine) {
+  const Lumo<float> values(101, 1, 1, 1, 50.0f);
+  const Lumo<unsigned char> base = gv::picture(values, 132, 132, 0, 0, nullptr, 10, 20, nullptr, 10, 20);
+  gv::selection range;
+  range.x0 = 9, range.x1 = 5;  // columns 21 to 25
+  const Lumo<unsigned char> ranged = gv::shown_picture(base, values, range, -1, -1, 1, 0, 100, 0, 100);
+  for (const int x : {22, 24}) EXPECT_NEAR(ranged(x, 60, 0, 1), (base(x, 60, 0, 1) + 220) / 2, 1) << x;
+  for (const int x : {19, 27, 60}) EXPECT_EQ(ranged(x, 60, 0, 1), base(x, 60, 0, 1)) << x;
+  EXPECT_LT(rows_of_colour(ranged, 21, {255, 255, 255}).size(), rows_of_colour(base, 21, {255, 255, 255}).size());
+  for (int y = 0; y < 15; ++y) EXPECT_EQ(ranged(40, y, 0, 0), 220);  // no status line without a cursor
+
+  gv::selection box = range;
+  box.y0 = 40, box.y1 = 20;  // rows 36 to 56
+  const Lumo<unsigned char> boxed = gv::shown_picture(base, values, box, -1, -1, 1, 0, 100, 0, 100);
+  EXPECT_NEAR(boxed(23, 46, 0, 1), (base(23, 46, 0, 1) + 220) / 2, 1);
+  EXPECT_EQ(boxed(23, 70, 0, 1), base(23, 70, 0, 1));
+  EXPECT_EQ(boxed(23, 30, 0, 1), base(23, 30, 0, 1));
+
+  const Lumo<unsigned char> cursor = gv::shown_picture(base, values, gv::selection(), 70, 80, 1, 0, 100, 0, 100);
+  EXPECT_LT(rows_of_colour(cursor, 70, {255, 255, 255}).size(), rows_of_colour(base, 70, {255, 255, 255}).size());
+  EXPECT_EQ(cursor(71, 60, 0, 0), base(71, 60, 0, 0));
+  const std::string text = gv::status_text(values, gv::selection(), 70, 132, 132, 1, 0, 100, 0, 100);
+  const Lumo<unsigned char> status = gv::text_picture(text.c_str(), false);
+  const int sx = (132 - (int)status.width()) / 2;
+  for (int y = 0; y < 13; ++y)
+    for (int x = 0; x < (int)status.width(); ++x)
+      if (sx + x >= 0 && sx + x < 132) ASSERT_EQ(cursor(sx + x, 1 + y, 0, 2), status(x, y, 0, 2));
+  // Outside the graph area: no cursor, no status line.
+  const Lumo<unsigned char> outside = gv::shown_picture(base, values, gv::selection(), 10, 80, 1, 0, 100, 0, 100);
+  EXPECT_TRUE(std::equal(outside.data(), outside.data() + outside.size(), base.data()));
 }
 
 }  // namespace
