@@ -5,4 +5,5 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/graph_view.cpp
   ${CMAKE_CURRENT_LIST_DIR}/object3d_pose.cpp
   ${CMAKE_CURRENT_LIST_DIR}/list_viewer_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/list_viewer_layout.cpp
 )
