@@ -46,7 +46,7 @@ template<typename T> inline unsigned char wrapped_byte(T v) {
 
 // One row of an image with the frame's size to the frame's bytes, converted to YCbCr or not.
 template<typename T>
-void convert_row(const T *__restrict r, const T *__restrict g, const T *__restrict b, unsigned int n,
+inline void convert_row(const T *__restrict r, const T *__restrict g, const T *__restrict b, unsigned int n,
                  unsigned char *__restrict Y, unsigned char *__restrict U, unsigned char *__restrict V) {
   for (unsigned int i = 0; i < n; ++i) {
     int y, u, v;
@@ -55,7 +55,7 @@ void convert_row(const T *__restrict r, const T *__restrict g, const T *__restri
   }
 }
 template<typename T>
-void copy_row(const T *__restrict r, const T *__restrict g, const T *__restrict b, unsigned int n,
+inline void copy_row(const T *__restrict r, const T *__restrict g, const T *__restrict b, unsigned int n,
               unsigned char *__restrict Y, unsigned char *__restrict U, unsigned char *__restrict V) {
   for (unsigned int i = 0; i < n; ++i) Y[i] = wrapped_byte(r[i]), U[i] = wrapped_byte(g[i]), V[i] = wrapped_byte(b[i]);
 }
@@ -65,36 +65,45 @@ bool is_parallel_frame(std::uint64_t pixels) { return lumo::is_parallel(pixels >
 // The chroma planes of a frame, halved by pairs with the moving-average resize's arithmetic: the
 // pair sum times the new length, times the single-precision reciprocal of the old length,
 // truncated; rows first, then (4:2:0) columns of those bytes.
-void subsample_chroma(const unsigned char *cb, const unsigned char *cr, unsigned int w, unsigned int h, bool is_420,
-                      unsigned char *out_cb, unsigned char *out_cr, bool parallel) {
-  const unsigned int cw = w / 2, ch = is_420 ? h / 2 : h;
-  // The mean of a pair depends on its sum only: one table per pass.
-  unsigned char across[511], down[511];
-  const auto fill_table = [](unsigned char *table, unsigned int n, unsigned int old_size) {
+// The chroma planes of a frame halved by pairs with the moving-average resize's arithmetic: the
+// pair sum times the new length, times the single-precision reciprocal of the old length,
+// truncated; rows first, then (4:2:0) columns of those bytes. The mean of a pair depends on its
+// sum only: one table per pass.
+class chroma_halver {
+ public:
+  chroma_halver(unsigned int w, unsigned int h, bool is_420) : _w(w), _cw(w / 2), _is_420(is_420) {
+    fill(_across, _cw, w);
+    if (is_420) fill(_down, h / 2, h);
+  }
+  // Output rows [y0, y1) of both planes.
+  void rows(const unsigned char *cb, const unsigned char *cr, unsigned char *out_cb, unsigned char *out_cr,
+            std::uint64_t y0, std::uint64_t y1) const {
+    for (std::uint64_t y = y0; y < y1; ++y)
+      for (int p = 0; p < 2; ++p) {
+        unsigned char *const dst = (p ? out_cr : out_cb) + y * _cw;
+        const unsigned char *const r0 = (p ? cr : cb) + (_is_420 ? 2 * y : y) * _w;
+        if (!_is_420) {
+          for (unsigned int x = 0; x < _cw; ++x) dst[x] = _across[r0[2 * x] + r0[2 * x + 1]];
+        } else {
+          const unsigned char *const r1 = r0 + _w;
+          for (unsigned int x = 0; x < _cw; ++x)
+            dst[x] = _down[_across[r0[2 * x] + r0[2 * x + 1]] + _across[r1[2 * x] + r1[2 * x + 1]]];
+        }
+      }
+  }
+
+ private:
+  static void fill(unsigned char *table, unsigned int n, unsigned int old_size) {
     const float r = 1.0f / (float)old_size;
     for (int sum = 0; sum < 511; ++sum) {
       const int v = (int)((float)(sum * (int)n) * r);
       table[sum] = (unsigned char)(v > 255 ? 255 : v);
     }
-  };
-  fill_table(across, cw, w);
-  if (is_420) fill_table(down, ch, h);
-  lumo::parallel_ranges(ch, parallel, [&](std::uint64_t y0, std::uint64_t y1) {
-    for (std::uint64_t y = y0; y < y1; ++y)
-      for (int p = 0; p < 2; ++p) {
-        const unsigned char *const src = p ? cr : cb;
-        unsigned char *const dst = (p ? out_cr : out_cb) + y * cw;
-        const unsigned char *const r0 = src + (is_420 ? 2 * y : y) * w;
-        if (!is_420) {
-          for (unsigned int x = 0; x < cw; ++x) dst[x] = across[r0[2 * x] + r0[2 * x + 1]];
-        } else {
-          const unsigned char *const r1 = r0 + w;
-          for (unsigned int x = 0; x < cw; ++x)
-            dst[x] = down[across[r0[2 * x] + r0[2 * x + 1]] + across[r1[2 * x] + r1[2 * x + 1]]];
-        }
-      }
-  });
-}
+  }
+  unsigned int _w, _cw;
+  bool _is_420;
+  unsigned char _across[511], _down[511];
+};
 
 // One row of a frame read from the file, its chroma rows already at full width.
 template<typename T>
@@ -308,7 +317,8 @@ const LumoList<T> &LumoList<T>::_save_yuv(std::FILE *file, const char *filename,
       file, filename,
       [&](std::FILE *f) {
         Lumo<unsigned char> frame(w0, h0, 1, 3), chroma;
-        if (is_subsampled) chroma.assign(w0 / cfx, h0 / cfy, 1, 2);
+        std::unique_ptr<chroma_halver> halver;
+        if (is_subsampled) chroma.assign(w0 / cfx, h0 / cfy, 1, 2), halver.reset(new chroma_halver(w0, h0, cfy == 2));
         const auto put = [&](const unsigned char *data, std::uint64_t n) {
           if (lumo::fwrite(data, n, f) != n) failed();
         };
@@ -332,21 +342,30 @@ const LumoList<T> &LumoList<T>::_save_yuv(std::FILE *file, const char *filename,
               // The image's bytes are the frame already.
               for (int c = 0; c < 3; ++c) planes[c] = (const unsigned char *)sources[c];
             } else if (is_fitted) {
-              // Bytes and colours in one pass over the pixels.
+              // Bytes and colours in one pass over the pixels, and the chroma halved by the
+              // thread that made its rows: one parallel region per frame.
               unsigned char *const Y = frame._data, *const U = Y + wh, *const V = U + wh;
-              // A missing channel reads as a row of zeros.
               const T *const r = sources[0];
-              lumo::parallel_ranges(h0, is_parallel_frame(wh), [&](std::uint64_t y0, std::uint64_t y1) {
+              const std::uint64_t bands = is_subsampled ? h0 / cfy : h0;
+              lumo::parallel_ranges(bands, is_parallel_frame(wh), [&](std::uint64_t b0, std::uint64_t b1) {
+                // A missing channel reads as a row of zeros.
                 const std::unique_ptr<T[]> zeros(sources[1] && sources[2] ? nullptr : new T[w0]());
-                for (std::uint64_t y = y0; y < y1; ++y) {
+                for (std::uint64_t y = b0 * (is_subsampled ? cfy : 1); y < b1 * (is_subsampled ? cfy : 1); ++y) {
                   const std::uint64_t o = y * w0;
                   const T *const g = sources[1] ? sources[1] + o : zeros.get(),
                               *const b = sources[2] ? sources[2] + o : zeros.get();
                   if (is_rgb) convert_row(r + o, g, b, w0, Y + o, U + o, V + o);
                   else copy_row(r + o, g, b, w0, Y + o, U + o, V + o);
                 }
+                if (is_subsampled) halver->rows(U, V, chroma._data, chroma._data + chroma_plane, b0, b1);
               });
-              for (int c = 0; c < 3; ++c) planes[c] = frame._data + c * wh;
+              if (!is_subsampled) {
+                for (int c = 0; c < 3; ++c) put(frame._data + c * wh, wh);
+                continue;
+              }
+              put(Y, wh);
+              put(chroma._data, 2 * chroma_plane);
+              continue;
             } else {
               // The size fitted by keeping values at their coordinates over zeros.
               frame.fill(0);
@@ -367,8 +386,9 @@ const LumoList<T> &LumoList<T>::_save_yuv(std::FILE *file, const char *filename,
               continue;
             }
             put(planes[0], wh);
-            subsample_chroma(planes[1], planes[2], w0, h0, cfy == 2, chroma._data, chroma._data + chroma_plane,
-                             is_parallel_frame(wh));
+            lumo::parallel_ranges(h0 / cfy, is_parallel_frame(wh), [&](std::uint64_t b0, std::uint64_t b1) {
+              halver->rows(planes[1], planes[2], chroma._data, chroma._data + chroma_plane, b0, b1);
+            });
             put(chroma._data, 2 * chroma_plane);
           }
         }
