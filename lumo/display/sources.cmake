@@ -6,4 +6,6 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/object3d_pose.cpp
   ${CMAKE_CURRENT_LIST_DIR}/list_viewer_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/list_viewer_layout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/viewer_keys_files.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/select_overlay.cpp
 )
