@@ -392,6 +392,7 @@ struct Lumo {
 #include "lumo/io/dispatch_members.inc"
 #include "lumo/display/graph_object3d_viewers_members.inc"
 #include "lumo/display/select_viewer_members.inc"
+#include "lumo/display/show_select_picture_members.inc"
 
   //------------------------------------------------------------------
   // Internal helpers.
