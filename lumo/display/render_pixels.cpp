@@ -137,6 +137,38 @@ void pack_channels(const T *const planes[3], const unsigned int channels, const 
   else pack_for_screen<3>(planes, ws, hs, target, f);
 }
 
+// The smallest and the largest value, as min_max finds them (NaNs skipped unless the first value
+// is one), but vectorisable and on all threads: every share starts from the first value, and the
+// shares meet in their order. A zero found is stored as +0 whatever its sign, so that no thread
+// count can change the stored range.
+template<typename T>
+void value_range(const Lumo<T> &img, float &min, float &max) {
+  const T *const data = img._data;
+  const std::uint64_t n = img.size();
+  constexpr std::uint64_t grain = 1 << 14;
+  const std::uint64_t chunks = (n + grain - 1) / grain;
+  std::vector<T> lows(chunks), highs(chunks);
+  parallel_ranges(chunks, is_parallel_pass(n * sizeof(T)), [&](const std::uint64_t begin, const std::uint64_t end) {
+    for (std::uint64_t c = begin; c < end; ++c) {
+      T lo = data[0], hi = data[0];
+      for (const T *p = data + c * grain, *const pe = data + std::min(n, (c + 1) * grain); p < pe; ++p) {
+        const T v = *p;
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
+      }
+      lows[c] = lo;
+      highs[c] = hi;
+    }
+  });
+  T lo = lows[0], hi = highs[0];
+  for (std::uint64_t c = 1; c < chunks; ++c) {
+    lo = lows[c] < lo ? lows[c] : lo;
+    hi = highs[c] > hi ? highs[c] : hi;
+  }
+  min = lo == 0 ? 0.0f : value_cast<float>(lo);
+  max = hi == 0 ? 0.0f : value_cast<float>(hi);
+}
+
 // The window's kept value range for this picture, by mode and pixel type; true when the value
 // bytes are the raw values.
 template<typename T>
@@ -154,9 +186,7 @@ bool update_range(const Lumo<T> &img, const render_target &target) {
     return false;
   }
   if (mode == 1 || mode == 3 || min > max) {
-    float M;
-    min = (float)img.min_max(M);
-    max = M;
+    value_range(img, min, max);
   }
   return false;
 }

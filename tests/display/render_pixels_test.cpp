@@ -304,4 +304,24 @@ TEST(RenderPixels, SameBytesForEveryThreadCount) {
   });
 }
 
+TEST(RenderPixels, RangeIsTheImageExtremaOnEveryThreadCount) {
+  Lumo<float> img = lumo_test::varied<float>(700, 500, 1, 3);
+  img[123457] = NAN;  // skipped, as min_max skips it
+  img[999999] = -4000;
+  img[5] = 5000;
+  lumo_test::parallel_settings settings;
+  settings.each([&] {
+    fake_window win(64, 48, 1);
+    win.render(img);
+    EXPECT_EQ(win.min, -4000);
+    EXPECT_EQ(win.max, 5000);
+  });
+  // A first value that is not a number leaves the range undefined, as min_max does.
+  img[0] = NAN;
+  fake_window win(64, 48, 1);
+  win.render(img);
+  EXPECT_TRUE(std::isnan(win.min));
+  EXPECT_TRUE(std::isnan(win.max));
+}
+
 }  // namespace
