@@ -120,7 +120,7 @@ std::vector<unsigned int> packed(unsigned int channels, unsigned int depth, bool
                                  unsigned int Q, unsigned int S, std::vector<unsigned int> *colormaps = nullptr) {
   Lumo<unsigned char> img(1, 1, 1, channels);
   const unsigned int v[3] = {P, Q, S};
-  for (unsigned int k = 0; k < channels; ++k) img[k] = (unsigned char)v[k];
+  for (unsigned int k = 0; k < channels; ++k) img[k] = (unsigned char)(k < 3 ? v[k] : 99);
   fake_window win(1, 1, 0, depth, byte_order);
   lumo::render_into(img, true, win.target);
   if (colormaps) *colormaps = win.colormaps;
