@@ -4,6 +4,10 @@
 #include <type_traits>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "lumo/display/render_detail.h"
 
 namespace lumo_library {
@@ -58,10 +62,48 @@ template<bool byte_order> struct pack32 {
   }
 };
 
+#ifdef __SSE2__
+// Raw bytes into four-byte pixels, 16 at a time by byte interleaving: S, Q, P, 0 in memory, or
+// 0, P, Q, S. Returns the pixels done; the caller packs the rest one by one.
+template<unsigned int C, bool byte_order>
+unsigned int pack_bytes32(const unsigned char *const c0, const unsigned char *const c1,
+                          const unsigned char *const c2, const unsigned int n, std::uint32_t *const out) {
+  const __m128i zero = _mm_setzero_si128();
+  unsigned int x = 0;
+  for (; x + 16 <= n; x += 16) {
+    const __m128i P = _mm_loadu_si128((const __m128i *)(c0 + x));
+    const __m128i Q = C == 1 ? P : _mm_loadu_si128((const __m128i *)(c1 + x));
+    const __m128i S = C == 1 ? P : _mm_loadu_si128((const __m128i *)(c2 + x));
+    const __m128i a_lo = byte_order ? _mm_unpacklo_epi8(zero, P) : _mm_unpacklo_epi8(S, Q);
+    const __m128i a_hi = byte_order ? _mm_unpackhi_epi8(zero, P) : _mm_unpackhi_epi8(S, Q);
+    const __m128i b_lo = byte_order ? _mm_unpacklo_epi8(Q, S) : _mm_unpacklo_epi8(P, zero);
+    const __m128i b_hi = byte_order ? _mm_unpackhi_epi8(Q, S) : _mm_unpackhi_epi8(P, zero);
+    _mm_storeu_si128((__m128i *)(out + x), _mm_unpacklo_epi16(a_lo, b_lo));
+    _mm_storeu_si128((__m128i *)(out + x + 4), _mm_unpackhi_epi16(a_lo, b_lo));
+    _mm_storeu_si128((__m128i *)(out + x + 8), _mm_unpacklo_epi16(a_hi, b_hi));
+    _mm_storeu_si128((__m128i *)(out + x + 12), _mm_unpackhi_epi16(a_hi, b_hi));
+  }
+  return x;
+}
+#endif
+
 // One destination row: columns from the source row through xmap (null: the same columns).
 template<unsigned int C, typename T, typename F, typename K>
 void pack_row(const T *const c0, const T *const c1, const T *const c2, const unsigned int *const xmap,
               const unsigned int n, typename K::pixel *const out, const F &f, const K &pack) {
+#ifdef __SSE2__
+  // The common case of byte pictures shown as they are on 24- and 32-bit screens.
+  if constexpr (std::is_same<T, unsigned char>::value && std::is_same<F, raw_bytes<unsigned char>>::value &&
+                (C == 1 || C == 3) &&
+                (std::is_same<K, pack32<false>>::value || std::is_same<K, pack32<true>>::value)) {
+    if (!xmap) {
+      const unsigned int done = pack_bytes32<C, std::is_same<K, pack32<true>>::value>(c0, c1, c2, n, out);
+      for (unsigned int x = done; x < n; ++x)
+        out[x] = C == 1 ? pack(c0[x], c0[x], c0[x]) : pack(c0[x], c1[x], c2[x]);
+      return;
+    }
+  }
+#endif
   if (xmap) {
     for (unsigned int x = 0; x < n; ++x) {
       const unsigned int i = xmap[x];

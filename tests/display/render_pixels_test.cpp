@@ -158,6 +158,29 @@ TEST(RenderPixels, PacksEveryScreenFormat) {
   }
 }
 
+TEST(RenderPixels, WideRowsPackAsSinglePixels) {
+  // Rows long enough for the packing of many pixels at once, and tails of every length.
+  for (const unsigned int depth : {8u, 16u, 32u})
+    for (const bool byte_order : {false, true})
+      for (const unsigned int channels : {1u, 2u, 3u, 4u})
+        for (const unsigned int w : {1u, 15u, 16u, 17u, 53u}) {
+          SCOPED_TRACE(::testing::Message() << "depth " << depth << ", MSB first " << byte_order << ", " << channels
+                                            << " channels, width " << w);
+          const Lumo<unsigned char> img = lumo_test::varied<unsigned char>(w, 3, 1, channels, w + channels);
+          fake_window win(w, 3, 0, depth, byte_order);
+          lumo::render_into(img, true, win.target);
+          const unsigned int bytes = lumo::pixel_bytes(depth);
+          for (unsigned int i = 0; i < w * 3; ++i) {
+            const unsigned int P = img[i], Q = channels > 1 ? img[w * 3 + i] : P,
+                               S = channels > 2 ? img[2 * w * 3 + i] : channels == 2 ? 0 : P;
+            const std::vector<unsigned int> one = packed(std::min(channels, 3u), depth, byte_order, P, Q, S);
+            ASSERT_EQ(std::vector<unsigned int>(win.buffer.begin() + i * bytes, win.buffer.begin() + (i + 1) * bytes),
+                      one)
+                << "pixel " << i;
+          }
+        }
+}
+
 TEST(RenderPixels, GreyIsPackedAlikeInEveryMode) {
   for (unsigned int mode = 0; mode < 4; ++mode) {
     SCOPED_TRACE(mode);
