@@ -77,13 +77,13 @@ bool substitute_window(context &c, const char *content) {
     else if (is("t")) {
       if (disp.title) c.out.append(disp.title);
     } else if (is("x") || is("y")) {
-      append_format(c.out, "%d", is("x") ? disp.mouse_x : disp.mouse_y);
+      append_format(c.out, "%d", is("x") ? disp.mouse_x.load() : disp.mouse_y.load());
       if (is_flushed) disp.mouse_x = disp.mouse_y = -1;
     } else if (is("b")) {
       append_format(c.out, "%d", (int)disp.button);
       if (is_flushed) disp.button = 0;
     } else if (is("o")) {
-      append_format(c.out, "%d", disp.wheel);
+      append_format(c.out, "%d", disp.wheel.load());
       if (is_flushed) disp.wheel = 0;
     } else if (is("k")) {
       append_format(c.out, "%u", disp.keys ? disp.keys[0] : 0U);

@@ -1,6 +1,10 @@
 # Units of lumo/display (paths relative to this file).
 target_sources(lumo PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/display.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_operations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/events.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/keys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/screen_colormap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/graph_picture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/graph_view.cpp
   ${CMAKE_CURRENT_LIST_DIR}/object3d_pose.cpp
