@@ -66,7 +66,7 @@ void handle_button(LumoDisplay &disp, const XButtonEvent &event, bool is_press) 
 lumo::key_code keysym_of(XKeyEvent &event) {
   char text[1] = {0};
   KeySym keysym = 0;
-  XLookupString(&event, text, 0, &keysym, nullptr);
+  XLookupString(&event, text, 1, &keysym, nullptr);
   return (lumo::key_code)keysym;
 }
 

@@ -212,9 +212,10 @@ LumoDisplay &LumoDisplay::_assign(unsigned int dimw, unsigned int dimh, const ch
   if (is_fullscreen) XGrabKeyboard(dpy, window, True, GrabModeAsync, GrabModeAsync, CurrentTime);
 
   info.windows[info.window_count++] = this;
-  if (is_closed)
+  if (is_closed) {
     window_x = window_y = -2147483647 - 1;
-  else
+    XFlush(dpy);
+  } else
     _map_window();
   return *this;
 }
@@ -306,6 +307,9 @@ void LumoDisplay::_paint(bool expose_event) {
     XSendEvent(dpy, window, False, 0, &event);
   } else
     XPutImage(dpy, window, DefaultGC(dpy, DefaultScreen(dpy)), image, 0, 0, 0, 0, width, height);
+  // Sent now rather than at the events thread's next pass, so a caller's picture is on the screen
+  // when paint returns.
+  XFlush(dpy);
 }
 
 void LumoDisplay::_init_fullscreen() {

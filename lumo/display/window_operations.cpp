@@ -36,6 +36,7 @@ LumoDisplay &LumoDisplay::move(int x, int y) {
     show();
     lumo::mutex_guard lock(15);
     XMoveWindow(X11_attr().display, (Window)window, x, y);
+    XFlush(X11_attr().display);
     window_x = x;
     window_y = y;
   }
@@ -83,6 +84,7 @@ LumoDisplay &LumoDisplay::set_title(const char *format, ...) {
   title = copy;
   lumo::mutex_guard lock(15);
   XStoreName(X11_attr().display, (Window)window, title);
+  XFlush(X11_attr().display);
   return *this;
 }
 
@@ -90,6 +92,7 @@ LumoDisplay &LumoDisplay::show_mouse() {
   if (is_empty()) return *this;
   lumo::mutex_guard lock(15);
   XUndefineCursor(X11_attr().display, (Window)window);
+  XFlush(X11_attr().display);
   return *this;
 }
 
@@ -104,6 +107,7 @@ LumoDisplay &LumoDisplay::hide_mouse() {
   const Cursor cursor = XCreatePixmapCursor(dpy, bitmap, bitmap, &black, &black, 0, 0);
   XFreePixmap(dpy, bitmap);
   XDefineCursor(dpy, (Window)window, cursor);
+  XFlush(dpy);
   return *this;
 }
 

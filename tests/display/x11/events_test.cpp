@@ -56,8 +56,13 @@ TEST_F(Events24, CloseRequestUnmapsMarksClosedAndEndsAWait) {
 TEST_F(Events24, PointerPositionOverTheImageAreaOnly) {
   LumoDisplay disp;
   disp.assign(100, 80);
+  // Entering sets the position and wakes nobody; moving inside is an event.
+  disp.is_event = false;
   ASSERT_TRUE(lumo_test::move_mouse_in(disp, 30, 20));
   EXPECT_TRUE(eventually([&] { return disp.mouse_x == 30 && disp.mouse_y == 20; }));
+  EXPECT_FALSE(disp.is_event);
+  ASSERT_TRUE(lumo_test::move_mouse_in(disp, 31, 22));
+  EXPECT_TRUE(eventually([&] { return disp.mouse_x == 31 && disp.mouse_y == 22; }));
   EXPECT_TRUE(disp.is_event);
   // Leaving the window.
   disp.is_event = false;
@@ -142,7 +147,7 @@ TEST_F(Events24, KeysReachTheFlagsAndHistories) {
 
   // With Shift held, the upper-case keysym: recorded, but the flag of A stays false.
   ASSERT_TRUE(lumo_test::key("shift+a"));
-  EXPECT_TRUE(eventually([&] { return disp.released_keys[0] == 0x41U || disp.released_keys[0] == keys::SHIFTLEFT; }));
+  EXPECT_TRUE(eventually([&] { return disp.keys[0] == 0 && !disp.is_key("SHIFTLEFT"); }));
   bool is_upper_seen = false;
   for (unsigned int i = 0; i < 128; ++i) is_upper_seen |= disp.keys[i] == 0x41U;
   EXPECT_TRUE(is_upper_seen);
