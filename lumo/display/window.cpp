@@ -93,6 +93,37 @@ bool open_connection(X11_info &info, unsigned int &depth) {
 
 }  // namespace
 
+namespace {
+// The X11 side of closing: out of the table, the disp.window, its disp.image and disp.colormap destroyed.
+void close_window(LumoDisplay &disp) {
+  X11_info &info = X11_attr();
+  held_mutex x11(15);
+  Display *const dpy = info.display;
+
+  unsigned int i = 0;
+  while (i < info.window_count && info.windows[i] != &disp) ++i;
+  if (i < info.window_count) {
+    for (unsigned int j = i + 1; j < info.window_count; ++j) info.windows[j - 1] = info.windows[j];
+    info.windows[--info.window_count] = nullptr;
+  }
+
+  if (disp.is_fullscreen && !disp.is_closed) {
+    XUngrabKeyboard(dpy, CurrentTime);
+    if (disp.background_window) XDestroyWindow(dpy, disp.background_window);
+    disp.background_window = 0;
+    disp.is_fullscreen = false;
+  }
+  XDestroyWindow(dpy, disp.window);
+  disp.window = 0;
+  XDestroyImage(disp.image);  // frees the pixel buffer too
+  disp.image = nullptr;
+  disp.data = nullptr;
+  if (info.screen_depth == 8 && disp.colormap) XFreeColormap(dpy, disp.colormap);
+  disp.colormap = 0;
+  XSync(dpy, False);
+}
+}  // namespace
+
 //----------------------------------------------------------------------
 // Construction and destruction.
 //----------------------------------------------------------------------
@@ -225,32 +256,8 @@ LumoDisplay &LumoDisplay::_assign(unsigned int dimw, unsigned int dimh, const ch
 //----------------------------------------------------------------------
 LumoDisplay &LumoDisplay::assign() {
   if (is_empty()) return flush();
-  X11_info &info = X11_attr();
-  held_mutex x11(15);
-  Display *const dpy = info.display;
-
-  unsigned int i = 0;
-  while (i < info.window_count && info.windows[i] != this) ++i;
-  if (i < info.window_count) {
-    for (unsigned int j = i + 1; j < info.window_count; ++j) info.windows[j - 1] = info.windows[j];
-    info.windows[--info.window_count] = nullptr;
-  }
-
-  if (is_fullscreen && !is_closed) {
-    XUngrabKeyboard(dpy, CurrentTime);
-    if (background_window) XDestroyWindow(dpy, background_window);
-    background_window = 0;
-    is_fullscreen = false;
-  }
-  XDestroyWindow(dpy, window);
-  window = 0;
-  XDestroyImage(image);  // frees the pixel buffer too
-  image = nullptr;
-  data = nullptr;
-  if (info.screen_depth == 8 && colormap) XFreeColormap(dpy, colormap);
-  colormap = 0;
-  XSync(dpy, False);
-
+  // A display given a size without a window of its own (never opened) has nothing on the server.
+  if (window) close_window(*this);
   delete[] title;
   title = nullptr;
   width = height = normalization = 0;
@@ -261,6 +268,8 @@ LumoDisplay &LumoDisplay::assign() {
   min = max = 0;
   return flush();
 }
+
+
 
 //----------------------------------------------------------------------
 // Mapping, repaint and the fullscreen background (the caller holds mutex 15).

@@ -63,6 +63,20 @@ TEST(ScreenDepths, SixteenBitWindowsHoldTwoBytesAPixel) {
   EXPECT_EQ(shown(5, 5, 0, 0), 255);
   EXPECT_EQ(shown(5, 5, 0, 1), 0);
   EXPECT_EQ(shown(5, 5, 0, 2), 0);
+  // The capture reads each channel by its own mask: full red, where fixed shifts of 16, 8 and 0
+  // would give red 0 and green 248.
+  Lumo<float> shot;
+  LumoDisplay::screenshot(5, 5, 5, 5, shot);
+  EXPECT_EQ(lumo_test::values_of(shot), (std::vector<float>{255, 0, 0}));
+  // Mixed: 5-6-5 fields (16, 32, 8) of (31, 63, 31).
+  for (unsigned int i = 0; i < 32 * 16; ++i) {
+    const unsigned int v = (16U << 11) | (32U << 5) | 8U;
+    p[2 * i] = (unsigned char)v;
+    p[2 * i + 1] = (unsigned char)(v >> 8);
+  }
+  disp.paint(false);
+  LumoDisplay::screenshot(0, 0, 0, 0, shot);
+  EXPECT_EQ(lumo_test::values_of(shot), (std::vector<float>{132, 130, 66}));
 }
 
 // An 8-bit window has a colormap of its own, the 3-3-2 colour cube until something is rendered.
