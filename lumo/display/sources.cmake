@@ -16,5 +16,7 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/select_view3d.cpp
   ${CMAKE_CURRENT_LIST_DIR}/packing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/render_pixels.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/render.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/show.cpp
   ${CMAKE_CURRENT_LIST_DIR}/show_select_picture.cpp
 )

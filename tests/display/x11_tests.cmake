@@ -46,3 +46,6 @@ lumo_add_x11_test_program(lumo_display_no_display_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/x11/no_display_test.cpp)
 lumo_add_x11_test_program(lumo_display_depth_tests DEPTHS 24 16 8 15 30
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/x11/depths_test.cpp)
+lumo_add_x11_test_program(lumo_display_show_tests DEPTHS 24 16 8
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/x11/show_test.cpp ${CMAKE_CURRENT_LIST_DIR}/x11/show_depth16_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/x11/show_depth8_test.cpp)
