@@ -187,7 +187,7 @@ TEST(FilterCatalogue, FoldersFiltersAndDeclarationsRead) {
   }
   EXPECT_EQ(folders, (std::set<std::string>{"Colors", "Geometry", "Details", "Contours", "Alpha and Layers", "Blur",
                                           "Sharpen", "Denoise", "Edges", "Frequency", "Patterns", "Text",
-                                          "Morphology", "Segmentation", "Repair"}));
+                                          "Morphology", "Segmentation", "Repair", "3D"}));
 }
 
 TEST(FilterCatalogue, EveryFilterRunsWithItsDefaultsOnEveryKindOfLayer) {
