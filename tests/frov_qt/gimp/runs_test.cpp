@@ -115,6 +115,12 @@ class GimpRuns : public testing::Test {
             {"fv_inpaint_mask_layer",
              withLayer("(frov-call img 1 1 0 \"+fill x==5&&y==3?255:0 fill[0] x==5&&y==3?200:i "
                        "fv_inpaint_mask_layer 1\") (frov-report \"[pixel]\" (frov-pixel l 5 3))")},
+            // The 3D filters, each once, in place, on a layer made half white first: a step
+            // down its middle that the relief lights and the contour line follows.
+            {"fv_relief", withLayer("(frov-call img 1 1 0 \"fill x<5?i:255 fv_relief 16,180,45\") "
+                                    "(frov-report \"[pixel]\" (frov-pixel l 4 3) \" \" (frov-pixel l 1 3))")},
+            {"fv_contour_lines", withLayer("(frov-call img 1 1 0 \"fill x<5?i:255 fv_contour_lines 1,255,0,0,1\") "
+                                           "(frov-report \"[pixel]\" (frov-pixel l 4 3) \" \" (frov-pixel l 3 3))")},
         },
         Settings);
   }
@@ -216,6 +222,22 @@ TEST_F(GimpRuns, TheRepairFiltersOfTheCatalogueRun) {
       {"fv_inpaint_transparent", "[pixel] 10,20,30,255"},
       {"fv_inpaint_color_key", "[pixel] 10,20,30"},
       {"fv_inpaint_mask_layer", "[pixel] 10,20,30"},
+  };
+  for (const auto &c : cases) {
+    const std::string o = session->output(c.name);
+    EXPECT_THAT(o, HasSubstr("[call] status=3 values=1")) << c.name;
+    EXPECT_THAT(o, HasSubstr(c.expected)) << c.name;
+  }
+}
+
+TEST_F(GimpRuns, TheThreeDFiltersOfTheCatalogueRun) {
+  const struct {
+    const char *name, *expected;
+  } cases[] = {
+      // The foot of the step faces the light from the left: brighter; the flat part keeps its colour.
+      {"fv_relief", "[pixel] 14,28,42 10,20,30"},
+      // The one level, halfway up the step, crosses it between columns 4 and 5.
+      {"fv_contour_lines", "[pixel] 255,0,0 10,20,30"},
   };
   for (const auto &c : cases) {
     const std::string o = session->output(c.name);
