@@ -109,6 +109,33 @@ TEST(Filters3d, ReliefOfPlanes) {
     };
     for (const filter_case &c : cases) expect_filter(c);
   }
+  // Layers of several tiles across or down are shaded as one surface.
+  const Lumo<float> wide = plane(530, 3, 3, 20, 0.4f, 0), tall = plane(3, 300, 2, 20, 0, 0.7f);
+  expect_filter({"fv_relief 60,180,45", {image_from(wide)}, {image_from(relit(wide, 60, 180, 45, 0.4, 0))}});
+  expect_filter({"fv_relief 30,90,45", {image_from(tall)}, {image_from(relit(tall, 30, 90, 45, 0, 0.7))}});
+  // A ridge lying on the border of two tiles is shaded as the same ridge inside one tile.
+  for (const bool is_down : {false, true}) {
+    const auto ridge = [is_down](unsigned int length, int at) {
+      Lumo<float> img(is_down ? 3 : length, is_down ? length : 3, 1, 1);
+      for (int y = 0; y < (int)img._height; ++y)
+        for (int x = 0; x < (int)img._width; ++x) img(x, y) = (float)(100 + 3 * std::abs((is_down ? y : x) - at));
+      return img;
+    };
+    const Lumo<float> across = ridge(300, 256), inside = ridge(40, 20);
+    const char *const line = is_down ? "v - fv_relief 30,60,40" : "v - fv_relief 30,200,40";
+    const line_result a = run_line(line, {image_from(across)}), b = run_line(line, {image_from(inside)});
+    ASSERT_FALSE(a.is_error || b.is_error) << a.error << b.error;
+    for (int k = -10; k <= 10; ++k)
+      for (int j = 0; j < 3; ++j) {
+        const float va = is_down ? a.images[0](j, 256 + k) : a.images[0](256 + k, j),
+                    vb = is_down ? b.images[0](j, 20 + k) : b.images[0](20 + k, j);
+        EXPECT_EQ(va, vb) << (is_down ? "down" : "across") << " at " << k << "," << j;
+      }
+    // The two sides of the ridge are lit differently.
+    const float before = is_down ? a.images[0](1, 250) / across(1, 250) : a.images[0](250, 1) / across(250, 1),
+                after = is_down ? a.images[0](1, 262) / across(1, 262) : a.images[0](262, 1) / across(262, 1);
+    EXPECT_GT(std::fabs(before - after), 0.05f);
+  }
   // A slope facing the light is brighter than one turned away from it.
   const Lumo<float> ramp = plane(8, 6, 3, 60, 7, 0);
   const line_result towards = run_line("v - fv_relief 16,180,45", {image_from(ramp)}),
