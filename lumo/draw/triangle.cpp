@@ -40,9 +40,23 @@ auto Lumo<T>::_draw_triangle(int x0, int y0, int x1, int y1, int x2, int y2, con
   const float b = std::max(std::min(brightness, 2.0f), 0.0f);
   const float nopacity = std::fabs(opacity), copacity = 1 - std::max(opacity, 0.0f);
   const std::uint64_t whd = (std::uint64_t)_width * _height * _depth;
-  bool is_negative = false;
+  // Opaque triangles of few channels store the same value all along each span: it is worked out
+  // once per triangle, as the span would, and the spans are filled here without a call each (most
+  // faces of a fine mesh are a few pixels wide).
+  constexpr unsigned int few_channels = 4;
+  static const float maxval = lumo::draw::max_value<T, tc>();
+  const bool is_plain_fill = opacity >= 1 && _spectrum <= few_channels;
+  T plain[few_channels];
+  if (is_plain_fill)
+    for (unsigned int c = 0; c < _spectrum; ++c) {
+      const float v = (float)color[c];
+      plain[c] = lumo::value_cast<T>(b == 1 ? v : b < 1 ? v * b : (2 - b) * v + (b - 1) * maxval);
+    }
+  bool is_negative = false, has_orientation = false;
   lumo::draw::walk_triangle(p, _height, [&](std::int64_t y, const tri_side<0, 0> &lng, const tri_side<0, 0> &sht) {
-    if (y == std::max<std::int64_t>(p[0].y, 0)) {
+    // On the first row drawn, which a row window may place below the first row walked.
+    if (!has_orientation) {
+      has_orientation = true;
       // Orientation of the sorted vertices, in 128 bits: which side is each row's first end.
       const lumo::draw::wide_int o = (lumo::draw::wide_int)(p[1].x - p[0].x) * (p[2].y - p[0].y) -
                                      (lumo::draw::wide_int)(p[2].x - p[0].x) * (p[1].y - p[0].y);
@@ -50,6 +64,13 @@ auto Lumo<T>::_draw_triangle(int x0, int y0, int x1, int y1, int x2, int y2, con
     }
     const std::int64_t a = is_negative ? sht.x : lng.x, e = is_negative ? lng.x : sht.x;
     if (a > e || e < 0 || a >= (std::int64_t)_width) return;
+    if (is_plain_fill) {
+      const std::int64_t first = std::max<std::int64_t>(a, 0), last = std::min<std::int64_t>(e, (std::int64_t)_width - 1);
+      T *q = _data + (std::uint64_t)first + (std::uint64_t)_width * (std::uint64_t)y;
+      for (unsigned int c = 0; c < _spectrum; ++c, q += whd)
+        for (std::int64_t i = 0; i <= last - first; ++i) q[i] = plain[c];
+      return;
+    }
     _draw_scanline(lumo::draw::clamp_int(a), lumo::draw::clamp_int(e), (int)y, color, opacity, b, nopacity,
                    copacity, whd);
   });

@@ -89,9 +89,35 @@ template<unsigned int NI, unsigned int NF> struct tri_side {
   }
 };
 
+// The rows the calling thread's triangles may draw, first to last: all of them unless a band of a
+// canvas shared out between threads is set by a row_band. Rows outside are walked but not drawn,
+// so the rows inside get the values the whole walk gives them.
+struct row_window {
+  std::int64_t first = 0, last = std::numeric_limits<std::int64_t>::max();
+};
+inline row_window &thread_row_window() {
+  static thread_local row_window window;
+  return window;
+}
+// Restricts this thread's triangles to rows first..last while it lives.
+class row_band {
+ public:
+  row_band(const std::int64_t first, const std::int64_t last) : _saved(thread_row_window()) {
+    thread_row_window().first = first;
+    thread_row_window().last = last;
+  }
+  ~row_band() { thread_row_window() = _saved; }
+  row_band(const row_band &) = delete;
+  row_band &operator=(const row_band &) = delete;
+
+ private:
+  row_window _saved;
+};
+
 // Sorts the vertices by y with the family's three exchanges (strict comparisons only), then walks
-// rows max(y0, 0) .. min(y2, H - 1), calling row(y, long_side, short_side). Coordinates are taken
-// in 64 bits and the clipped starts formed in 128, so no input overflows.
+// rows max(y0, 0) .. min(y2, H - 1), calling row(y, long_side, short_side) for those inside the
+// thread's row window. Coordinates are taken in 64 bits and the clipped starts formed in 128, so
+// no input overflows.
 template<unsigned int NI, unsigned int NF, typename F>
 void walk_triangle(tri_vertex<NI, NF> p[3], const std::int64_t H, F &&row) {
   if (p[0].y > p[1].y) std::swap(p[0], p[1]);
@@ -99,7 +125,10 @@ void walk_triangle(tri_vertex<NI, NF> p[3], const std::int64_t H, F &&row) {
   if (p[1].y > p[2].y) std::swap(p[1], p[2]);
   const tri_vertex<NI, NF> &P0 = p[0], &P1 = p[1], &P2 = p[2];
   if (P0.y >= H || P2.y < 0) return;
-  const std::int64_t ystart = std::max<std::int64_t>(P0.y, 0), yend = std::min<std::int64_t>(P2.y, H - 1);
+  const row_window &window = thread_row_window();
+  const std::int64_t ystart = std::max<std::int64_t>(P0.y, 0),
+                     yend = std::min(std::min<std::int64_t>(P2.y, H - 1), window.last);
+  if (yend < window.first || yend < ystart) return;
   tri_side<NI, NF> lng, sht;
   lng.follow(P0, P2, true, true);
   if (P0.y >= 0) lng.start_at(P0, true, true);
@@ -131,7 +160,7 @@ void walk_triangle(tri_vertex<NI, NF> p[3], const std::int64_t H, F &&row) {
         sht.follow(P1, P2, true, false);
       }
     }
-    row(y, (const tri_side<NI, NF> &)lng, (const tri_side<NI, NF> &)sht);
+    if (y >= window.first) row(y, (const tri_side<NI, NF> &)lng, (const tri_side<NI, NF> &)sht);
     lng.step();
     sht.step();
   }

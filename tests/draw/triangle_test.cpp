@@ -2,6 +2,11 @@
 #include "draw/drawing_support.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
+#include <random>
+
+#include "lumo/draw/triangle_detail.h"
 
 using namespace lumo_library;
 using namespace lumo_test;
@@ -300,5 +305,90 @@ TEST(DrawTriangle, ExtremeCoordinatesStayDefined) {
     img.draw_triangle(v[0], v[1], v[2], v[3], v[4], v[5], &c, 0.5f, 2.0f, NAN);
     img.draw_triangle(zb, v[0], v[1], 1e30f, v[2], v[3], 1e-30f, v[4], v[5], NAN, &c);
     img.draw_triangle(zb, v[0], v[1], 1, v[2], v[3], 2, v[4], v[5], 3, &c, 1e30f, -1e30f, 1);
+  }
+}
+
+namespace {
+bool same_bytes(const Lumo<float> &a, const Lumo<float> &b) {
+  return a.is_sameXYZC(b) && !std::memcmp(a.data(), b.data(), a.size() * sizeof(float));
+}
+}  // namespace
+
+// Every form of the family drawn band by band, each band restricted to its rows, gives the pixels
+// and depths of one whole pass: the rows a band skips are still walked, so its rows start from the
+// same side values, depths and levels. Triangles reach past the top and bottom, bands are as thin
+// as one row, and translucent triangles overlap so that a misplaced or repeated row shows.
+TEST(DrawTriangle, BandsOfRowsGiveTheWholePass) {
+  const unsigned int W = 37, H = 29;
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> xs(-12, 48), ys(-15, 43);
+  std::uniform_real_distribution<float> zs(1, 9), bs(0, 2);
+  Lumo<float> texture(9, 7, 1, 3), light(16, 16, 1, 3);
+  for (std::uint64_t k = 0; k < texture.size(); ++k) texture[k] = (float)(k * 37 % 251);
+  for (std::uint64_t k = 0; k < light.size(); ++k) light[k] = (float)(k % 23) / 11;
+  const float colour[3] = {200, 120, 40};
+  using form = std::function<void(Lumo<float> &, Lumo<float> &, const int (&)[6], const float (&)[3],
+                                  const float (&)[3], float)>;
+  const std::pair<const char *, form> forms[] = {
+      {"flat", [&](Lumo<float> &c, Lumo<float> &, const int (&p)[6], const float (&)[3], const float (&)[3],
+                   float o) { c.draw_triangle(p[0], p[1], p[2], p[3], p[4], p[5], colour, o); }},
+      {"flat with brightness",
+       [&](Lumo<float> &c, Lumo<float> &, const int (&p)[6], const float (&)[3], const float (&b)[3], float o) {
+         c._draw_triangle(p[0], p[1], p[2], p[3], p[4], p[5], colour, o, b[0]);
+       }},
+      {"depth-buffered",
+       [&](Lumo<float> &c, Lumo<float> &zb, const int (&p)[6], const float (&z)[3], const float (&b)[3], float o) {
+         c.draw_triangle(zb, p[0], p[1], z[0], p[2], p[3], z[1], p[4], p[5], z[2], colour, o, b[0]);
+       }},
+      {"Gouraud",
+       [&](Lumo<float> &c, Lumo<float> &, const int (&p)[6], const float (&)[3], const float (&b)[3], float o) {
+         c.draw_triangle(p[0], p[1], p[2], p[3], p[4], p[5], colour, b[0], b[1], b[2], o);
+       }},
+      {"depth-buffered Gouraud",
+       [&](Lumo<float> &c, Lumo<float> &zb, const int (&p)[6], const float (&z)[3], const float (&b)[3], float o) {
+         c.draw_triangle(zb, p[0], p[1], z[0], p[2], p[3], z[1], p[4], p[5], z[2], colour, b[0], b[1], b[2], o);
+       }},
+      {"textured",
+       [&](Lumo<float> &c, Lumo<float> &, const int (&p)[6], const float (&z)[3], const float (&b)[3], float o) {
+         c.draw_triangle(p[0], p[1], z[0], p[2], p[3], z[1], p[4], p[5], z[2], texture, 0, 0, 8, 1, 3, 6, o, b[0]);
+       }},
+      {"depth-buffered textured Gouraud",
+       [&](Lumo<float> &c, Lumo<float> &zb, const int (&p)[6], const float (&z)[3], const float (&b)[3], float o) {
+         c.draw_triangle(zb, p[0], p[1], z[0], p[2], p[3], z[1], p[4], p[5], z[2], texture, 0, 0, 8, 1, 3, 6, b[0],
+                         b[1], b[2], o);
+       }},
+      {"light-textured",
+       [&](Lumo<float> &c, Lumo<float> &, const int (&p)[6], const float (&)[3], const float (&)[3], float o) {
+         c.draw_triangle(p[0], p[1], p[2], p[3], p[4], p[5], colour, light, 0, 0, 15, 3, 7, 15, o);
+       }},
+      {"depth-buffered light-textured",
+       [&](Lumo<float> &c, Lumo<float> &zb, const int (&p)[6], const float (&z)[3], const float (&)[3], float o) {
+         c.draw_triangle(zb, p[0], p[1], z[0], p[2], p[3], z[1], p[4], p[5], z[2], colour, light, 0, 0, 15, 3, 7, 15,
+                         o);
+       }},
+  };
+  for (const auto &f : forms) {
+    SCOPED_TRACE(f.first);
+    Lumo<float> whole(W, H, 1, 3, 10.0f), whole_depths(W, H, 1, 1, 0.0f);
+    std::vector<std::pair<Lumo<float>, Lumo<float>>> banded;
+    for (unsigned int rows : {1U, 2U, 5U, 13U}) banded.emplace_back(whole, whole_depths);
+    for (int t = 0; t < 40; ++t) {
+      const int p[6] = {xs(rng), ys(rng), xs(rng), ys(rng), xs(rng), ys(rng)};
+      const float z[3] = {zs(rng), zs(rng), zs(rng)}, b[3] = {bs(rng), bs(rng), bs(rng)};
+      const float opacity = t % 3 ? 0.5f : 1.0f;
+      f.second(whole, whole_depths, p, z, b, opacity);
+      unsigned int k = 0;
+      for (unsigned int rows : {1U, 2U, 5U, 13U}) {
+        auto &[canvas, depths] = banded[k++];
+        for (unsigned int first = 0; first < H; first += rows) {
+          const lumo::draw::row_band band(first, first + rows - 1);
+          f.second(canvas, depths, p, z, b, opacity);
+        }
+      }
+    }
+    for (const auto &[canvas, depths] : banded) {
+      EXPECT_TRUE(same_bytes(canvas, whole));
+      EXPECT_TRUE(same_bytes(depths, whole_depths));
+    }
   }
 }
