@@ -31,11 +31,10 @@ void draw_face(Lumo<T> &canvas, Lumo<float> &zbuffer, const unsigned int *const 
   float z[5], B[5];
   for (unsigned int c = 0; c < corners; ++c) {
     x[c] = x0[c]; y[c] = y0[c]; z[c] = z0[c]; tx[c] = tx0[c]; ty[c] = ty0[c];
-    const unsigned int v = primitive[c];
-    B[c] = type == 4 ? lightness(v) : type == 3 ? lightness(step) : 1.0f;
+    B[c] = type == 4 ? lightness(primitive[c]) : type == 3 ? lightness(step) : 1.0f;
     if (type == 5) {
-      lx[c] = (int)light_position(lightness(v, 0));
-      ly[c] = (int)light_position(lightness(v, 1));
+      lx[c] = (int)light_position(lightness(primitive[c], 0));
+      ly[c] = (int)light_position(lightness(primitive[c], 1));
     } else lx[c] = ly[c] = 0;
   }
   if (is_quadrangle) {

@@ -1,7 +1,11 @@
 // The drawing loop of the 3D renderer: each primitive's colour and opacity, points, sprites, segments, spheres, dots and wireframes.
+#include <atomic>
+#include <memory>
 #include <cmath>
+#include <vector>
 
 #include "lumo/draw/render3d_detail.h"
+#include "lumo/draw/triangle_detail.h"
 
 namespace lumo_library {
 namespace lumo {
@@ -40,6 +44,124 @@ inline unsigned int sprite_extent(const float v) {
   return e ? e : 1;
 }
 
+// A visible face as the drawing loop reads it: its corners on the canvas, their depths, its
+// colour and opacity, the rows it spans.
+template<typename tc> struct face_record {
+  int x[4], y[4];
+  float z[4];
+  unsigned int vertex[4];
+  const Lumo<tc> *color;
+  float opacity;
+  unsigned int size, first_row, last_row;
+};
+
+// Faces alone (sizes 3 and 4 under render types 2 to 5, colours of enough values, a z-buffer of
+// the canvas's size or none) are read first, all at once, then drawn in bands of rows shared out
+// between threads: each band draws every face in draw order, clipped to its rows, so every pixel
+// sees the same writes in the same order as in one pass. Returns false, having drawn nothing,
+// for any other object.
+template<typename T, typename tc, typename to>
+bool draw_faces(Lumo<T> &canvas, Lumo<float> &zbuffer, const Lumo<float> &vertices,
+                const LumoList<unsigned int> &primitives, const LumoList<tc> &colours, const to &opacities,
+                const scene &s, const render_arguments &args, const Lumo<float> &lightness,
+                const Lumo<float> &light_texture, const Lumo<tc> &default_color) {
+  const unsigned int S = canvas._spectrum, C = colours.size(), type = args.render_type, count = s.visible_count;
+  if (type < 2 || type > 5) return false;
+  if (zbuffer._data && (zbuffer._width != canvas._width || zbuffer._height != canvas._height)) return false;
+  const float zs = args.Z + s.depth_offset;
+  const float *const px = s.projected_vertices.data(0, 0), *const py = s.projected_vertices.data(0, 1);
+  const float *const vz = vertices.data(0, 2);
+  const std::int64_t H = canvas._height;
+  std::unique_ptr<face_record<tc>[]> faces(new face_record<tc>[count]);
+  std::atomic<bool> is_faces(true);
+  const bool is_parallel = !omp_in_parallel() && lumo::is_parallel(count > parallel_threshold);
+  lumo::parallel_ranges(count, is_parallel, [&](std::uint64_t begin, std::uint64_t end) {
+    Lumo<float> opacity_mask;
+    // The faces come in depth order, scattered in memory: each one's image, then its indices,
+    // asked for ahead.
+    const unsigned int *const visible = s.visible_primitives._data, *const order = s.draw_order._data;
+    constexpr std::uint64_t ahead = 16;
+    for (std::uint64_t k = begin; k < end && is_faces.load(std::memory_order_relaxed); ++k) {
+      if (k + 2 * ahead < end) __builtin_prefetch(&primitives[visible[order[k + 2 * ahead]]]);
+      if (k + ahead < end) __builtin_prefetch(primitives[visible[order[k + ahead]]]._data);
+      const unsigned int n = visible[order[k]];
+      const Lumo<unsigned int> &primitive = primitives[n];
+      const unsigned int size = (unsigned int)primitive.size();
+      const Lumo<tc> *color = &default_color;
+      if (n < C && !colours[n].is_empty()) color = &colours[n];
+      if ((size != 3 && size != 4) || (color->size() != S && color->_spectrum < S)) {
+        is_faces.store(false, std::memory_order_relaxed);
+        return;
+      }
+      face_record<tc> &f = faces[k];
+      f.size = size;
+      f.color = color;
+      f.opacity = primitive_opacity<T>(opacities, n, opacity_mask);
+      std::int64_t ymin = std::numeric_limits<std::int64_t>::max(), ymax = std::numeric_limits<std::int64_t>::min();
+      for (unsigned int c = 0; c < 4; ++c) {
+        if (c < size) {
+          const unsigned int v = f.vertex[c] = primitive._data[c];
+          f.x[c] = screen_position(px[v]);
+          f.y[c] = screen_position(py[v]);
+          f.z[c] = vz[v] + zs;
+          ymin = std::min<std::int64_t>(ymin, f.y[c]);
+          ymax = std::max<std::int64_t>(ymax, f.y[c]);
+        } else {
+          f.x[c] = f.y[c] = 0;
+          f.vertex[c] = 0;
+          f.z[c] = 0;
+        }
+      }
+      // Rows outside the canvas mark a face that draws nothing: first row past last.
+      f.first_row = (unsigned int)std::max<std::int64_t>(ymin, 0);
+      f.last_row = ymax < 0 ? 0 : (unsigned int)std::min<std::int64_t>(ymax, H - 1);
+      if (ymax < 0 || ymin >= H) f.first_row = 1, f.last_row = 0;
+    }
+  });
+  if (!is_faces.load()) return false;
+
+  const auto draw = [&](const face_record<tc> &f, const unsigned int k) {
+    static const int no_texels[4] = {0, 0, 0, 0};
+    draw_face(canvas, zbuffer, f.vertex, f.size, k, f.x, f.y, f.z, no_texels, no_texels, *f.color, f.opacity, args,
+              lightness, light_texture);
+  };
+  // Bands of rows small enough for their pixels (and depths) to stay in a core's cache while
+  // their faces are drawn: the faces, in depth order, are scattered over the canvas. Each band
+  // lists the faces that reach it, in draw order.
+  const std::uint64_t row_bytes = (std::uint64_t)canvas._width * S * sizeof(T) +
+                                  (zbuffer._data ? (std::uint64_t)canvas._width * sizeof(float) : 0);
+  const std::uint64_t band_rows = std::max<std::uint64_t>(1, (256 << 10) / std::max<std::uint64_t>(row_bytes, 1));
+  const std::uint64_t bands = ((std::uint64_t)H + band_rows - 1) / band_rows;
+  if (bands < 2) {
+    for (unsigned int k = 0; k < count; ++k) draw(faces[k], k);
+    return true;
+  }
+  std::vector<std::uint64_t> band_start(bands + 1, 0);
+  for (unsigned int k = 0; k < count; ++k) {
+    const face_record<tc> &f = faces[k];
+    if (f.first_row <= f.last_row)
+      for (std::uint64_t b = f.first_row / band_rows; b <= f.last_row / band_rows; ++b) ++band_start[b + 1];
+  }
+  for (std::uint64_t b = 0; b < bands; ++b) band_start[b + 1] += band_start[b];
+  std::unique_ptr<unsigned int[]> band_faces(new unsigned int[band_start[bands]]);
+  {
+    std::vector<std::uint64_t> next(band_start.begin(), band_start.end() - 1);
+    for (unsigned int k = 0; k < count; ++k) {
+      const face_record<tc> &f = faces[k];
+      if (f.first_row <= f.last_row)
+        for (std::uint64_t b = f.first_row / band_rows; b <= f.last_row / band_rows; ++b) band_faces[next[b]++] = k;
+    }
+  }
+  lumo::parallel_chunks(bands, 1, is_parallel, [&](std::uint64_t begin, std::uint64_t end) {
+    for (std::uint64_t b = begin; b < end; ++b) {
+      const lumo::draw::row_band band((std::int64_t)(b * band_rows),
+                                      std::min<std::int64_t>((std::int64_t)((b + 1) * band_rows), H) - 1);
+      for (std::uint64_t i = band_start[b]; i < band_start[b + 1]; ++i) draw(faces[band_faces[i]], band_faces[i]);
+    }
+  });
+  return true;
+}
+
 }  // namespace
 
 template<typename T, typename tc, typename to>
@@ -54,6 +176,9 @@ void draw_primitives(Lumo<T> &canvas, Lumo<float> &zbuffer, const Lumo<float> &v
   const bool has_zbuffer = !zbuffer.is_empty();
   const float *const px = s.projected_vertices.data(0, 0), *const py = s.projected_vertices.data(0, 1);
   const float *const vz = vertices.data(0, 2);
+  if (draw_faces(canvas, zbuffer, vertices, primitives, colours, opacities, s, args, lightness, light_texture,
+                 default_color))
+    return;
   Lumo<float> opacity_mask;
   Lumo<tc> widened;
 
