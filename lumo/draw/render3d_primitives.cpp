@@ -156,7 +156,10 @@ bool draw_faces(Lumo<T> &canvas, Lumo<float> &zbuffer, const Lumo<float> &vertic
     for (std::uint64_t b = begin; b < end; ++b) {
       const lumo::draw::row_band band((std::int64_t)(b * band_rows),
                                       std::min<std::int64_t>((std::int64_t)((b + 1) * band_rows), H) - 1);
-      for (std::uint64_t i = band_start[b]; i < band_start[b + 1]; ++i) draw(faces[band_faces[i]], band_faces[i]);
+      for (std::uint64_t i = band_start[b]; i < band_start[b + 1]; ++i) {
+        if (i + 8 < band_start[b + 1]) __builtin_prefetch(&faces[band_faces[i + 8]]);
+        draw(faces[band_faces[i]], band_faces[i]);
+      }
     }
   });
   return true;

@@ -20,12 +20,14 @@ struct int_stepper {
   std::int64_t quotient = 0, remainder = 0, direction = 1, error = 0, extent = 0;
   int_stepper() {}
   int_stepper(const std::int64_t a, const std::int64_t b, const std::int64_t n) : direction(a < b ? 1 : -1), extent(n) {
-    const std::int64_t d = b - a;
-    if (n) {
+    const std::int64_t d = b - a, m = d < 0 ? -d : d;
+    // Small faces mostly move by less than one per step: no division then.
+    if (m < n) remainder = m;
+    else if (n) {
       quotient = d / n;
-      remainder = (d < 0 ? -d : d) % n;
+      remainder = m % n;
     } else {
-      remainder = d < 0 ? -d : d;
+      remainder = m;
     }
     error = n / 2;
   }
