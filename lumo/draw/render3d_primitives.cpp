@@ -127,22 +127,34 @@ bool draw_faces(Lumo<T> &canvas, Lumo<float> &zbuffer, const Lumo<float> &vertic
   };
   // Bands of rows small enough for their pixels (and depths) to stay in a core's cache while
   // their faces are drawn: the faces, in depth order, are scattered over the canvas. Each band
-  // lists the faces that reach it, in draw order.
+  // lists the faces that reach it, in draw order. Faces taller than a band are listed (and their
+  // upper rows walked) once per band they reach: bands are widened until the lists hold at most a
+  // few entries per face.
   const std::uint64_t row_bytes = (std::uint64_t)canvas._width * S * sizeof(T) +
                                   (zbuffer._data ? (std::uint64_t)canvas._width * sizeof(float) : 0);
-  const std::uint64_t band_rows = std::max<std::uint64_t>(1, (256 << 10) / std::max<std::uint64_t>(row_bytes, 1));
-  const std::uint64_t bands = ((std::uint64_t)H + band_rows - 1) / band_rows;
+  std::uint64_t band_rows = std::max<std::uint64_t>(1, (256 << 10) / std::max<std::uint64_t>(row_bytes, 1));
+  constexpr std::uint64_t most_bands = 256, entries_per_face = 4;
+  band_rows = std::max<std::uint64_t>(band_rows, ((std::uint64_t)H + most_bands - 1) / most_bands);
+  std::vector<std::uint64_t> band_start;
+  std::uint64_t bands = 0;
+  for (;;) {
+    bands = ((std::uint64_t)H + band_rows - 1) / band_rows;
+    // How many faces reach each band, from where faces start and stop, then where each list starts.
+    std::vector<std::int64_t> change(bands + 1, 0);
+    for (unsigned int k = 0; k < count; ++k) {
+      const face_record<tc> &f = faces[k];
+      if (f.first_row <= f.last_row) ++change[f.first_row / band_rows], --change[f.last_row / band_rows + 1];
+    }
+    band_start.assign(bands + 1, 0);
+    std::int64_t reaching = 0;
+    for (std::uint64_t b = 0; b < bands; ++b) band_start[b + 1] = band_start[b] + (std::uint64_t)(reaching += change[b]);
+    if (bands < 2 || band_start[bands] <= entries_per_face * (std::uint64_t)count) break;
+    band_rows *= 2;
+  }
   if (bands < 2) {
     for (unsigned int k = 0; k < count; ++k) draw(faces[k], k);
     return true;
   }
-  std::vector<std::uint64_t> band_start(bands + 1, 0);
-  for (unsigned int k = 0; k < count; ++k) {
-    const face_record<tc> &f = faces[k];
-    if (f.first_row <= f.last_row)
-      for (std::uint64_t b = f.first_row / band_rows; b <= f.last_row / band_rows; ++b) ++band_start[b + 1];
-  }
-  for (std::uint64_t b = 0; b < bands; ++b) band_start[b + 1] += band_start[b];
   std::unique_ptr<unsigned int[]> band_faces(new unsigned int[band_start[bands]]);
   {
     std::vector<std::uint64_t> next(band_start.begin(), band_start.end() - 1);

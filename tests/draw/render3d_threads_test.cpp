@@ -43,56 +43,60 @@ TEST(Render3dThreads, SamePixelsForEveryThreadCountAndMode) {
 // reaches it in draw order: on a wide canvas of several bands, thousands of overlapping translucent
 // triangles at distinct depths give the pixels of the triangle family's fills in depth order, on
 // every thread count, without and with a z-buffer (opaque faces nearest first, then translucent
-// ones farthest first).
+// ones farthest first). Short faces reach one or two bands; tall ones reach all of them, which
+// widens the bands.
 TEST(Render3dThreads, FacesDrawnInBandsKeepTheirDepthOrder) {
   const unsigned int W = 1500, H = 61, count = 5000;
-  std::mt19937 rng(11);
-  std::uniform_int_distribution<int> xs(-20, W + 20), ys(-30, H + 30), offsets(-40, 40);
-  object3d<float> o({});
-  o.vertices.assign(3 * count, 3);
-  std::vector<unsigned int> depth_rank(count);
-  for (unsigned int k = 0; k < count; ++k) depth_rank[k] = k;
-  std::shuffle(depth_rank.begin(), depth_rank.end(), rng);
-  for (unsigned int k = 0; k < count; ++k) {
-    const int x = xs(rng), y = ys(rng);
-    for (unsigned int c = 0; c < 3; ++c) {
-      o.vertices(3 * k + c, 0) = (float)(x + offsets(rng));
-      o.vertices(3 * k + c, 1) = (float)(y + offsets(rng) / 4);
-      o.vertices(3 * k + c, 2) = (float)depth_rank[k];
+  for (const int height : {10, 80}) {
+    SCOPED_TRACE("faces up to " + std::to_string(2 * height) + " rows tall");
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> xs(-20, W + 20), ys(-30, H + 30), dx(-40, 40), dy(-height, height);
+    object3d<float> o({});
+    o.vertices.assign(3 * count, 3);
+    std::vector<unsigned int> depth_rank(count);
+    for (unsigned int k = 0; k < count; ++k) depth_rank[k] = k;
+    std::shuffle(depth_rank.begin(), depth_rank.end(), rng);
+    for (unsigned int k = 0; k < count; ++k) {
+      const int x = xs(rng), y = ys(rng);
+      for (unsigned int c = 0; c < 3; ++c) {
+        o.vertices(3 * k + c, 0) = (float)(x + dx(rng));
+        o.vertices(3 * k + c, 1) = (float)(y + dy(rng));
+        o.vertices(3 * k + c, 2) = (float)depth_rank[k];
+      }
+      o.primitive({3 * k, 3 * k + 1, 3 * k + 2});
+      o.colour({(double)(k % 251), (double)(k * 7 % 253), (double)(k * 13 % 241)});
+      o.opacity(k % 3 ? 0.5f : 1.0f);
     }
-    o.primitive({3 * k, 3 * k + 1, 3 * k + 2});
-    o.colour({(double)(k % 251), (double)(k * 7 % 253), (double)(k * 13 % 241)});
-    o.opacity(k % 3 ? 0.5f : 1.0f);
+    // Faces by increasing depth.
+    std::vector<unsigned int> by_depth(count);
+    for (unsigned int k = 0; k < count; ++k) by_depth[depth_rank[k]] = k;
+    const auto fill = [&](Lumo<float> &canvas, Lumo<float> *zbuffer, unsigned int k) {
+      int x[3], y[3];
+      for (unsigned int c = 0; c < 3; ++c) x[c] = (int)o.vertices(3 * k + c, 0), y[c] = (int)o.vertices(3 * k + c, 1);
+      const float *const rgb = o.colours[k].data(), opacity = o.opacities[k][0];
+      // Parallel projection: depths are z + 100000 - the least z, which is 0.
+      const float z = (float)depth_rank[k] + 100000;
+      if (zbuffer) canvas.draw_triangle(*zbuffer, x[0], y[0], z, x[1], y[1], z, x[2], y[2], z, rgb, opacity, 1.0f);
+      else canvas.draw_triangle(x[0], y[0], x[1], y[1], x[2], y[2], rgb, opacity);
+    };
+    Lumo<float> painted(W, H, 1, 3, 30.0f), buffered(W, H, 1, 3, 30.0f), depths(W, H, 1, 1, 0.0f);
+    for (unsigned int r = count; r-- > 0;) fill(painted, nullptr, by_depth[r]);
+    for (unsigned int r = 0; r < count; ++r)
+      if (o.opacities[by_depth[r]][0] == 1) fill(buffered, &depths, by_depth[r]);
+    for (unsigned int r = count; r-- > 0;)
+      if (o.opacities[by_depth[r]][0] != 1) fill(buffered, &depths, by_depth[r]);
+    render_call c;
+    c.is_double_sided = true;
+    parallel_settings settings;
+    settings.each([&] {
+      Lumo<float> canvas(W, H, 1, 3, 30.0f), with_depths(W, H, 1, 3, 30.0f), zbuffer(W, H, 1, 1, 0.0f);
+      render(canvas, o, c);
+      EXPECT_TRUE(same_bytes(canvas, painted));
+      render(with_depths, zbuffer, o, c);
+      EXPECT_TRUE(same_bytes(with_depths, buffered));
+      EXPECT_TRUE(same_bytes(zbuffer, depths));
+    });
   }
-  // Faces by increasing depth.
-  std::vector<unsigned int> by_depth(count);
-  for (unsigned int k = 0; k < count; ++k) by_depth[depth_rank[k]] = k;
-  const auto fill = [&](Lumo<float> &canvas, Lumo<float> *zbuffer, unsigned int k) {
-    int x[3], y[3];
-    for (unsigned int c = 0; c < 3; ++c) x[c] = (int)o.vertices(3 * k + c, 0), y[c] = (int)o.vertices(3 * k + c, 1);
-    const float *const rgb = o.colours[k].data(), opacity = o.opacities[k][0];
-    // Parallel projection: depths are z + 100000 - the least z, which is 0.
-    const float z = (float)depth_rank[k] + 100000;
-    if (zbuffer) canvas.draw_triangle(*zbuffer, x[0], y[0], z, x[1], y[1], z, x[2], y[2], z, rgb, opacity, 1.0f);
-    else canvas.draw_triangle(x[0], y[0], x[1], y[1], x[2], y[2], rgb, opacity);
-  };
-  Lumo<float> painted(W, H, 1, 3, 30.0f), buffered(W, H, 1, 3, 30.0f), depths(W, H, 1, 1, 0.0f);
-  for (unsigned int r = count; r-- > 0;) fill(painted, nullptr, by_depth[r]);
-  for (unsigned int r = 0; r < count; ++r)
-    if (o.opacities[by_depth[r]][0] == 1) fill(buffered, &depths, by_depth[r]);
-  for (unsigned int r = count; r-- > 0;)
-    if (o.opacities[by_depth[r]][0] != 1) fill(buffered, &depths, by_depth[r]);
-  render_call c;
-  c.is_double_sided = true;
-  parallel_settings settings;
-  settings.each([&] {
-    Lumo<float> canvas(W, H, 1, 3, 30.0f), with_depths(W, H, 1, 3, 30.0f), zbuffer(W, H, 1, 1, 0.0f);
-    render(canvas, o, c);
-    EXPECT_TRUE(same_bytes(canvas, painted));
-    render(with_depths, zbuffer, o, c);
-    EXPECT_TRUE(same_bytes(with_depths, buffered));
-    EXPECT_TRUE(same_bytes(zbuffer, depths));
-  });
 }
 
 // Phong renders of different lights from several threads at once: each waits for the cached
