@@ -124,7 +124,8 @@ struct removed_at_exit {
 void BM_YuvWrite(benchmark::State &state) {
   const lumo_bench::threads_scope threads((int)state.range(0));
   const std::string p = path("out.yuv");
-  for (auto _ : state) yuv_frames()._save_yuv(nullptr, p.c_str(), 420, true);
+  const LumoList<unsigned char> &frames = yuv_frames();  // made before the clock starts
+  for (auto _ : state) frames._save_yuv(nullptr, p.c_str(), 420, true);
   LumoList<unsigned char> back;
   back._load_yuv(nullptr, p.c_str(), W, H, 420, 0, ~0U, 1, true);
   std::remove(p.c_str());
@@ -145,7 +146,8 @@ void BM_YuvRead(benchmark::State &state) {
 void BM_VideoWrite(benchmark::State &state) {
   const lumo_bench::threads_scope threads((int)state.range(0));
   const std::string p = path("out.mp4");
-  for (auto _ : state) video_frames().save_ffmpeg_external(p.c_str(), 25, nullptr, 2048);
+  const LumoList<unsigned char> &frames = video_frames();
+  for (auto _ : state) frames.save_ffmpeg_external(p.c_str(), 25, nullptr, 2048);
   LumoList<float> back;
   back.load_ffmpeg_external(p.c_str());
   std::remove(p.c_str());
@@ -163,7 +165,8 @@ void BM_VideoRead(benchmark::State &state) {
 void BM_PandoreWrite(benchmark::State &state) {
   const lumo_bench::threads_scope threads((int)state.range(0));
   const std::string p = path("out.pan");
-  for (auto _ : state) volume()._save_pandore(nullptr, p.c_str());
+  const Lumo<float> &v = volume();
+  for (auto _ : state) v._save_pandore(nullptr, p.c_str());
   Lumo<float> back;
   back._load_pandore(nullptr, p.c_str());
   std::remove(p.c_str());
@@ -188,6 +191,7 @@ void thread_args(benchmark::internal::Benchmark *b) {
 bool first_call(const std::string &name, double &ms) {
   if (name == "write/yuv") {
     const std::string p = path("cold.yuv");
+    yuv_frames();
     ms = lumo_bench::timed_ms([&] { yuv_frames()._save_yuv(nullptr, p.c_str(), 420, true); });
     LumoList<unsigned char> back;
     back._load_yuv(nullptr, p.c_str(), W, H, 420, 0, ~0U, 1, true);
@@ -202,6 +206,7 @@ bool first_call(const std::string &name, double &ms) {
   }
   if (name == "write/video") {
     const std::string p = path("cold.mp4");
+    video_frames();
     ms = lumo_bench::timed_ms([&] { video_frames().save_ffmpeg_external(p.c_str(), 25, nullptr, 2048); });
     LumoList<float> back;
     back.load_ffmpeg_external(p.c_str());
@@ -216,6 +221,7 @@ bool first_call(const std::string &name, double &ms) {
   }
   if (name == "write/pan") {
     const std::string p = path("cold.pan");
+    volume();
     ms = lumo_bench::timed_ms([&] { volume()._save_pandore(nullptr, p.c_str()); });
     Lumo<float> back;
     back._load_pandore(nullptr, p.c_str());
