@@ -2,6 +2,7 @@
 target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/window.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_operations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_resize.cpp
   ${CMAKE_CURRENT_LIST_DIR}/events.cpp
   ${CMAKE_CURRENT_LIST_DIR}/keys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screen_colormap.cpp
