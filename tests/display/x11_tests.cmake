@@ -49,3 +49,10 @@ lumo_add_x11_test_program(lumo_display_depth_tests DEPTHS 24 16 8 15 30
 lumo_add_x11_test_program(lumo_display_show_tests DEPTHS 24 16 8
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/x11/show_test.cpp ${CMAKE_CURRENT_LIST_DIR}/x11/show_depth16_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/x11/show_depth8_test.cpp)
+# The events thread against callers' threads, for the ThreadSanitizer build (scripts/test runs it
+# there directly, and it starts its own server).
+if(LUMO_TSAN)
+  add_executable(lumo_display_threads_tests ${CMAKE_CURRENT_LIST_DIR}/threads/display_threads_test.cpp)
+  target_link_libraries(lumo_display_threads_tests PRIVATE lumo PkgConfig::X11 GTest::gtest GTest::gtest_main)
+  target_include_directories(lumo_display_threads_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+endif()

@@ -73,9 +73,10 @@ inline int run_program(const std::vector<std::string> &args, std::string *output
 
 namespace detail {
 // A private server for a program run outside CTest, stopped at exit.
+// Never destroyed: the stop runs at exit, beside the library's events thread.
 inline std::vector<pid_t> &private_servers() {
-  static std::vector<pid_t> pids;
-  return pids;
+  static std::vector<pid_t> *const pids = new std::vector<pid_t>;
+  return *pids;
 }
 inline void stop_private_servers() {
   for (pid_t pid : private_servers()) {
