@@ -20,4 +20,7 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/render.cpp
   ${CMAKE_CURRENT_LIST_DIR}/show.cpp
   ${CMAKE_CURRENT_LIST_DIR}/show_select_picture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/viewer_keys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/select_viewer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/image_viewer.cpp
 )

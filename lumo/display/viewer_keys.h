@@ -144,7 +144,9 @@ void show_message(LumoDisplay &disp, const Lumo<unsigned char> &base, const char
 // Takes a resize of the window into the image area; true when there was one.
 bool acknowledge_resize(LumoDisplay &disp, session &state);
 
-// Blocks until the window has an event or is closed.
+// Starts a pass: what happens from here on wakes the next wait_for_event.
+void begin_pass(LumoDisplay &disp);
+// Blocks until the window has had an event since begin_pass, or is closed.
 void wait_for_event(LumoDisplay &disp);
 
 // Gives the window back: buttons (kept for the caller under end_on_any_key with the middle

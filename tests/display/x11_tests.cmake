@@ -56,3 +56,5 @@ if(LUMO_TSAN)
   target_link_libraries(lumo_display_threads_tests PRIVATE lumo PkgConfig::X11 GTest::gtest GTest::gtest_main)
   target_include_directories(lumo_display_threads_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 endif()
+lumo_add_x11_test_program(lumo_viewer_tests DEPTHS 24
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/x11/select_viewer_test.cpp ${CMAKE_CURRENT_LIST_DIR}/x11/image_viewer_test.cpp)
