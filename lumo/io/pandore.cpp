@@ -135,7 +135,8 @@ const Lumo<T> &Lumo<T>::_save_pandore(std::FILE *file, const char *filename, uns
       file, filename,
       [&](std::FILE *f) {
         if (lumo::fwrite(header, 36, f) != 36 || lumo::fwrite(dims, n, f) != n) failed();
-        if constexpr (kind == 0) {
+        if constexpr (kind == 0 || std::is_same<T, float>::value) {
+          // Bytes and floats are their own samples.
           if (lumo::fwrite(_data, count, f) != count) failed();
         } else {
           using S = typename std::conditional<kind == 1, std::int32_t, float>::type;
@@ -214,6 +215,14 @@ Lumo<T> &Lumo<T>::_load_pandore(std::FILE *file, const char *filename) {
   if (announced >> 62) truncated();
   const std::uint64_t count = (std::uint64_t)w * h * d * s, total = count * sample_size;
   if (lumo::codec::is_short(f, total)) truncated();
+  if (std::is_same<T, float>::value && sample == pandore_sample::float32 && lumo::codec::bytes_left(f) >= 0) {
+    // Floats of a regular file, whose length was checked: read in place.
+    Lumo<T> res(w, h, d, s);
+    if (std::fread(res._data, 4, count, f) != count) truncated();
+    in.close();
+    if (is_swapped) lumo::invert_endianness(res._data, count);
+    return res.move_to(*this);
+  }
   std::vector<unsigned char> raw;
   for (std::uint64_t done = 0; done < total;) {
     const std::uint64_t chunk = std::min<std::uint64_t>(total - done, (std::uint64_t)64 << 20);
