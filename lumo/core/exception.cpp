@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "lumo/core/utilities.h"
+#include "lumo/display/display.h"
 #include "lumo/io/paths.h"
 
 namespace lumo_library {
@@ -145,9 +146,18 @@ void LumoException::_assign(const char *class_name, bool can_open_window, const 
     std::fprintf(lumo::output(), "\n%s[Lumo] *** %s ***%s %s\n", lumo::t_red, class_name, lumo::t_normal, _message);
     std::fflush(lumo::output());
   }
-  // Even modes ask for a message window. No display window exists in this build, which is
-  // exactly the case of a display that cannot be opened: the request is dropped.
-  (void)can_open_window;
+  // Even modes show the message in a window. A failure there (no display, most often) must not
+  // replace the exception being built, and an exception raised while the window is built does
+  // not open a second one.
+  static thread_local bool is_in_dialog = false;
+  if (can_open_window && mode && !(mode % 2) && !is_in_dialog) {
+    is_in_dialog = true;
+    try {
+      lumo::dialog(class_name, _message, "Abort", nullptr, nullptr, nullptr, nullptr, nullptr, false);
+    } catch (const LumoException &) {
+    }
+    is_in_dialog = false;
+  }
   if (lumo::exception_mode() > 2) lumo::info();
 }
 

@@ -41,7 +41,8 @@ endfunction()
 lumo_add_x11_test_program(lumo_display_window_tests DEPTHS 24
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/x11/window_test.cpp ${CMAKE_CURRENT_LIST_DIR}/x11/keys_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/x11/events_test.cpp ${CMAKE_CURRENT_LIST_DIR}/x11/window_operations_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/x11/screenshot_test.cpp ${CMAKE_CURRENT_LIST_DIR}/x11/resize_test.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/x11/screenshot_test.cpp ${CMAKE_CURRENT_LIST_DIR}/x11/resize_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/x11/dialog_test.cpp)
 lumo_add_x11_test_program(lumo_display_no_display_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/x11/no_display_test.cpp)
 lumo_add_x11_test_program(lumo_display_depth_tests DEPTHS 24 16 8 15 30

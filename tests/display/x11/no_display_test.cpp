@@ -41,4 +41,19 @@ TEST(NoDisplay, QueriesAndOpeningsFailAndLeaveNoConnection) {
   LumoDisplay::wait(disp);
 }
 
+// In exception mode 2 the message window cannot open: the exception is thrown all the same.
+TEST(NoDisplay, ExceptionsInModeTwoAreThrownWithoutTheirWindow) {
+  lumo_test::no_display();
+  lumo_test::exception_mode_guard mode(2);
+  lumo_test::ConsoleCapture console;
+  std::string what;
+  try {
+    throw lumo_library::LumoArgumentException("Bad argument %d.", 3);
+  } catch (const lumo_library::LumoArgumentException &e) {
+    what = e.what();
+  }
+  EXPECT_EQ(what, "Bad argument 3.");
+  EXPECT_EQ(lumo::X11_attr().window_count, 0U);
+}
+
 }  // namespace
