@@ -30,14 +30,8 @@ template<typename T> std::string list_prefix(const LumoList<T> &list) {
 }
 }  // namespace
 
-template<typename T> Lumo<T> &Lumo<T>::_load_inr(std::FILE *, const char *filename, float *) {
-  unsupported(image_prefix(*this), "load_inr", filename, "INRIMAGE-4", true);
-}
 template<typename T> Lumo<T> &Lumo<T>::load_parrec(const char *filename, char, float) {
   unsupported(image_prefix(*this), "load_parrec", filename, "PAR/REC", true);
-}
-template<typename T> const Lumo<T> &Lumo<T>::_save_inr(std::FILE *, const char *filename, const float *) const {
-  unsupported(image_prefix(*this), "save_inr", filename, "INRIMAGE-4", false);
 }
 
 template<typename T> LumoList<T> &LumoList<T>::load_parrec(const char *filename) {
@@ -45,9 +39,7 @@ template<typename T> LumoList<T> &LumoList<T>::load_parrec(const char *filename)
 }
 
 #define LUMO_INSTANTIATE_SCIENTIFIC_(T) \
-  template Lumo<T> &Lumo<T>::_load_inr(std::FILE *, const char *, float *); \
   template Lumo<T> &Lumo<T>::load_parrec(const char *, char, float); \
-  template const Lumo<T> &Lumo<T>::_save_inr(std::FILE *, const char *, const float *) const; \
   template LumoList<T> &LumoList<T>::load_parrec(const char *);
 LUMO_FOR_EACH_PIXEL_TYPE(LUMO_INSTANTIATE_SCIENTIFIC_)
 #undef LUMO_INSTANTIATE_SCIENTIFIC_

@@ -31,6 +31,7 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/medcon.cpp
   ${CMAKE_CURRENT_LIST_DIR}/off.cpp
   ${CMAKE_CURRENT_LIST_DIR}/analyze.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/load_dispatch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/save_dispatch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/private_folder.cpp
