@@ -24,7 +24,6 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/external.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gif.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tiff_jpeg_exr.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/scientific.cpp
   ${CMAKE_CURRENT_LIST_DIR}/yuv.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pandore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/video.cpp
@@ -32,6 +31,7 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/off.cpp
   ${CMAKE_CURRENT_LIST_DIR}/analyze.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/parrec.cpp
   ${CMAKE_CURRENT_LIST_DIR}/load_dispatch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/save_dispatch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/private_folder.cpp

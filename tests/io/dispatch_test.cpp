@@ -148,21 +148,31 @@ TEST_F(Dispatch, ImagesOfEveryPixelTypeSaveThroughTheTable) {
   check((int)0), check((unsigned long)0), check((long)0), check((float)0), check((double)0);
 }
 
-TEST_F(Dispatch, FormatsWithoutCodecRefuseWithTheirNameAndWriteNothing) {
-  const struct {
-    const char *name, *operation, *format;
-  } cases[] = {
-      {"x.hdr", "save_analyze", "Analyze and NIfTI"},
-      {"x.NII", "save_analyze", "Analyze and NIfTI"},
-      {"x.inr", "save_inr", "INRIMAGE-4"},
-  };
-  for (const auto &c : cases) {
-    const std::string path = file(c.name);
-    EXPECT_EQ(message_of<LumoIOException>([&] { sample.save(path.c_str()); }),
-              codec_test::prefix(sample) + c.operation + "(): Failed to save file '" + path + "': " + c.format +
-                  " files are not written by this build.");
+TEST_F(Dispatch, VolumeFormatsRoundTripByExtensionAndSignature) {
+  for (const char *name : {"x.hdr", "x.NII", "x.inr", "x.Inr"}) {
+    SCOPED_TRACE(name);
+    sample.save(file(name).c_str());
+    Lumo<float> back;
+    back.load(file(name).c_str());
+    EXPECT_TRUE(back.is_sameXYZC(sample));
+    EXPECT_EQ(lumo_test::values_of(back), lumo_test::values_of(sample));
   }
-  EXPECT_EQ(files(), std::vector<std::string>());
+  // An INRIMAGE-4 file under another name is found by its signature.
+  std::rename(file("x.inr").c_str(), file("inr.dat").c_str());
+  Lumo<float> back;
+  back.load(file("inr.dat").c_str());
+  EXPECT_EQ(lumo_test::values_of(back), lumo_test::values_of(sample));
+  // A PAR/REC pair through both names; the list reader keeps its volumes apart.
+  write_file(file("s.par"), "# header\n\n 1 0 0 0 0 0 0 8 0 2 1 0 1 1\n 1 0 0 0 0 0 0 8 0 2 1 0 1 1\n");
+  write_file(file("s.rec"), "abcd");
+  for (const char *name : {"s.par", "s.rec"}) {
+    back.load(file(name).c_str());
+    EXPECT_EQ(back.spectrum(), 2);
+    EXPECT_EQ(lumo_test::values_of(back), (std::vector<float>{97, 98, 99, 100}));
+    LumoList<float> list;
+    list.load(file(name).c_str());
+    EXPECT_EQ(list.size(), 2u);
+  }
 }
 
 TEST_F(Dispatch, NamesAreNumberedBeforeTheExtensionOfTheGivenName) {
