@@ -1,7 +1,7 @@
 // The file form of input: native lists (whole or a crop of a raw .lumo file), .fvz archives with
-// their names, raw values, TIFF frames, YUV sequences, videos, command files, files of size 0, every other format of the
-// library's load dispatch, format prefixes, the standard input and URLs. A missing file fails
-// with the unknown-file errors.
+// their names, OFF meshes as 3D objects, raw values, TIFF frames, YUV sequences, videos, command
+// files, files of size 0, every other format of the library's load dispatch, format prefixes, the
+// standard input and URLs. A missing file fails with the unknown-file errors.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -295,6 +295,22 @@ void read_raw(input_file_state & in, LumoList<float> &images) {
 }
 
 // The frames of a TIFF file: all, one, or a range with a step.
+// An OFF mesh as one flat 3D object. The flattening checks every primitive, so face indices
+// beyond the vertices fail here instead of reaching later 3D commands.
+void read_off(input_file_state &in, LumoList<float> &images) {
+  in.print("Input 3D object '%s' at position%s", in.given.c_str(), in.positions);
+  if (!in.options.empty())
+    in.error("Command 'input': File '%s', format does not take any input options (options '%s' specified).",
+             in.given.c_str(), in.options.c_str());
+  Lumo<float> vertices;
+  LumoList<unsigned int> primitives;
+  LumoList<float> colors;
+  vertices._load_off(primitives, colors, nullptr, in.file.c_str());
+  const Lumo<float> opacities(1, primitives._count, 1, 1, 1.0f);
+  images.assign(1);
+  vertices.get_object3dtoLumo3d(primitives, colors, opacities, true).move_to(images[0]);
+}
+
 void read_tiff(input_file_state & in, LumoList<float> &images) {
   float v[3] = {0, 0, 1};
   const int got = std::sscanf(in.options.c_str(), "%f,%f,%f", v, v + 1, v + 2);
@@ -504,14 +520,12 @@ bool input_file(frame &f, const char *argument, bool is_explicit, const char *po
     read_raw(in, new_images);
   } else if (ext == "tif" || ext == "tiff" || detected == "tif") {
     read_tiff(in, new_images);
+  } else if (ext == "off" || detected == "off") {
+    read_off(in, new_images);
   } else if (ext == "yuv") {
     read_yuv(in, new_images);
   } else if (is_video(ext)) {
     read_video(in, new_images);
-  } else if (ext == "off" || detected == "off") {
-    in.print("Input file '%s' at position%s", in.given.c_str(), in.positions);
-    in.error("Command 'input': File '%s', format '%s' can not be read by this build.", in.given.c_str(),
-             ext.empty() ? detected.c_str() : ext.c_str());
   } else {
     read_other_format(in, is_explicit, argument, new_images, new_names);
     return true;

@@ -1,6 +1,6 @@
 // output: the native formats (.lumo and .lumoz lists, .fvz archives with the names, also a name
-// without extension), typed source code, TIFF, GIF (animated or not), JPEG, raw values, MINC2
-// with a header file, YUV sequences, videos through ffmpeg and every
+// without extension), 3D objects as OFF meshes, typed source code, TIFF, GIF (animated or not), JPEG,
+// raw values, MINC2 with a header file, YUV sequences, videos through ffmpeg and every
 // other format of the library's save dispatch; to a file, through a format prefix, or to the
 // standard output. Files take their names only once complete, so a failed write leaves the old
 // file as it was; the writers only ever see shared views of the images.
@@ -307,6 +307,35 @@ void write_other(output_state &out) {
   else list.save(out.target.c_str(), -1, 6);
 }
 
+// Each image as a 3D object: a conversion or write that fails names the object when the image
+// is no valid one, else its error goes on as it is.
+void write_off(output_state &out) {
+  frame &f = out.f;
+  if (!out.arg.options.empty())
+    out.error("Command 'output': File '%s', format does not take any output options (options '%s' specified).",
+              out.arg.file.c_str(), out.arg.options.c_str());
+  out.print("Output 3D object%s as %s file '%s'.", f.selection_text._data, out.ext.c_str(), out.target.c_str());
+  const unsigned int n = f.selection_size();
+  std::vector<char> name(out.target.size() + 32);
+  for (unsigned int k = 0; k < n; ++k) {
+    const unsigned int ind = f.selection[k];
+    const Lumo<float> &img = f.images[ind];
+    const char *const target = n == 1 ? out.target.c_str() : lumo::number_filename(out.target.c_str(), (int)k, 6, name.data());
+    try {
+      LumoList<unsigned int> primitives;
+      LumoList<float> colors, opacities;
+      const Lumo<float> vertices = img.get_Lumo3dtoobject3d(primitives, colors, opacities);
+      vertices._save_off(primitives, colors, nullptr, target);
+    } catch (const LumoException &) {
+      char reason[1024];
+      if (!img.is_Lumo3d(true, reason))
+        out.error("Command 'output': 3D object file '%s', invalid 3D object [%u] in selected image%s (%s).",
+                  out.target.c_str(), ind, f.selection_text._data, reason);
+      throw;
+    }
+  }
+}
+
 bool is_video(const std::string &ext) {
   static const char *const names[] = {"avi", "mov", "asf", "divx", "flv", "mpg", "m1v", "m2v", "m4v", "mjp", "mp4", "mkv",
                                       "mpe", "movie", "ogm", "ogg", "ogv", "qt", "rm", "vob", "wmv", "xvid", "mpeg"};
@@ -352,7 +381,8 @@ bool run_output(frame &f) {
   }
   out.ext = extension_of(out.target, true);
   const std::string &ext = out.ext;
-  if (ext == "cpp" || ext == "c" || ext == "hpp" || ext == "h" || ext == "pan") write_typed(out);
+  if (ext == "off") write_off(out);
+  else if (ext == "cpp" || ext == "c" || ext == "hpp" || ext == "h" || ext == "pan") write_typed(out);
   else if (ext == "tiff" || ext == "tif") write_tiff(out);
   else if (ext == "gif") write_gif(out);
   else if (ext == "jpeg" || ext == "jpg") write_jpeg(out);
@@ -361,9 +391,6 @@ bool run_output(frame &f) {
   else if (ext == "mnc" && !arg.options.empty()) write_minc(out);
   else if (ext == "yuv") write_yuv(out);
   else if (is_video(ext)) write_video(out);
-  else if (ext == "off")
-    out.error("Command 'output': File '%s', format '%s' can not be written by this build.", arg.file.c_str(),
-              extension_of(out.target, false).c_str());
   else write_other(out);
   if (folder) copy_prefixed(out);
   if (is_standard_output) std::fflush(stdout);
