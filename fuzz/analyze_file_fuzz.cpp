@@ -1,0 +1,7 @@
+// Fuzz target: the Analyze and NIfTI reader on arbitrary bytes.
+#include "fuzz/sci_inputs.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  lumo_fuzz::read_analyze_input(data, size);
+  return 0;
+}
