@@ -1,5 +1,6 @@
 // OFF meshes: the writer of unflattened 3D objects (byte or float colours) and the reader.
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,10 +24,26 @@ class text_out {
     char buffer[16];
     _text.append(buffer, std::to_chars(buffer, buffer + sizeof(buffer), v).ptr);
   }
+  // A float times 10^6 is exact in double (24 + 14 significant bits), so rounding that product to
+  // the nearest integer, ties to even, gives the six decimals the C formatter prints.
   void put_fixed(float v) {
-    char buffer[400];
-    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof(buffer), (double)v, std::chars_format::fixed, 6);
-    _text.append(buffer, r.ptr);
+    const double scaled = std::fabs((double)v * 1e6);
+    if (!(scaled < 9e18)) {
+      char buffer[400];
+      const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof(buffer), (double)v, std::chars_format::fixed, 6);
+      _text.append(buffer, r.ptr);
+      return;
+    }
+    const std::uint64_t units = (std::uint64_t)std::nearbyint(scaled);
+    char buffer[32];
+    char *p = buffer + sizeof(buffer);
+    std::uint64_t rest = units;
+    for (int k = 0; k < 6; ++k, rest /= 10) *--p = (char)('0' + rest % 10);
+    *--p = '.';
+    do *--p = (char)('0' + rest % 10);
+    while (rest /= 10);
+    if (std::signbit(v)) *--p = '-';
+    _text.append(p, buffer + sizeof(buffer));
   }
 
  private:
@@ -78,7 +95,14 @@ void colour_of(const Lumo<unsigned int> &primitive, const Lumo<tc> &colour, floa
   rgb[2] = s > 2 ? (float)colour[2] * to_unit : rgb[1];
 }
 
-// What the reader keeps of a line: at most 255 characters, then the white space after them.
+// A line as the reader takes it: at most 255 characters up to its end.
+struct text_range {
+  const char *begin, *end;
+  bool is_empty() const { return begin == end; }
+};
+
+// The text of a file, read line by line (each line followed by the white space after it) or
+// number by number.
 class off_text {
  public:
   off_text(const char *begin, const char *end) : _p(begin), _end(end) {}
@@ -88,18 +112,20 @@ class off_text {
     while (_p < _end && is_space(*_p)) ++_p;
   }
   // The next line (cut at 255 characters), white space after it skipped.
-  std::string line() {
+  text_range line() {
     const char *const start = _p;
-    while (_p < _end && *_p != '\n' && _p - start < 255) ++_p;
-    std::string res(start, _p);
+    const char *const limit = _end - _p > 255 ? _p + 255 : _end;
+    const char *const newline = (const char *)std::memchr(_p, '\n', (std::size_t)(limit - _p));
+    _p = newline ? newline : limit;
+    const text_range res{start, _p};
     skip_space();
     return res;
   }
   // The next line that is not a comment; false at the end of the text.
-  bool content_line(std::string &res) {
+  bool content_line(text_range &res) {
     while (!at_end()) {
       res = line();
-      if (res.empty() || res[0] != '#') return true;
+      if (res.is_empty() || *res.begin != '#') return true;
     }
     return false;
   }
@@ -107,39 +133,44 @@ class off_text {
   bool read_unsigned(unsigned int &v) {
     const char *p = _p;
     while (p < _end && is_space(*p)) ++p;
-    bool is_negative = false;
-    if (p < _end && (*p == '+' || *p == '-')) is_negative = *(p++) == '-';
-    if (p >= _end || *p < '0' || *p > '9') return false;
-    std::uint64_t value = 0;
-    bool is_over = false;
-    for (; p < _end && *p >= '0' && *p <= '9'; ++p) {
-      value = value * 10 + (unsigned int)(*p - '0');
-      if (value > 0xFFFFFFFFULL) is_over = true, value = 0xFFFFFFFFULL;
-    }
-    v = is_over ? 0xFFFFFFFFU : is_negative ? (unsigned int)(0U - (unsigned int)value) : (unsigned int)value;
+    if (!read_unsigned_at(p, _end, v)) return false;
     _p = p;
     return true;
   }
-  // The rest of the current line, at most 255 characters, then the white space after it.
-  std::string rest_of_line() { return line(); }
   void skip_line() {
-    while (_p < _end && *_p != '\n') ++_p;
+    const char *const newline = (const char *)std::memchr(_p, '\n', (std::size_t)(_end - _p));
+    _p = newline ? newline : _end;
     skip_space();
   }
-  static bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+  static bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+  // The digits at p (an optional sign first), p moved past them; false when there are none.
+  static bool read_unsigned_at(const char *&p, const char *end, unsigned int &v) {
+    const char *q = p;
+    bool is_negative = false;
+    if (q < end && (*q == '+' || *q == '-')) is_negative = *(q++) == '-';
+    if (q >= end || *q < '0' || *q > '9') return false;
+    std::uint64_t value = 0;
+    for (; q < end && *q >= '0' && *q <= '9'; ++q) {
+      value = value * 10 + (unsigned int)(*q - '0');
+      if (value > 0xFFFFFFFFULL) value = 0x100000000ULL;
+    }
+    v = value > 0xFFFFFFFFULL ? 0xFFFFFFFFU : is_negative ? 0U - (unsigned int)value : (unsigned int)value;
+    p = q;
+    return true;
+  }
 
  private:
   const char *_p, *_end;
 };
 
-// Up to count floating-point numbers from the start of text, as "%f" reads them; the count read.
-unsigned int read_floats(const std::string &text, float *values, unsigned int count) {
-  const char *p = text.c_str(), *const end = p + text.size();
+// Up to count floating-point numbers from the start of a line, as "%f" reads them; the count read.
+unsigned int read_floats(text_range text, float *values, unsigned int count) {
+  const char *p = text.begin, *const end = text.end;
   unsigned int k = 0;
   for (; k < count; ++k) {
     while (p < end && off_text::is_space(*p)) ++p;
     if (p >= end) break;
-    const char *q = p + (*p == '+' && p + 1 < end && *(p + 1) != '-' && *(p + 1) != '+' ? 1 : 0);
+    const char *const q = p + (*p == '+' && p + 1 < end && *(p + 1) != '-' && *(p + 1) != '+' ? 1 : 0);
     float v = 0;
     const std::from_chars_result r = std::from_chars(q, end, v);
     if (r.ec == std::errc() && !(r.ptr < end && (*r.ptr == 'x' || *r.ptr == 'X'))) {
@@ -147,12 +178,16 @@ unsigned int read_floats(const std::string &text, float *values, unsigned int co
       p = r.ptr;
       continue;
     }
-    // Hexadecimal forms and values out of range: the C reader's own rules.
+    // Hexadecimal forms and values out of range: the C reader's own rules, on a copy that ends.
+    char copy[256];
+    const std::size_t n = (std::size_t)(end - p) < sizeof(copy) - 1 ? (std::size_t)(end - p) : sizeof(copy) - 1;
+    std::memcpy(copy, p, n);
+    copy[n] = 0;
     char *stop = nullptr;
-    v = std::strtof(p, &stop);
-    if (stop == p) break;
+    v = std::strtof(copy, &stop);
+    if (stop == copy) break;
     values[k] = v;
-    p = stop;
+    p += stop - copy;
   }
   return k;
 }
@@ -266,20 +301,23 @@ Lumo<T> &Lumo<T>::_read_off(LumoList<unsigned int> &primitives, LumoList<float> 
     while (p < text_end && (*p == '\n' || *p == '\r')) ++p;
     text = off_text(p, text_end);
   }
-  std::string line;
-  const auto is_header = [](const std::string &l) {
+  text_range line{nullptr, nullptr};
+  const auto is_header = [](const text_range &l) {
     const auto starts = [&](const char *word) {
       const std::size_t n = std::strlen(word);
-      return l.size() >= n && !lumo::strncasecmp(l.c_str(), word, (int)n);
+      if ((std::size_t)(l.end - l.begin) < n) return false;
+      for (std::size_t k = 0; k < n; ++k)
+        if ((l.begin[k] | 0x20) != (word[k] | 0x20)) return false;
+      return true;
     };
-    return starts("OFF") || starts("COFF");
+    return starts("off") || starts("coff");
   };
   if (!text.content_line(line) || !is_header(line))
     throw LumoIOException(LUMO_INSTANCE "load_off(): OFF header not found in file '%s'.", lumo_instance, shown);
   unsigned int N = 0, F = 0;
   {
     const bool has_line = text.content_line(line);
-    off_text counts(line.data(), line.data() + line.size());
+    off_text counts(line.begin, line.end);
     if (!has_line || !counts.read_unsigned(N) || !counts.read_unsigned(F))
       throw LumoIOException(LUMO_INSTANCE "load_off(): Invalid number of vertices or primitives specified in file '%s'.",
                             lumo_instance, shown);
@@ -321,15 +359,8 @@ Lumo<T> &Lumo<T>::_read_off(LumoList<unsigned int> &primitives, LumoList<float> 
       continue;
     }
     float rgb[3] = {0.7f, 0.7f, 0.7f};
-    {
-      // The colour text is the rest of this line only.
-      const char *p = text.position();
-      const char *q = p;
-      while (q < text_end && *q != '\n' && q - p < 255) ++q;
-      read_floats(std::string(p, q), rgb, 3);
-      text = off_text(q, text_end);
-      text.skip_space();
-    }
+    // The colour text is the rest of this line only.
+    read_floats(text.line(), rgb, 3);
     const auto add = [&](std::initializer_list<unsigned int> corners) {
       for (const unsigned int c : corners) indices.push_back(f[c]);
       sizes.push_back((unsigned int)corners.size());
@@ -354,15 +385,17 @@ Lumo<T> &Lumo<T>::_read_off(LumoList<unsigned int> &primitives, LumoList<float> 
   LumoList<unsigned int> new_primitives;
   LumoList<float> new_colors;
   new_primitives.assign(P);
-  new_colors.assign(P, 1, 3, 1, 1);
-  const unsigned int *index = indices.data();
-  for (unsigned int j = 0; j < P; ++j) {
-    Lumo<unsigned int> &primitive = new_primitives[j];
+  new_colors.assign(P);
+  std::vector<std::uint64_t> offsets(P);
+  for (std::uint64_t j = 0, offset = 0; j < P; offset += sizes[j++]) offsets[j] = offset;
+  lumo::parallel_for(P, lumo::is_parallel(P >= 65536), [&](std::uint64_t j) {
+    Lumo<unsigned int> &primitive = new_primitives[(unsigned int)j];
     primitive.assign(1, sizes[j], 1, 1);
-    std::memcpy(primitive._data, index, sizes[j] * sizeof(unsigned int));
-    index += sizes[j];
-    std::memcpy(new_colors[j]._data, rgbs.data() + 3 * (std::uint64_t)j, 3 * sizeof(float));
-  }
+    std::memcpy(primitive._data, indices.data() + offsets[j], sizes[j] * sizeof(unsigned int));
+    Lumo<float> &colour = new_colors[(unsigned int)j];
+    colour.assign(1, 3, 1, 1);
+    std::memcpy(colour._data, rgbs.data() + 3 * j, 3 * sizeof(float));
+  });
   new_primitives.move_to(primitives);
   new_colors.move_to(colors);
   return vertices.move_to(*this);

@@ -126,8 +126,10 @@ TEST(OffWriter, LinesPerPrimitiveKind) {
 
 TEST(OffWriter, NumbersAsTheCFormatterPrintsThem) {
   const float inf = std::numeric_limits<float>::infinity();
-  const std::vector<float> values = {0.0078125f, -0.0078125f, 0.5e-6f, 1.5e-6f, 2.5f, -0.0f, 1e30f, -3.4e38f,
-                                     1e-40f, 123456.789f, 0.1f, 16777217.0f, inf, -inf, std::nanf("")};
+  // Ties at the sixth decimal (k/128) round to even both ways; large values take another path.
+  const std::vector<float> values = {0.0078125f, -0.0078125f, 0.0234375f, 0.0390625f, 0.5e-6f, 1.5e-6f, 2.5f, -0.0f,
+                                     -1e-9f, 1e30f, -3.4e38f, 1e-40f, 123456.789f, 0.1f, 16777217.0f, 9e12f, 1e13f,
+                                     inf, -inf, std::nanf(""), 0.9999995f, 999999.94f};
   Lumo<float> v((unsigned int)values.size(), 3, 1, 1);
   std::string expected = lumo_test::format("OFF\n%u 0 0\n", v.width());
   for (unsigned int k = 0; k < values.size(); ++k) {
