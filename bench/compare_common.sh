@@ -87,6 +87,9 @@ tool_row() {
     skimage) echo "python3-skimage /usr/bin/python3 -c 'import skimage.measure, skimage.restoration, skimage.segmentation, skimage.graph'" ;;
     vips) echo "libvips-tools command -v vips" ;;
     imagemagick) echo "imagemagick test -x /usr/bin/convert-im6.q16" ;;
+    nibabel) echo "python3-nibabel /usr/bin/python3 -c 'import nibabel'" ;;
+    open3d) echo "python3-open3d /usr/bin/python3 -c 'import open3d'" ;;
+    meshio) echo "python3-meshio /usr/bin/python3 -c 'import meshio'" ;;
     *) echo "$1 false" ;;
   esac
 }

@@ -20,20 +20,8 @@ bench=${1:-$root/build/release/bench/sci_formats_bench}
 repeat=${REPEAT:-3}
 dir=${LUMO_SCI_BENCH_DIR:-/dev/shm}
 
-# The peers of this script only, installed here (as root) when missing.
+need_tools sci_formats_compare.sh numpy nibabel open3d meshio
 python=/usr/bin/python3
-missing=()
-$python -c 'import nibabel' 2>/dev/null || missing+=(python3-nibabel)
-$python -c 'import open3d' 2>/dev/null || missing+=(python3-open3d)
-$python -c 'import meshio' 2>/dev/null || missing+=(python3-meshio)
-$python -c 'import numpy' 2>/dev/null || missing+=(python3-numpy)
-if [ ${#missing[@]} -gt 0 ] && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-  echo "sci_formats_compare.sh: installing ${missing[*]}" >&2
-  { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"; } >/dev/null 2>&1 || true
-fi
-for module in nibabel open3d meshio numpy; do
-  $python -c "import $module" 2>/dev/null || { echo "sci_formats_compare.sh: python3-$module is missing" >&2; exit 1; }
-done
 
 work=$(mktemp -d "$dir/sci_formats_compare_XXXXXX")
 trap 'rm -rf "$work"' EXIT
