@@ -55,17 +55,18 @@ def out(peer, case, ms):
 p = lambda name: os.path.join(work, name)
 # The volume: our Analyze pair read by nibabel, checked against our values in the .nii file.
 ours = np.fromfile(p("in.nii"), dtype=np.float32, offset=352).reshape((256, 256, 256), order="F")
-pair = nib.load(p("in.hdr")).get_fdata(dtype=np.float32)
-assert (pair == ours).all()
-out("nibabel", "read/hdr", best(lambda: nib.load(p("in.hdr")).get_fdata(dtype=np.float32)))
+# Our headers say four dimensions, the last of size 1.
+same = lambda a: a.shape[:3] == ours.shape and (a.reshape(ours.shape) == ours).all()
+assert same(nib.load(p("in.hdr")).get_fdata(dtype=np.float32))
+out("nibabel", "read/hdr", best(lambda: nib.load(p("in.hdr"), mmap=False).get_fdata(dtype=np.float32)))
 nii = nib.Nifti1Image(ours, np.eye(4))
 nib.save(nii, p("nib.nii"))
-assert (nib.load(p("nib.nii")).get_fdata(dtype=np.float32) == ours).all()
-out("nibabel", "read/nii", best(lambda: nib.load(p("nib.nii")).get_fdata(dtype=np.float32)))
+assert same(nib.load(p("nib.nii")).get_fdata(dtype=np.float32))
+out("nibabel", "read/nii", best(lambda: nib.load(p("nib.nii"), mmap=False).get_fdata(dtype=np.float32)))
 out("nibabel", "write/nii", best(lambda: nib.save(nib.Nifti1Image(ours, np.eye(4)), p("nib_out.nii"))))
 pair_image = nib.AnalyzeImage(ours, np.eye(4))
 out("nibabel", "write/hdr", best(lambda: nib.save(pair_image, p("nib_out.hdr"))))
-assert (nib.load(p("nib_out.hdr")).get_fdata(dtype=np.float32) == ours).all()
+assert same(nib.load(p("nib_out.hdr")).get_fdata(dtype=np.float32))
 for f in ("nib.nii", "nib_out.nii", "nib_out.hdr", "nib_out.img"):
     os.remove(p(f))
 # The mesh: our file read by Open3D; meshio on its own file of the same triangles.
