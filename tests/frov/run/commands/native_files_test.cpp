@@ -219,8 +219,9 @@ TEST(NativeFiles, UnknownFilesAndFormats) {
                  "specified).", png, "3"));
   const std::string out_off = dir / "y.off";
   const line_result out = run_line(("o " + out_off).c_str(), {image(1, 1, 1, 1)});
-  EXPECT_EQ(out.error, line("*** Error in ./ *** Command 'output': File '%s', format 'off' can not be written by this "
-                            "build.", out_off));
+  // An image that is no 3D object is not written as a mesh.
+  EXPECT_EQ(out.error, line("*** Error in ./ *** Command 'output': 3D object file '%s', invalid 3D object [0] in selected "
+                            "image [0] (Lumo3d has invalid dimensions (1,1,1,1)).", out_off));
   EXPECT_FALSE(exists(out_off));
   const std::string bad_type = dir / "t.lumo";
   EXPECT_EQ(run_line(("o " + bad_type + ",bytes").c_str(), {image(1, 1, 1, 1)}).error,
