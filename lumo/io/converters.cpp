@@ -103,7 +103,10 @@ bool run_converter(std::vector<std::string> argv, const private_folder &folder, 
   return status == 0 && !has_error_text;
 }
 
-fresh_target::fresh_target(const char *target) : _target(final_name(target)), _extension(base_extension(_target)) {
+fresh_target::fresh_target(const char *target) : fresh_target(target, nullptr) {}
+
+fresh_target::fresh_target(const char *target, const char *extension)
+    : _target(final_name(target)), _extension(extension ? extension : base_extension(_target)) {
   const std::size_t slash = _target.rfind('/');
   const std::string folder = slash == std::string::npos ? "./" : _target.substr(0, slash + 1);
   const std::string suffix = _extension.empty() ? "" : "." + _extension;

@@ -35,6 +35,8 @@ bool run_converter(std::vector<std::string> argv, const private_folder &folder, 
 class fresh_target {
  public:
   explicit fresh_target(const char *target);
+  // With the extension a program insists on writing, whatever the target's.
+  fresh_target(const char *target, const char *extension);
   ~fresh_target();
   fresh_target(const fresh_target &) = delete;
   fresh_target &operator=(const fresh_target &) = delete;

@@ -7,20 +7,23 @@
 #include "lumo/lumo.h"
 #include "lumo/io/converters.h"
 #include "lumo/io/paths.h"
-#include "lumo/io/whole_file.h"
 
 namespace lumo_library {
 
 namespace {
 
-// The result medcon wrote: the name asked for, or that name with "m000-" before its last
-// component, as some versions write it. "" when neither holds data.
+// The name some versions of medcon write instead of the one asked for: "m000-" before its last
+// component.
+std::string prefixed_name(const std::string &asked) {
+  const std::size_t slash = asked.rfind('/');
+  return slash == std::string::npos ? "m000-" + asked
+                                    : asked.substr(0, slash + 1) + "m000-" + asked.substr(slash + 1);
+}
+
+// The result medcon wrote: the name asked for, else its prefixed form. "" when neither holds data.
 std::string medcon_result(const std::string &asked) {
   if (converters::is_nonempty_file(asked)) return asked;
-  const std::size_t slash = asked.rfind('/');
-  const std::string prefixed = slash == std::string::npos
-                                   ? "m000-" + asked
-                                   : asked.substr(0, slash + 1) + "m000-" + asked.substr(slash + 1);
+  const std::string prefixed = prefixed_name(asked);
   return converters::is_nonempty_file(prefixed) ? prefixed : "";
 }
 
@@ -39,18 +42,20 @@ const Lumo<T> &Lumo<T>::save_medcon_external(const char *filename) const {
     converters::private_folder folder;
     const std::string header = folder.file("image.hdr");
     save_analyze(header.c_str());
-    const std::string asked = folder.file("image.dcm");
-    if (converters::run_converter({lumo::medcon_path(), "-w", "-c", "dicom", "-o", asked, "-f", header}, folder,
-                                  nullptr, false)) {
-      const std::string written = medcon_result(asked);
-      if (!written.empty()) {
-        // Copied, not renamed: the temporary folder may lie on another file system.
-        try {
-          lumo::copy_whole_file(written.c_str(), filename);
-          is_written = true;
-        } catch (const LumoIOException &) {
-        }
+    // medcon writes a fresh name beside the target, which takes the target's name only once
+    // complete: an old file of that name is no proof of success, and a failure leaves it as it was.
+    // medcon puts its own ".dcm" in place of any other extension.
+    converters::fresh_target output(filename, "dcm");
+    if (output.is_made()) {
+      const std::string prefixed = prefixed_name(output.path());
+      if (converters::run_converter({lumo::medcon_path(), "-w", "-c", "dicom", "-o",
+                                     converters::source_argument(output.path().c_str()), "-f", header},
+                                    folder, nullptr, false)) {
+        if (!converters::is_nonempty_file(output.path()) && converters::is_nonempty_file(prefixed))
+          std::rename(prefixed.c_str(), output.path().c_str());
+        is_written = output.commit();
       }
+      std::remove(prefixed.c_str());
     }
   }
   if (!is_written)

@@ -32,19 +32,6 @@ std::vector<std::string> entries(const std::string &folder) {
 
 bool exists(const std::string &path) { return !access(path.c_str(), F_OK); }
 
-// Works in folder for the life of the object.
-class current_folder {
- public:
-  explicit current_folder(const std::string &folder) {
-    if (!getcwd(_previous, sizeof(_previous))) _previous[0] = 0;
-    EXPECT_EQ(chdir(folder.c_str()), 0);
-  }
-  ~current_folder() { EXPECT_EQ(chdir(*_previous ? _previous : "/"), 0); }
-
- private:
-  char _previous[4096];
-};
-
 // The message of the LumoException that f throws, announced under the mode in force.
 template<typename F>
 std::string announced_message_of(F &&f) {

@@ -74,4 +74,17 @@ void each_thread_count(const F &f) {
 // A golden file of tests/data/native.
 inline std::string data_file(const std::string &name) { return std::string(LUMO_TEST_DATA_DIR) + "/native/" + name; }
 
+// Works in folder for the life of the object.
+class current_folder {
+ public:
+  explicit current_folder(const std::string &folder) {
+    if (!getcwd(_previous, sizeof(_previous))) _previous[0] = 0;
+    EXPECT_EQ(chdir(folder.c_str()), 0);
+  }
+  ~current_folder() { EXPECT_EQ(chdir(*_previous ? _previous : "/"), 0); }
+
+ private:
+  char _previous[4096];
+};
+
 }  // namespace io_test

@@ -73,6 +73,84 @@ TEST(MedconSave, NamesAndEmptyImages) {
   w.expect_clean({"old.dcm"});
 }
 
+TEST(MedconSave, FreshNameBesideTheTargetRenamedOnlyOnSuccess) {
+  world w;
+  const io_test::current_folder in_work(w.work());
+  // The stand-in's arguments: -w -c dicom -o <fresh name> -f <header>. It checks that the whole
+  // pair is there and writes the header it was given as its result.
+  const char *const writes = "test -s \"$7\" && test -s \"${7%.hdr}.img\" || exit 2; /bin/cat \"$7\" > \"$5\"";
+  const struct {
+    const char *what, *target, *body;
+    bool is_written;
+  } rows[] = {
+      {"written", "scan \"$`!.dcm", writes, true},
+      {"written without extension", "scan", writes, true},
+      {"written with the prefix", "a.DCM", "/bin/cat \"$7\" > \"${5%/*}/m000-${5##*/}\"", true},
+      {"missing", "scan.dcm", nullptr, false},
+      {"exit 1", "scan.dcm", "exit 1", false},
+      {"output then exit 1", "scan.dcm", "/bin/cat \"$7\" > \"$5\"; exit 1", false},
+      {"no output", "scan.dcm", "exit 0", false},
+      {"empty output", "scan.dcm", ": > \"$5\"", false},
+      {"empty prefixed output", "scan.dcm", ": > \"${5%/*}/m000-${5##*/}\"", false},
+  };
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.what);
+    std::remove((w.bin() + "/medcon").c_str());
+    std::remove((w.bin() + "/medcon.args").c_str());
+    if (r.body) w.program("medcon", r.body);
+    const std::string target = w.file(r.target);
+    write_file(target, "old");
+    const Lumo<short> img(4, 3, 2, 1, (short)5);
+    if (r.is_written) {
+      img.save_medcon_external(target.c_str());
+      const std::string header = read_file(target);
+      ASSERT_EQ(header.size(), 348u);
+      EXPECT_EQ(header.substr(0, 4), std::string("\x5c\x01\0\0", 4));
+      EXPECT_EQ(header.substr(70, 2), std::string("\4\0", 2));  // the pair of a short image
+      const std::vector<std::string> args = w.arguments("medcon");
+      ASSERT_EQ(args.size(), 7u);
+      EXPECT_EQ(std::vector<std::string>(args.begin(), args.begin() + 4),
+                (std::vector<std::string>{"-w", "-c", "dicom", "-o"}));
+      // medcon puts ".dcm" in place of any extension: the fresh name carries it already.
+      EXPECT_EQ(args[4].substr(0, w.work().size() + 7), w.work() + "/.lumo_");
+      EXPECT_EQ(args[4].substr(args[4].size() - 4), ".dcm");
+      EXPECT_EQ(args[5], "-f");
+      EXPECT_EQ(args[6].substr(0, w.tmp().size() + 6), w.tmp() + "/lumo_");
+    } else {
+      EXPECT_EQ(message_of<LumoIOException>([&] { img.save_medcon_external(target.c_str()); }),
+                codec_test::prefix(img) + "save_medcon_external(): Failed to save file '" + target +
+                    "' with external command 'medcon'.");
+      EXPECT_EQ(read_file(target), "old");
+    }
+    w.expect_clean({r.target});
+    std::remove(target.c_str());
+  }
+}
+
+TEST(MedconRealProgram, FloatVolumeThroughDicomAndBack) {
+  world w(true);
+  const io_test::current_folder in_work(w.work());
+  Lumo<float> volume(4, 3, 2, 1);
+  // medcon clips negative values unless asked not to; these are kept.
+  for (unsigned int i = 0; i < volume.size(); ++i) volume[i] = 43.0f * (float)i + 1.0f;
+  const std::string target = w.file("vol.dcm");
+  volume.save_medcon_external(target.c_str());
+  EXPECT_EQ(read_file(target).substr(128, 4), "DICM");
+  w.expect_clean({"vol.dcm"});
+  Lumo<float> back(1, 1, 1, 1, 0.0f);
+  back.load_medcon_external(target.c_str());
+  ASSERT_EQ(lumo_test::values_of(back), lumo_test::values_of(volume));
+  EXPECT_EQ(back.width(), 4u);
+  EXPECT_EQ(back.height(), 3u);
+  EXPECT_EQ(back.depth(), 2u);
+  EXPECT_EQ(back.spectrum(), 1u);
+  // The load dispatch reaches medcon by the extension.
+  Lumo<float> dispatched;
+  dispatched.load(target.c_str());
+  EXPECT_EQ(lumo_test::values_of(dispatched), lumo_test::values_of(volume));
+  w.expect_clean({"vol.dcm"});
+}
+
 TEST(Minc2Save, ThroughTheConvertersWithoutPngUnderItsName) {
   world w;
   const std::string target = w.file("x.mnc");
