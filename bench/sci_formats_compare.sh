@@ -7,9 +7,7 @@
 # Times are the best (peers) or the median (ours) over the repetitions, in ms. The video cases'
 # own script runs at the end when it is there.
 #
-# Not the same work where noted: nibabel reads only files with the NIfTI magic, which our .nii
-# files do not carry, so it reads a copy of the volume it wrote itself (same size, same values);
-# meshio reads and writes triangles only, without the face colours of our files, so it works on a
+# Not the same work where noted: meshio reads and writes triangles only, without the face colours of our files, so it works on a
 # file of its own of the same mesh without colours.
 # Usage: bench/sci_formats_compare.sh [path/to/sci_formats_bench]   (REPEAT: default 3;
 # LUMO_SCI_BENCH_DIR: default /dev/shm)
@@ -53,21 +51,19 @@ def best(f):
 def out(peer, case, ms):
     print("%s,%s,%d,%.1f" % (peer, case, n, ms))
 p = lambda name: os.path.join(work, name)
-# The volume: our Analyze pair read by nibabel, checked against our values in the .nii file.
+# The volume: our .nii file and Analyze pair read by nibabel, checked against the values in the .nii file.
 ours = np.fromfile(p("in.nii"), dtype=np.float32, offset=352).reshape((256, 256, 256), order="F")
 # Our headers say four dimensions, the last of size 1.
 same = lambda a: a.shape[:3] == ours.shape and (a.reshape(ours.shape) == ours).all()
 assert same(nib.load(p("in.hdr")).get_fdata(dtype=np.float32))
 out("nibabel", "read/hdr", best(lambda: nib.load(p("in.hdr"), mmap=False).get_fdata(dtype=np.float32)))
-nii = nib.Nifti1Image(ours, np.eye(4))
-nib.save(nii, p("nib.nii"))
-assert same(nib.load(p("nib.nii")).get_fdata(dtype=np.float32))
-out("nibabel", "read/nii", best(lambda: nib.load(p("nib.nii"), mmap=False).get_fdata(dtype=np.float32)))
+assert same(nib.load(p("in.nii")).get_fdata(dtype=np.float32))
+out("nibabel", "read/nii", best(lambda: nib.load(p("in.nii"), mmap=False).get_fdata(dtype=np.float32)))
 out("nibabel", "write/nii", best(lambda: nib.save(nib.Nifti1Image(ours, np.eye(4)), p("nib_out.nii"))))
 pair_image = nib.AnalyzeImage(ours, np.eye(4))
 out("nibabel", "write/hdr", best(lambda: nib.save(pair_image, p("nib_out.hdr"))))
 assert same(nib.load(p("nib_out.hdr")).get_fdata(dtype=np.float32))
-for f in ("nib.nii", "nib_out.nii", "nib_out.hdr", "nib_out.img"):
+for f in ("nib_out.nii", "nib_out.hdr", "nib_out.img"):
     os.remove(p(f))
 # The mesh: our file read by Open3D; meshio on its own file of the same triangles.
 mesh = o3d.io.read_triangle_mesh(p("in.off"))

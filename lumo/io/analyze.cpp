@@ -101,6 +101,9 @@ const Lumo<T> &Lumo<T>::save_analyze(const char *const filename, const float *co
   for (int k = 0; k < 3; ++k) put<float>(header, 80 + 4 * k, voxel_size ? voxel_size[k] : 1.0f);
   put<float>(header, 108, is_single ? 352.0f : 0.0f);
   put<float>(header, 112, 1.0f);
+  // NIfTI readers take a single file for one only by this mark: without it they look for a
+  // companion .img. The other fields already read the same in both layouts.
+  if (is_single) std::memcpy(header.data() + 344, "n+1", 4);
 
   const auto write_values = [&](std::FILE *f) {
     if (std::fwrite(_data, sizeof(T), size(), f) != size()) failed();

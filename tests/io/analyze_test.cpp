@@ -78,9 +78,9 @@ TEST(AnalyzeWriter, SingleFileHeaderAndNames) {
   EXPECT_EQ(field<float>(nii, 80), 1.0f);
   EXPECT_EQ(field<float>(nii, 108), 352.0f);
   EXPECT_EQ(field<float>(nii, 112), 1.0f);
-  // Every byte the table does not name is 0, the four before the values included.
-  std::string rest = nii.substr(116, 236);
-  EXPECT_EQ(rest, std::string(236, '\0'));
+  // Every byte the table does not name is 0 but the single file's mark, the four before the
+  // values included.
+  EXPECT_EQ(nii.substr(116, 236), std::string(228, '\0') + std::string("n+1\0", 4) + std::string(4, '\0'));
   EXPECT_EQ(nii.substr(50, 20), std::string(20, '\0'));
   EXPECT_EQ(field<float>(nii, 352), 1.5f);
   EXPECT_EQ(field<float>(nii, 356), -2.0f);
@@ -100,7 +100,8 @@ TEST(AnalyzeWriter, SingleFileHeaderAndNames) {
     io_test::TempDir names;
     img.save_analyze(names.file(c.given).c_str());
     const std::string hdr = io_test::read_file(names.file(c.header)), values = io_test::read_file(names.file(c.image));
-    EXPECT_EQ(hdr, nii.substr(0, 108) + std::string(4, '\0') + nii.substr(112, 236));
+    // The pair: an Analyze header without the single file's mark.
+    EXPECT_EQ(hdr, nii.substr(0, 108) + std::string(4, '\0') + nii.substr(112, 232) + std::string(4, '\0'));
     EXPECT_EQ(values, nii.substr(352));
     Lumo<float> back;
     back._load_analyze(nullptr, names.file(c.load).c_str());

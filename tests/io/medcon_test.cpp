@@ -151,6 +151,22 @@ TEST(MedconRealProgram, FloatVolumeThroughDicomAndBack) {
   w.expect_clean({"vol.dcm"});
 }
 
+// medcon reads our single file as one only by its NIfTI mark; without it, it looks for vol.img.
+TEST(MedconRealProgram, ReadsOurSingleFileWithoutMagic) {
+  world w(true);
+  const io_test::current_folder in_work(w.work());
+  Lumo<float> volume(5, 3, 2, 1);
+  for (unsigned int i = 0; i < volume.size(); ++i) volume[i] = 0.25f * (float)i + 0.5f;
+  const std::string target = w.file("vol.nii");
+  volume.save_analyze(target.c_str());
+  Lumo<float> back;
+  back.load_medcon_external(target.c_str());
+  EXPECT_EQ(lumo_test::values_of(back), lumo_test::values_of(volume));
+  EXPECT_EQ(back.width(), 5u);
+  EXPECT_EQ(back.depth(), 2u);
+  w.expect_clean({"vol.nii"});
+}
+
 TEST(Minc2Save, ThroughTheConvertersWithoutPngUnderItsName) {
   world w;
   const std::string target = w.file("x.mnc");
