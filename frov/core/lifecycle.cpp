@@ -203,13 +203,10 @@ frov &frov::_frov(const char *commands_line, LumoList<T> &images, LumoList<char>
   start_command_line = commands_line;
   start_time_ms = lumo::time();
 
-  // The window, cursor, screen and interactive commands do not drive the display yet: until they
-  // do, a process under a display answers as one without, skipping what it cannot show.
-  constexpr bool window_commands_drive_display = false;
   static std::once_flag probed;
   std::call_once(probed, [] {
     try {
-      is_display_available = window_commands_drive_display && LumoDisplay::screen_width() != 0;
+      is_display_available = LumoDisplay::screen_width() != 0;
     } catch (const LumoException &) {
       is_display_available = false;
     }

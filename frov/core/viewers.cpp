@@ -1,6 +1,6 @@
 // Viewers of images, plots and 3D objects: what they log, and the description of the images on the
-// console. The library has no window viewer yet, so every call takes the path of a process
-// without a display screen.
+// console. Their window paths are not built yet: every call takes the path of a process without a
+// display screen, under a display too.
 #include <cstdio>
 
 #include "frov/core/interpreter.h"

@@ -63,8 +63,7 @@ Lumo<double> formula_samples(const char *formula, unsigned int samples, double x
 // "dirichlet", "neumann", "periodic", "mirror".
 const char *boundary_name(unsigned int code);
 
-// The interactive modes need the display window's events, which the library does not have: the
-// flag that says a display exists is never set, and this is raised should it be.
+// Raised by the display paths that are not built yet, should one be reached under a display.
 [[noreturn]] void interactive_mode_unavailable(const char *command);
 
 }  // namespace frov_run

@@ -138,7 +138,8 @@ bool run_resize(frame &f) {
 
   size_value sizes[4];
   if (!read_size_form(f, arg, o, sizes)) {
-    if (!frov::is_display_available)
+    constexpr bool has_display_path = false;  // interactive resize is not built: skip as without a display
+    if (!frov::is_display_available || !has_display_path)
       f.interpreter.print(f.images, nullptr, "Resize image%s in interactive mode (skipped, no display %s).",
                           f.selection_text._data, "available");
     else interactive_mode_unavailable("resize");

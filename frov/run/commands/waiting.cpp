@@ -72,9 +72,10 @@ bool run_wait(frame &f) {
   } else {
     fr.print(f.images, nullptr, "Wait for user events on display window%s.", f.selection_text._data);
     // Waiting returns at once when every window is closed, which is all a display-less build has.
+    constexpr bool has_display_path = false;  // the blocking wait is not built: end at once as without a display
     bool is_any_open = false;
     for (unsigned int k = 0; k < n && n <= 10; ++k) is_any_open |= !fr.instant_windows[f.selection[k]].is_empty();
-    if (is_any_open) interactive_mode_unavailable("wait");
+    if (is_any_open && has_display_path) interactive_mode_unavailable("wait");
   }
   return true;
 }
@@ -88,7 +89,8 @@ bool run_cursor(frame &f) {
     is_shown = *arg == '1';
     f.consume_argument();
   }
-  if (!frov::is_display_available) {
+  constexpr bool has_display_path = false;  // the cursor is not built: skip as without a display
+  if (!frov::is_display_available || !has_display_path) {
     f.interpreter.print(f.images, nullptr, "%s mouse cursor for display window%s (skipped, no display %s).",
                         is_shown ? "Show" : "Hide", f.selection_text._data, "available");
     return true;
@@ -141,7 +143,8 @@ bool run_select(frame &f) {
   for (int k = 0; k < count && is_valid; ++k) is_valid = read_value_or_percent(t[k], v[k], is_percent[k]) && v[k] >= 0;
   if (!is_valid) f.invalid_argument("select");
   static const char *const features[] = {"point", "segment", "rectangle", "ellipse"};
-  if (!frov::is_display_available) {
+  constexpr bool has_display_path = false;  // the selection is not built: skip as without a display
+  if (!frov::is_display_available || !has_display_path) {
     f.interpreter.print(f.images, nullptr,
                         "Select %s in image%s in interactive mode, from point (%g%s,%g%s,%g%s) (skipped no display %s).",
                         features[type], f.selection_text._data, v[0], is_percent[0] ? "%" : "", v[1],

@@ -1,6 +1,7 @@
 // Display windows and viewers: window, display, display3d and plot. Without a display screen
 // the window command only logs that it skipped, and the viewers describe on the console.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -57,6 +58,31 @@ unsigned int viewer_coordinate(const field_value &v, unsigned int size) {
   return (unsigned int)c;
 }
 
+// A side of the window command: -1 when not given, else the size or the percentage of the
+// reference, to the nearest integer; anything beyond the screen (infinities too) is the screen's.
+int window_side(const field_value &v, std::uint64_t reference, unsigned int screen) {
+  if (v.value == -1) return -1;
+  const double side = v.is_percent ? v.value * 0.01 * (double)reference : v.value;
+  unsigned int res;
+  if (!(side < (double)screen) || !nearest_uint(side, res) || res > screen) return (int)screen;
+  return (int)res;
+}
+
+// A window position: a percentage of the room the screen leaves beside the window, truncated and
+// kept to the coordinates that the X protocol carries, so that a huge one does not wrap around.
+int window_position(const field_value &v, unsigned int screen, unsigned int outer) {
+  double p = v.is_percent ? v.value * 0.01 * ((double)screen - (double)outer) : v.value;
+  p = std::trunc(p);
+  if (!(p >= -32768)) return -32768;  // also NaN
+  if (p > 32767) return 32767;
+  return (int)p;
+}
+
+void move_window(LumoDisplay &disp, const field_value &X, const field_value &Y, unsigned int sw, unsigned int sh) {
+  if (disp.is_empty()) return;
+  disp.move(window_position(X, sw, disp.window_width), window_position(Y, sh, disp.window_height));
+}
+
 }  // namespace
 
 bool run_window(frame &f) {
@@ -88,7 +114,11 @@ bool run_window(frame &f) {
   const bool is_accepted = is_form && (W.value >= 0 || W.value == -1) && (H.value >= 0 || H.value == -1) &&
                            n >= -1 && n <= 3;
   if (is_accepted) f.consume_argument();
-  else *title = 0;
+  else {
+    W = H = X = Y = field_value();
+    n = fs = -1;
+    *title = 0;
+  }
   frov::strreplace_fw(title);
   lumo::strunescape(title);
   if (!frov::is_display_available) {
@@ -97,7 +127,77 @@ bool run_window(frame &f) {
     f.interpreter.images_shown = true;
     return true;
   }
-  interactive_mode_unavailable("window");
+
+  LumoDisplay &disp = f.interpreter.instant_windows[number];
+  const unsigned int sw = (unsigned int)LumoDisplay::screen_width(), sh = (unsigned int)LumoDisplay::screen_height();
+  if (H.value == 0) W.value = 0;
+
+  // The reference size: the selected images side by side, their depths added to volumes.
+  LumoList<float> collected;
+  std::uint64_t reference_width = 0, reference_height = 0;
+  if (W.value && H.value)
+    for (unsigned int k = 0; k < f.selection_size(); ++k) {
+      const Lumo<float> &img = f.images[f.selection[k]];
+      if (img.is_empty()) continue;
+      collected.insert(img, ~0U, true);
+      const unsigned int extra = img._depth > 1 ? img._depth : 0;
+      reference_width += (std::uint64_t)img._width + extra;
+      if (img._height > reference_height) reference_height = (std::uint64_t)img._height + extra;
+    }
+  if (!reference_width) reference_width = W.is_percent ? sw : 256;
+  if (!reference_height) reference_height = H.is_percent ? sh : 256;
+  // Nothing larger than the screen opens: sizes are cut to it before they become integers.
+  const unsigned int natural_width = reference_width < sw ? (unsigned int)reference_width : sw,
+                     natural_height = reference_height < sh ? (unsigned int)reference_height : sh;
+  const int target_width = window_side(W, reference_width, sw), target_height = window_side(H, reference_height, sh);
+  const bool is_positioned = X.value != -1 || Y.value != -1;
+
+  if (!target_width || !target_height) {
+    f.interpreter.print(f.images, nullptr, "Close display window [%d].", (int)number);
+    disp.assign();
+  } else {
+    if (disp.is_empty()) {
+      if (!*title) std::snprintf(title, sizeof(title), "[FROV] Window #%u", number);
+      disp.assign(target_width > 0 ? (unsigned int)target_width : natural_width,
+                  target_height > 0 ? (unsigned int)target_height : natural_height, title,
+                  n < 0 ? 3U : (unsigned int)n, fs > 0, is_positioned);
+      if (is_positioned) move_window(disp, X, Y, sw, sh);
+      if (n == 2) {
+        float vmin = 0, vmax = 255;
+        if (collected._count) vmax = collected.max_min(vmin);
+        disp.min = vmin;
+        disp.max = vmax;
+      }
+    } else {
+      if (!f.selection_size() && disp.is_closed) disp.show();
+      disp.resize(target_width > 0 ? target_width : (int)disp.window_width,
+                  target_height > 0 ? target_height : (int)disp.window_height, false);
+      if (is_positioned) move_window(disp, X, Y, sw, sh);
+      if (n >= 0) disp.normalization = (unsigned int)n;
+      if (*title && (!disp.title || std::strcmp(title, disp.title))) disp.set_title("%s", title);
+      if (fs >= 0 && (fs != 0) != disp.is_fullscreen) disp.toggle_fullscreen(false);
+    }
+    static const char *const normalizations[] = {"out ", " ", " 1st-time ", " auto-"};
+    const char *const normalization = normalizations[disp.normalization < 3 ? disp.normalization : 3];
+    const char *const window_title = disp.title ? disp.title : "";
+    if (is_positioned)
+      f.interpreter.print(f.images, nullptr,
+                          "Display image%s in %dx%d %sdisplay window [%d], with%snormalization, %sfullscreen, at "
+                          "position (%s,%s) and title '%s'.",
+                          f.selection_text._data, (int)disp.width, (int)disp.height,
+                          disp.is_fullscreen ? "fullscreen " : "", (int)number, normalization,
+                          disp.is_fullscreen ? "" : "no ", x, y, window_title);
+    else
+      f.interpreter.print(f.images, nullptr,
+                          "Display image%s in %dx%d %sdisplay window [%d], with%snormalization, %sfullscreen and "
+                          "title '%s'.",
+                          f.selection_text._data, (int)disp.width, (int)disp.height,
+                          disp.is_fullscreen ? "fullscreen " : "", (int)number, normalization,
+                          disp.is_fullscreen ? "" : "no ", window_title);
+    if (collected._count) disp.display(collected, 'x', 0);
+  }
+  f.interpreter.images_shown = true;
+  return true;
 }
 
 bool run_display(frame &f) {
