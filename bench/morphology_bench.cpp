@@ -27,6 +27,7 @@
 #include "lumo/lumo.h"
 
 #include "bench_support.h"
+#include "float_cases.h"
 
 using namespace lumo_library;
 
@@ -250,12 +251,7 @@ bool check_displacement(const Lumo<float> &res) {
   return true;
 }
 
-struct bench_case {
-  const char *name;
-  std::function<Lumo<float>()> run;  // a first call from the shared input
-  std::function<bool(const Lumo<float> &)> check;
-  std::function<void(Lumo<float> &)> warm;  // a call that reuses the buffer it is given
-};
+using lumo_bench::float_case;
 
 Lumo<float> eroded8(int size, bool is_dilation) {
   Lumo<float> f(picture8());
@@ -263,8 +259,8 @@ Lumo<float> eroded8(int size, bool is_dilation) {
   return Lumo<float>(Lumo<unsigned char>(f));
 }
 
-const std::vector<bench_case> &cases() {
-  static const std::vector<bench_case> all = {
+const std::vector<float_case> &cases() {
+  static const std::vector<float_case> all = {
       {"erode5/float", [] { return Lumo<float>(picture()).erode(5, 5); }, [](const Lumo<float> &r) { return check_box(r, 5, false); },
        [](Lumo<float> &r) { r.assign(picture()).erode(5, 5); }},
       {"dilate21/float", [] { return Lumo<float>(picture()).dilate(21, 21); }, [](const Lumo<float> &r) { return check_box(r, 21, true); },
@@ -298,58 +294,14 @@ const std::vector<bench_case> &cases() {
   return all;
 }
 
-void bm_case(benchmark::State &state, const bench_case &c) {
-  Lumo<float> res = c.run();
-  if (!c.check(res)) {
-    state.SkipWithError("wrong result");
-    return;
-  }
-  for (auto _ : state) {
-    c.warm(res);
-    benchmark::DoNotOptimize(res._data);
-  }
-}
+// The inputs are made before the clock starts, as the peers get theirs loaded.
+void make_inputs() { picture(), picture8(), mask(), priority(), seeds(), metric(), source_point(), disc7(), frame(false); }
 
-int register_all() {
-  for (const bench_case &c : cases())
-    benchmark::RegisterBenchmark((std::string("morphology/") + c.name).c_str(), [&c](benchmark::State &s) { bm_case(s, c); })
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-  return 0;
-}
-const int registered = register_all();
+const int registered = lumo_bench::register_float_cases("morphology/", cases(), make_inputs);
 
-bool first_call(const std::string &name, double &ms) {
-  for (const bench_case &c : cases()) {
-    if (name != c.name) continue;
-    // The inputs are made before the clock starts, as the peers get theirs loaded.
-    picture(), picture8(), mask(), priority(), seeds(), metric(), source_point(), disc7(), frame(false);
-    Lumo<float> res;
-    ms = lumo_bench::timed_ms([&] { res = c.run(); });
-    return c.check(res);
-  }
-  return false;
-}
+bool first_call(const std::string &name, double &ms) { return lumo_bench::float_case_first_call(cases(), make_inputs, name, ms); }
 
-// Every case's result as raw little-endian floats, DIR/<case with '/' as '_'>.raw.
-int dump(const char *dir) {
-  for (const bench_case &c : cases()) {
-    const Lumo<float> res = c.run();
-    if (!c.check(res)) {
-      std::fprintf(stderr, "morphology_bench: %s: wrong result\n", c.name);
-      return 1;
-    }
-    std::string file = std::string(dir) + "/" + c.name + ".raw";
-    for (std::size_t k = std::string(dir).size() + 1; k < file.size(); ++k)
-      if (file[k] == '/') file[k] = '_';
-    std::FILE *f = std::fopen(file.c_str(), "wb");
-    if (!f || std::fwrite(res._data, sizeof(float), res.size(), f) != res.size() || std::fclose(f)) {
-      std::fprintf(stderr, "morphology_bench: cannot write %s\n", file.c_str());
-      return 1;
-    }
-  }
-  return 0;
-}
+int dump(const char *dir) { return lumo_bench::dump_float_cases("morphology_bench", cases(), dir); }
 
 }  // namespace
 

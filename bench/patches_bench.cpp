@@ -25,6 +25,7 @@
 #include "lumo/lumo.h"
 
 #include "bench_support.h"
+#include "float_cases.h"
 
 using namespace lumo_library;
 
@@ -171,24 +172,19 @@ Lumo<float> matched() {
   return res;
 }
 
-struct bench_case {
-  const char *name;
-  std::function<Lumo<float>()> run;  // a first call from the shared input
-  std::function<bool(const Lumo<float> &)> check;
-  std::function<void(Lumo<float> &)> warm;  // a call that reuses the buffer it is given
-};
+using lumo_bench::float_case;
 
 // Deviations: spatial 10 (the window's weights hardly fall off), patch 10 (the noise's).
 Lumo<float> denoised(unsigned int patch, unsigned int lookup, bool is_fast) {
   return noisy().get_blur_patch(10, 10, patch, lookup, 0, is_fast);
 }
 
-const std::vector<bench_case> &cases() {
+const std::vector<float_case> &cases() {
   static const auto filled_local = [](unsigned int size) {
     return [size](const Lumo<float> &r) { return check_filled(r, damaged(size), damage_mask(size), 255); };
   };
   static const auto filled_patch = [](const Lumo<float> &r) { return check_filled(r, holed(), hole_mask(), 255); };
-  static const std::vector<bench_case> all = {
+  static const std::vector<float_case> all = {
       {"denoise/p5l7_exact", [] { return denoised(5, 7, false); }, check_denoised,
        [](Lumo<float> &r) { denoised(5, 7, false).move_to(r); }},
       {"denoise/p5l7_fast", [] { return denoised(5, 7, true); }, check_denoised,
@@ -218,58 +214,14 @@ const std::vector<bench_case> &cases() {
 
 void make_inputs() { noisy(), damaged(L), damaged(C), damage_mask(L), damage_mask(C), holed(), hole_mask(), texture(), shifted_texture(); }
 
-void bm_case(benchmark::State &state, const bench_case &c) {
-  make_inputs();
-  Lumo<float> res = c.run();
-  if (!c.check(res)) {
-    state.SkipWithError("wrong result");
-    return;
-  }
-  for (auto _ : state) {
-    c.warm(res);
-    benchmark::DoNotOptimize(res._data);
-  }
-}
+const int registered = lumo_bench::register_float_cases("patches/", cases(), make_inputs);
 
-int register_all() {
-  for (const bench_case &c : cases())
-    benchmark::RegisterBenchmark((std::string("patches/") + c.name).c_str(), [&c](benchmark::State &s) { bm_case(s, c); })
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-  return 0;
-}
-const int registered = register_all();
-
-bool first_call(const std::string &name, double &ms) {
-  for (const bench_case &c : cases()) {
-    if (name != c.name) continue;
-    // The inputs are made before the clock starts, as the peers get theirs loaded.
-    make_inputs();
-    Lumo<float> res;
-    ms = lumo_bench::timed_ms([&] { res = c.run(); });
-    return c.check(res);
-  }
-  return false;
-}
+bool first_call(const std::string &name, double &ms) { return lumo_bench::float_case_first_call(cases(), make_inputs, name, ms); }
 
 // Every case's result as raw little-endian floats, DIR/<case with '/' as '_'>.raw, and the mean
 // final PatchMatch score on the standard output.
 int dump(const char *dir) {
-  for (const bench_case &c : cases()) {
-    const Lumo<float> res = c.run();
-    if (!c.check(res)) {
-      std::fprintf(stderr, "patches_bench: %s: wrong result\n", c.name);
-      return 1;
-    }
-    std::string file = std::string(dir) + "/" + c.name + ".raw";
-    for (std::size_t k = std::string(dir).size() + 1; k < file.size(); ++k)
-      if (file[k] == '/') file[k] = '_';
-    std::FILE *f = std::fopen(file.c_str(), "wb");
-    if (!f || std::fwrite(res._data, sizeof(float), res.size(), f) != res.size() || std::fclose(f)) {
-      std::fprintf(stderr, "patches_bench: cannot write %s\n", file.c_str());
-      return 1;
-    }
-  }
+  if (const int status = lumo_bench::dump_float_cases("patches_bench", cases(), dir)) return status;
   std::printf("patchmatch mean score %.6g\n", mean_score);
   return 0;
 }

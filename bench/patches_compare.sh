@@ -209,26 +209,9 @@ with tempfile.TemporaryDirectory() as d:
         ours_notes[case] = "err %.1f kn%d" % (float(np.mean(np.abs(res[hole] - texture[hole]))), moved)
 
     sbs.describe_machine(bench)
-    jobs = [case + ":" + peer for case in cases for peer in PEERS[case]]
-    ours_warm, peer_warm, notes = {}, {}, {}
-    for _ in range(repeat):
-        for n in (1, threads):
-            for k, v in sbs.ours_round(bench, n, "patches/", min_time).items():
-                ours_warm[(k, n)] = min(v, ours_warm.get((k, n), v))
-            for job, (ms, note) in run_worker(d, "warm", jobs, n).items():
-                key = (job, n)
-                peer_warm[key] = min(ms, peer_warm.get(key, ms))
-                notes[job] = note
-    print("load average after the warm rounds: %s" % sbs.load())
-    ours_cold, peer_cold = {}, {}
-    for _ in range(cold):
-        for n in (1, threads):
-            for case in cases:
-                ours_cold.setdefault((case, n), []).append(sbs.ours_cold(bench, n, case))
-                for peer in PEERS[case]:
-                    job = case + ":" + peer
-                    peer_cold.setdefault((job, n), []).append(run_worker(d, "cold", [job], n)[job][0])
-    print("load average after the cold rounds: %s" % sbs.load())
+    ours_warm, peer_warm, notes, ours_cold, peer_cold = sbs.noted_rounds(
+        bench, "patches/", cases, PEERS, lambda mode, jobs, n: run_worker(d, mode, jobs, n), threads, repeat, cold,
+        min_time, ())
 
     print("\nrepair by patches, times in ms; ratio = ours / theirs (below 1: ours is faster); N = %d threads" % threads)
     print(sbs.legend(repeat, min_time, cold, "-"))

@@ -166,6 +166,35 @@ def cold_rounds(bench, cases, script, args_of, threads, cold):
     return ours, theirs
 
 
+def noted_rounds(bench, prefix, cases, peers, run_worker, threads, repeat, cold, min_time, extra=()):
+    """Warm and cold rounds of our program against workers that print notes, at 1 and threads
+    threads, the sides alternated: (ours_warm, peer_warm, notes, ours_cold, peer_cold). Warm figures
+    are {(case, n): ms} (best of repeat), cold ones {(case, n): [ms]}; the peers' keys are
+    "case:peer" jobs, peers[case] lists a case's peers, and run_worker(mode, jobs, n) gives
+    {job: (ms, note)} of one worker process."""
+    jobs = [case + ":" + peer for case in cases for peer in peers[case]]
+    ours_warm, peer_warm, notes = {}, {}, {}
+    for _ in range(repeat):
+        for n in (1, threads):
+            for k, v in ours_round(bench, n, prefix, min_time, extra).items():
+                ours_warm[(k, n)] = min(v, ours_warm.get((k, n), v))
+            for job, (ms, note) in run_worker("warm", jobs, n).items():
+                key = (job, n)
+                peer_warm[key] = min(ms, peer_warm.get(key, ms))
+                notes[job] = note
+    print("load average after the warm rounds: %s" % load())
+    our_cold, peer_cold = {}, {}
+    for _ in range(cold):
+        for n in (1, threads):
+            for case in cases:
+                our_cold.setdefault((case, n), []).append(ours_cold(bench, n, case))
+                for peer in peers[case]:
+                    job = case + ":" + peer
+                    peer_cold.setdefault((job, n), []).append(run_worker("cold", [job], n)[job][0])
+    print("load average after the cold rounds: %s" % load())
+    return ours_warm, peer_warm, notes, our_cold, peer_cold
+
+
 def legend(repeat, min_time, cold, against):
     return ("warm: both reuse their output, best of %d means over >= %gs; cold: first call of a fresh process, median "
             "of %d; vips, im: whole commands %s, median of %d, against our cold N" % (repeat, min_time, cold, against,

@@ -46,16 +46,6 @@ template<typename T, typename ts, typename tm> void compare_random_pastes(float 
   }
 }
 
-// Equal values, not-a-number matching not-a-number.
-template<typename T> ::testing::AssertionResult same_values(const Lumo<T> &a, const Lumo<T> &b) {
-  if (!a.is_sameXYZC(b)) return ::testing::AssertionFailure() << "sizes differ";
-  for (std::uint64_t i = 0; i < a.size(); ++i)
-    if (!(a[i] == b[i]) && !(a[i] != a[i] && b[i] != b[i]))
-      return ::testing::AssertionFailure() << "values differ at offset " << i << ": " << (double)a[i] << " "
-                                           << (double)b[i];
-  return ::testing::AssertionSuccess();
-}
-
 // Rows long enough for the vector loops and their blocks of 256, at opacities whose results leave
 // the int range (the bytes then take the library's conversion) or are not numbers.
 template<typename T, typename ts, typename tm> void compare_wide_pastes(float maximum) {

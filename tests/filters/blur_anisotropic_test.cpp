@@ -20,15 +20,6 @@ namespace {
 
 const float nan_f = std::numeric_limits<float>::quiet_NaN(), inf_f = std::numeric_limits<float>::infinity();
 
-// Equal sizes and values, NaN equal to NaN.
-::testing::AssertionResult same_values(const Lumo<float> &a, const Lumo<float> &b) {
-  if (!a.is_sameXYZC(b)) return ::testing::AssertionFailure() << "sizes differ";
-  for (std::uint64_t i = 0; i < a.size(); ++i)
-    if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i]))))
-      return ::testing::AssertionFailure() << "offset " << i << ": " << a[i] << " vs " << b[i];
-  return ::testing::AssertionSuccess();
-}
-
 ::testing::AssertionResult near_values(const Lumo<float> &a, const Lumo<float> &b, const float tolerance) {
   if (!a.is_sameXYZC(b)) return ::testing::AssertionFailure() << "sizes differ";
   for (std::uint64_t i = 0; i < a.size(); ++i)

@@ -15,14 +15,6 @@ using namespace lumo_test;
 
 namespace {
 
-::testing::AssertionResult same_values(const Lumo<float> &a, const Lumo<float> &b) {
-  if (!a.is_sameXYZC(b)) return ::testing::AssertionFailure() << "sizes differ";
-  for (std::uint64_t i = 0; i < a.size(); ++i)
-    if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i]))))
-      return ::testing::AssertionFailure() << "offset " << i << ": " << a[i] << " vs " << b[i];
-  return ::testing::AssertionSuccess();
-}
-
 Lumo<float> shapes(unsigned int w, unsigned int h, unsigned int d, unsigned int s) {
   Lumo<float> img(w, h, d, s);
   for (unsigned int c = 0; c < s; ++c)

@@ -68,7 +68,8 @@ bool same_value(float a, float b) {
   return !std::memcmp(&a, &b, sizeof a);
 }
 
-::testing::AssertionResult same_values(const Lumo<float> &a, const Lumo<float> &b) {
+// Equal sizes and bits (signed zeros told apart), NaN equal to NaN.
+::testing::AssertionResult bitwise_equal(const Lumo<float> &a, const Lumo<float> &b) {
   if (!a.is_sameXYZC(b)) return ::testing::AssertionFailure() << "sizes differ";
   for (std::uint64_t i = 0; i < a.size(); ++i)
     if (!same_value(a[i], b[i])) {
@@ -116,7 +117,7 @@ TEST(Median, OfValues) {
     std::copy(t.values.begin(), t.values.end(), img.begin());
     const Lumo<float> before(img, false);
     EXPECT_EQ(img.median(), t.median) << ::testing::PrintToString(t.values);
-    EXPECT_TRUE(same_values(img, before));
+    EXPECT_TRUE(bitwise_equal(img, before));
   }
   EXPECT_TRUE(std::isnan(of({nan_f, nan_f, 1}).median()));
   // (3e38 + 3e38) overflows before the halving, as the mean is taken in single precision.
@@ -165,7 +166,7 @@ TEST(MedianFilter, Examples) {
                  std::to_string(t.threshold));
     const Lumo<float> res = t.image.get_blur_median(t.n, t.threshold);
     EXPECT_EQ(values_of(res), t.expected);
-    EXPECT_TRUE(same_values(res, reference_filter(t.image, t.n, t.threshold)));
+    EXPECT_TRUE(bitwise_equal(res, reference_filter(t.image, t.n, t.threshold)));
   }
 }
 
@@ -181,7 +182,7 @@ TEST(MedianFilter, VolumeWindows) {
   std::sort(corner.begin(), corner.end());
   EXPECT_EQ(res(1, 1, 1), all[13]);
   EXPECT_EQ(res(0, 0, 0), (corner[3] + corner[4]) * 0.5f);
-  EXPECT_TRUE(same_values(res, reference_filter(cube, 3, 0)));
+  EXPECT_TRUE(bitwise_equal(res, reference_filter(cube, 3, 0)));
 }
 
 TEST(MedianFilter, CopiesForSmallSizes) {
@@ -191,7 +192,7 @@ TEST(MedianFilter, CopiesForSmallSizes) {
       const Lumo<float> res = img.get_blur_median(n, threshold);
       EXPECT_FALSE(res.is_shared());
       EXPECT_NE(res.data(), img.data());
-      EXPECT_TRUE(same_values(res, img));
+      EXPECT_TRUE(bitwise_equal(res, img));
     }
   // A shared view gives an image of its own.
   Lumo<float> view(img.data(), img.width(), img.height(), img.depth(), img.spectrum(), true);
@@ -203,9 +204,9 @@ TEST(MedianFilter, CopiesForSmallSizes) {
   const float *const buffer = a.data();
   a.blur_median(0, 0);
   EXPECT_EQ(a.data(), buffer);
-  EXPECT_TRUE(same_values(a, img));
+  EXPECT_TRUE(bitwise_equal(a, img));
   a.blur_median(1, 0);
-  EXPECT_TRUE(same_values(a, img));
+  EXPECT_TRUE(bitwise_equal(a, img));
   // Empty images stay empty.
   Lumo<float> empty;
   EXPECT_TRUE(empty.get_blur_median(5, 0).is_empty());
@@ -216,14 +217,14 @@ TEST(MedianFilter, InPlace) {
   const Lumo<float> img = speckled(23, 17, 1, 2, 40, 3);
   Lumo<float> a(img, false);
   a.blur_median(5, 0);
-  EXPECT_TRUE(same_values(a, img.get_blur_median(5, 0)));
+  EXPECT_TRUE(bitwise_equal(a, img.get_blur_median(5, 0)));
   // A shared image receives the values in its own buffer.
   std::vector<float> values(img.begin(), img.end());
   Lumo<float> view(values.data(), img.width(), img.height(), 1, img.spectrum(), true);
   view.blur_median(4, 3);
   EXPECT_EQ(view.data(), values.data());
   EXPECT_TRUE(view.is_shared());
-  EXPECT_TRUE(same_values(Lumo<float>(values.data(), img.width(), img.height(), 1, img.spectrum()),
+  EXPECT_TRUE(bitwise_equal(Lumo<float>(values.data(), img.width(), img.height(), 1, img.spectrum()),
                           img.get_blur_median(4, 3)));
 }
 
@@ -252,10 +253,10 @@ TEST(MedianFilter, WindowsLargerThanTheImage) {
       for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 9; ++x) EXPECT_TRUE(same_value(plain(x, y, 0, c), m));
     }
-    EXPECT_TRUE(same_values(img.get_blur_median(n, 4), reference_filter(img, n, 4)));
-    EXPECT_TRUE(same_values(img.get_blur_median(n, inf_f), reference_filter(img, n, inf_f)));
-    EXPECT_TRUE(same_values(vol.get_blur_median(n, 0), reference_filter(vol, n, 0)));
-    EXPECT_TRUE(same_values(vol.get_blur_median(n, 6), reference_filter(vol, n, 6)));
+    EXPECT_TRUE(bitwise_equal(img.get_blur_median(n, 4), reference_filter(img, n, 4)));
+    EXPECT_TRUE(bitwise_equal(img.get_blur_median(n, inf_f), reference_filter(img, n, inf_f)));
+    EXPECT_TRUE(bitwise_equal(vol.get_blur_median(n, 0), reference_filter(vol, n, 0)));
+    EXPECT_TRUE(bitwise_equal(vol.get_blur_median(n, 6), reference_filter(vol, n, 6)));
   }
 }
 
@@ -273,7 +274,7 @@ TEST(MedianFilter, MatchesReference) {
       for (const unsigned int n : {2U, 3U, 4U, 5U, 6U, 7U, 8U, 9U, 12U})
         for (const float threshold : {0.f, 1.f, 200000.f, inf_f}) {
           SCOPED_TRACE(format("%ux%ux%ux%u levels %u n %u threshold %g", sz.w, sz.h, sz.d, sz.s, levels, n, threshold));
-          EXPECT_TRUE(same_values(img.get_blur_median(n, threshold), reference_filter(img, n, threshold)));
+          EXPECT_TRUE(bitwise_equal(img.get_blur_median(n, threshold), reference_filter(img, n, threshold)));
         }
     }
 }
@@ -290,7 +291,7 @@ TEST(MedianFilter, NetworksMatchReference) {
       for (const unsigned int levels : {5U, 100000000U}) {
         const Lumo<float> img = speckled(sz.w, sz.h, 1, 2, levels, sz.w + 7 * sz.h + n);
         SCOPED_TRACE(format("%ux%u n %u levels %u", sz.w, sz.h, n, levels));
-        EXPECT_TRUE(same_values(img.get_blur_median(n, 0), reference_filter(img, n, 0)));
+        EXPECT_TRUE(bitwise_equal(img.get_blur_median(n, 0), reference_filter(img, n, 0)));
       }
 }
 
@@ -299,14 +300,14 @@ TEST(MedianFilter, LargeWindowsMatchReference) {
   const Lumo<float> img = speckled(120, 70, 1, 1, 5000, 9), vol = speckled(30, 24, 20, 1, 5000, 10);
   for (const unsigned int n : {15U, 33U}) {
     SCOPED_TRACE(n);
-    EXPECT_TRUE(same_values(img.get_blur_median(n, 0), reference_filter(img, n, 0)));
-    EXPECT_TRUE(same_values(img.get_blur_median(n, 300), reference_filter(img, n, 300)));
+    EXPECT_TRUE(bitwise_equal(img.get_blur_median(n, 0), reference_filter(img, n, 0)));
+    EXPECT_TRUE(bitwise_equal(img.get_blur_median(n, 300), reference_filter(img, n, 300)));
   }
   // Thresholds that take in most of a tile's values.
-  EXPECT_TRUE(same_values(img.get_blur_median(15, 1e9f), reference_filter(img, 15, 1e9f)));
-  EXPECT_TRUE(same_values(img.get_blur_median(15, inf_f), reference_filter(img, 15, inf_f)));
-  EXPECT_TRUE(same_values(vol.get_blur_median(6, 0), reference_filter(vol, 6, 0)));
-  EXPECT_TRUE(same_values(vol.get_blur_median(5, 400), reference_filter(vol, 5, 400)));
+  EXPECT_TRUE(bitwise_equal(img.get_blur_median(15, 1e9f), reference_filter(img, 15, 1e9f)));
+  EXPECT_TRUE(bitwise_equal(img.get_blur_median(15, inf_f), reference_filter(img, 15, inf_f)));
+  EXPECT_TRUE(bitwise_equal(vol.get_blur_median(6, 0), reference_filter(vol, 6, 0)));
+  EXPECT_TRUE(bitwise_equal(vol.get_blur_median(5, 400), reference_filter(vol, 5, 400)));
 }
 
 // Infinite centres with an infinite threshold gather the values whose difference to them is not NaN.
@@ -325,9 +326,9 @@ TEST(MedianFilter, InfiniteCentres) {
     const Lumo<float> res = t.image.get_blur_median(3, t.threshold);
     Lumo<float> expected((unsigned int)t.expected.size());
     std::copy(t.expected.begin(), t.expected.end(), expected.begin());
-    EXPECT_TRUE(same_values(res, expected));
-    EXPECT_TRUE(same_values(res, reference_filter(t.image, 3, t.threshold)));
+    EXPECT_TRUE(bitwise_equal(res, expected));
+    EXPECT_TRUE(bitwise_equal(res, reference_filter(t.image, 3, t.threshold)));
     // The same windows through the sliding ranks: a 2D window of one row and n² > 32 values.
-    EXPECT_TRUE(same_values(t.image.get_blur_median(7, t.threshold), reference_filter(t.image, 7, t.threshold)));
+    EXPECT_TRUE(bitwise_equal(t.image.get_blur_median(7, t.threshold), reference_filter(t.image, 7, t.threshold)));
   }
 }

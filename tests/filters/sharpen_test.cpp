@@ -17,14 +17,6 @@ namespace {
 
 const float nan_f = std::numeric_limits<float>::quiet_NaN(), inf_f = std::numeric_limits<float>::infinity();
 
-::testing::AssertionResult same_values(const Lumo<float> &a, const Lumo<float> &b) {
-  if (!a.is_sameXYZC(b)) return ::testing::AssertionFailure() << "sizes differ";
-  for (std::uint64_t i = 0; i < a.size(); ++i)
-    if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i]))))
-      return ::testing::AssertionFailure() << "offset " << i << ": " << a[i] << " vs " << b[i];
-  return ::testing::AssertionSuccess();
-}
-
 // Smooth shapes with sharp edges, so the shock filter has directions to follow.
 Lumo<float> shapes(unsigned int w, unsigned int h, unsigned int d, unsigned int s) {
   Lumo<float> img(w, h, d, s);

@@ -14,21 +14,11 @@
 
 #include "lumo/lumo.h"
 #include "io_helpers.h"
+#include "program_world.h"
 
 using namespace io_test;
 
 namespace {
-
-// The entries of a folder.
-std::vector<std::string> entries(const std::string &folder) {
-  std::vector<std::string> names;
-  if (DIR *const dir = opendir(folder.c_str())) {
-    while (const dirent *const entry = readdir(dir))
-      if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") names.push_back(entry->d_name);
-    closedir(dir);
-  }
-  return names;
-}
 
 bool exists(const std::string &path) { return !access(path.c_str(), F_OK); }
 
@@ -44,64 +34,8 @@ std::string announced_message_of(F &&f) {
   return "";
 }
 
-// A test's world: PATH holds a folder of stand-in programs (then, with keep_system, the
-// system's folders), the temporary folder is a fresh one, the program paths are the defaults.
-class world {
- public:
-  explicit world(bool keep_system = false) : _saved_tmp(lumo::temporary_path()) {
-    const char *const path = std::getenv("PATH");
-    _saved_path = path ? path : "";
-    mkdir(bin().c_str(), 0755);
-    mkdir(tmp().c_str(), 0755);
-    mkdir(work().c_str(), 0755);
-    setenv("PATH", keep_system ? (bin() + ":" + _saved_path).c_str() : bin().c_str(), 1);
-    lumo::temporary_path(tmp().c_str());
-    lumo::imagemagick_path(nullptr, true);
-    lumo::graphicsmagick_path(nullptr, true);
-    lumo::dcraw_path(nullptr, true);
-  }
-  ~world() {
-    setenv("PATH", _saved_path.c_str(), 1);
-    lumo::temporary_path(_saved_tmp.c_str());
-    lumo::imagemagick_path(nullptr, true);
-  }
-  std::string bin() const { return _dir.file("bin"); }
-  std::string tmp() const { return _dir.file("tmp"); }
-  std::string work() const { return _dir.file("work"); }
-  std::string file(const std::string &name) const { return work() + "/" + name; }
-  // A stand-in program: its arguments are recorded one a line in bin/<name>.args, $out is its
-  // last argument without a format prefix, then body runs.
-  void program(const std::string &name, const std::string &body) const {
-    const std::string path = bin() + "/" + name;
-    write_file(path, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + path +
-                         ".args\"\neval last=\\${$#}\ncase \"$last\" in PNM:*|PNG:*|JPEG:*) out=${last#*:};; "
-                         "*) out=$last;; esac\n" +
-                         body + "\n");
-    chmod(path.c_str(), 0755);
-  }
-  std::vector<std::string> arguments(const std::string &name) const {
-    std::vector<std::string> lines;
-    const std::string all = read_file(bin() + "/" + name + ".args");
-    std::size_t start = 0;
-    for (std::size_t end; (end = all.find('\n', start)) != std::string::npos; start = end + 1)
-      lines.push_back(all.substr(start, end - start));
-    return lines;
-  }
-  bool has_run(const std::string &name) const { return exists(bin() + "/" + name + ".args"); }
-  // Nothing left behind: no temporary file or folder, no new file beside the targets.
-  void expect_clean(const std::vector<std::string> &targets = {}) const {
-    EXPECT_TRUE(entries(tmp()).empty()) << entries(tmp()).front();
-    for (const std::string &name : entries(work())) {
-      bool is_expected = false;
-      for (const std::string &t : targets) is_expected |= name == t;
-      EXPECT_TRUE(is_expected) << "left in the target's folder: " << name;
-    }
-  }
-
- private:
-  TempDir _dir;
-  std::string _saved_path, _saved_tmp;
-};
+using program_test::entries;
+using program_test::world;
 
 const char *const valid_pnm = "printf 'P5\\n2 1\\n255\\n\\001\\002' > \"$out\"";
 

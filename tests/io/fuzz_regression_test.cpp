@@ -3,28 +3,17 @@
 // build), and every list read must survive a round trip.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <string>
 #include <vector>
 
 #include "fuzz/image_inputs.h"
 #include "fuzz/native_inputs.h"
-#include "io_helpers.h"
+#include "corpus_replay.h"
 
 using namespace io_test;
 
 namespace {
-std::vector<std::string> files_in(const std::string &folder) {
-  std::vector<std::string> files;
-  if (DIR *const dir = opendir(folder.c_str())) {
-    while (const dirent *const e = readdir(dir))
-      if (e->d_name[0] != '.') files.push_back(folder + "/" + e->d_name);
-    closedir(dir);
-  }
-  return files;
-}
-
-const std::string corpus = std::string(LUMO_TEST_DATA_DIR) + "/../io/corpus";
+const std::string corpus = corpus_folder();
 }  // namespace
 
 TEST(FuzzRegressions, FoundAndSeedInputsReadCleanly) {

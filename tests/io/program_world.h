@@ -1,4 +1,5 @@
-// Helpers of the tests of the ffmpeg and medcon bridges: stand-in programs first on PATH, a fresh temporary folder.
+// Helpers of the tests of the outside programs (converters, ffmpeg, medcon): stand-in programs first
+// on PATH, a fresh temporary folder.
 #pragma once
 
 #include <dirent.h>
@@ -26,7 +27,7 @@ inline std::vector<std::string> entries(const std::string &folder) {
 }
 
 // PATH holds a folder of stand-ins (then, with keep_system, the system's folders); the temporary
-// folder is a fresh one; the program names are found anew.
+// folder is a fresh one; every outside program's name is found anew.
 class world {
  public:
   explicit world(bool keep_system = false) : _saved_tmp(lumo::temporary_path()) {
@@ -37,25 +38,25 @@ class world {
     mkdir(work().c_str(), 0755);
     setenv("PATH", keep_system ? (bin() + ":" + _saved_path).c_str() : bin().c_str(), 1);
     lumo::temporary_path(tmp().c_str());
-    lumo::ffmpeg_path(nullptr, true);
-    lumo::medcon_path(nullptr, true);
+    find_programs_again();
   }
   ~world() {
     setenv("PATH", _saved_path.c_str(), 1);
     lumo::temporary_path(_saved_tmp.c_str());
-    lumo::ffmpeg_path(nullptr, true);
-    lumo::medcon_path(nullptr, true);
+    find_programs_again();
   }
   std::string bin() const { return _dir.file("bin"); }
   std::string tmp() const { return _dir.file("tmp"); }
   std::string work() const { return _dir.file("work"); }
   std::string file(const std::string &name) const { return work() + "/" + name; }
   // A stand-in: its arguments are recorded one a line in bin/<name>.args, $last is its last
-  // argument, then body runs.
+  // argument and $out the same without a converter's format prefix, then body runs.
   void program(const std::string &name, const std::string &body) const {
     const std::string path = bin() + "/" + name;
     io_test::write_file(path, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + path +
-                                  ".args\"\neval last=\\${$#}\n" + body + "\n");
+                                  ".args\"\neval last=\\${$#}\ncase \"$last\" in PNM:*|PNG:*|JPEG:*) "
+                                  "out=${last#*:};; *) out=$last;; esac\n" +
+                                  body + "\n");
     chmod(path.c_str(), 0755);
   }
   std::vector<std::string> arguments(const std::string &name) const {
@@ -78,6 +79,14 @@ class world {
   }
 
  private:
+  static void find_programs_again() {
+    lumo::imagemagick_path(nullptr, true);
+    lumo::graphicsmagick_path(nullptr, true);
+    lumo::dcraw_path(nullptr, true);
+    lumo::ffmpeg_path(nullptr, true);
+    lumo::medcon_path(nullptr, true);
+  }
+
   io_test::TempDir _dir;
   std::string _saved_path, _saved_tmp;
 };

@@ -49,14 +49,6 @@ Lumo<float> plain_box(const Lumo<float> &img, const unsigned int sx, const unsig
   return res;
 }
 
-::testing::AssertionResult same_values(const Lumo<float> &a, const Lumo<float> &b) {
-  if (!a.is_sameXYZC(b)) return ::testing::AssertionFailure() << "sizes differ";
-  for (std::uint64_t i = 0; i < a.size(); ++i)
-    if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i]))))
-      return ::testing::AssertionFailure() << "offset " << i << ": " << a[i] << " vs " << b[i];
-  return ::testing::AssertionSuccess();
-}
-
 Lumo<float> eroded(Lumo<float> img, unsigned int sx, unsigned int sy = 1, unsigned int sz = 1) {
   return img.erode(sx, sy, sz);
 }

@@ -77,6 +77,16 @@ template<typename T>
   return ::testing::AssertionSuccess();
 }
 
+// Equal sizes and values, NaN equal to NaN (filters and drawing carry NaNs through).
+template<typename T>
+::testing::AssertionResult same_values(const Lumo<T> &a, const Lumo<T> &b) {
+  if (!a.is_sameXYZC(b)) return ::testing::AssertionFailure() << "sizes differ";
+  for (std::uint64_t i = 0; i < a.size(); ++i)
+    if (!(a[i] == b[i] || (a[i] != a[i] && b[i] != b[i])))
+      return ::testing::AssertionFailure() << "offset " << i << ": " << (double)a[i] << " vs " << (double)b[i];
+  return ::testing::AssertionSuccess();
+}
+
 // The instance prefix the library puts before its messages, for an image as it is now.
 template<typename T>
 std::string prefix(const Lumo<T> &img) {

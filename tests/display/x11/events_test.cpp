@@ -19,6 +19,16 @@ std::string id_of(const LumoDisplay &disp) {
   return id;
 }
 
+// Lets the opening's own events (mapping, exposure) through, which on a loaded machine can come
+// late, and clears the event flag they set.
+void settle(LumoDisplay &disp) {
+  for (int k = 0; k < 20; ++k) {
+    disp.is_event = false;
+    lumo_test::pause_ms(100);
+    if (!disp.is_event) return;
+  }
+}
+
 class Events24 : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -56,8 +66,8 @@ TEST_F(Events24, CloseRequestUnmapsMarksClosedAndEndsAWait) {
 TEST_F(Events24, PointerPositionOverTheImageAreaOnly) {
   LumoDisplay disp;
   disp.assign(100, 80);
+  settle(disp);
   // Entering sets the position and wakes nobody; moving inside is an event.
-  disp.is_event = false;
   ASSERT_TRUE(lumo_test::move_mouse_in(disp, 30, 20));
   EXPECT_TRUE(eventually([&] { return disp.mouse_x == 30 && disp.mouse_y == 20; }));
   EXPECT_FALSE(disp.is_event);

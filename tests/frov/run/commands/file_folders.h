@@ -1,4 +1,5 @@
-// Helpers of the file command tests of the YUV, video, Pandore and MINC2 branches: a folder of files, a clean temporary folder, stand-in programs on PATH.
+// Helpers of the file command tests: a folder of files, a clean temporary folder, stand-in programs first
+// on PATH.
 #pragma once
 
 #include <dirent.h>

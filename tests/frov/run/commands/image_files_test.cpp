@@ -11,82 +11,21 @@
 #include <string>
 #include <vector>
 
+#include "file_folders.h"
 #include "frov/command_lines.h"
 #include "lumo/io/paths.h"
 
 using namespace frov_test;
+using namespace file_folders;
 
 namespace {
 
-std::vector<std::string> entries(const std::string &dir) {
-  std::vector<std::string> res;
-  if (DIR *d = opendir(dir.c_str())) {
-    while (const dirent *e = readdir(d))
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") res.push_back(e->d_name);
-    closedir(d);
-  }
-  std::sort(res.begin(), res.end());
-  return res;
-}
-
 // A folder for the files of one test, and another as the library's temporary folder, which must
 // be left empty.
-class ImageFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char name[] = "/tmp/frov_image_files_XXXXXX", temporary[] = "/tmp/frov_image_temporary_XXXXXX";
-    _dir = mkdtemp(name);
-    _temporary = mkdtemp(temporary);
-    lumo_library::lumo::temporary_path(_temporary.c_str());
-  }
-  void TearDown() override {
-    EXPECT_EQ(entries(_temporary), std::vector<std::string>());
-    lumo_library::lumo::temporary_path(nullptr, true);
-    for (const std::string &e : entries(_dir)) std::remove((_dir + "/" + e).c_str());
-    rmdir(_dir.c_str());
-    for (const std::string &e : entries(_temporary)) std::remove((_temporary + "/" + e).c_str());
-    rmdir(_temporary.c_str());
-  }
-  std::string file(const std::string &name) const { return _dir + "/" + name; }
-  std::vector<std::string> files() const { return entries(_dir); }
-  std::string _dir, _temporary;
-};
-
-std::string read_bytes(const std::string &path) {
-  std::string all;
-  if (std::FILE *const f = std::fopen(path.c_str(), "rb")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) all.append(buffer, n);
-    std::fclose(f);
-  }
-  return all;
-}
-
-void write_bytes(const std::string &path, const std::string &bytes) {
-  std::FILE *const f = std::fopen(path.c_str(), "wb");
-  ASSERT_TRUE(f);
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-}
-
-// Replaces each "%s" of text by the next of the given strings.
-std::string filled(const char *text, std::initializer_list<std::string> parts) {
-  std::string res = text;
-  std::size_t at = 0;
-  for (const std::string &part : parts) {
-    at = res.find("%s", at);
-    if (at == std::string::npos) break;
-    res.replace(at, 2, part);
-    at += part.size();
-  }
-  return res;
-}
+class ImageFiles : public file_folders::FileFolders {};
 
 const test_image a = named("a", image(2, 1, 1, 1, {1, 2})), b = named("b", image(2, 1, 1, 1, {3, 300})),
                  c = named("c", image(1, 1, 1, 3, {4, 5, 6}));
-
-bool has(const line_result &res, const std::string &text) { return res.console.find(text) != std::string::npos; }
 
 }  // namespace
 

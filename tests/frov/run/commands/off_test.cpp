@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "file_folders.h"
 #include "frov/command_lines.h"
 
 using namespace frov_test;
+using namespace file_folders;
 
 namespace {
 
@@ -29,47 +31,7 @@ const std::vector<float> triangle = with_tag({3, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 3
 const std::string triangle_off = "OFF\n3 1 3\n0.000000 0.000000 0.000000\n1.000000 0.000000 0.000000\n"
                                  "0.000000 1.000000 0.000000\n3 0 2 1 1.000000 0.000000 0.000000\n";
 
-class OffFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char name[] = "/tmp/frov_off_files_XXXXXX";
-    _dir = mkdtemp(name);
-  }
-  void TearDown() override {
-    for (const std::string &e : files()) std::remove(file(e).c_str());
-    rmdir(_dir.c_str());
-  }
-  std::string file(const std::string &name) const { return _dir + "/" + name; }
-  std::vector<std::string> files() const {
-    std::vector<std::string> res;
-    if (DIR *d = opendir(_dir.c_str())) {
-      while (const dirent *e = readdir(d))
-        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") res.push_back(e->d_name);
-      closedir(d);
-    }
-    std::sort(res.begin(), res.end());
-    return res;
-  }
-  std::string _dir;
-};
-
-std::string read_bytes(const std::string &path) {
-  std::string all;
-  if (std::FILE *const f = std::fopen(path.c_str(), "rb")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) all.append(buffer, n);
-    std::fclose(f);
-  }
-  return all;
-}
-
-void write_bytes(const std::string &path, const std::string &bytes) {
-  std::FILE *const f = std::fopen(path.c_str(), "wb");
-  ASSERT_TRUE(f);
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-}
+class OffFiles : public file_folders::FileFolders {};
 
 }  // namespace
 
