@@ -24,4 +24,5 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/viewer_keys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/select_viewer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/image_viewer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/list_picker.cpp
 )

@@ -2,8 +2,6 @@
 // ellipses on images and volumes, the ending keys, a closed window, the window keys and files.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <string>
 #include <vector>
 
@@ -170,11 +168,6 @@ TEST_F(SelectViewer, EnlargeAndShrinkKeys) {
   EXPECT_TRUE(disp.is_resized);  // the caller sees that the window changed
 }
 
-bool file_size_is(const char *name, long size) {
-  struct stat st;
-  return ::stat(name, &st) == 0 && st.st_size == size;
-}
-
 TEST_F(SelectViewer, SnapshotAndInstanceFiles) {
   scratch_folder folder;
   const Lumo<float> img = ramp();
@@ -187,15 +180,7 @@ TEST_F(SelectViewer, SnapshotAndInstanceFiles) {
   ASSERT_TRUE(eventually([] { return file_size_is("frov_0000.bmp", 54 + 640 * 480 * 3); }));
   key_at(disp, "ctrl+o");
   Lumo<float> saved;
-  ASSERT_TRUE(eventually([&] {
-    lumo_library::lumo::silent_exceptions quiet;
-    try {
-      saved.load_lumo("frov_0000.lumoz");
-      return true;
-    } catch (const lumo_library::LumoException &) {
-      return false;
-    }
-  }));
+  ASSERT_TRUE(eventually_loads([&] { saved.load_lumo("frov_0000.lumoz"); }));
   key_at(disp, "Escape");
   ASSERT_TRUE(run.finish());
   EXPECT_EQ(values_of(saved), values_of(img));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -89,6 +90,25 @@ inline void drag_in(const lumo_library::LumoDisplay &disp, int x0, int y0, int x
   move_mouse_in(disp, x1, y1);
   pause_ms(100);
   release_button(1);
+}
+
+// Whether a file of that many bytes exists (a viewer has written it).
+inline bool file_size_is(const char *name, long size) {
+  struct stat st;
+  return ::stat(name, &st) == 0 && st.st_size == size;
+}
+
+// Polls load (a file read that throws until the viewer has written the file) until it succeeds.
+inline bool eventually_loads(const std::function<void()> &load) {
+  return eventually([&] {
+    lumo_library::lumo::silent_exceptions quiet;
+    try {
+      load();
+      return true;
+    } catch (const lumo_library::LumoException &) {
+      return false;
+    }
+  });
 }
 
 // Runs a test in a fresh current folder of its own, where the viewers write their files.
