@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "display/x11/list_strip.h"
 #include "display/x11/viewer_session.h"
 #include "lumo/lumo.h"
 #include "support/test_helpers.h"
@@ -23,22 +24,6 @@ class ListPicker : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(use_xvfb(24)); }
 };
-
-// n ramps of 32 x 32: each thumbnail is fitted to 128 x 128, so in a window of n x 128 columns
-// image i owns columns 128i .. 128i + 127 (in any strip of n equal images, the i-th n-th).
-LumoList<float> ramps(unsigned int n, unsigned int size = 32) {
-  LumoList<float> list;
-  for (unsigned int l = 0; l < n; ++l) {
-    Lumo<float> img(size, size, 1, 1);
-    for (unsigned int y = 0; y < size; ++y)
-      for (unsigned int x = 0; x < size; ++x) img(x, y) = (float)(x + y);
-    list.insert(img);
-  }
-  return list;
-}
-
-// The middle of image i of n equal images along a strip of that length.
-int middle_of(unsigned int i, unsigned int n, unsigned int length) { return (int)((2 * i + 1) * length / (2 * n)); }
 
 std::vector<int> values(const Lumo<int> &r) { return std::vector<int>(r.begin(), r.end()); }
 
