@@ -9,6 +9,7 @@
 #include "lumo/lumo.h"
 #include "lumo/core/parallel.h"
 #include "lumo/io/codec_stream.h"
+#include "lumo/filters/simd_variants.h"
 
 namespace lumo_library {
 
@@ -105,42 +106,93 @@ class chroma_halver {
   unsigned char _across[511], _down[511];
 };
 
-// One row of a frame read from the file, its chroma rows already at full width.
-template<typename T>
-inline void expand_row(const unsigned char *__restrict yr, const unsigned char *__restrict ur,
-                       const unsigned char *__restrict vr, unsigned int w, bool yuv2rgb, T *__restrict R,
-                       T *__restrict G, T *__restrict B) {
-  if (!yuv2rgb) {
-    for (unsigned int x = 0; x < w; ++x) R[x] = (T)yr[x], G[x] = (T)ur[x], B[x] = (T)vr[x];
+// The chroma terms of the conversion to RGB, one per pixel of a row: computed once per chroma
+// row and shared by the luma rows it covers. Integer sums, so the order of work changes nothing.
+struct chroma_terms {
+  std::unique_ptr<int[]> all;
+  int *r, *g, *b;
+  explicit chroma_terms(unsigned int w) : all(new int[3 * (std::size_t)w]), r(all.get()), g(r + w), b(g + w) {}
+};
+
+// The terms of one chroma row of cw samples, each repeated over cfx pixels.
+inline void fill_terms(const unsigned char *__restrict ur, const unsigned char *__restrict vr, unsigned int cw,
+                       unsigned int cfx, int *__restrict tr, int *__restrict tg, int *__restrict tb) {
+  if (cfx == 2) {
+    for (unsigned int j = 0; j < cw; ++j) {
+      const int D = ur[j] - 128, E = vr[j] - 128;
+      const int r = 409 * E + 128, g = -100 * D - 208 * E + 128, b = 516 * D + 128;
+      tr[2 * j] = r, tr[2 * j + 1] = r, tg[2 * j] = g, tg[2 * j + 1] = g, tb[2 * j] = b, tb[2 * j + 1] = b;
+    }
     return;
   }
-  for (unsigned int x = 0; x < w; ++x) {
-    int r, g, b;
-    rgb_of(yr[x], ur[x], vr[x], r, g, b);
-    R[x] = (T)r, G[x] = (T)g, B[x] = (T)b;
+  for (unsigned int j = 0; j < cw; ++j) {
+    const int D = ur[j] - 128, E = vr[j] - 128;
+    tr[j] = 409 * E + 128, tg[j] = -100 * D - 208 * E + 128, tb[j] = 516 * D + 128;
   }
 }
 
-// One frame's planes read from the file to the list's image: chroma samples repeated over their
-// block, converted to RGB on request.
+// One luma row to RGB with its row's chroma terms: the per-pixel part of rgb_of.
 template<typename T>
-void expand_frame(const unsigned char *Y, const unsigned char *U, const unsigned char *V, unsigned int w,
-                  unsigned int h, unsigned int cfx, unsigned int cfy, bool yuv2rgb, T *out) {
+inline void rgb_row(const unsigned char *__restrict yr, const int *__restrict tr, const int *__restrict tg,
+                    const int *__restrict tb, unsigned int w, T *__restrict R, T *__restrict G, T *__restrict B) {
+  for (unsigned int x = 0; x < w; ++x) {
+    const int C = 298 * ((int)yr[x] - 16);
+    R[x] = (T)clamp_byte((C + tr[x]) >> 8), G[x] = (T)clamp_byte((C + tg[x]) >> 8),
+    B[x] = (T)clamp_byte((C + tb[x]) >> 8);
+  }
+}
+
+// One row of a frame read from the file, as stored: chroma samples repeated over their block.
+template<typename T>
+inline void copy_stored_row(const unsigned char *__restrict yr, const unsigned char *__restrict ur,
+                            const unsigned char *__restrict vr, unsigned int w, unsigned int cfx, T *__restrict R,
+                            T *__restrict G, T *__restrict B) {
+  if (cfx == 2)
+    for (unsigned int x = 0; x < w; ++x) R[x] = (T)yr[x], G[x] = (T)ur[x >> 1], B[x] = (T)vr[x >> 1];
+  else
+    for (unsigned int x = 0; x < w; ++x) R[x] = (T)yr[x], G[x] = (T)ur[x], B[x] = (T)vr[x];
+}
+
+// Chroma rows [c0, c1) of one frame's planes read from the file to the list's image: chroma
+// samples repeated over their block, converted to RGB on request. Each chroma row is worked out
+// once for the luma rows it covers.
+template<typename T>
+void expand_chroma_rows(const unsigned char *Y, const unsigned char *U, const unsigned char *V, unsigned int w,
+                        unsigned int h, unsigned int cfx, unsigned int cfy, bool yuv2rgb, T *out, std::uint64_t c0,
+                        std::uint64_t c1) {
   const std::uint64_t wh = (std::uint64_t)w * h;
   const unsigned int cw = w / cfx;
   T *const R = out, *const G = out + wh, *const B = out + 2 * wh;
-  lumo::parallel_ranges(h, is_parallel_frame(wh), [&](std::uint64_t y0, std::uint64_t y1) {
-    // Subsampled chroma rows repeated to full width first, so the row's pixels convert alike.
-    const std::unique_ptr<unsigned char[]> wide(cfx == 2 ? new unsigned char[2 * (std::size_t)w] : nullptr);
-    for (std::uint64_t y = y0; y < y1; ++y) {
-      const std::uint64_t c = cfy == 2 ? y >> 1 : y, o = y * w;
-      const unsigned char *ur = U + c * cw, *vr = V + c * cw;
-      if (cfx == 2) {
-        unsigned char *const uw = wide.get(), *const vw = uw + w;
-        for (unsigned int j = 0; j < cw; ++j) uw[2 * j] = uw[2 * j + 1] = ur[j], vw[2 * j] = vw[2 * j + 1] = vr[j];
-        ur = uw, vr = vw;
+  if (!yuv2rgb) {
+    for (std::uint64_t y = c0 * cfy; y < c1 * cfy; ++y) {
+      const std::uint64_t c = y / cfy, o = y * w;
+      copy_stored_row(Y + o, U + c * cw, V + c * cw, w, cfx, R + o, G + o, B + o);
+    }
+    return;
+  }
+  chroma_terms terms(w);
+  cpu::run_widest<cpu::simd_avx2>([&]() LUMO_SIMD_BODY {
+    for (std::uint64_t c = c0; c < c1; ++c) {
+      fill_terms(U + c * cw, V + c * cw, cw, cfx, terms.r, terms.g, terms.b);
+      for (std::uint64_t y = c * cfy; y < (c + 1) * cfy; ++y) {
+        const std::uint64_t o = y * w;
+        rgb_row(Y + o, terms.r, terms.g, terms.b, w, R + o, G + o, B + o);
       }
-      expand_row(Y + o, ur, vr, w, yuv2rgb, R + o, G + o, B + o);
+    }
+  });
+}
+
+// Frames read one after the other into one buffer, then converted together: one parallel region
+// for a batch of frames, its rows shared out in chunks that idle threads take over.
+template<typename T>
+void expand_frames(const unsigned char *planes, std::uint64_t frame_bytes, Lumo<T> *const *images, unsigned int count,
+                   unsigned int w, unsigned int h, unsigned int cfx, unsigned int cfy, bool yuv2rgb) {
+  const std::uint64_t wh = (std::uint64_t)w * h, ch = h / cfy, chroma_plane = (std::uint64_t)(w / cfx) * ch;
+  lumo::parallel_chunks_near(count * ch, 16, is_parallel_frame(wh), [&](std::uint64_t b, std::uint64_t e) {
+    for (std::uint64_t k = b / ch; k < count && k * ch < e; ++k) {
+      const unsigned char *const Y = planes + k * frame_bytes, *const U = Y + wh;
+      expand_chroma_rows(Y, U, U + chroma_plane, w, h, cfx, cfy, yuv2rgb, images[k]->_data,
+                         std::max(b, k * ch) - k * ch, std::min(e, (k + 1) * ch) - k * ch);
     }
   });
 }
@@ -233,9 +285,15 @@ LumoList<T> &LumoList<T>::_load_yuv(std::FILE *file, const char *filename, unsig
                                   "are incorrect.",
                lumo_list_instance, shown, size_x, size_y);
   };
-  // The planes of one frame, reused: the buffer grows only as data arrive, so sizes that a
-  // stream of unknown length does not hold ask for no memory.
+  // The planes of a batch of frames, reused: the buffer grows only as data arrive, so sizes
+  // that a stream of unknown length does not hold ask for no memory. Several frames at a time
+  // when the conversion runs in parallel.
   std::vector<unsigned char> planes;
+  unsigned int batch = 1;
+  if (is_parallel_frame(luma_bytes))
+    batch = (unsigned int)std::max<std::uint64_t>(
+        1, std::min<std::uint64_t>((std::uint64_t)std::max(1, omp_get_max_threads()),
+                                   ((std::uint64_t)64 << 20) / frame_bytes));
   // Reads n bytes at offset of the planes; false on a short read, warned about when some came.
   const auto read_part = [&](std::uint64_t offset, std::uint64_t n) {
     std::uint64_t got = 0;
@@ -252,27 +310,36 @@ LumoList<T> &LumoList<T>::_load_yuv(std::FILE *file, const char *filename, unsig
   };
   bool is_stopped = false;
   std::uint64_t frame = start;
-  while (frame <= end) {
-    const long long left = lumo::codec::bytes_left(f);
-    if (left >= 0 && (std::uint64_t)left < frame_bytes) {
-      // As the two reads would end: a warning when either of them got some bytes.
-      if (left > 0 && (std::uint64_t)left != luma_bytes) incomplete();
+  while (frame <= end && !is_stopped) {
+    unsigned int ready = 0;
+    while (ready < batch && frame <= end) {
+      const long long left = lumo::codec::bytes_left(f);
+      if (left >= 0 && (std::uint64_t)left < frame_bytes) {
+        // As the two reads would end: a warning when either of them got some bytes.
+        if (left > 0 && (std::uint64_t)left != luma_bytes) incomplete();
+        frame += step;
+        is_stopped = true;
+        break;
+      }
+      const std::uint64_t offset = ready * frame_bytes;
+      if (!read_part(offset, luma_bytes) || !read_part(offset + luma_bytes, chroma_bytes)) {
+        frame += step;
+        is_stopped = true;
+        break;
+      }
+      ++ready;
       frame += step;
-      is_stopped = true;
-      break;
+      if (step > 1) (void)skip_bytes(f, (std::uint64_t)(step - 1) * frame_bytes);
     }
-    if (!read_part(0, luma_bytes) || !read_part(luma_bytes, chroma_bytes)) {
-      frame += step;
-      is_stopped = true;
-      break;
+    if (!ready) break;
+    std::vector<Lumo<T>> images(ready);
+    std::vector<Lumo<T> *> targets(ready);
+    for (unsigned int k = 0; k < ready; ++k) targets[k] = &images[k].assign(size_x, size_y, 1, 3);
+    expand_frames(planes.data(), frame_bytes, targets.data(), ready, size_x, size_y, cfx, cfy, yuv2rgb);
+    for (Lumo<T> &image : images) {
+      insert(Lumo<T>());
+      image.move_to(back());
     }
-    Lumo<T> image(size_x, size_y, 1, 3);
-    const unsigned char *const U = planes.data() + luma_bytes;
-    expand_frame(planes.data(), U, U + chroma_bytes / 2, size_x, size_y, cfx, cfy, yuv2rgb, image._data);
-    insert(Lumo<T>());
-    image.move_to(back());
-    frame += step;
-    if (step > 1) (void)skip_bytes(f, (std::uint64_t)(step - 1) * frame_bytes);
   }
   if (!_count) {
     in.close();

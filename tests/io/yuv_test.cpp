@@ -265,6 +265,44 @@ TEST(YuvReader, FramesRoundTripAndRanges) {
   EXPECT_EQ(list.size(), 3u);
 }
 
+TEST(YuvReader, ConversionOnEveryThreadCountMatchesTheFloatForms) {
+  // Frames of 40 x 16 (over the parallel threshold), read several at a time in parallel: each
+  // pixel against the reference with its chroma sample repeated, also with a step between frames.
+  std::mt19937 random(101);
+  const unsigned int w = 40, h = 16, frames = 7;
+  const struct {
+    unsigned int code, cfx, cfy;
+  } modes[] = {{420, 2, 2}, {422, 2, 1}, {444, 1, 1}};
+  for (const auto &m : modes) {
+    SCOPED_TRACE(m.code);
+    const unsigned int cw = w / m.cfx, ch = h / m.cfy, frame_bytes = w * h + 2 * cw * ch;
+    std::string file;
+    for (unsigned int i = 0; i < frames * frame_bytes; ++i) file += (char)random();
+    const auto expected = [&](unsigned int k) {
+      std::vector<float> values(3 * w * h);
+      const unsigned char *const Y = (const unsigned char *)file.data() + k * frame_bytes, *const U = Y + w * h,
+                                 *const V = U + cw * ch;
+      for (unsigned int y = 0; y < h; ++y)
+        for (unsigned int x = 0; x < w; ++x) {
+          const unsigned int c = (y / m.cfy) * cw + x / m.cfx;
+          int out[3];
+          reference_rgb(Y[y * w + x], U[c], V[c], out);
+          for (int p = 0; p < 3; ++p) values[p * w * h + y * w + x] = (float)out[p];
+        }
+      return values;
+    };
+    lumo_test::parallel_settings settings;
+    settings.each([&] {
+      const LumoList<float> all = loaded(file, w, h, m.code, 0, ~0U, 1, true);
+      ASSERT_EQ(all.size(), frames);
+      for (unsigned int k = 0; k < frames; ++k) EXPECT_EQ(lumo_test::values_of(all[k]), expected(k)) << k;
+      const LumoList<float> stepped = loaded(file, w, h, m.code, 1, 5, 2, true);
+      ASSERT_EQ(stepped.size(), 3u);
+      for (unsigned int k = 0; k < 3; ++k) EXPECT_EQ(lumo_test::values_of(stepped[k]), expected(1 + 2 * k)) << k;
+    });
+  }
+}
+
 TEST(YuvReader, ShortFilesAndWarnings) {
   TempDir dir;
   const std::string path = dir.file("x.yuv");
