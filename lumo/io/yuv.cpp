@@ -417,13 +417,15 @@ const LumoList<T> &LumoList<T>::_save_yuv(std::FILE *file, const char *filename,
               lumo::parallel_ranges(bands, is_parallel_frame(wh), [&](std::uint64_t b0, std::uint64_t b1) {
                 // A missing channel reads as a row of zeros.
                 const std::unique_ptr<T[]> zeros(sources[1] && sources[2] ? nullptr : new T[w0]());
-                for (std::uint64_t y = b0 * (is_subsampled ? cfy : 1); y < b1 * (is_subsampled ? cfy : 1); ++y) {
-                  const std::uint64_t o = y * w0;
-                  const T *const g = sources[1] ? sources[1] + o : zeros.get(),
-                              *const b = sources[2] ? sources[2] + o : zeros.get();
-                  if (is_rgb) convert_row(r + o, g, b, w0, Y + o, U + o, V + o);
-                  else copy_row(r + o, g, b, w0, Y + o, U + o, V + o);
-                }
+                cpu::run_widest<cpu::simd_avx2>([&]() LUMO_SIMD_BODY {
+                  for (std::uint64_t y = b0 * (is_subsampled ? cfy : 1); y < b1 * (is_subsampled ? cfy : 1); ++y) {
+                    const std::uint64_t o = y * w0;
+                    const T *const g = sources[1] ? sources[1] + o : zeros.get(),
+                                *const b = sources[2] ? sources[2] + o : zeros.get();
+                    if (is_rgb) convert_row(r + o, g, b, w0, Y + o, U + o, V + o);
+                    else copy_row(r + o, g, b, w0, Y + o, U + o, V + o);
+                  }
+                });
                 if (is_subsampled) halver->rows(U, V, chroma._data, chroma._data + chroma_plane, b0, b1);
               });
               if (!is_subsampled) {
