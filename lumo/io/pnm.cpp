@@ -25,7 +25,9 @@ const Lumo<T> &Lumo<T>::_save_pnm(std::FILE *file, const char *filename, unsigne
     return *this;
   }
   double vmin = 0;
-  const double vmax = (double)max_min(vmin);
+  // Bytes always fit in 8-bit samples: their range would decide nothing, so it is not scanned.
+  constexpr bool is_byte_type = std::is_same<T, unsigned char>::value || std::is_same<T, bool>::value;
+  const double vmax = is_byte_type ? 0 : (double)max_min(vmin);
   if (_depth > 1)
     lumo::warn(LUMO_INSTANCE "save_pnm(): Instance is volumetric, only the first slice will be saved in file '%s'.",
                lumo_instance, shown);

@@ -1,10 +1,13 @@
 // Video files through ffmpeg: frames pass as PPM files in a private folder, the output takes its name once ffmpeg succeeded.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <type_traits>
+#include <unistd.h>
 #include <vector>
 
 #include "lumo/lumo.h"
+#include "lumo/core/parallel.h"
 #include "lumo/io/converters.h"
 #include "lumo/io/paths.h"
 
@@ -52,12 +55,13 @@ const LumoList<T> &LumoList<T>::save_ffmpeg_external(const char *filename, unsig
   bool is_written = false;
   {
     converters::private_folder folder;
-    for (unsigned int l = 0; l < _count; ++l) {
+    // A frame per thread: one parallel region for the whole video, the same files on any count.
+    lumo::parallel_for(_count, lumo::is_parallel(_count > 1), [&](std::uint64_t l) {
       const Lumo<T> &img = _images[l];
-      const std::string name = frame_name(folder, l + 1);
+      const std::string name = frame_name(folder, (unsigned int)l + 1);
       if (img._depth == 1 && img._spectrum == 3) img._save_pnm(nullptr, name.c_str(), 0);
       else img.get_resize(-100, -100, 1, 3, 1)._save_pnm(nullptr, name.c_str(), 0);
-    }
+    });
     converters::fresh_target output(filename);
     if (output.is_made()) {
       const std::vector<std::string> argv = {lumo::ffmpeg_path(), "-i", frame_pattern(folder), "-vcodec", codec, "-b",
@@ -103,24 +107,31 @@ LumoList<T> &LumoList<T>::load_ffmpeg_external(const char *filename) {
                                frame_pattern(folder)},
                               folder, nullptr, false);
     lumo::silent_exceptions quiet;
-    for (unsigned int number = 1;; ++number) {
-      Lumo<float> frame;
-      // The frame after the last is missing; a frame the reader refuses ends the video there,
-      // and is not kept half read.
+    // The frame after the last is missing; a frame the reader refuses ends the video there, and
+    // is not kept half read. The frames are read a frame per thread, then kept in order.
+    unsigned int count = 0;
+    while (!access(frame_name(folder, count + 1).c_str(), F_OK)) ++count;
+    std::vector<Lumo<float>> read(count);
+    std::unique_ptr<bool[]> is_read(new bool[count]());
+    lumo::parallel_for(count, lumo::is_parallel(count > 1), [&](std::uint64_t k) {
       try {
-        frame._load_pnm(nullptr, frame_name(folder, number).c_str());
+        read[k]._load_pnm(nullptr, frame_name(folder, (unsigned int)k + 1).c_str());
+        is_read[k] = true;
       } catch (const LumoException &) {
-        break;
+        read[k].assign();
       }
-      if (!frame.is_empty()) {
-        frames.insert(Lumo<T>());
-        if constexpr (std::is_same<T, float>::value) {
-          frame.move_to(frames.back());
-        } else {
-          Lumo<T> &converted = frames.back().assign(frame._width, frame._height, frame._depth, frame._spectrum);
-          for (std::uint64_t i = 0; i < frame.size(); ++i) converted._data[i] = (T)frame._data[i];
-        }
+    });
+    for (unsigned int k = 0; k < count && is_read[k]; ++k) {
+      Lumo<float> &frame = read[k];
+      if (frame.is_empty()) continue;
+      frames.insert(Lumo<T>());
+      if constexpr (std::is_same<T, float>::value) {
+        frame.move_to(frames.back());
+      } else {
+        Lumo<T> &converted = frames.back().assign(frame._width, frame._height, frame._depth, frame._spectrum);
+        for (std::uint64_t i = 0; i < frame.size(); ++i) converted._data[i] = (T)frame._data[i];
       }
+      frame.assign();
     }
   }
   assign();

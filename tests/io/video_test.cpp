@@ -184,6 +184,41 @@ TEST(VideoReader, FramesFromTheProgram) {
   }
 }
 
+TEST(VideoFrames, EveryThreadCountWritesAndReadsTheSameFramesInOrder) {
+  world w(true);
+  w.program("ffmpeg", concatenating_ffmpeg);
+  const std::string target = w.file("clip.mp4");
+  LumoList<float> frames;
+  std::string expected;
+  for (unsigned int k = 0; k < 9; ++k) {
+    Lumo<float> img(2, 1, 1, 3);
+    for (unsigned int i = 0; i < 6; ++i) img[i] = (float)(10 * k + i);
+    frames.insert(img);
+    expected += "P6\n2 1\n255\n";
+    for (unsigned int x = 0; x < 2; ++x)
+      for (unsigned int c = 0; c < 3; ++c) expected += (char)(10 * k + 2 * c + x);
+  }
+  // Nine frames from the program, the sixth cut short: the five before it, in order.
+  std::initializer_list<const char *> numbered = {
+      "P6\\n1 1\\n255\\n\\001\\001\\001", "P6\\n1 1\\n255\\n\\002\\002\\002", "P6\\n1 1\\n255\\n\\003\\003\\003",
+      "P6\\n1 1\\n255\\n\\004\\004\\004", "P6\\n1 1\\n255\\n\\005\\005\\005", "P6\\n2 2\\n255\\n\\006",
+      "P6\\n1 1\\n255\\n\\007\\007\\007", "P6\\n1 1\\n255\\n\\010\\010\\010", "P6\\n1 1\\n255\\n\\011\\011\\011"};
+  write_file(w.file("in.mp4"), "video");
+  lumo_test::parallel_settings settings;
+  settings.each([&] {
+    w.program("ffmpeg", concatenating_ffmpeg);
+    frames.save_ffmpeg_external(target.c_str());
+    EXPECT_EQ(read_file(target), expected);
+    w.program("ffmpeg", frames_ffmpeg(numbered));
+    LumoList<unsigned char> back;
+    back.load_ffmpeg_external(w.file("in.mp4").c_str());
+    std::string got;
+    for (const Lumo<unsigned char> &f : back) got += std::to_string(f[0]);
+    EXPECT_EQ(got, "12345");
+    w.expect_clean({"clip.mp4", "in.mp4"});
+  });
+}
+
 TEST(VideoReader, RangesAndMissingFiles) {
   world w;
   w.program("ffmpeg", frames_ffmpeg({"P6\\n1 1\\n255\\n\\001\\002\\003"}));
