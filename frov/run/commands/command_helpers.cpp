@@ -77,11 +77,6 @@ const char *boundary_name(unsigned int code) {
   return code < 4 ? names[code] : "unknown";
 }
 
-void interactive_mode_unavailable(const char *command) {
-  throw LumoDisplayException("LumoDisplay: The interactive mode of '%s' needs a display window, which this build does not have.",
-                             command);
-}
-
 Lumo<double> formula_samples(const char *formula, unsigned int samples, double xmin, double xmax) {
   Lumo<double> xyzc(4, samples, 1, 1, 0.0);
   // A single sample would divide by zero: it is the start of the range.

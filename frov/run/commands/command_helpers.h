@@ -63,7 +63,5 @@ Lumo<double> formula_samples(const char *formula, unsigned int samples, double x
 // "dirichlet", "neumann", "periodic", "mirror".
 const char *boundary_name(unsigned int code);
 
-// Raised by the display paths that are not built yet, should one be reached under a display.
-[[noreturn]] void interactive_mode_unavailable(const char *command);
 
 }  // namespace frov_run

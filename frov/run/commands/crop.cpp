@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "frov/run/commands/command_helpers.h"
+#include "frov/run/commands/interactive_window.h"
 #include "frov/run/handlers.h"
 #include "lumo/core/utilities.h"
 
@@ -55,6 +56,42 @@ int crop_coordinate(frame &f, const coordinate &c, unsigned int size) {
   return res;
 }
 
+// The boxes that the user draws on each selected image; the status becomes their six coordinates
+// per image. A selection ended without a box leaves its image as it was.
+void crop_interactively(frame &f) {
+  f.interpreter.print(f.images, nullptr, "Crop image%s in interactive mode.", f.selection_text._data);
+  const unsigned int n = f.selection_size();
+  Lumo<float> boxes(6, n, 1, 1, 0.0f);
+  interactive_window window(f.interpreter);
+  LumoDisplay &disp = window.get();
+  for (unsigned int k = 0; k < n; ++k) {
+    const unsigned int ind = f.selection[k];
+    unsigned int w, h;
+    {
+      const Lumo<float> &img = f.images[ind];
+      fitted_size(img._width, img._height, img._depth, w, h);
+    }
+    open_or_resize(disp, w, h);
+    disp.set_title("%s: crop", frov::basename(f.names[ind]._data));
+    const Lumo<int> box = f.images[ind]._select(disp, nullptr, 2, nullptr, 0, 0, 0, false, true, false, false);
+    const int *const b = box._data;
+    f.interpreter.print(f.images, nullptr, "Crop image [%d] with coordinates (%d,%d,%d) - (%d,%d,%d).", (int)ind, b[0],
+                        b[1], b[2], b[3], b[4], b[5]);
+    const bool is_selected = b[0] >= 0 || b[1] >= 0 || b[2] >= 0 || b[3] >= 0 || b[4] >= 0 || b[5] >= 0;
+    Lumo<float> &img = f.images[ind];
+    if (f.is_plus) {
+      Lumo<float> res = is_selected ? img.get_crop(b[0], b[1], b[2], 0, b[3], b[4], b[5], (int)img._spectrum - 1, 0)
+                                    : Lumo<float>(img, false);
+      f.append_copy_result(res, ind);
+    } else if (is_selected) {
+      img.crop(b[0], b[1], b[2], 0, b[3], b[4], b[5], (int)img._spectrum - 1, 0);
+    }
+    for (unsigned int j = 0; j < 6; ++j) boxes(j, k) = (float)b[j];
+  }
+  f.images_changed();
+  f.interpreter.status_text = boxes.value_string(',');
+}
+
 }  // namespace
 
 bool run_crop(frame &f) {
@@ -67,11 +104,10 @@ bool run_crop(frame &f) {
       break;
     }
   if (!n) {
-    constexpr bool has_display_path = false;  // interactive crop is not built: skip as without a display
-    if (!frov::is_display_available || !has_display_path)
+    if (!frov::is_display_available)
       f.interpreter.print(f.images, nullptr, "Crop image%s in interactive mode (skipped, no display %s).",
                           f.selection_text._data, "available");
-    else interactive_mode_unavailable("crop");
+    else crop_interactively(f);
     return true;
   }
 

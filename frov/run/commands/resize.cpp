@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "frov/run/commands/command_helpers.h"
+#include "frov/run/commands/interactive_window.h"
 #include "frov/run/handlers.h"
 
 using namespace lumo_library;
@@ -112,6 +113,39 @@ int target_size(frame &f, const size_value &s, unsigned int size) {
   return res ? res : 1;
 }
 
+// Each selected image takes the size of the window that the user leaves after a point selection.
+void resize_interactively(frame &f) {
+  f.interpreter.print(f.images, nullptr, "Resize image%s in interactive mode.", f.selection_text._data);
+  interactive_window window(f.interpreter);
+  LumoDisplay &disp = window.get();
+  for (unsigned int k = 0; k < f.selection_size(); ++k) {
+    const unsigned int ind = f.selection[k];
+    if (f.images[ind].is_empty()) {
+      if (f.is_plus) {
+        Lumo<float> copy(f.images[ind], false);
+        f.append_copy_result(copy, ind);
+      }
+      continue;
+    }
+    unsigned int w, h;
+    fitted_size(f.images[ind]._width, f.images[ind]._height, 1, w, h);
+    open_or_resize(disp, w, h, 1);
+    disp.set_title("%s: resize", frov::basename(f.names[ind]._data));
+    f.images[ind]._select(disp, nullptr, 0, nullptr, 0, 0, 0, false, true, false, false);
+    const int dw = (int)disp.width, dh = (int)disp.height;
+    f.interpreter.print(f.images, nullptr, "Resize image [%d] to %dx%d, with nearest-neighbor interpolation.", (int)ind,
+                        dw, dh);
+    Lumo<float> &img = f.images[ind];
+    if (f.is_plus) {
+      Lumo<float> res = img.get_resize(dw, dh, -100, -100, 1);
+      f.append_copy_result(res, ind);
+    } else {
+      img.resize(dw, dh, -100, -100, 1);
+    }
+  }
+  f.images_changed();
+}
+
 }  // namespace
 
 bool run_resize(frame &f) {
@@ -138,11 +172,10 @@ bool run_resize(frame &f) {
 
   size_value sizes[4];
   if (!read_size_form(f, arg, o, sizes)) {
-    constexpr bool has_display_path = false;  // interactive resize is not built: skip as without a display
-    if (!frov::is_display_available || !has_display_path)
+    if (!frov::is_display_available)
       f.interpreter.print(f.images, nullptr, "Resize image%s in interactive mode (skipped, no display %s).",
                           f.selection_text._data, "available");
-    else interactive_mode_unavailable("resize");
+    else resize_interactively(f);
     return true;
   }
   const size_value *const s = sizes;

@@ -1,6 +1,7 @@
-// Waiting, cursor, screenshots, selection, camera and folder listings. The display window has no
-// screen connection, so the cursor and selection only log that they skipped, and screenshots
-// end with the display window's error.
+// Waiting, cursor, screenshots, selection, camera and folder listings. Without a display screen
+// the cursor and selection only log that they skipped, and screenshots end with the display
+// window's error.
+#include <climits>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -41,6 +42,41 @@ void select_windows(frame &f) {
   if (f.is_verbose) f.interpreter.selection2string(f.selection, LumoList<char>::const_empty(), 1, f.selection_text);
 }
 
+// Blocks until one of the windows has an event or all of them are closed.
+void wait_for_events(LumoDisplay *const *w, unsigned int n) {
+  switch (n) {
+    case 1: LumoDisplay::wait(*w[0]); break;
+    case 2: LumoDisplay::wait(*w[0], *w[1]); break;
+    case 3: LumoDisplay::wait(*w[0], *w[1], *w[2]); break;
+    case 4: LumoDisplay::wait(*w[0], *w[1], *w[2], *w[3]); break;
+    case 5: LumoDisplay::wait(*w[0], *w[1], *w[2], *w[3], *w[4]); break;
+    case 6: LumoDisplay::wait(*w[0], *w[1], *w[2], *w[3], *w[4], *w[5]); break;
+    case 7: LumoDisplay::wait(*w[0], *w[1], *w[2], *w[3], *w[4], *w[5], *w[6]); break;
+    case 8: LumoDisplay::wait(*w[0], *w[1], *w[2], *w[3], *w[4], *w[5], *w[6], *w[7]); break;
+    case 9: LumoDisplay::wait(*w[0], *w[1], *w[2], *w[3], *w[4], *w[5], *w[6], *w[7], *w[8]); break;
+    case 10: LumoDisplay::wait(*w[0], *w[1], *w[2], *w[3], *w[4], *w[5], *w[6], *w[7], *w[8], *w[9]); break;
+    default: break;
+  }
+}
+
+// A screen coordinate: the nearest integer, or the end of the integers that it lies beyond (the
+// grab is clipped to the screen anyway).
+int screen_coordinate(double value) {
+  int res;
+  if (nearest_int(value, res)) return res;
+  return value > 0 ? INT_MAX : INT_MIN;
+}
+
+// A starting coordinate of the selection viewer: a percentage of the size minus one, rounded,
+// clamped to the image (to 0 for an empty axis).
+unsigned int select_coordinate(double value, bool is_percent, unsigned int size) {
+  const double last = (double)size - 1;
+  double c = std::floor((is_percent ? value * 0.01 * last : value) + 0.5);
+  if (!(c <= last)) c = last;
+  if (!(c >= 0)) c = 0;
+  return (unsigned int)c;
+}
+
 }  // namespace
 
 bool run_wait(frame &f) {
@@ -71,11 +107,12 @@ bool run_wait(frame &f) {
     else lumo::wait(delay);
   } else {
     fr.print(f.images, nullptr, "Wait for user events on display window%s.", f.selection_text._data);
-    // Waiting returns at once when every window is closed, which is all a display-less build has.
-    constexpr bool has_display_path = false;  // the blocking wait is not built: end at once as without a display
-    bool is_any_open = false;
-    for (unsigned int k = 0; k < n && n <= 10; ++k) is_any_open |= !fr.instant_windows[f.selection[k]].is_empty();
-    if (is_any_open && has_display_path) interactive_mode_unavailable("wait");
+    if (n >= 1 && n <= 10) {
+      LumoDisplay *windows[10];
+      for (unsigned int k = 0; k < n; ++k) windows[k] = &fr.instant_windows[f.selection[k]];
+      const frov_core::shared_lists_released released;
+      wait_for_events(windows, n);
+    }
   }
   return true;
 }
@@ -89,13 +126,20 @@ bool run_cursor(frame &f) {
     is_shown = *arg == '1';
     f.consume_argument();
   }
-  constexpr bool has_display_path = false;  // the cursor is not built: skip as without a display
-  if (!frov::is_display_available || !has_display_path) {
+  if (!frov::is_display_available) {
     f.interpreter.print(f.images, nullptr, "%s mouse cursor for display window%s (skipped, no display %s).",
                         is_shown ? "Show" : "Hide", f.selection_text._data, "available");
     return true;
   }
-  interactive_mode_unavailable("cursor");
+  for (unsigned int k = 0; k < f.selection_size(); ++k) {
+    LumoDisplay &disp = f.interpreter.instant_windows[f.selection[k]];
+    if (disp.is_empty() || disp.is_closed) continue;
+    if (is_shown) disp.show_mouse();
+    else disp.hide_mouse();
+  }
+  f.interpreter.print(f.images, nullptr, "%s mouse cursor for display window%s.", is_shown ? "Show" : "Hide",
+                      f.selection_text._data);
+  return true;
 }
 
 bool run_screen(frame &f) {
@@ -116,9 +160,24 @@ bool run_screen(frame &f) {
   }
   // The size of the screen is asked first, also for a rectangle without percentages: without a
   // display screen this raises the display window's error before any image is made.
-  LumoDisplay::screen_width();
-  LumoDisplay::screen_height();
-  interactive_mode_unavailable("screen");
+  const int sw = LumoDisplay::screen_width(), sh = LumoDisplay::screen_height();
+  int c[4] = {0, 0, INT_MAX, INT_MAX};
+  char name[256];
+  if (is_accepted) {
+    for (unsigned int k = 0; k < 4; ++k)
+      c[k] = screen_coordinate(is_percent[k] ? v[k] * 0.01 * (k % 2 ? sh : sw) : v[k]);
+    std::snprintf(name, sizeof(name), "[Screenshot (%g,%g)-(%g,%g)]", (double)c[0], (double)c[1], (double)c[2],
+                  (double)c[3]);
+  } else {
+    std::snprintf(name, sizeof(name), "[Screenshot]");
+  }
+  // Grabbed before it joins the list: a failed grab leaves neither image nor name.
+  Lumo<float> shot;
+  LumoDisplay::screenshot(c[0], c[1], c[2], c[3], shot);
+  shot.move_to(f.images);
+  Lumo<char>::string(name).move_to(f.names);
+  f.images_changed();
+  return true;
 }
 
 bool run_select(frame &f) {
@@ -143,8 +202,7 @@ bool run_select(frame &f) {
   for (int k = 0; k < count && is_valid; ++k) is_valid = read_value_or_percent(t[k], v[k], is_percent[k]) && v[k] >= 0;
   if (!is_valid) f.invalid_argument("select");
   static const char *const features[] = {"point", "segment", "rectangle", "ellipse"};
-  constexpr bool has_display_path = false;  // the selection is not built: skip as without a display
-  if (!frov::is_display_available || !has_display_path) {
+  if (!frov::is_display_available) {
     f.interpreter.print(f.images, nullptr,
                         "Select %s in image%s in interactive mode, from point (%g%s,%g%s,%g%s) (skipped no display %s).",
                         features[type], f.selection_text._data, v[0], is_percent[0] ? "%" : "", v[1],
@@ -153,7 +211,36 @@ bool run_select(frame &f) {
     f.images_changed();
     return true;
   }
-  interactive_mode_unavailable("select");
+  f.interpreter.print(f.images, nullptr, "Select %s in image%s in interactive mode, from point (%g%s,%g%s,%g%s).",
+                      features[type], f.selection_text._data, v[0], is_percent[0] ? "%" : "", v[1],
+                      is_percent[1] ? "%" : "", v[2], is_percent[2] ? "%" : "");
+  LumoDisplay &window0 = f.interpreter.instant_windows[0];
+  const bool is_exit = exit_flag != 0, is_deep_selection = is_deep != 0;
+  for (unsigned int k = 0; k < f.selection_size(); ++k) {
+    const unsigned int ind = f.selection[k];
+    Lumo<float> &img = f.images[ind];
+    unsigned int coords[3] = {select_coordinate(v[0], is_percent[0], img._width),
+                              select_coordinate(v[1], is_percent[1], img._height),
+                              select_coordinate(v[2], is_percent[2], img._depth)};
+    const char *const title = f.names[ind]._data;
+    if (f.is_plus) {
+      Lumo<float> res;
+      if (!window0.is_empty()) {
+        res.assign(img._select(window0, nullptr, type, coords, 0, 0, 0, is_exit, true, false, is_deep_selection));
+      } else {
+        LumoDisplay own;
+        res.assign(img._select(own, title, type, coords, 0, 0, 0, is_exit, true, false, is_deep_selection));
+      }
+      f.append_copy_result(res, ind);
+    } else if (!window0.is_empty()) {
+      img.select(window0, type, coords, is_exit, is_deep_selection);
+    } else {
+      img.select(title, type, coords, is_exit, is_deep_selection);
+    }
+  }
+  f.consume_argument();
+  f.images_changed();
+  return true;
 }
 
 bool run_camera(frame &f) {
