@@ -83,7 +83,6 @@ using math::set_label;
 
 #define LUMO_MP_FN(name, handler, op) {#name, "Function '" #name "()'", &mparser::handler, op}
 #define LUMO_MP_FN1(name) LUMO_MP_FN(name, fn_math1, &mparser::mp_##name)
-#define LUMO_MP_NB(name) LUMO_MP_FN(name, fn_not_built, nullptr)
 
 typedef mparser::function_entry named_function;
 
@@ -127,7 +126,7 @@ const named_function functions[] = {
   LUMO_MP_FN(debug, fn_debug, &mparser::mp_debug),
   LUMO_MP_FN(det, fn_square, &mparser::mp_det),
   LUMO_MP_FN(diag, fn_diag, &mparser::mp_diag),
-  LUMO_MP_NB(display),
+  LUMO_MP_FN(display, fn_display, nullptr),
   LUMO_MP_FN(do, fn_do, &mparser::mp_do),
   LUMO_MP_FN(dot, fn_cross_or_dot, &mparser::mp_dot),
   LUMO_MP_FN(draw, fn_draw, &mparser::mp_draw),
@@ -247,12 +246,6 @@ const mparser::function_entry *mparser::find_function(const char *const name, co
     else if (len > 4 && !std::strncmp(key, "norm", 4)) f = &norm_n;
   }
   return f;
-}
-
-unsigned int mparser::fn_not_built(state &st, const function_entry &f) {
-  set_label(*this, st, "");
-  const excerpt ex = excerpt_of(st.ss, st.se, st.saved_char);
-  fail_compile(ex, "%s: Not available in this version of the library,", f.label);
 }
 
 //------------------------------------------------------------------

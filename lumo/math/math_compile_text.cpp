@@ -1,4 +1,4 @@
-// The compiler: printing and tracing (print, prints, echo, debug) and the string functions
+// The compiler: printing, tracing and showing (print, prints, echo, debug, display) and the string functions
 // (cats, vtos, stov, lowercase, uppercase, narg).
 #include "lumo/lumo.h"
 
@@ -76,6 +76,39 @@ unsigned int mparser::fn_debug(state &st, const function_entry &f) {
   std::vector<unsigned long> words = {LUMO_MP_W(mp_debug), value, 0, active_code._count - p1};
   append_text(words, s0, s_close);
   append_record(*this, words, math::words::mp_debug::height, true, p1);
+  return value;
+}
+
+// display(), display(#ind) and display(X, w, h, d, s): X is printed as print(X) does, then shown.
+unsigned int mparser::fn_display(state &st, const function_entry &f) {
+  set_label(*this, st, f.label);
+  if (math::is_empty_call(st)) {
+    code_append({LUMO_MP_W(mp_display_memory), slot_nan});
+    return slot_nan;
+  }
+  char *const s0 = math::call_start(st);
+  if (*s0 == '#') {
+    const unsigned int ind = compile(s0 + 1, st.se - 1, st.depth + 1, nullptr, st.is_single);
+    check_list(true, st.ss, st.se, st.saved_char);
+    code_append({LUMO_MP_W(mp_image_display), slot_nan, ind});
+    return slot_nan;
+  }
+  const math::pieces args = arguments(*this, st, 5);
+  const unsigned int value = compile(args[0].first, args[0].second, st.depth + 1, nullptr, st.is_single);
+  // A width alone shows a column when it is 0; the sizes not given are 1.
+  unsigned int sizes[4] = {slot_zero, slot_one, slot_one, slot_one};
+  for (std::size_t k = 1; k < args.size(); ++k) {
+    sizes[k - 1] = compile_piece(*this, st, args[k]);
+    check_type(sizes[k - 1], (unsigned int)k + 1, accept_scalar, 0, st.ss, st.se, st.saved_char);
+  }
+  std::vector<unsigned long> words;
+  if (is_scalar(value)) words = {LUMO_MP_W(mp_print), value, 0, 0UL};
+  else words = {LUMO_MP_W(mp_vector_print), value, 0, size(value), 0UL};
+  append_text(words, args[0].first, args[0].second);
+  append_record(*this, words, math::words::mp_print::height, false);
+  words = {LUMO_MP_W(mp_display), value, 0, size(value), sizes[0], sizes[1], sizes[2], sizes[3]};
+  append_text(words, args[0].first, args[0].second);
+  append_record(*this, words, math::words::mp_display::height, false);
   return value;
 }
 

@@ -297,7 +297,6 @@ struct Lumo<float>::_lumo_math_parser {
   static const function_entry *find_function(const char *name, unsigned int len);
   // The table of built-in functions, sorted by name.
   static const function_entry *function_table(std::size_t &count);
-  unsigned int fn_not_built(state &st, const function_entry &f);
   unsigned int fn_math1(state &st, const function_entry &f);
   unsigned int fn_test1(state &st, const function_entry &f);
   unsigned int fn_math2(state &st, const function_entry &f);
@@ -355,6 +354,7 @@ struct Lumo<float>::_lumo_math_parser {
   unsigned int fn_print(state &st, const function_entry &f);
   unsigned int fn_echo(state &st, const function_entry &f);
   unsigned int fn_debug(state &st, const function_entry &f);
+  unsigned int fn_display(state &st, const function_entry &f);
   unsigned int fn_cats(state &st, const function_entry &f);
   unsigned int fn_vtos(state &st, const function_entry &f);
   unsigned int fn_stov(state &st, const function_entry &f);

@@ -22,6 +22,7 @@ set(lumo_math_units
   ${CMAKE_CURRENT_LIST_DIR}/math_ops_reduce.cpp
   ${CMAKE_CURRENT_LIST_DIR}/math_ops_number.cpp
   ${CMAKE_CURRENT_LIST_DIR}/math_ops_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/math_ops_display.cpp
   ${CMAKE_CURRENT_LIST_DIR}/math_ops_draw.cpp
   ${CMAKE_CURRENT_LIST_DIR}/math_ops_files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/math_lanes.cpp

@@ -1,5 +1,6 @@
-// Scalar math functions, tests and the functions of later versions.
+// Scalar math functions and tests, and display() where no display can be opened.
 #include "math_helpers.h"
+#include "support/test_helpers.h"
 
 #include <limits>
 
@@ -90,14 +91,19 @@ TEST(Functions, RandomDraws) {
   EXPECT_EQ(records("g+g"), 3U);
 }
 
-TEST(Functions, LaterVersionsSaySo) {
-  // What needs the display window.
-  for (const char *e : {"display(1)", "display()"}) {
-    const std::string message = error_of(e);
-    EXPECT_NE(message.find("Not available in this version of the library"), std::string::npos) << e << ": " << message;
-  }
-  EXPECT_EQ(error_of("display(1)"), "[frov_math_parser] Lumo<float>::fill(): Function 'display()': Not available "
-                                    "in this version of the library, in expression 'display(1)'.");
+TEST(Functions, DisplayWithoutAScreen) {
+  // The viewers fail to open their window, after display(X) has printed X.
+  for (const char *e : {"display(1)", "display()", "display([1,2,3],2,2)"})
+    EXPECT_EQ(run_error_of(e), "LumoDisplay::screen_width(): Failed to open X11 display.") << e;
+  lumo_test::ConsoleCapture capture;
+  run_error_of("x = 2; display(x + 1)");
+  EXPECT_NE(capture.text().find("\n[frov_math_parser] x + 1 = 3"), std::string::npos) << capture.text();
+  // The sizes are scalars, and the image form needs images.
+  EXPECT_EQ(error_of("display(1,[1,2])"), "[frov_math_parser] Lumo<float>::fill(): Function 'display()': Second "
+                                          "argument has invalid type 'vector2' (should be 'scalar'), in expression "
+                                          "'display(1,[1,2])'.");
+  EXPECT_EQ(error_of("display(#0)"), "[frov_math_parser] Lumo<float>::fill(): Function 'display()': Invalid call with "
+                                     "an empty image list, in expression 'display(#0)'.");
   // A macro may take such a name only when no built-in has it.
   EXPECT_EQ(eval("myfunc(a)=a+1;myfunc(1)"), 2);
 }
