@@ -99,6 +99,11 @@ double median(const Lumo<float> &img);
 }  // namespace math
 
 namespace math {
+// How display(X, w, h, d, s) shows the count values of X: as one column (a size below 1), as a
+// view of the first w*h*d*s values, or as a copy padded with zeros (more sizes than values).
+enum class display_as { column, view, copy };
+display_as display_layout(std::uint64_t count, std::int64_t w, std::int64_t h, std::int64_t d, std::int64_t s);
+
 // The value that vector-valued opcodes return for their head slot.
 const double nan_value = std::numeric_limits<double>::quiet_NaN();
 

@@ -26,6 +26,18 @@ void write_line_feed() {
 }
 }  // namespace
 
+// The product is never formed past the count, so that no size wraps it into a view past the values.
+math::display_as math::display_layout(std::uint64_t count, std::int64_t w, std::int64_t h, std::int64_t d,
+                                      std::int64_t s) {
+  if (w < 1 || h < 1 || d < 1 || s < 1) return display_as::column;
+  std::uint64_t product = 1;
+  for (const std::int64_t size : {w, h, d, s}) {
+    if ((std::uint64_t)size > count / product) return display_as::copy;
+    product *= (std::uint64_t)size;
+  }
+  return display_as::view;
+}
+
 double mparser::mp_display(mparser &mp) {
   typedef math::words::mp_display W;
   const unsigned long n = MP_WORD(n);
@@ -34,20 +46,18 @@ double mparser::mp_display(mparser &mp) {
   const std::int64_t w = math::to_int64(MP_ARG(w)), h = math::to_int64(MP_ARG(h)), d = math::to_int64(MP_ARG(d)),
                      s = math::to_int64(MP_ARG(s));
   Lumo<double> shown;
-  if (w < 1 || h < 1 || d < 1 || s < 1) {
-    shown.assign(values, 1, (unsigned int)count, 1, 1, true);
-  } else {
-    // The product in 64 bits: sizes beyond the values are a copy, never a view past them.
-    const double product = (double)w * (double)h * (double)d * (double)s;
-    if (product <= (double)count) {
+  switch (math::display_layout(count, w, h, d, s)) {
+    case math::display_as::column: shown.assign(values, 1, (unsigned int)count, 1, 1, true); break;
+    case math::display_as::view:
       shown.assign(values, (unsigned int)w, (unsigned int)h, (unsigned int)d, (unsigned int)s, true);
-    } else {
+      break;
+    case math::display_as::copy:
       if (w > INT32_MAX || h > INT32_MAX || d > INT32_MAX || s > INT32_MAX)
         fail_run("Function 'display()': Invalid image size (%lld,%lld,%lld,%lld).", (long long)w, (long long)h,
                  (long long)d, (long long)s);
       shown = Lumo<double>(values, (unsigned int)count, 1, 1, 1, true)
                   .get_resize((int)w, (int)h, (int)d, (int)s, -1, 0, 0, 0, 0, 0);
-    }
+      break;
   }
   std::string title = "[frov_math_parser] ";
   for (const unsigned long *p = mp.current_record._data + W::fixed_words; *p; ++p) title += (char)*p;

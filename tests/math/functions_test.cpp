@@ -1,5 +1,6 @@
 // Scalar math functions and tests, and display() where no display can be opened.
 #include "math_helpers.h"
+#include "lumo/math/math_compile.h"
 #include "support/test_helpers.h"
 
 #include <limits>
@@ -104,6 +105,23 @@ TEST(Functions, DisplayWithoutAScreen) {
                                           "'display(1,[1,2])'.");
   EXPECT_EQ(error_of("display(#0)"), "[frov_math_parser] Lumo<float>::fill(): Function 'display()': Invalid call with "
                                      "an empty image list, in expression 'display(#0)'.");
+  // The sizes lay the values out as a column, a view or a zero-padded copy; products that wrap 32
+  // or 64 bits are copies, never views past the values.
+  using lumo_library::math::display_as;
+  const struct {
+    std::uint64_t count;
+    std::int64_t w, h, d, s;
+    display_as layout;
+  } layouts[] = {
+      {4, 2, 2, 1, 1, display_as::view},        {3, 2, 2, 1, 1, display_as::copy},
+      {3, 0, 1, 1, 1, display_as::column},      {3, 2, 1, 1, -1, display_as::column},
+      {1, 1, 1, 1, 1, display_as::view},        {3, 65536, 65536, 1, 1, display_as::copy},
+      {3, 4294967296, 1, 1, 1, display_as::copy}, {3, 1LL << 32, 1LL << 32, 1, 1, display_as::copy},
+      {12, 2, 3, 2, 1, display_as::view},       {12, 2, 3, 2, 2, display_as::copy},
+  };
+  for (const auto &c : layouts)
+    EXPECT_EQ(lumo_library::math::display_layout(c.count, c.w, c.h, c.d, c.s), c.layout)
+        << c.count << " values as " << c.w << "x" << c.h << "x" << c.d << "x" << c.s;
   // A macro may take such a name only when no built-in has it.
   EXPECT_EQ(eval("myfunc(a)=a+1;myfunc(1)"), 2);
 }
