@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frov/frov.h"
+#include "frov/run/frame.h"
 #include "lumo/display/display.h"
 
 namespace frov_run {
@@ -32,6 +33,17 @@ inline void fitted_size(unsigned int dx, unsigned int dy, unsigned int dz, unsig
                         unsigned int &height) {
   width = lumo_library::LumoDisplay::_fit_to_screen(dx, dy, dz, 256, -85, false);
   height = lumo_library::LumoDisplay::_fit_to_screen(dx, dy, dz, 256, -85, true);
+}
+
+// An image without values offers nothing to choose: it stays as it is, and the `+` form appends a
+// copy of it. Whether images[ind] was such an image.
+inline bool skip_empty_image(frame &f, unsigned int ind) {
+  if (!f.images[ind].is_empty()) return false;
+  if (f.is_plus) {
+    lumo_library::Lumo<float> copy(f.images[ind], false);
+    f.append_copy_result(copy, ind);
+  }
+  return true;
 }
 
 }  // namespace frov_run

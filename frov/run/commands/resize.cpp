@@ -120,13 +120,7 @@ void resize_interactively(frame &f) {
   LumoDisplay &disp = window.get();
   for (unsigned int k = 0; k < f.selection_size(); ++k) {
     const unsigned int ind = f.selection[k];
-    if (f.images[ind].is_empty()) {
-      if (f.is_plus) {
-        Lumo<float> copy(f.images[ind], false);
-        f.append_copy_result(copy, ind);
-      }
-      continue;
-    }
+    if (skip_empty_image(f, ind)) continue;
     unsigned int w, h;
     fitted_size(f.images[ind]._width, f.images[ind]._height, 1, w, h);
     open_or_resize(disp, w, h, 1);

@@ -116,13 +116,7 @@ void choose_interactively(frame &f, const char *verb, bool is_cut) {
   const unsigned int normalization = disp.normalization;
   for (unsigned int k = 0; k < n; ++k) {
     const unsigned int ind = f.selection[k];
-    if (f.images[ind].is_empty()) {
-      if (f.is_plus) {
-        Lumo<float> copy(f.images[ind], false);
-        f.append_copy_result(copy, ind);
-      }
-      continue;
-    }
+    if (skip_empty_image(f, ind)) continue;
     double vmin, vmax, percent[2];
     value_range(f.images[ind], vmin, vmax);
     choose_with_mouse(disp, f.images[ind], f.names[ind]._data, is_cut, vmin, vmax, percent);
