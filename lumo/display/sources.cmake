@@ -10,6 +10,8 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/graph_picture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/graph_view.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/graph_selection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/graph_viewer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/object3d_pose.cpp
   ${CMAKE_CURRENT_LIST_DIR}/list_viewer_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/list_viewer_layout.cpp
