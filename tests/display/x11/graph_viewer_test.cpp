@@ -96,6 +96,26 @@ std::string only_file(const std::string &suffix) {
   return count == 1 ? found : "";
 }
 
+// Waits for the snapshot (a whole W x H BMP) and the instance file that CTRL+S and CTRL+O write.
+bool files_written(unsigned int W, unsigned int H, std::string &bmp, std::string &lumoz) {
+  return eventually([&] {
+    bmp = only_file(".bmp"), lumoz = only_file(".lumoz");
+    struct stat st;
+    return !bmp.empty() && ::stat(bmp.c_str(), &st) == 0 && st.st_size == 54 + (long)(W * H * 3) && !lumoz.empty();
+  });
+}
+
+// Whether a snapshot holds the status line where the window showed it.
+bool snapshot_shows_status(const Lumo<float> &snapshot, const std::string &status) {
+  const Lumo<unsigned char> text = gv::text_picture(status.c_str(), false);
+  const int tx = (snapshot.width() - text.width()) / 2;
+  for (unsigned int c = 0; c < 3; ++c)
+    for (int y = 0; y < text.height(); ++y)
+      for (int x = 0; x < text.width(); ++x)
+        if (snapshot(tx + x, 1 + y, 0, c) != text(x, y, 0, c)) return false;
+  return true;
+}
+
 //----------------------------------------------------------------------
 // The selection loop.
 //----------------------------------------------------------------------
@@ -233,11 +253,7 @@ TEST_F(GraphX11, FilesHoldTheShownPictureAndTheImage) {
   key("ctrl+s");
   key("ctrl+o");
   std::string bmp, lumoz;
-  ASSERT_TRUE(eventually([&] {
-    bmp = only_file(".bmp"), lumoz = only_file(".lumoz");
-    struct stat st;
-    return !bmp.empty() && ::stat(bmp.c_str(), &st) == 0 && st.st_size == 54 + 232 * 232 * 3 && !lumoz.empty();
-  }));
+  ASSERT_TRUE(files_written(232, 232, bmp, lumoz));
   EXPECT_NE(bmp, "frov_0000.bmp");
   char target[16] = {0};
   EXPECT_EQ(::readlink("frov_0000.bmp", target, sizeof target - 1), 7);
@@ -251,12 +267,7 @@ TEST_F(GraphX11, FilesHoldTheShownPictureAndTheImage) {
   snapshot._load_bmp(nullptr, bmp.c_str());
   ASSERT_EQ(snapshot.width(), 232);
   ASSERT_EQ(snapshot.height(), 232);
-  const Lumo<unsigned char> text = gv::text_picture(status.c_str(), false);
-  const int tx = (232 - text.width()) / 2;
-  for (unsigned int c = 0; c < 3; ++c)
-    for (int y = 0; y < text.height(); ++y)
-      for (int x = 0; x < text.width(); ++x)
-        ASSERT_EQ(snapshot(tx + x, 1 + y, 0, c), text(x, y, 0, c)) << x << "," << y;
+  EXPECT_TRUE(snapshot_shows_status(snapshot, status));
   EXPECT_EQ(snapshot(2, 2, 0, 0), 220);  // where the message was drawn on the window
   Lumo<float> saved;
   saved.load_lumo(lumoz.c_str());
@@ -410,11 +421,7 @@ TEST_F(GraphX11, ViewerFilesHoldTheViewAndItsPicture) {
   key("ctrl+o");
   key("ctrl+s");
   std::string bmp, lumoz;
-  ASSERT_TRUE(eventually([&] {
-    bmp = only_file(".bmp"), lumoz = only_file(".lumoz");
-    struct stat st;
-    return !bmp.empty() && ::stat(bmp.c_str(), &st) == 0 && st.st_size == 54 + 532 * 232 * 3 && !lumoz.empty();
-  }));
+  ASSERT_TRUE(files_written(532, 232, bmp, lumoz));
   key_at(disp, "Escape");
   ASSERT_TRUE(run.finish());
   Lumo<float> saved;
@@ -424,12 +431,7 @@ TEST_F(GraphX11, ViewerFilesHoldTheViewAndItsPicture) {
   EXPECT_EQ(values_of(saved), in_view);
   Lumo<float> snapshot;
   snapshot._load_bmp(nullptr, bmp.c_str());
-  const Lumo<unsigned char> text = gv::text_picture(status.c_str(), false);
-  const int tx = (532 - text.width()) / 2;
-  bool is_status = true;
-  for (int y = 0; y < text.height(); ++y)
-    for (int x = 0; x < text.width(); ++x) is_status &= snapshot(tx + x, 1 + y, 0, 0) == text(x, y, 0, 0);
-  EXPECT_TRUE(is_status);
+  EXPECT_TRUE(snapshot_shows_status(snapshot, status));
 }
 
 // A window of 32 pixels or less has no graph area: clicks, zoom and wheel leave nothing to divide by.
