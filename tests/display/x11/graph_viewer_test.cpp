@@ -274,6 +274,35 @@ TEST_F(GraphX11, FilesHoldTheShownPictureAndTheImage) {
   EXPECT_EQ(values_of(saved), values_of(img));
 }
 
+// Size keys and a resize by the user: each answered by a picture of the new size.
+TEST_F(GraphX11, WindowSizesGiveNewPictures) {
+  const Lumo<float> img = ramp(101);
+  LumoDisplay disp;
+  disp.assign(400, 300, "sizes");
+  viewer_run run(disp, [&] { img.get_select_graph(disp, 1, 0, nullptr, 0, 0, nullptr, 0, 0, false); });
+  ASSERT_TRUE(eventually([&] { return shows_picture(disp); }));
+  const auto shows_graph_of_size = [&](unsigned int W, unsigned int H) {
+    if (!eventually([&] { return disp.window_width == W && disp.window_height == H; })) return false;
+    mouse_away(disp);
+    const Lumo<unsigned char> expected = gv::picture(img, W, H, 1, 0, nullptr, 0, 100, nullptr, -5, 105);
+    return eventually([&] { return shows_at(disp, expected, 0, 0); });
+  };
+  key_at(disp, "ctrl+d");
+  EXPECT_TRUE(shows_graph_of_size(600, 450));
+  key_at(disp, "ctrl+c");
+  EXPECT_TRUE(shows_graph_of_size(400, 300));
+  key_at(disp, "ctrl+r");  // half the screen's size
+  EXPECT_TRUE(shows_graph_of_size(512, 384));
+  char id[32];
+  std::snprintf(id, sizeof id, "0x%lx", (unsigned long)disp.window);
+  ASSERT_TRUE(xdotool({"windowsize", id, "300", "200"}));
+  EXPECT_TRUE(shows_graph_of_size(300, 200));
+  key_at(disp, "Escape");
+  ASSERT_TRUE(run.finish());
+  EXPECT_EQ(disp.width, 300u);
+  EXPECT_EQ(disp.height, 200u);
+}
+
 //----------------------------------------------------------------------
 // The graph viewer.
 //----------------------------------------------------------------------
