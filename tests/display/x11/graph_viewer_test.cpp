@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "display/x11/viewer_session.h"
@@ -24,9 +25,20 @@ namespace gv = lumo_library::lumo::graph_view;
 
 namespace {
 
+// The loops read the mouse and keys once per pass: on a loaded machine, passes slowed by OpenMP
+// teams that wait for descheduled threads would miss the states a test steps through, so the
+// viewers run serial here (their pictures are the same in every parallel mode).
 class GraphX11 : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(use_xvfb(24)); }
+  void SetUp() override {
+    ASSERT_TRUE(use_xvfb(24));
+    _mode = lumo_library::lumo::_openmp_mode();
+    lumo_library::lumo::_openmp_mode(0, true);
+  }
+  void TearDown() override { lumo_library::lumo::_openmp_mode(_mode, true); }
+
+ private:
+  unsigned int _mode = 0;
 };
 
 // n values i * step (plus c per channel c).
@@ -96,13 +108,17 @@ std::string only_file(const std::string &suffix) {
   return count == 1 ? found : "";
 }
 
-// Waits for the snapshot (a whole W x H BMP) and the instance file that CTRL+S and CTRL+O write.
-bool files_written(unsigned int W, unsigned int H, std::string &bmp, std::string &lumoz) {
-  return eventually([&] {
-    bmp = only_file(".bmp"), lumoz = only_file(".lumoz");
+// Presses CTRL+S, then CTRL+O once the snapshot (a whole W x H BMP) is written, and waits for the
+// instance file: the names of both ("" for one not written).
+void write_files(unsigned int W, unsigned int H, std::string &bmp, std::string &lumoz) {
+  key("ctrl+s");
+  eventually([&] {
+    bmp = only_file(".bmp");
     struct stat st;
-    return !bmp.empty() && ::stat(bmp.c_str(), &st) == 0 && st.st_size == 54 + (long)(W * H * 3) && !lumoz.empty();
+    return !bmp.empty() && ::stat(bmp.c_str(), &st) == 0 && st.st_size == 54 + (long)(W * H * 3);
   });
+  key("ctrl+o");
+  eventually([&] { return !(lumoz = only_file(".lumoz")).empty(); });
 }
 
 // Whether a snapshot holds the status line where the window showed it.
@@ -250,10 +266,10 @@ TEST_F(GraphX11, FilesHoldTheShownPictureAndTheImage) {
   move_mouse_in(disp, 116, 100);
   const std::string status = "Value[3:3] = ( 1 2 3 4 )";
   ASSERT_TRUE(eventually([&] { return shows_status(disp, status); }));
-  key("ctrl+s");
-  key("ctrl+o");
   std::string bmp, lumoz;
-  ASSERT_TRUE(files_written(232, 232, bmp, lumoz));
+  write_files(232, 232, bmp, lumoz);
+  ASSERT_NE(bmp, "");
+  ASSERT_NE(lumoz, "");
   EXPECT_NE(bmp, "frov_0000.bmp");
   char target[16] = {0};
   EXPECT_EQ(::readlink("frov_0000.bmp", target, sizeof target - 1), 7);
@@ -447,10 +463,10 @@ TEST_F(GraphX11, ViewerFilesHoldTheViewAndItsPicture) {
   move_mouse_in(disp, 266, 100);
   const std::string status = "Value[50:150] = ( 150 )";
   ASSERT_TRUE(eventually([&] { return shows_status(disp, status); }));
-  key("ctrl+o");
-  key("ctrl+s");
   std::string bmp, lumoz;
-  ASSERT_TRUE(files_written(532, 232, bmp, lumoz));
+  write_files(532, 232, bmp, lumoz);
+  ASSERT_NE(bmp, "");
+  ASSERT_NE(lumoz, "");
   key_at(disp, "Escape");
   ASSERT_TRUE(run.finish());
   Lumo<float> saved;
@@ -498,6 +514,64 @@ TEST_F(GraphX11, WindowsWithoutGraphArea) {
     key("Escape");
     ASSERT_TRUE(view_run.finish()) << size.first;
     EXPECT_EQ(latest_key(disp), 0xFF1Bu) << size.first;
+  }
+}
+
+// The id of a window of the server found by xdotool: by its exact name, or else by the class
+// "frov" (so that a wrong title still lets the test end the viewer); "" when none shows in 5 s.
+std::string find_window(const std::string &name, bool &is_named) {
+  std::string id;
+  is_named = false;
+  eventually([&] {
+    for (const bool by_name : {true, false}) {
+      std::string out;
+      const std::vector<std::string> search = by_name ? std::vector<std::string>{"xdotool", "search", "--name", "^" + name + "$"}
+                                                      : std::vector<std::string>{"xdotool", "search", "--class", "frov"};
+      if (run_program(search, &out) == 0 && !out.empty()) {
+        id = out.substr(0, out.find('\n'));
+        is_named = by_name;
+        return true;
+      }
+    }
+    return false;
+  });
+  return id;
+}
+
+// Windows that the viewer or the loop opens: half the screen, the title given or the type's name.
+TEST_F(GraphX11, WindowsOpenedHere) {
+  const struct {
+    const char *name;
+    bool is_double, is_viewer;
+    const char *title, *expected_title;
+  } cases[] = {
+      {"float viewer", false, true, nullptr, "Lumo<float>"},
+      {"double viewer", true, true, "graph of mine", "graph of mine"},
+      {"float loop", false, false, nullptr, "Lumo<float>"},
+      {"double loop", true, false, nullptr, "Lumo<double>"},
+  };
+  for (const auto &c : cases) {
+    const Lumo<float> img = ramp(101);
+    const Lumo<double> img_double(img);
+    LumoDisplay disp;
+    bool is_named = false;
+    std::thread user([&] {
+      const std::string id = find_window(c.expected_title, is_named);
+      if (id.empty()) return;
+      xdotool({"mousemove", "--window", id, "50", "50"});
+      pause_ms(100);
+      key("Escape");
+    });
+    if (c.is_viewer && c.is_double) img_double._display_graph(disp, c.title, 1, 0, nullptr, 0, 0, nullptr, 0, 0, false);
+    else if (c.is_viewer) img._display_graph(disp, c.title, 1, 0, nullptr, 0, 0, nullptr, 0, 0, false);
+    else if (c.is_double) img_double.get_select_graph(disp, 1, 0, nullptr, 0, 0, nullptr, 0, 0, false);
+    else img.get_select_graph(disp, 1, 0, nullptr, 0, 0, nullptr, 0, 0, false);
+    user.join();
+    EXPECT_TRUE(is_named) << c.name;
+    EXPECT_EQ(window_name(disp), c.expected_title) << c.name;
+    EXPECT_EQ(disp.width, 512u) << c.name;
+    EXPECT_EQ(disp.height, 384u) << c.name;
+    EXPECT_EQ(disp.normalization, 0u) << c.name;
   }
 }
 
