@@ -129,6 +129,14 @@ TEST_F(InteractiveModes, CropBoxesDrawnOnEachImage) {
   EXPECT_TRUE(has_size(r.images[1], 21, 21, 1, 1));
   EXPECT_TRUE(has_line(r, "Crop image [0] with coordinates (50,60,0) - (150,100,0).")) << r.console;
   EXPECT_TRUE(has_line(r, "Crop image [1] with coordinates (10,20,0) - (30,40,0).")) << r.console;
+  // Nothing selected: no window, an empty status.
+  interactive_run none;
+  none.add(ramp400(), "pic");
+  none.interpreter.status_text = Lumo<char>::string("before");
+  ASSERT_TRUE(none.run("crop[]"));
+  EXPECT_EQ(none.error, "");
+  EXPECT_EQ(none.status(), "");
+  EXPECT_TRUE(has_line(none, "Crop image [] in interactive mode.")) << none.console;
 }
 
 TEST_F(InteractiveModes, CropClosedWithoutABoxKeepsTheImage) {

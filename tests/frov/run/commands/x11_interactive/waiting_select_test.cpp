@@ -173,4 +173,20 @@ TEST_F(Selecting, PlusFormsAppendCoordinates) {
   }
 }
 
+TEST_F(Selecting, AnyKeyEndsOnlyWithTheExitFlag) {
+  for (const bool is_exit : {true, false}) {
+    interactive_run r;
+    r.add(ramp400(), "pic");
+    open_settled(r, 0, 400, 300, "zero");
+    r.start(is_exit ? "select 0,10,20,0,1" : "select 0,10,20,0,0");
+    ASSERT_TRUE(eventually([&] { return window_shows_picture(r.window(0).window); }));
+    key_in(r.window(0), "a");
+    EXPECT_EQ(eventually([&] { return r.is_done(); }, 1000), is_exit);
+    if (!is_exit) key_in(r.window(0), "Escape");
+    ASSERT_TRUE(r.finish());
+    EXPECT_EQ(r.error, "");
+    EXPECT_TRUE(has_size(r.images[0], 1, 3, 1, 1));
+  }
+}
+
 }  // namespace
