@@ -108,6 +108,24 @@ TEST_F(InteractiveModes, KeysEndOrResizeTheChoice) {
   EXPECT_TRUE(eventually([&] { return !window_exists(w.id); }));
 }
 
+TEST_F(InteractiveModes, VolumesShowTheirProjections) {
+  // Three planes through the centre side by side: the window fits (w + d) x (h + d).
+  interactive_run r;
+  Lumo<float> volume(40, 30, 20, 3);
+  for (unsigned int k = 0; k < volume.size(); ++k) volume[k] = (float)(k % 97);
+  r.add(volume, "vol");
+  open_settled(r, 0, 100, 100, "zero");
+  r.start("cut");
+  const unsigned int w = LumoDisplay::_fit_to_screen(60, 50, 1, 256, -85, false),
+                     h = LumoDisplay::_fit_to_screen(60, 50, 1, 256, -85, true);
+  ASSERT_TRUE(eventually([&] { return r.window(0).width == w && window_shows_picture(r.window(0).window); }));
+  EXPECT_EQ(r.window(0).height, h);
+  key_in(r.window(0), "a");
+  ASSERT_TRUE(r.finish());
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(r.status(), "0,96");
+}
+
 TEST_F(InteractiveModes, CropBoxesDrawnOnEachImage) {
   interactive_run r;
   r.add(ramp400(), "first.png");
