@@ -1,8 +1,8 @@
 // Waiting, cursor, screenshots, selection, camera and folder listings. Without a display screen
 // the cursor and selection only log that they skipped, and screenshots end with the display
 // window's error.
-#include <climits>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
