@@ -96,7 +96,13 @@ TEST(Functions, DisplayWithoutAScreen) {
   // The viewers fail to open their window, after display(X) has printed X.
   for (const char *e : {"display(1)", "display()", "display([1,2,3],2,2)"})
     EXPECT_EQ(run_error_of(e), "LumoDisplay::screen_width(): Failed to open X11 display.") << e;
+  // A viewer of a list image that fails leaves nothing locked: printing goes on.
+  LumoList<float> list;
+  Lumo<float>(2, 2, 1, 1, 1.0f).move_to(list);
+  EXPECT_EQ(run_error_of("display(#0)", Lumo<float>::const_empty(), nullptr, nullptr, &list),
+            "LumoDisplay::screen_width(): Failed to open X11 display.");
   lumo_test::ConsoleCapture capture;
+  EXPECT_EQ(eval("print(4)"), 4);
   run_error_of("x = 2; display(x + 1)");
   EXPECT_NE(capture.text().find("\n[frov_math_parser] x + 1 = 3"), std::string::npos) << capture.text();
   // The sizes are scalars, and the image form needs images.
