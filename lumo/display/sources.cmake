@@ -28,4 +28,5 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/image_viewer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/list_picker.cpp
   ${CMAKE_CURRENT_LIST_DIR}/list_viewer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/object3d_viewer.cpp
 )

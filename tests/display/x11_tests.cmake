@@ -63,3 +63,5 @@ lumo_add_x11_test_program(lumo_list_viewer_tests DEPTHS 24
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/x11/list_picker_test.cpp ${CMAKE_CURRENT_LIST_DIR}/x11/list_viewer_test.cpp)
 lumo_add_x11_test_program(lumo_graph_viewer_tests DEPTHS 24
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/x11/graph_viewer_test.cpp)
+lumo_add_x11_test_program(lumo_object3d_viewer_tests DEPTHS 24
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/x11/object3d_viewer_test.cpp)
