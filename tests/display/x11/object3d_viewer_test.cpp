@@ -129,9 +129,15 @@ bool is_regular_file(const std::string &name) {
   return ::lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// A key held long enough for a viewer on a busy machine to read it before its release.
+void hold_key(const LumoDisplay &disp, const std::string &name) {
+  move_mouse_in(disp, 20, 20);
+  key(name, 300);
+}
+
 // A key pressed once the picture shows, then a pause for the viewer to act on it.
 void press(const LumoDisplay &disp, const std::string &name) {
-  key_at(disp, name);
+  hold_key(disp, name);
   pause_ms(150);
 }
 
@@ -139,13 +145,13 @@ void press(const LumoDisplay &disp, const std::string &name) {
 // each seen by the viewer.
 void button_drag(const LumoDisplay &disp, int button, int x0, int y0, int x1, int y1) {
   move_mouse_in(disp, x0, y0);
-  pause_ms(100);
+  pause_ms(150);
   press_button(button);
-  pause_ms(150);
+  pause_ms(250);
   move_mouse_in(disp, x1, y1);
-  pause_ms(150);
+  pause_ms(250);
   release_button(button);
-  pause_ms(100);
+  pause_ms(150);
 }
 
 TEST_F(Object3dViewer, PoseMatrixInAndOut) {
@@ -186,7 +192,7 @@ TEST_F(Object3dViewer, TheCentredSquareFillsTwoThirdsOfTheWindow) {
   const unsigned int n = count_pixels(disp, is_red);
   EXPECT_GT(n, 195u * 195u);
   EXPECT_LT(n, 205u * 205u);
-  key_at(disp, "Escape");
+  hold_key(disp, "Escape");
   ASSERT_TRUE(run.finish());
 }
 
@@ -200,7 +206,7 @@ TEST_F(Object3dViewer, MiddleDragShiftsTheObject) {
   button_drag(disp, 2, 100, 150, 160, 120);
   // The square follows the pointer: its left edge moves from 50 to 110.
   EXPECT_TRUE(eventually([&] { return !is_lit(pixel_at(disp, 100, 150).data()); }));
-  key_at(disp, "Escape");
+  hold_key(disp, "Escape");
   ASSERT_TRUE(run.finish());
   std::vector<float> expected = centred_square(300);
   expected[12] = 60, expected[13] = -30;
@@ -237,9 +243,9 @@ TEST_F(Object3dViewer, RightDragUpZoomsByScaleOrByDepth) {
     viewer_run run(disp, [&] { s.view(black(480, 480), disp, pose.data()); });
     ASSERT_TRUE(eventually([&] { return shows_picture(disp); }));
     move_mouse_in(disp, 240, 450);
-    pause_ms(100);
-    press_button(3);
     pause_ms(150);
+    press_button(3);
+    pause_ms(250);
     for (int y = 350; y >= 50; y -= 100) {
       move_mouse_in(disp, 240, y);
       pause_ms(80);
@@ -247,7 +253,7 @@ TEST_F(Object3dViewer, RightDragUpZoomsByScaleOrByDepth) {
     pause_ms(100);
     release_button(3);
     pause_ms(100);
-    key_at(disp, "Escape");
+    hold_key(disp, "Escape");
     ASSERT_TRUE(run.finish());
     expect_pose_near(pose, c.expected(), 1e-4f);
   }
@@ -266,7 +272,7 @@ TEST_F(Object3dViewer, OneWheelStepUpComesNearer) {
   click(4);
   EXPECT_TRUE(eventually([&] { return disp.wheel == 0; }));
   pause_ms(200);
-  key_at(disp, "Escape");
+  hold_key(disp, "Escape");
   ASSERT_TRUE(run.finish());
   std::vector<float> expected = centred_square(300);
   expected[14] = -35;
@@ -284,7 +290,7 @@ TEST_F(Object3dViewer, LeftDragTurnsLikeATrackball) {
   button_drag(disp, 1, 150, 150, 230, 180);
   // Turned out of the view plane, the square covers less of the window.
   EXPECT_TRUE(eventually([&] { return count_pixels(disp, is_red) < before * 9 / 10; }));
-  key_at(disp, "Escape");
+  hold_key(disp, "Escape");
   ASSERT_TRUE(run.finish());
   // The turn of a ball of radius 0.45 * 300 from (0, 0) to (80, 30) about the window centre.
   ov::pose_state expected;
@@ -321,7 +327,7 @@ TEST_F(Object3dViewer, LeftAndRightTogetherReturnToTheStartPose) {
   release_button(3);
   release_button(1);
   EXPECT_TRUE(eventually([&] { return count_pixels(disp, is_red) == before; }));
-  key_at(disp, "Escape");
+  hold_key(disp, "Escape");
   ASSERT_TRUE(run.finish());
   std::vector<float> expected = centred_square(300);
   expected[12] = 5, expected[13] = 6;  // the offsets of the pose matrix, taken again
@@ -355,7 +361,7 @@ TEST_F(Object3dViewer, RenderModeKeys) {
     }))
         << c.key << ": " << n << " red pixels";
   }
-  key_at(disp, "Escape");
+  hold_key(disp, "Escape");
   ASSERT_TRUE(run.finish());
 }
 
@@ -386,7 +392,7 @@ TEST_F(Object3dViewer, SidednessKeyCullsThenFlips) {
   press(disp, "ctrl+t");
   press(disp, "ctrl+t");
   EXPECT_TRUE(eventually([&] { return count_pixels(disp, is_red) == 0; }));  // single-sided again
-  key_at(disp, "Escape");
+  hold_key(disp, "Escape");
   ASSERT_TRUE(run.finish());
   ASSERT_EQ(written.size(), 1u);
   Lumo<float> vertices;
@@ -421,7 +427,7 @@ TEST_F(Object3dViewer, DepthBufferKey) {
   EXPECT_TRUE(eventually([&] { return !halves_differ() && is_lit(pixel_at(disp, 130, 150).data()); }));
   press(disp, "ctrl+z");
   EXPECT_TRUE(eventually(halves_differ));
-  key_at(disp, "Escape");
+  hold_key(disp, "Escape");
   ASSERT_TRUE(run.finish());
 }
 
@@ -446,7 +452,7 @@ TEST_F(Object3dViewer, AxesTrihedronKey) {
   EXPECT_NEAR(brightest(19, 256, 23, 268), 128, 2);  // "Z" to the upper left
   press(disp, "ctrl+a");
   EXPECT_TRUE(eventually([&] { return count_pixels(disp, is_lit, 0, 252, 60, 299) == 0; }));
-  key_at(disp, "Escape");
+  hold_key(disp, "Escape");
   ASSERT_TRUE(run.finish());
 }
 
@@ -467,7 +473,7 @@ TEST_F(Object3dViewer, SnapshotAndObjectFiles) {
   EXPECT_TRUE(eventually([&] { return (lumoz = files_named("frov_", ".lumoz")).size() == 1; }));
   // The last message stays on the window until the next drawing.
   EXPECT_TRUE(eventually([&] { return count_pixels(disp, is_lit, 0, 0, 299, 12) > 50; }));
-  key_at(disp, "Escape");
+  hold_key(disp, "Escape");
   ASSERT_TRUE(run.finish());
   ASSERT_EQ(bmp.size(), 1u);
   ASSERT_EQ(off.size(), 1u);
@@ -513,7 +519,7 @@ TEST_F(Object3dViewer, ObjectFilesNeverGoThroughALink) {
   ASSERT_TRUE(eventually([&] { return shows_picture(disp); }));
   press(disp, "ctrl+g");
   EXPECT_TRUE(eventually([&] { return files_named("frov_", ".off").size() == 6; }));
-  key_at(disp, "Escape");
+  hold_key(disp, "Escape");
   ASSERT_TRUE(run.finish());
   EXPECT_TRUE(files_named("target", "").empty());
   std::vector<std::string> written;
@@ -601,7 +607,7 @@ TEST_F(Object3dViewer, EndingKeys) {
     for (const char *k : c.ignored) press(disp, k);
     pause_ms(200);
     EXPECT_FALSE(run.is_done()) << c.ending;
-    key_at(disp, c.ending);
+    hold_key(disp, c.ending);
     ASSERT_TRUE(run.finish()) << c.ending;
     EXPECT_EQ(disp.keys[0] ? disp.keys[0] : disp.keys[1], c.final_key) << c.ending;
   }
@@ -631,7 +637,7 @@ TEST_F(Object3dViewer, EmptyBackgroundIsMadeForTheWindow) {
     pause_ms(500);
     EXPECT_EQ(count_pixels(disp, is_lit), 0u);
     EXPECT_EQ(disp.window_width, 640u);
-    key_at(disp, "Escape");
+    hold_key(disp, "Escape");
     ASSERT_TRUE(run.finish());
   }
 }
@@ -649,7 +655,7 @@ TEST_F(Object3dViewer, VerticesWithoutPrimitivesArePoints) {
   const unsigned int n = count_pixels(disp, is_lit);
   EXPECT_GE(n, 4u);
   EXPECT_LT(n, 5u * 25);
-  key_at(disp, "Escape");
+  hold_key(disp, "Escape");
   ASSERT_TRUE(run.finish());
 }
 
@@ -679,7 +685,7 @@ TEST_F(Object3dViewer, WindowKeysResizeAndTheBackgroundFollowsTheInstance) {
   press(disp, "ctrl+r");  // the instance's own size, at least 256
   EXPECT_TRUE(eventually([&] { return disp.window_width == 384 && disp.window_height == 256; }));
   pause_ms(300);
-  key_at(disp, "Escape");
+  hold_key(disp, "Escape");
   ASSERT_TRUE(run.finish());
 }
 
