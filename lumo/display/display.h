@@ -1,6 +1,8 @@
 // The display window LumoDisplay: its fields, and every operation on windows, keys and pictures.
 #pragma once
 
+#include <type_traits>
+
 #include <atomic>
 #include <cstdint>
 
@@ -92,7 +94,14 @@ struct LumoDisplay {
   // Opens (or reopens) a window sized for the image and shows it.
   template<typename T>
   LumoDisplay &assign(const Lumo<T> &img, const char *title = nullptr, unsigned int normalization = 3,
-                      bool is_fullscreen = false, bool is_closed = false);
+                      bool is_fullscreen = false, bool is_closed = false) {
+    static_assert(is_shown_pixel_type<T>, "windows open for Lumo<unsigned char>, Lumo<unsigned int>, Lumo<float> "
+                                          "and Lumo<double>");
+    return _assign_image(img, title, normalization, is_fullscreen, is_closed);
+  }
+  template<typename T>
+  LumoDisplay &_assign_image(const Lumo<T> &img, const char *title, unsigned int normalization, bool is_fullscreen,
+                             bool is_closed);
 
   bool is_empty() const { return !width || !height; }
 
@@ -170,9 +179,20 @@ struct LumoDisplay {
   //------------------------------------------------------------------
   // Rendering images into the pixel buffer and showing them.
   //------------------------------------------------------------------
+  // The pixel types a window renders and shows (a call with another is refused when compiled).
+  template<typename T>
+  static constexpr bool is_shown_pixel_type = std::is_same<T, unsigned char>::value ||
+                                              std::is_same<T, unsigned int>::value ||
+                                              std::is_same<T, float>::value || std::is_same<T, double>::value;
   // Converts an image into the pixel buffer by the normalisation mode, without painting it.
   template<typename T>
-  LumoDisplay &render(const Lumo<T> &img, bool pack_directly = false);
+  LumoDisplay &render(const Lumo<T> &img, bool pack_directly = false) {
+    static_assert(is_shown_pixel_type<T>, "windows render Lumo<unsigned char>, Lumo<unsigned int>, Lumo<float> "
+                                          "and Lumo<double>");
+    return _render(img, pack_directly);
+  }
+  template<typename T>
+  LumoDisplay &_render(const Lumo<T> &img, bool pack_directly);
   // Fills the 8-bit colormap for a picture of that many channels; the caller holds mutex 15.
   void _set_colormap(unsigned long &colormap, unsigned int dimension);
   // Nearest-neighbour scaling of a packed buffer (1, 2 or 4 bytes a pixel).
@@ -181,10 +201,22 @@ struct LumoDisplay {
                              T *destination, unsigned int destination_width, unsigned int destination_height);
   // Renders and shows an image; a display without size first opens for it.
   template<typename T>
-  LumoDisplay &display(const Lumo<T> &img);
+  LumoDisplay &display(const Lumo<T> &img) {
+    static_assert(is_shown_pixel_type<T>, "windows show Lumo<unsigned char>, Lumo<unsigned int>, Lumo<float> "
+                                          "and Lumo<double>");
+    return _display_image(img);
+  }
+  template<typename T>
+  LumoDisplay &_display_image(const Lumo<T> &img);
   // Shows a list as one picture, its images side by side along the axis.
   template<typename T>
-  LumoDisplay &display(const LumoList<T> &list, char axis = 'x', float align = 0);
+  LumoDisplay &display(const LumoList<T> &list, char axis = 'x', float align = 0) {
+    static_assert(std::is_same<T, float>::value || std::is_same<T, double>::value,
+                  "windows show lists of LumoList<float> and LumoList<double>");
+    return _display_list(list, axis, align);
+  }
+  template<typename T>
+  LumoDisplay &_display_list(const LumoList<T> &list, char axis, float align);
 };
 
 }  // namespace lumo_library

@@ -6,7 +6,7 @@
 namespace lumo_library {
 
 template<typename T>
-LumoDisplay &LumoDisplay::render(const Lumo<T> &img, const bool pack_directly) {
+LumoDisplay &LumoDisplay::_render(const Lumo<T> &img, const bool pack_directly) {
   if (img.is_empty())
     throw LumoArgumentException(LUMO_DISPLAY_INSTANCE "render(): Empty specified image.", lumo_display_instance(*this));
   if (is_empty()) return *this;
@@ -32,7 +32,7 @@ void LumoDisplay::_render_resize(const T *const source, const unsigned int sourc
   lumo::render_resize(source, source_width, source_height, destination, destination_width, destination_height);
 }
 
-#define LUMO_DISPLAY_RENDER_(T) template LumoDisplay &LumoDisplay::render(const Lumo<T> &, bool);
+#define LUMO_DISPLAY_RENDER_(T) template LumoDisplay &LumoDisplay::_render(const Lumo<T> &, bool);
 LUMO_DISPLAY_RENDER_(unsigned char)
 LUMO_DISPLAY_RENDER_(unsigned int)
 LUMO_DISPLAY_RENDER_(float)

@@ -8,7 +8,7 @@
 namespace lumo_library {
 
 template<typename T>
-LumoDisplay &LumoDisplay::display(const Lumo<T> &img) {
+LumoDisplay &LumoDisplay::_display_image(const Lumo<T> &img) {
   if (img.is_empty())
     throw LumoArgumentException(LUMO_DISPLAY_INSTANCE "display(): Empty specified image.", lumo_display_instance(*this));
   if (is_empty()) return assign(img, nullptr, 3, false, false);
@@ -21,7 +21,7 @@ LumoDisplay &LumoDisplay::display(const Lumo<T> &img) {
 }
 
 template<typename T>
-LumoDisplay &LumoDisplay::assign(const Lumo<T> &img, const char *const title, const unsigned int normalization,
+LumoDisplay &LumoDisplay::_assign_image(const Lumo<T> &img, const char *const title, const unsigned int normalization,
                                  const bool is_fullscreen, const bool is_closed) {
   if (img.is_empty()) return assign();
   Lumo<T> montage;
@@ -43,7 +43,7 @@ LumoDisplay &LumoDisplay::assign(const Lumo<T> &img, const char *const title, co
 }
 
 template<typename T>
-LumoDisplay &LumoDisplay::display(const LumoList<T> &list, const char axis, const float align) {
+LumoDisplay &LumoDisplay::_display_list(const LumoList<T> &list, const char axis, const float align) {
   if (list.size() == 1) {
     const Lumo<T> &img = list[0];
     if (img._depth == 1 && (img._spectrum == 1 || img._spectrum >= 3) && normalization != 1) return display(img);
@@ -63,14 +63,14 @@ LumoDisplay &LumoDisplay::display(const LumoList<T> &list, const char axis, cons
 }
 
 #define LUMO_DISPLAY_SHOW_(T)                                                                          \
-  template LumoDisplay &LumoDisplay::display(const Lumo<T> &);                                         \
-  template LumoDisplay &LumoDisplay::assign(const Lumo<T> &, const char *, unsigned int, bool, bool);
+  template LumoDisplay &LumoDisplay::_display_image(const Lumo<T> &);                                         \
+  template LumoDisplay &LumoDisplay::_assign_image(const Lumo<T> &, const char *, unsigned int, bool, bool);
 LUMO_DISPLAY_SHOW_(unsigned char)
 LUMO_DISPLAY_SHOW_(unsigned int)
 LUMO_DISPLAY_SHOW_(float)
 LUMO_DISPLAY_SHOW_(double)
 #undef LUMO_DISPLAY_SHOW_
-template LumoDisplay &LumoDisplay::display(const LumoList<float> &, char, float);
-template LumoDisplay &LumoDisplay::display(const LumoList<double> &, char, float);
+template LumoDisplay &LumoDisplay::_display_list(const LumoList<float> &, char, float);
+template LumoDisplay &LumoDisplay::_display_list(const LumoList<double> &, char, float);
 
 }  // namespace lumo_library
