@@ -380,64 +380,90 @@ const LumoList<T> &LumoList<T>::_save_yuv(std::FILE *file, const char *filename,
   const std::uint64_t wh = (std::uint64_t)w0 * h0;
   const bool is_subsampled = cfx > 1;
   const std::uint64_t chroma_plane = is_subsampled ? (std::uint64_t)(w0 / cfx) * (h0 / cfy) : 0;
+  const std::uint64_t bands = is_subsampled ? h0 / cfy : h0, band_rows = is_subsampled ? cfy : 1;
+  // The channels each frame channel takes: one is repeated, two gain a zero third, more than
+  // three lose the rest (null: a row of zeros).
+  const auto frame_sources = [](const Lumo<T> &img, unsigned int z, const T *sources[3]) {
+    const std::uint64_t iwh = (std::uint64_t)img._width * img._height, plane = iwh * img._depth;
+    for (int c = 0; c < 3; ++c) {
+      const unsigned int source = img._spectrum == 1 ? 0 : (unsigned int)c;
+      sources[c] = source < img._spectrum ? img._data + source * plane + z * iwh : nullptr;
+    }
+  };
   lumo::codec::write_through(
       file, filename,
       [&](std::FILE *f) {
-        Lumo<unsigned char> frame(w0, h0, 1, 3), chroma;
         std::unique_ptr<chroma_halver> halver;
-        if (is_subsampled) chroma.assign(w0 / cfx, h0 / cfy, 1, 2), halver.reset(new chroma_halver(w0, h0, cfy == 2));
+        if (is_subsampled) halver.reset(new chroma_halver(w0, h0, cfy == 2));
         const auto put = [&](const unsigned char *data, std::uint64_t n) {
           if (lumo::fwrite(data, n, f) != n) failed();
         };
+        // Frames of the frame's size go a batch at a time: bytes and colours in one pass over the
+        // pixels and the chroma halved by the thread that made its rows, in one parallel region
+        // for the batch whose rows idle threads take over; then written in order.
+        const std::uint64_t slot_bytes = 3 * wh + 2 * chroma_plane;
+        unsigned int batch = 1;
+        if (is_parallel_frame(wh))
+          batch = (unsigned int)std::max<std::uint64_t>(
+              1, std::min<std::uint64_t>((std::uint64_t)std::max(1, omp_get_max_threads()),
+                                         ((std::uint64_t)64 << 20) / slot_bytes));
+        std::vector<unsigned char> slots;
+        std::vector<std::pair<const Lumo<T> *, unsigned int>> pending;
+        const auto flush = [&] {
+          const unsigned int count = (unsigned int)pending.size();
+          if (!count) return;
+          if (slots.size() < count * slot_bytes) slots.resize(count * slot_bytes);
+          lumo::parallel_chunks_near(count * bands, 8, is_parallel_frame(wh), [&](std::uint64_t b, std::uint64_t e) {
+            for (std::uint64_t k = b / bands; k < count && k * bands < e; ++k) {
+              const std::uint64_t b0 = std::max(b, k * bands) - k * bands, b1 = std::min(e, (k + 1) * bands) - k * bands;
+              const T *sources[3];
+              frame_sources(*pending[k].first, pending[k].second, sources);
+              unsigned char *const Y = slots.data() + k * slot_bytes, *const U = Y + wh, *const V = U + wh,
+                                   *const C = V + wh;
+              const T *const r = sources[0];
+              const std::unique_ptr<T[]> zeros(sources[1] && sources[2] ? nullptr : new T[w0]());
+              cpu::run_widest<cpu::simd_avx2>([&]() LUMO_SIMD_BODY {
+                for (std::uint64_t y = b0 * band_rows; y < b1 * band_rows; ++y) {
+                  const std::uint64_t o = y * w0;
+                  const T *const g = sources[1] ? sources[1] + o : zeros.get(),
+                              *const bl = sources[2] ? sources[2] + o : zeros.get();
+                  if (is_rgb) convert_row(r + o, g, bl, w0, Y + o, U + o, V + o);
+                  else copy_row(r + o, g, bl, w0, Y + o, U + o, V + o);
+                }
+              });
+              if (is_subsampled) halver->rows(U, V, C, C + chroma_plane, b0, b1);
+            }
+          });
+          for (unsigned int k = 0; k < count; ++k) {
+            const unsigned char *const Y = slots.data() + k * slot_bytes;
+            if (is_subsampled) put(Y, wh), put(Y + 3 * wh, 2 * chroma_plane);
+            else put(Y, 3 * wh);
+          }
+          pending.clear();
+        };
+        Lumo<unsigned char> frame, chroma;
         for (unsigned int l = 0; l < _count; ++l) {
           const Lumo<T> &img = _images[l];
           if (img.is_empty()) continue;
-          const std::uint64_t iwh = (std::uint64_t)img._width * img._height, plane = iwh * img._depth;
           for (unsigned int z = 0; z < img._depth; ++z) {
-            const unsigned char *planes[3];
             const bool is_own_bytes = sizeof(T) == 1 && !std::is_same<T, bool>::value && img._width == w0 &&
                                       img._height == h0 && img._spectrum == 3;
             const bool is_fitted = img._width == w0 && img._height == h0;
-            // The channels each frame channel takes: one is repeated, two gain a zero third, more
-            // than three lose the rest.
-            const T *sources[3];
-            for (int c = 0; c < 3; ++c) {
-              const unsigned int source = img._spectrum == 1 ? 0 : (unsigned int)c;
-              sources[c] = source < img._spectrum ? img._data + source * plane + z * iwh : nullptr;
+            if (is_fitted && !(is_own_bytes && !is_rgb)) {
+              pending.emplace_back(&img, z);
+              if (pending.size() == batch) flush();
+              continue;
             }
-            if (is_own_bytes && !is_rgb) {
+            flush();
+            const T *sources[3];
+            frame_sources(img, z, sources);
+            const unsigned char *planes[3];
+            if (is_fitted) {
               // The image's bytes are the frame already.
               for (int c = 0; c < 3; ++c) planes[c] = (const unsigned char *)sources[c];
-            } else if (is_fitted) {
-              // Bytes and colours in one pass over the pixels, and the chroma halved by the
-              // thread that made its rows: one parallel region per frame.
-              unsigned char *const Y = frame._data, *const U = Y + wh, *const V = U + wh;
-              const T *const r = sources[0];
-              const std::uint64_t bands = is_subsampled ? h0 / cfy : h0;
-              lumo::parallel_ranges(bands, is_parallel_frame(wh), [&](std::uint64_t b0, std::uint64_t b1) {
-                // A missing channel reads as a row of zeros.
-                const std::unique_ptr<T[]> zeros(sources[1] && sources[2] ? nullptr : new T[w0]());
-                cpu::run_widest<cpu::simd_avx2>([&]() LUMO_SIMD_BODY {
-                  for (std::uint64_t y = b0 * (is_subsampled ? cfy : 1); y < b1 * (is_subsampled ? cfy : 1); ++y) {
-                    const std::uint64_t o = y * w0;
-                    const T *const g = sources[1] ? sources[1] + o : zeros.get(),
-                                *const b = sources[2] ? sources[2] + o : zeros.get();
-                    if (is_rgb) convert_row(r + o, g, b, w0, Y + o, U + o, V + o);
-                    else copy_row(r + o, g, b, w0, Y + o, U + o, V + o);
-                  }
-                });
-                if (is_subsampled) halver->rows(U, V, chroma._data, chroma._data + chroma_plane, b0, b1);
-              });
-              if (!is_subsampled) {
-                for (int c = 0; c < 3; ++c) put(frame._data + c * wh, wh);
-                continue;
-              }
-              put(Y, wh);
-              put(chroma._data, 2 * chroma_plane);
-              continue;
             } else {
               // The size fitted by keeping values at their coordinates over zeros.
-              frame.fill(0);
+              frame.assign(w0, h0, 1, 3).fill(0);
               const unsigned int cw = std::min(w0, img._width), ch = std::min(h0, img._height);
               for (int c = 0; c < 3; ++c) {
                 const T *const src = sources[c];
@@ -455,12 +481,14 @@ const LumoList<T> &LumoList<T>::_save_yuv(std::FILE *file, const char *filename,
               continue;
             }
             put(planes[0], wh);
-            lumo::parallel_ranges(h0 / cfy, is_parallel_frame(wh), [&](std::uint64_t b0, std::uint64_t b1) {
+            if (chroma.is_empty()) chroma.assign(w0 / cfx, h0 / cfy, 1, 2);
+            lumo::parallel_ranges(bands, is_parallel_frame(wh), [&](std::uint64_t b0, std::uint64_t b1) {
               halver->rows(planes[1], planes[2], chroma._data, chroma._data + chroma_plane, b0, b1);
             });
             put(chroma._data, 2 * chroma_plane);
           }
         }
+        flush();
       },
       failed);
   return *this;

@@ -216,6 +216,41 @@ TEST(YuvWriter, ListsSlicesAndEmptyImages) {
   EXPECT_EQ(read_file(path), "");
 }
 
+TEST(YuvWriter, EveryThreadCountWritesTheSerialBytes) {
+  // Frames over the parallel threshold, written a batch at a time: a grey one, a two-channel one,
+  // a smaller one between them (fitted on its own) and a volume, in order on every thread count.
+  std::mt19937 random(7);
+  const auto noise = [&](unsigned int w, unsigned int h, unsigned int d, unsigned int s) {
+    Lumo<float> img(w, h, d, s);
+    for (float &v : img) v = (float)(random() % 300) - 20;
+    return img;
+  };
+  LumoList<float> list;
+  list.insert(noise(42, 16, 1, 3));
+  list.insert(noise(42, 16, 1, 1));
+  list.insert(noise(42, 16, 1, 2));
+  list.insert(noise(20, 10, 1, 3));
+  list.insert(noise(42, 16, 6, 3));
+  list.insert(noise(42, 16, 1, 3));
+  Lumo<unsigned char> bytes(42, 16, 3, 3);
+  for (unsigned char &v : bytes) v = (unsigned char)random();
+  LumoList<unsigned char> byte_list;
+  byte_list.insert(bytes);
+  for (const unsigned int code : {420u, 422u, 444u})
+    for (const bool is_rgb : {true, false}) {
+      SCOPED_TRACE(std::to_string(code) + (is_rgb ? " rgb" : ""));
+      lumo::_openmp_mode(0, true);
+      const std::string serial = saved(list, code, is_rgb), serial_bytes = saved(byte_list, code, is_rgb);
+      lumo::_openmp_mode(2, true);
+      ASSERT_EQ(serial.size(), 11u * 42 * 16 * (code == 444 ? 3 : code == 422 ? 2 : 1.5));
+      lumo_test::parallel_settings settings;
+      settings.each([&] {
+        EXPECT_EQ(saved(list, code, is_rgb), serial);
+        EXPECT_EQ(saved(byte_list, code, is_rgb), serial_bytes);
+      });
+    }
+}
+
 TEST(YuvWriter, ErrorsLeaveNothing) {
   TempDir dir;
   const std::string path = dir.file("x.yuv");
