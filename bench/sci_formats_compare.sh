@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Scientific and mesh files side by side: bench/sci_formats_bench (a 256x256x256 float volume read
-# into and written from a float list as .nii, .hdr/.img and .inr; an OFF mesh of 1,000,000 vertices
+# into and written from a float list as .nii, .hdr/.img, .inr and .pan; an OFF mesh of 1,000,000 vertices
 # and 2,000,000 triangles written and read) against nibabel (load + get_fdata(dtype=float32),
 # nib.save), cp of the same bytes, Open3D (read_triangle_mesh / write_triangle_mesh) and meshio
 # (meshio.read / meshio.write), all on tmpfs in the same run at 1 and 8 threads, rounds alternated.
@@ -28,7 +28,8 @@ print_machine "$bench"
 
 LUMO_SCI_BENCH_DIR=$work "$bench" --dump volume
 LUMO_SCI_BENCH_DIR=$work "$bench" --dump mesh
-for f in in.nii in.hdr in.img in.inr in.off; do
+LUMO_SCI_BENCH_DIR=$work "$bench" --dump pan
+for f in in.nii in.hdr in.img in.inr in.pan in.off; do
   [ -f "$work/$f" ] || { echo "sci_formats_compare.sh: the benchmark left no $f" >&2; exit 1; }
 done
 
@@ -84,7 +85,7 @@ PY
 # cp of the same bytes: each file to a new name (the pair is two files).
 cp_peers() {
   local n=$1 ms
-  for f in nii inr; do
+  for f in nii inr pan; do
     ms=$(best_ms cp "$work/in.$f" "$work/cp_out.$f"); echo "cp,$f,$n,$ms" >>"$results"
   done
   ms=$(best_ms sh -c "cp '$work/in.hdr' '$work/cp_out.hdr' && cp '$work/in.img' '$work/cp_out.img'")
@@ -99,7 +100,7 @@ for n in 1 8; do
     cp_peers "$n"
     while IFS=, read -r name ms; do keep_all ours "$name/$n" "$ms"; done < <(
       LUMO_SCI_BENCH_DIR=$work ours_medians "$bench" "$n" "BM_" \
-        --benchmark_filter="Volume(Read|Write)/[0-9]+/$n/|Off(Read|Write)/$n/")
+        --benchmark_filter="Volume(Read|Write)/[0-9]+/$n/|Off(Read|Write)/$n/|Pandore(Read|Write)/$n/")
   done
 done
 
@@ -107,16 +108,18 @@ best_of() { awk -F, -v p="$1" -v c="$2" -v n="$3" '$1 == p && $2 == c && $3 == n
 # Our benchmark names: Volume{Read,Write}/<format index>/<threads>, Off{Read,Write}/<threads>,
 # each kept under its name and the thread count of the run.
 ours_ms() { median_of ${ours[$1/$2]:-}; }
-formats=(nii hdr inr)
+formats=(nii hdr inr pan)
 echo
 printf '%-10s %3s %10s %10s %10s %8s %8s\n' case thr ours nibabel cp "ours/nib" "ours/cp"
 for n in 1 8; do
-  for k in 0 1 2; do
+  for k in 0 1 2 3; do
     f=${formats[$k]}
     for op in read write; do
       name=$([ $op = read ] && echo VolumeRead || echo VolumeWrite)/$k/$n
+      # Pandore has its own cases, named by thread count only.
+      [ "$f" = pan ] && name=$([ $op = read ] && echo PandoreRead || echo PandoreWrite)/$n
       o=$(ours_ms "$name" "$n")
-      nb=$([ "$f" = inr ] && echo - || best_of nibabel "$op/$f" "$n")
+      nb=$([ "$f" = inr ] || [ "$f" = pan ] && echo - || best_of nibabel "$op/$f" "$n")
       c=$(best_of cp "$f" "$n")
       printf '%-10s %3s %10s %10s %10s %8s %8s\n' "$op/$f" "$n" "$o" "${nb:--}" "$c" "$(ratio "$o" "$nb")" "$(ratio "$o" "$c")"
     done

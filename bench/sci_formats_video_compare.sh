@@ -13,7 +13,10 @@
 # (ours / theirs; below 1 is faster). Every side's output is checked: ours in the program (its
 # frames back within 3 levels, 8 for video), the peers' by the mean difference from our file or
 # from the frames, printed beside their times.
-# Files go to LUMO_SCI_BENCH_DIR (default /dev/shm). Run by bench/sci_formats_compare.sh, or alone.
+# Files go to LUMO_SCI_BENCH_DIR (default /dev/shm), and so do our temporary frame files (TMP):
+# ffmpeg alone reads and writes its one file there, so both sides keep their frames on tmpfs.
+# Idle OpenMP threads sleep (OMP_WAIT_POLICY=PASSIVE) rather than spin beside the ffmpeg they
+# wait for. Run by bench/sci_formats_compare.sh, or alone.
 #
 # Needs: ffmpeg, python3-opencv, python3-numpy, and a build with bench/sci_formats_bench.
 set -euo pipefail
@@ -31,6 +34,7 @@ dir=${LUMO_SCI_BENCH_DIR:-/dev/shm}
 export LUMO_SCI_BENCH_DIR=$dir
 work=$(mktemp -d "$dir/sci_video_compare_XXXXXX")
 trap 'rm -rf "$work"' EXIT
+export TMP=$work OMP_WAIT_POLICY=PASSIVE
 print_machine "$bench"
 
 LUMO_SCI_BENCH_DIR=$work "$bench" --dump yuv
