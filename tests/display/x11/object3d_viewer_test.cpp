@@ -213,9 +213,22 @@ TEST_F(Object3dViewer, MiddleDragShiftsTheObject) {
   std::vector<float> pose = identity_pose();
   viewer_run run(disp, [&] { s.view(black(300, 300), disp, pose.data()); });
   ASSERT_TRUE(eventually([&] { return shows_picture(disp); }));
-  button_drag(disp, 2, 100, 150, 160, 120);
-  // The square follows the pointer: its left edge moves from 50 to 110.
-  EXPECT_TRUE(eventually([&] { return !is_lit(pixel_at(disp, 100, 150).data()); }));
+  move_mouse_in(disp, 100, 150);
+  pause_ms(150);
+  press_button(2);
+  pause_ms(250);
+  move_mouse_in(disp, 160, 120);
+  // While the drag lasts the motion mode shows the bounding box alone.
+  unsigned int n_red = 0, n_white = 0;
+  EXPECT_TRUE(eventually([&] {
+    n_red = count_pixels(disp, is_red), n_white = count_pixels(disp, is_white);
+    return n_red == 0 && n_white > 500;  // three edges, the fourth is out of the window
+  })) << n_red << " red, " << n_white << " white";
+  release_button(2);
+  // Then the still mode again; the square has followed the pointer: its left edge from 50 to 110.
+  EXPECT_TRUE(eventually([&] { return count_pixels(disp, is_red) > 190 * 190; }));
+  EXPECT_FALSE(is_lit(pixel_at(disp, 100, 150).data()));
+  EXPECT_TRUE(is_red(pixel_at(disp, 115, 150).data()));
   hold_key(disp, "Escape");
   ASSERT_TRUE(run.finish());
   std::vector<float> expected = centred_square(300);
@@ -670,11 +683,13 @@ TEST_F(Object3dViewer, VerticesWithoutPrimitivesArePoints) {
 }
 
 TEST_F(Object3dViewer, WindowKeysResizeAndTheBackgroundFollowsTheInstance) {
-  // A background of four coloured quadrants, no object: the picture is the background resized.
+  // A background of four coloured quadrants, no object but the trihedron: the picture is the
+  // background resized.
   Lumo<unsigned char> background(300, 200, 1, 3, 0);
   for (unsigned int y = 0; y < 200; ++y)
     for (unsigned int x = 0; x < 300; ++x) background(x, y, 0, x < 150 ? 0 : 1) = y < 100 ? 200 : 100;
-  const scene s;
+  scene s;
+  s.show_axes = true;
   LumoDisplay disp;
   disp.assign(640, 480, "sizes");
   viewer_run run(disp, [&] { s.view(background, disp, nullptr); });
@@ -686,6 +701,9 @@ TEST_F(Object3dViewer, WindowKeysResizeAndTheBackgroundFollowsTheInstance) {
     return pixel_at(disp, 224, 149) == std::vector<unsigned char>{200, 0, 0} &&
            pixel_at(disp, 225, 150) == std::vector<unsigned char>{0, 100, 0};
   }));
+  // The trihedron is drawn anew at the corner, not stretched in from the last view.
+  EXPECT_TRUE(is_white(pixel_at(disp, 35, 262).data()));
+  EXPECT_EQ(pixel_at(disp, 60, 243), (std::vector<unsigned char>{100, 0, 0}));
   press(disp, "ctrl+f");
   EXPECT_TRUE(eventually([&] { return disp.window_width == 1024 && disp.window_height == 768; }));
   pause_ms(300);
