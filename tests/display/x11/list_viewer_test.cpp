@@ -63,6 +63,23 @@ void over_image(const LumoDisplay &disp, unsigned int i, unsigned int n) {
   pause_ms(100);
 }
 
+// Ends the viewer by ESC in its strip. A key pressed while a picker is still starting is dropped
+// on purpose, so the key is pressed again until the viewer has returned.
+bool end_by_escape(const viewer_run &run, const LumoDisplay &disp) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    key_at(disp, "Escape");
+    if (eventually([&] { return run.is_done(); }, 2000)) return true;
+  }
+  return false;
+}
+
+// Whether the image viewer has drawn its 256 x 256 picture of a ramp: bright at the bottom right,
+// where the strip before it left nothing.
+bool shows_image_viewer(const LumoDisplay &disp) {
+  const Lumo<unsigned char> pixels = window_pixels(disp.window);
+  return pixels.width() == 256 && pixels.height() == 256 && pixels(250, 250, 0, 0) > 100;
+}
+
 TEST_F(ListViewer, OneImageOpensAndASimpleClickOrEscapeLeavesIt) {
   const LumoList<float> list = ramps(5);
   const LumoList<char> names = names_of(5);
@@ -77,8 +94,7 @@ TEST_F(ListViewer, OneImageOpensAndASimpleClickOrEscapeLeavesIt) {
     click(1);
     ASSERT_TRUE(has_name(disp, "n3 (32x32x1x1)"));
     // The image viewer takes its default size for a 32 x 32 image.
-    ASSERT_TRUE(eventually([&] { return disp.window_width == 256 && disp.window_height == 256; }));
-    pause_ms(300);
+    ASSERT_TRUE(eventually([&] { return shows_image_viewer(disp); }));
     if (leave_by_escape) key_at(disp, "Escape");
     else {
       move_mouse_in(disp, 128, 128);
@@ -87,7 +103,7 @@ TEST_F(ListViewer, OneImageOpensAndASimpleClickOrEscapeLeavesIt) {
       ASSERT_TRUE(has_name(disp, names_title(0, 4)));
       pause_ms(300);
       EXPECT_FALSE(run.is_done());
-      key_at(disp, "Escape");
+      ASSERT_TRUE(end_by_escape(run, disp));
     }
     ASSERT_TRUE(run.finish()) << leave_by_escape;
     EXPECT_TRUE(view.exit_all);
@@ -162,8 +178,7 @@ TEST_F(ListViewer, WheelUpOpensTheImagesAroundThePointer) {
       pause_ms(400);
       EXPECT_EQ(window_name(disp), names_title(0, c.count - 1)) << c.count << " " << c.pointed;
     }
-    pause_ms(200);
-    key_at(disp, "Escape");
+    ASSERT_TRUE(end_by_escape(run, disp)) << c.count << " " << c.pointed;
     ASSERT_TRUE(run.finish());
     EXPECT_TRUE(view.exit_all);
   }
@@ -189,8 +204,7 @@ TEST_F(ListViewer, TitlesFromTheWindowWithoutNames) {
     over_image(disp, 1, 3);
     click(1);
     ASSERT_TRUE(has_name(disp, std::string(c.expected) + " (32x32x1x1)"));
-    pause_ms(300);
-    key_at(disp, "Escape");
+    ASSERT_TRUE(end_by_escape(run, disp));
     ASSERT_TRUE(run.finish());
     EXPECT_EQ(std::string(disp.title), c.expected);
   }
@@ -211,7 +225,7 @@ TEST_F(ListViewer, OneImageListGoesStraightToTheImageViewer) {
   click(1);
   pause_ms(400);
   EXPECT_FALSE(run.is_done());
-  key_at(disp, "Escape");
+  ASSERT_TRUE(end_by_escape(run, disp));
   ASSERT_TRUE(run.finish());
   EXPECT_TRUE(view.exit_all);
   EXPECT_EQ(std::string(disp.title), "one");
@@ -234,15 +248,14 @@ TEST_F(ListViewer, FileKeysOfTheStripAndOfTheImageViewer) {
   over_image(disp, 2, 4);
   click(1);
   ASSERT_TRUE(has_name(disp, "files (32x32x1x1)"));
-  ASSERT_TRUE(eventually([&] { return disp.window_width == 256 && disp.window_height == 256; }));
-  pause_ms(300);
+  ASSERT_TRUE(eventually([&] { return shows_image_viewer(disp); }));
   // The image viewer counts its own files, and skips the name the strip took.
   key_at(disp, "ctrl+s");
   ASSERT_TRUE(eventually([] { return file_size_is("frov_0001.bmp", 54 + 256 * 256 * 3); }));
   key_at(disp, "ctrl+o");
   Lumo<float> saved;
   ASSERT_TRUE(eventually_loads([&] { saved.load_lumo("frov_0000.lumoz"); }));
-  key_at(disp, "Escape");
+  ASSERT_TRUE(end_by_escape(run, disp));
   ASSERT_TRUE(run.finish());
   EXPECT_EQ(values_of(saved), values_of(list[2]));
 }
