@@ -1,4 +1,4 @@
-// Viewers of images, plots and 3D objects. The image viewer shows the selected images in the
+// Viewers of images and 3D objects. The image viewer shows the selected images in the
 // library's list viewer, titled with their indices and names; without a display screen, the log
 // line and the description of the images.
 #include <cstdio>
@@ -104,8 +104,8 @@ frov &frov::display_images(const LumoList<float> &images, const LumoList<char> &
   return *this;
 }
 
-// The plot and 3D object viewers: their window paths are not built yet, so under a display too
-// they take the path of a process without one.
+// The 3D object viewer: its window path is not built yet, so under a display too it takes the
+// path of a process without one.
 template<>
 frov &frov::display_objects3d(const LumoList<float> &images, const LumoList<char> &images_names,
                               const Lumo<unsigned int> &selection, const Lumo<unsigned char> &background,
@@ -127,38 +127,4 @@ frov &frov::display_objects3d(const LumoList<float> &images, const LumoList<char
     }
   print(images, nullptr, "Display 3D object%s (skipped, no display %s).", indices._data, "available");
   return *this;
-}
-
-namespace {
-
-// The plot viewer without a display screen: the log line and the description of the images.
-template<typename T>
-frov &plot_on_console(frov &fr, const LumoList<T> &images, const LumoList<char> &images_names,
-                      const Lumo<unsigned int> &selection) {
-  if (images.is_empty() || images_names.is_empty() || selection.is_empty()) {
-    fr.print(images, nullptr, "Plot image [].");
-    return fr;
-  }
-  Lumo<char> indices = Lumo<char>::string("");
-  if (fr.verbosity_level >= 0 || fr.debug_mode) fr.selection2string(selection, images_names, 1, indices);
-  fr.print(images, nullptr, "Plot image%s (console output only, no display %s).\n", indices._data, "available");
-  return fr.print_images(images, images_names, selection, false);
-}
-
-}  // namespace
-
-template<>
-frov &frov::display_plots(const LumoList<float> &images, const LumoList<char> &images_names,
-                          const Lumo<unsigned int> &selection, unsigned int plot_type, unsigned int vertex_type,
-                          double xmin, double xmax, double ymin, double ymax, bool exit_on_anykey) {
-  (void)plot_type, (void)vertex_type, (void)xmin, (void)xmax, (void)ymin, (void)ymax, (void)exit_on_anykey;
-  return plot_on_console(*this, images, images_names, selection);
-}
-
-template<>
-frov &frov::display_plots(const LumoList<double> &images, const LumoList<char> &images_names,
-                          const Lumo<unsigned int> &selection, unsigned int plot_type, unsigned int vertex_type,
-                          double xmin, double xmax, double ymin, double ymax, bool exit_on_anykey) {
-  (void)plot_type, (void)vertex_type, (void)xmin, (void)xmax, (void)ymin, (void)ymax, (void)exit_on_anykey;
-  return plot_on_console(*this, images, images_names, selection);
 }
