@@ -10,6 +10,7 @@ target_sources(frov PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/listing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/viewers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/plot_viewer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/object3d_viewer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/parallel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shared_lists.cpp
 )

@@ -1,6 +1,5 @@
-// Viewers of images and 3D objects. The image viewer shows the selected images in the
-// library's list viewer, titled with their indices and names; without a display screen, the log
-// line and the description of the images.
+// The image viewer: the selected images shown in the library's list viewer, titled with their
+// indices and names; without a display screen, the log line and the description of the images.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -101,30 +100,5 @@ frov &frov::display_images(const LumoList<float> &images, const LumoList<char> &
   print_images(images, images_names, selection, false);
   bool exit_all = false;
   views._display(disp, nullptr, &titles, false, 'x', 0.5f, XYZ, exit_on_anykey, 0, true, exit_all);
-  return *this;
-}
-
-// The 3D object viewer: its window path is not built yet, so under a display too it takes the
-// path of a process without one.
-template<>
-frov &frov::display_objects3d(const LumoList<float> &images, const LumoList<char> &images_names,
-                              const Lumo<unsigned int> &selection, const Lumo<unsigned char> &background,
-                              bool exit_on_anykey) {
-  (void)background;
-  (void)exit_on_anykey;
-  if (images.is_empty() || images_names.is_empty() || selection.is_empty()) {
-    print(images, nullptr, "Display 3D object [].");
-    return *this;
-  }
-  Lumo<char> indices = Lumo<char>::string("");
-  if (_is_verbose()) selection2string(selection, images_names, 1, indices);
-  char message[1024];
-  for (const unsigned int ind : selection)
-    if (!images[ind].is_Lumo3d(true, message)) {
-      selection2string(selection, images_names, 1, indices);
-      error(images, nullptr, nullptr, "Command 'display3d': Invalid 3D object [%d] in selected image%s (%s).", (int)ind,
-            indices._data, message);
-    }
-  print(images, nullptr, "Display 3D object%s (skipped, no display %s).", indices._data, "available");
   return *this;
 }
