@@ -4,14 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "frov/command_lines.h"
+#include "frov/run/commands/x11_interactive/interactive_session.h"
 #include "support/x11_session.h"
 
 namespace frov_test {
@@ -47,52 +46,14 @@ inline bool press_until(const std::string &key, const std::function<bool()> &con
   return false;
 }
 
-// A command line run by one interpreter on its own thread; the interpreter and its images outlive
-// the run for the checks. finish() ends a viewer that does not return by ESC presses, so a failing
-// test never hangs.
-class line_run {
+// A command line run on its own thread on the images of a table's rows; the interpreter and its
+// images outlive the run for the checks.
+class line_run : public frov_x11_test::interactive_run {
  public:
   explicit line_run(const std::vector<test_image> &before = {}) {
-    for (const test_image &wanted : before) {
-      image_of(wanted).move_to(images);
-      Lumo<char>::string(wanted.name ? wanted.name : "[unnamed]").move_to(names);
-    }
-  }
-  ~line_run() {
-    if (_thread.joinable()) finish();
-  }
-  void start(const char *line) {
-    _line = line;
-    _thread = std::thread([this] {
-      try {
-        interpreter.run(_line.c_str(), images, names);
-      } catch (const frov_exception &e) {
-        error = e.what();
-      }
-      _is_done = true;
-    });
-  }
-  bool is_done() const { return _is_done; }
-  // Waits for the run to end; false when ESC presses had to end it.
-  bool finish() {
-    bool is_clean = lumo_test::eventually([this] { return is_done(); }, 10000);
-    while (!is_clean && !is_done()) key_in_corner("Escape");
-    _thread.join();
-    console = _capture.text();
-    return is_clean;
+    for (const test_image &wanted : before) add(image_of(wanted), wanted.name ? wanted.name : "[unnamed]");
   }
   std::string log() const { return log_of(console); }
-
-  frov interpreter{nullptr};
-  LumoList<float> images;
-  LumoList<char> names;
-  std::string console, error;
-
- private:
-  lumo_test::ConsoleCapture _capture;
-  std::string _line;
-  std::atomic<bool> _is_done{false};
-  std::thread _thread;
 };
 
 }  // namespace frov_test
