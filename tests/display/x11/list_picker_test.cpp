@@ -32,10 +32,11 @@ struct pick_options {
   bool pick_range = true, end_on_any_key = false, fit_window = false, exit_on_right_button = false,
        exit_on_wheel = false;
   char axis = 'x';
+  unsigned int first_number = 0;
 };
 
 Lumo<int> pick(const LumoList<float> &list, LumoDisplay &disp, const pick_options &o, const char *title = nullptr) {
-  return list._select(disp, title, o.pick_range, o.axis, 0.5f, o.end_on_any_key, 0, o.fit_window,
+  return list._select(disp, title, o.pick_range, o.axis, 0.5f, o.end_on_any_key, o.first_number, o.fit_window,
                       o.exit_on_right_button, o.exit_on_wheel);
 }
 
@@ -331,6 +332,28 @@ TEST_F(ListPicker, HighlightAndStatusLineAsShown) {
     key_at(other, "Escape");
     ASSERT_TRUE(hover.finish());
   }
+}
+
+TEST_F(ListPicker, StatusLineNumbersFromFirstNumber) {
+  // Black thumbnails: the band holds the status text alone.
+  const auto band_of = [](unsigned int count, unsigned int first_number, unsigned int pointed) {
+    LumoList<float> zeros;
+    zeros.assign(count, 8, 8, 1, 1, 0.0f);
+    LumoDisplay disp;
+    disp.assign(640, 160, "numbers", 0);
+    pick_options o;
+    o.first_number = first_number;
+    viewer_run run(disp, [&] { pick(zeros, disp, o); });
+    const Lumo<unsigned char> band = status_band(disp, middle_of(pointed, count, 640), 80);
+    key_at(disp, "Escape");
+    EXPECT_TRUE(run.finish());
+    return band;
+  };
+  const Lumo<unsigned char> image_10 = band_of(12, 0, 10), first_of_10 = band_of(2, 10, 0), first = band_of(2, 0, 0);
+  ASSERT_FALSE(image_10.is_empty());
+  ASSERT_FALSE(first.is_empty());
+  EXPECT_EQ(values_of(first_of_10), values_of(image_10));  // " Image #10 (8,8,1,1)" both
+  EXPECT_NE(values_of(first_of_10), values_of(first));
 }
 
 TEST_F(ListPicker, SnapshotOfTheThumbnailsAndInstanceOfTheList) {

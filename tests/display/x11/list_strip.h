@@ -2,6 +2,7 @@
 #pragma once
 
 #include "lumo/lumo.h"
+#include "support/x11_session.h"
 
 namespace lumo_test {
 
@@ -22,6 +23,24 @@ inline lumo_library::LumoList<float> ramps(unsigned int n, unsigned int size = 3
 // images, image i owns the i-th n-th).
 inline int middle_of(unsigned int i, unsigned int n, unsigned int length) {
   return (int)((2 * i + 1) * length / (2 * n));
+}
+
+// The status line's band (rows 1 to 12, columns 1 to 200) once the pointer at (x, y) of the
+// window has brought it up over black thumbnails (images of 0 in a window of mode 0). The pointer
+// is moved by one pixel back and forth until the picker has seen it.
+inline lumo_library::Lumo<unsigned char> status_band(const lumo_library::LumoDisplay &disp, int x, int y) {
+  lumo_library::Lumo<unsigned char> band;
+  int step = 0;
+  const bool is_shown = eventually([&] {
+    move_mouse_in(disp, x + (step++ & 1), y);
+    pause_ms(50);
+    const lumo_library::Lumo<unsigned char> pixels = window_pixels(disp.window);
+    if (pixels.width() < 201 || pixels.height() < 13) return false;
+    band = pixels.get_crop(1, 1, 200, 12);
+    return band.max() > 0;
+  });
+  if (!is_shown) band.assign();
+  return band;
 }
 
 }  // namespace lumo_test

@@ -184,6 +184,33 @@ TEST_F(ListViewer, WheelUpOpensTheImagesAroundThePointer) {
   }
 }
 
+TEST_F(ListViewer, NestedStatusLinesCountFromTheRunsFirstImage) {
+  // Black thumbnails (images of 0, window mode 0): the status band holds the text alone.
+  LumoList<float> zeros;
+  zeros.assign(10, 8, 8, 1, 1, 0.0f);
+  LumoDisplay disp;
+  disp.assign(640, 128, "numbers", 0);
+  list_view view{zeros, disp};
+  viewer_run run(disp, [&] { view(); });
+  ASSERT_FALSE(status_band(disp, middle_of(2, 10, 640), 64).is_empty());
+  drag_in(disp, middle_of(2, 10, 640), 64, middle_of(4, 10, 640), 64);
+  ASSERT_TRUE(eventually([&] { return disp.window_width == 768 && disp.window_height == 256; }));
+  const Lumo<unsigned char> nested = status_band(disp, middle_of(0, 3, 768), 128);
+  ASSERT_TRUE(end_by_escape(run, disp));
+  ASSERT_TRUE(run.finish());
+
+  // The same three images picked on their own, numbered from 2.
+  const LumoList<float> run_of_3 = zeros.get_shared_images(2, 4);
+  LumoDisplay alone;
+  alone.assign(768, 256, "numbers", 0);
+  viewer_run picker(alone, [&] { run_of_3._select(alone, nullptr, true, 'x', 0.5f, false, 2, false, false, true); });
+  const Lumo<unsigned char> expected = status_band(alone, middle_of(0, 3, 768), 128);
+  key_at(alone, "Escape");
+  ASSERT_TRUE(picker.finish());
+  ASSERT_FALSE(expected.is_empty());
+  EXPECT_EQ(values_of(nested), values_of(expected));  // " Image #2 (8,8,1,1)"
+}
+
 TEST_F(ListViewer, TitlesFromTheWindowWithoutNames) {
   const LumoList<float> list = ramps(3);
   const struct {
