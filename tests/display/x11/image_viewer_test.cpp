@@ -15,10 +15,7 @@ using namespace lumo_test;
 
 namespace {
 
-class ImageViewer : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(use_xvfb(24)); }
-};
+class ImageViewer : public viewer_test {};
 
 Lumo<float> ramp(unsigned int w, unsigned int h, unsigned int d) {
   Lumo<float> img(w, h, d, 1);

@@ -16,10 +16,7 @@ using namespace lumo_test;
 
 namespace {
 
-class SelectViewer : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(use_xvfb(24)); }
-};
+class SelectViewer : public viewer_test {};
 
 // A 64 x 48 ramp shown ten times larger: voxel (x, y) covers window pixels 10x .. 10x + 9.
 Lumo<float> ramp(unsigned int w = 64, unsigned int h = 48, unsigned int d = 1) {

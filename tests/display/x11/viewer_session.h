@@ -131,4 +131,21 @@ class scratch_folder {
   std::string _folder, _previous;
 };
 
+// The fixture of the viewer tests, on the 24-bit server. The viewers read the mouse and keys once
+// per pass: on a loaded machine, passes slowed by OpenMP teams that wait for descheduled threads
+// would miss the states a test steps through, so the viewers run serial here (their pictures are
+// the same in every parallel mode).
+class viewer_test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    _mode = lumo_library::lumo::_openmp_mode();
+    lumo_library::lumo::_openmp_mode(0, true);
+    ASSERT_TRUE(use_xvfb(24));
+  }
+  void TearDown() override { lumo_library::lumo::_openmp_mode(_mode, true); }
+
+ private:
+  unsigned int _mode = 0;
+};
+
 }  // namespace lumo_test
