@@ -519,22 +519,19 @@ TEST_F(GraphX11, WindowsWithoutGraphArea) {
 
 // The id of a window of the server found by xdotool: by its exact name, or else by the class
 // "frov" (so that a wrong title still lets the test end the viewer); "" when none shows in 5 s.
+// The name is looked for first for the whole time: a window is named only just after it opens.
 std::string find_window(const std::string &name, bool &is_named) {
   std::string id;
-  is_named = false;
-  eventually([&] {
-    for (const bool by_name : {true, false}) {
+  const auto search = [&id](const std::vector<std::string> &command) {
+    return eventually([&] {
       std::string out;
-      const std::vector<std::string> search = by_name ? std::vector<std::string>{"xdotool", "search", "--name", "^" + name + "$"}
-                                                      : std::vector<std::string>{"xdotool", "search", "--class", "frov"};
-      if (run_program(search, &out) == 0 && !out.empty()) {
-        id = out.substr(0, out.find('\n'));
-        is_named = by_name;
-        return true;
-      }
-    }
-    return false;
-  });
+      if (run_program(command, &out) != 0 || out.empty()) return false;
+      id = out.substr(0, out.find('\n'));
+      return true;
+    });
+  };
+  is_named = search({"xdotool", "search", "--name", "^" + name + "$"});
+  if (!is_named) search({"xdotool", "search", "--class", "frov"});
   return id;
 }
 
