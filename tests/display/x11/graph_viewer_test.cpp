@@ -25,21 +25,7 @@ namespace gv = lumo_library::lumo::graph_view;
 
 namespace {
 
-// The loops read the mouse and keys once per pass: on a loaded machine, passes slowed by OpenMP
-// teams that wait for descheduled threads would miss the states a test steps through, so the
-// viewers run serial here (their pictures are the same in every parallel mode).
-class GraphX11 : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(use_xvfb(24));
-    _mode = lumo_library::lumo::_openmp_mode();
-    lumo_library::lumo::_openmp_mode(0, true);
-  }
-  void TearDown() override { lumo_library::lumo::_openmp_mode(_mode, true); }
-
- private:
-  unsigned int _mode = 0;
-};
+class GraphX11 : public viewer_test {};
 
 // n values i * step (plus c per channel c).
 Lumo<float> ramp(unsigned int n, float step = 1, unsigned int s = 1) {
