@@ -1,16 +1,14 @@
 // The window keys, entry and exit rules and messages that every viewer shares.
 #include "lumo/display/viewer_keys.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "lumo/display/display.h"
 #include "lumo/lumo.h"
 
 namespace lumo_library {
 namespace viewer {
-
-namespace {
-const unsigned char foreground_color[3] = {255, 255, 255};
-const unsigned char background_color[3] = {0, 0, 0};
-}  // namespace
 
 bool is_ctrl_held(LumoDisplay &disp) { return disp.is_key("CTRLLEFT") || disp.is_key("CTRLRIGHT"); }
 bool is_shift_held(LumoDisplay &disp) { return disp.is_key("SHIFTLEFT") || disp.is_key("SHIFTRIGHT"); }
@@ -42,7 +40,10 @@ void switch_fullscreen(LumoDisplay &disp) {
 void show_message(LumoDisplay &disp, const Lumo<unsigned char> &base, const char *text, bool is_bottom) {
   Lumo<unsigned char> picture(base, false);
   const int y = is_bottom && !picture.is_empty() ? picture.height() - 13 : 0;
-  picture.draw_text(0, y, "%s", foreground_color, background_color, 0.7f, 13, text);
+  // A colour value for every channel of the picture, however many it has.
+  const std::vector<unsigned char> foreground(std::max(1, picture.spectrum()), 255),
+      background(std::max(1, picture.spectrum()), 0);
+  picture.draw_text(0, y, "%s", foreground.data(), background.data(), 0.7f, 13, text);
   if (!picture.is_empty()) disp.display(picture);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "lumo/display/viewer_keys.h"
 #include "support/image_fixtures.h"
 #include "support/test_helpers.h"
 #include "support/x11_session.h"
@@ -209,3 +210,27 @@ TEST_F(ShowOnScreen, EmptyImagesAreRefused) {
 }
 
 }  // namespace
+
+// A viewer's message over a picture of any channel count: white text on black, each channel given
+// its own colour value (four here: no reading past three).
+TEST_F(ShowOnScreen, ViewerMessageOverAFourChannelPicture) {
+  LumoDisplay disp;
+  disp.assign(64, 32, "message");
+  const Lumo<unsigned char> base(64, 32, 1, 4, (unsigned char)90);
+  lumo_library::viewer::show_message(disp, base, " ok ", true);
+  Lumo<unsigned char> seen;
+  ASSERT_TRUE(lumo_test::eventually([&] {
+    seen = lumo_test::window_pixels(disp.window);
+    return seen.width() == 64 && seen.height() == 32 && seen(0, 31, 0, 0) != 90;
+  }));
+  // The top row keeps the picture; the message band at the bottom holds light text on a darkened band.
+  EXPECT_EQ(seen(0, 0, 0, 0), 90);
+  bool has_white = false, has_dark = false;
+  for (int y = 19; y < 32; ++y)
+    for (int x = 0; x < 30; ++x) {
+      has_white |= seen(x, y, 0, 0) > 150 && seen(x, y, 0, 1) > 150 && seen(x, y, 0, 2) > 150;
+      has_dark |= seen(x, y, 0, 0) < 60;
+    }
+  EXPECT_TRUE(has_white);
+  EXPECT_TRUE(has_dark);
+}
