@@ -6,6 +6,7 @@
 
 #include "lumo/display/display.h"
 #include "lumo/lumo.h"
+#include "lumo/display/x11_state.h"
 
 namespace lumo_library {
 namespace viewer {
@@ -103,8 +104,13 @@ bool acknowledge_resize(LumoDisplay &disp, session &state) {
 void begin_pass(LumoDisplay &disp) { disp.is_event = false; }
 
 void wait_for_event(LumoDisplay &disp) {
-  // The pass cleared is_event before it read the window: what came since is not slept through.
-  if (!disp.is_event && !disp.is_closed) LumoDisplay::wait(disp);
+  // The pass cleared is_event before it read the window, so what came since must not be cleared
+  // again: the flag is tested under the lock the events thread broadcasts under, and nothing resets
+  // it here (LumoDisplay::wait would, losing an event that came between the pass and the wait).
+  lumo::X11_info &info = lumo::X11_attr();
+  pthread_mutex_lock(&info.wait_mutex);
+  while (!disp.is_event && !disp.is_closed) pthread_cond_wait(&info.wait_condition, &info.wait_mutex);
+  pthread_mutex_unlock(&info.wait_mutex);
 }
 
 void leave(LumoDisplay &disp, const session &state, unsigned int final_code, bool end_on_any_key) {
