@@ -4,7 +4,7 @@
 # and 2,000,000 triangles written and read) against nibabel (load + get_fdata(dtype=float32),
 # nib.save), cp of the same bytes, Open3D (read_triangle_mesh / write_triangle_mesh) and meshio
 # (meshio.read / meshio.write), all on tmpfs in the same run at 1 and 8 threads, rounds alternated.
-# Times are the best (peers) or the median (ours) over the repetitions, in ms. The video cases'
+# Times are medians over the repetitions of a round, then over the rounds, on every side, in ms. The video cases'
 # own script runs at the end when it is there.
 #
 # Not the same work where noted: meshio reads and writes triangles only, without the face colours of our files, so it works on a
@@ -43,12 +43,12 @@ import os, sys, time
 import numpy as np, nibabel as nib, open3d as o3d, meshio
 n, work, repeat = int(sys.argv[1]), sys.argv[2], int(sys.argv[3])
 o3d.utility.set_verbosity_level(o3d.utility.VerbosityLevel.Error)
-def best(f):
-    t = None
+def median(f):
+    t = []
     for _ in range(repeat):
-        s = time.perf_counter(); f(); d = (time.perf_counter() - s) * 1000
-        t = d if t is None or d < t else t
-    return t
+        s = time.perf_counter(); f(); t.append((time.perf_counter() - s) * 1000)
+    t.sort()
+    return t[len(t) // 2] if len(t) % 2 else (t[len(t) // 2 - 1] + t[len(t) // 2]) / 2
 def out(peer, case, ms):
     print("%s,%s,%d,%.1f" % (peer, case, n, ms))
 p = lambda name: os.path.join(work, name)
@@ -57,27 +57,27 @@ ours = np.fromfile(p("in.nii"), dtype=np.float32, offset=352).reshape((256, 256,
 # Our headers say four dimensions, the last of size 1.
 same = lambda a: a.shape[:3] == ours.shape and (a.reshape(ours.shape) == ours).all()
 assert same(nib.load(p("in.hdr")).get_fdata(dtype=np.float32))
-out("nibabel", "read/hdr", best(lambda: nib.load(p("in.hdr"), mmap=False).get_fdata(dtype=np.float32)))
+out("nibabel", "read/hdr", median(lambda: nib.load(p("in.hdr"), mmap=False).get_fdata(dtype=np.float32)))
 assert same(nib.load(p("in.nii")).get_fdata(dtype=np.float32))
-out("nibabel", "read/nii", best(lambda: nib.load(p("in.nii"), mmap=False).get_fdata(dtype=np.float32)))
-out("nibabel", "write/nii", best(lambda: nib.save(nib.Nifti1Image(ours, np.eye(4)), p("nib_out.nii"))))
+out("nibabel", "read/nii", median(lambda: nib.load(p("in.nii"), mmap=False).get_fdata(dtype=np.float32)))
+out("nibabel", "write/nii", median(lambda: nib.save(nib.Nifti1Image(ours, np.eye(4)), p("nib_out.nii"))))
 pair_image = nib.AnalyzeImage(ours, np.eye(4))
-out("nibabel", "write/hdr", best(lambda: nib.save(pair_image, p("nib_out.hdr"))))
+out("nibabel", "write/hdr", median(lambda: nib.save(pair_image, p("nib_out.hdr"))))
 assert same(nib.load(p("nib_out.hdr")).get_fdata(dtype=np.float32))
 for f in ("nib_out.nii", "nib_out.hdr", "nib_out.img"):
     os.remove(p(f))
 # The mesh: our file read by Open3D; meshio on its own file of the same triangles.
 mesh = o3d.io.read_triangle_mesh(p("in.off"))
 assert len(mesh.vertices) == 1000000 and len(mesh.triangles) == 2000000
-out("open3d", "read/off", best(lambda: o3d.io.read_triangle_mesh(p("in.off"))))
-out("open3d", "write/off", best(lambda: o3d.io.write_triangle_mesh(p("o3d_out.off"), mesh)))
+out("open3d", "read/off", median(lambda: o3d.io.read_triangle_mesh(p("in.off"))))
+out("open3d", "write/off", median(lambda: o3d.io.write_triangle_mesh(p("o3d_out.off"), mesh)))
 assert len(o3d.io.read_triangle_mesh(p("o3d_out.off")).triangles) == 2000000
 os.remove(p("o3d_out.off"))
 m = meshio.Mesh(np.asarray(mesh.vertices), [("triangle", np.asarray(mesh.triangles))])
 meshio.write(p("meshio.off"), m, file_format="off")
 assert meshio.read(p("meshio.off"), file_format="off").cells[0].data.shape == (2000000, 3)
-out("meshio", "read/off", best(lambda: meshio.read(p("meshio.off"), file_format="off")))
-out("meshio", "write/off", best(lambda: meshio.write(p("meshio_out.off"), m, file_format="off")))
+out("meshio", "read/off", median(lambda: meshio.read(p("meshio.off"), file_format="off")))
+out("meshio", "write/off", median(lambda: meshio.write(p("meshio_out.off"), m, file_format="off")))
 os.remove(p("meshio.off")); os.remove(p("meshio_out.off"))
 PY
 }
@@ -86,9 +86,9 @@ PY
 cp_peers() {
   local n=$1 ms
   for f in nii inr pan; do
-    ms=$(best_ms cp "$work/in.$f" "$work/cp_out.$f"); echo "cp,$f,$n,$ms" >>"$results"
+    ms=$(median_ms cp "$work/in.$f" "$work/cp_out.$f"); echo "cp,$f,$n,$ms" >>"$results"
   done
-  ms=$(best_ms sh -c "cp '$work/in.hdr' '$work/cp_out.hdr' && cp '$work/in.img' '$work/cp_out.img'")
+  ms=$(median_ms sh -c "cp '$work/in.hdr' '$work/cp_out.hdr' && cp '$work/in.img' '$work/cp_out.img'")
   echo "cp,hdr,$n,$ms" >>"$results"
   rm -f "$work"/cp_out.*
 }
@@ -104,7 +104,8 @@ for n in 1 8; do
   done
 done
 
-best_of() { awk -F, -v p="$1" -v c="$2" -v n="$3" '$1 == p && $2 == c && $3 == n { if (b == "" || $4 < b) b = $4 } END { print b }' "$results"; }
+# The median over the rounds of a peer's per-round medians, as for ours.
+peer_ms() { median_of $(awk -F, -v p="$1" -v c="$2" -v n="$3" '$1 == p && $2 == c && $3 == n { print $4 }' "$results"); }
 # Our benchmark names: Volume{Read,Write}/<format index>/<threads>, Off{Read,Write}/<threads>,
 # each kept under its name and the thread count of the run.
 ours_ms() { median_of ${ours[$1/$2]:-}; }
@@ -119,8 +120,8 @@ for n in 1 8; do
       # Pandore has its own cases, named by thread count only.
       [ "$f" = pan ] && name=$([ $op = read ] && echo PandoreRead || echo PandoreWrite)/$n
       o=$(ours_ms "$name" "$n")
-      nb=$([ "$f" = inr ] || [ "$f" = pan ] && echo - || best_of nibabel "$op/$f" "$n")
-      c=$(best_of cp "$f" "$n")
+      nb=$([ "$f" = inr ] || [ "$f" = pan ] && echo - || peer_ms nibabel "$op/$f" "$n")
+      c=$(peer_ms cp "$f" "$n")
       printf '%-10s %3s %10s %10s %10s %8s %8s\n' "$op/$f" "$n" "$o" "${nb:--}" "$c" "$(ratio "$o" "$nb")" "$(ratio "$o" "$c")"
     done
   done
@@ -131,8 +132,8 @@ for n in 1 8; do
   for op in read write; do
     name=$([ $op = read ] && echo OffRead || echo OffWrite)/$n
     o=$(ours_ms "$name" "$n")
-    a=$(best_of open3d "$op/off" "$n")
-    b=$(best_of meshio "$op/off" "$n")
+    a=$(peer_ms open3d "$op/off" "$n")
+    b=$(peer_ms meshio "$op/off" "$n")
     printf '%-10s %3s %10s %10s %10s %8s %8s\n' "$op/off" "$n" "$o" "$a" "$b" "$(ratio "$o" "$a")" "$(ratio "$o" "$b")"
   done
 done
