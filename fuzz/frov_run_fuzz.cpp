@@ -18,6 +18,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   char where[256];
   __sanitizer_symbolize_pc((void *)&LLVMFuzzerInitialize, "%p %F %L", where, sizeof(where));
   std::signal(SIGPIPE, SIG_IGN);
+  // Random lines under a display would open windows and wait for a user: run as without one.
+  unsetenv("DISPLAY");
   if (!frov_fuzz::forbid_programs_and_network()) {
     std::fprintf(stderr, "frov_fuzz_run: cannot forbid programs and network sockets; no line is run.\n");
     std::exit(1);
