@@ -26,20 +26,7 @@ namespace ov = lumo_library::lumo::object3d_view;
 
 namespace {
 
-// On a busy machine OpenMP teams can slow a pass past the input that the tests send: the viewer
-// runs serial here (its pictures are the same in every parallel mode).
-class Object3dViewer : public ::testing::Test {
- protected:
-  void SetUp() override {
-    _mode = lumo_library::lumo::_openmp_mode();
-    lumo_library::lumo::_openmp_mode(0, true);
-    ASSERT_TRUE(use_xvfb(24));
-  }
-  void TearDown() override { lumo_library::lumo::_openmp_mode(_mode, true); }
-
- private:
-  unsigned int _mode = 0;
-};
+class Object3dViewer : public viewer_test {};
 
 const unsigned char red[3] = {255, 0, 0}, green[3] = {0, 255, 0};
 
