@@ -125,3 +125,24 @@ TEST_F(DisplayCommand, TheEndOfACommandLineRunShowsTheImages) {
   ASSERT_TRUE(run.finish());
   EXPECT_EQ(run.error, "");
 }
+
+TEST_F(DisplayCommand, LongNamesAreShortenedAndQuietRunsStillShow) {
+  const std::string name(100, 'n');
+  {
+    line_run run({red_and_blue(name.c_str())});
+    run.start("d");
+    ASSERT_TRUE(lumo_test::eventually([] { return is_window_shown("^\\[0\\] nnn"); }));
+    ASSERT_TRUE(press_until("Escape", [&] { return run.is_done(); }));
+    ASSERT_TRUE(run.finish());
+    const std::string shortened = std::string(38, 'n') + "(...)" + std::string(37, 'n');
+    EXPECT_EQ(run.log().rfind("[frov]-1./ Display image [0] = '" + shortened + "', from point (20,15,0).\n", 0), 0U)
+        << run.log();
+  }
+  // Below verbosity 0 nothing is written, and the viewer opens all the same.
+  line_run run({red_and_blue("a")});
+  run.start("v - d");
+  ASSERT_TRUE(lumo_test::eventually([] { return is_window_shown("^\\[0\\] a "); }));
+  ASSERT_TRUE(press_until("Escape", [&] { return run.is_done(); }));
+  ASSERT_TRUE(run.finish());
+  EXPECT_EQ(run.console.find("Display image"), std::string::npos) << run.console;
+}
