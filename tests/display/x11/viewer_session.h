@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -32,14 +33,14 @@ class viewer_run {
   }) {}
   ~viewer_run() {
     if (!_thread.joinable()) return;
-    if (!_is_done) send_close_request(_disp);
+    end_by_closing();
     _thread.join();
   }
   bool is_done() const { return _is_done; }
   // Waits for the viewer to return; false after 10 s (the window is then closed).
   bool finish() {
     if (!eventually([this] { return is_done(); }, 10000)) {
-      send_close_request(_disp);
+      end_by_closing();
       return false;
     }
     _thread.join();
@@ -48,6 +49,20 @@ class viewer_run {
   }
 
  private:
+  // Close requests until the viewer returns (one that shows its window again gets another); a
+  // viewer that still runs after 20 s ends the test program rather than leave it hanging.
+  void end_by_closing() {
+    for (int k = 0; k < 100 && !_is_done; ++k) {
+      send_close_request(_disp);
+      eventually([this] { return is_done(); }, 200);
+    }
+    if (!_is_done) {
+      std::fprintf(stderr, "viewer_run: the viewer did not return after its window was closed\n");
+      std::fflush(stderr);
+      std::_Exit(1);
+    }
+  }
+
   const lumo_library::LumoDisplay &_disp;
   std::atomic<bool> _is_done{false};
   std::string _error;
