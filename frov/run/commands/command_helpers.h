@@ -2,6 +2,7 @@
 // codes in log lines.
 #pragma once
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -45,6 +46,16 @@ bool with_pixel_type(const char *text, Op &&op) {
   else if (is("double")) op((double)0);
   else return false;
   return true;
+}
+
+// A starting coordinate of the viewers: the value, or that percentage of the size minus one,
+// rounded and clamped to the image (0 for an empty axis; NaN too).
+inline unsigned int viewer_coordinate(double value, bool is_percent, unsigned int size) {
+  const double last = (double)size - 1;
+  double c = std::floor((is_percent ? value * 0.01 * last : value) + 0.5);
+  if (!(c <= last)) c = last;
+  if (!(c >= 0)) c = 0;
+  return (unsigned int)c;
 }
 
 // The extent of an image along axis 0 to 3 (x, y, z, c).

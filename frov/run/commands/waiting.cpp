@@ -67,16 +67,6 @@ int screen_coordinate(double value) {
   return value > 0 ? INT_MAX : INT_MIN;
 }
 
-// A starting coordinate of the selection viewer: a percentage of the size minus one, rounded,
-// clamped to the image (to 0 for an empty axis).
-unsigned int select_coordinate(double value, bool is_percent, unsigned int size) {
-  const double last = (double)size - 1;
-  double c = std::floor((is_percent ? value * 0.01 * last : value) + 0.5);
-  if (!(c <= last)) c = last;
-  if (!(c >= 0)) c = 0;
-  return (unsigned int)c;
-}
-
 }  // namespace
 
 bool run_wait(frame &f) {
@@ -219,9 +209,9 @@ bool run_select(frame &f) {
   for (unsigned int k = 0; k < f.selection_size(); ++k) {
     const unsigned int ind = f.selection[k];
     Lumo<float> &img = f.images[ind];
-    unsigned int coords[3] = {select_coordinate(v[0], is_percent[0], img._width),
-                              select_coordinate(v[1], is_percent[1], img._height),
-                              select_coordinate(v[2], is_percent[2], img._depth)};
+    unsigned int coords[3] = {viewer_coordinate(v[0], is_percent[0], img._width),
+                              viewer_coordinate(v[1], is_percent[1], img._height),
+                              viewer_coordinate(v[2], is_percent[2], img._depth)};
     const char *const title = f.names[ind]._data;
     if (f.is_plus) {
       Lumo<float> res;

@@ -48,16 +48,6 @@ bool window_number(const char *name, unsigned int &number) {
          number <= 9;
 }
 
-// A coordinate of the viewers: a percentage of the size minus one, rounded, clamped to the image
-// (to 0 for an empty axis).
-unsigned int viewer_coordinate(const field_value &v, unsigned int size) {
-  const double d = (double)size - 1;
-  double c = std::floor((v.is_percent ? v.value * 0.01 * d : v.value) + 0.5);
-  if (!(c <= d)) c = d;
-  if (!(c >= 0)) c = 0;
-  return (unsigned int)c;
-}
-
 // A side of the window command: -1 when not given, else the size or the percentage of the
 // reference, to the nearest integer; anything beyond the screen (infinities too) is the screen's.
 int window_side(const field_value &v, std::uint64_t reference, unsigned int screen) {
@@ -226,9 +216,9 @@ bool run_display(frame &f) {
   unsigned int XYZ[3] = {0, 0, 0};
   if (f.selection_size()) {
     const Lumo<float> &img = f.images[f.selection[0]];
-    XYZ[0] = viewer_coordinate(v[0], img._width);
-    XYZ[1] = viewer_coordinate(v[1], img._height);
-    XYZ[2] = viewer_coordinate(v[2], img._depth);
+    XYZ[0] = viewer_coordinate(v[0].value, v[0].is_percent, img._width);
+    XYZ[1] = viewer_coordinate(v[1].value, v[1].is_percent, img._height);
+    XYZ[2] = viewer_coordinate(v[2].value, v[2].is_percent, img._depth);
   }
   f.interpreter.display_images(f.images, f.names, f.selection, XYZ, exit_flag != 0);
   f.interpreter.images_shown = true;
