@@ -26,12 +26,27 @@ std::string folder() {
   const char *const dir = std::getenv("LUMO_SCI_BENCH_DIR");
   return dir ? dir : "/dev/shm";
 }
+
+const Lumo<float> &volume() {
+  static const Lumo<float> v = [] {
+    Lumo<float> img(volume_side, volume_side, volume_side, 1);
+    float *const p = img.data();
+    lumo::parallel_for((std::uint64_t)volume_side * volume_side, true, [&](std::uint64_t row) {
+      const unsigned int y = (unsigned int)(row % volume_side), z = (unsigned int)(row / volume_side);
+      for (unsigned int x = 0; x < volume_side; ++x)
+        p[row * volume_side + x] = (float)((x * 3 + y * 5 + z * 7) % 1000) * 0.25f + (float)((x ^ y ^ z) & 15);
+    });
+    return img;
+  }();
+  return v;
+}
 }  // namespace sci_formats_bench
 
 namespace {
 using sci_formats_bench::folder;
+using sci_formats_bench::volume;
 
-constexpr unsigned int V = 256;
+constexpr unsigned int V = sci_formats_bench::volume_side;
 
 // The input files made by this process, removed at its end.
 struct made_files {
@@ -45,20 +60,6 @@ std::string path(const std::string &name) {
   return folder() + "/lumo_sci_bench_" + std::to_string(getpid()) + "_" + name;
 }
 
-// Smooth values with some texture, not all whole.
-const Lumo<float> &volume() {
-  static const Lumo<float> v = [] {
-    Lumo<float> img(V, V, V, 1);
-    float *const p = img.data();
-    lumo::parallel_for((std::uint64_t)V * V, true, [&](std::uint64_t row) {
-      const unsigned int y = (unsigned int)(row % V), z = (unsigned int)(row / V);
-      for (unsigned int x = 0; x < V; ++x)
-        p[row * V + x] = (float)((x * 3 + y * 5 + z * 7) % 1000) * 0.25f + (float)((x ^ y ^ z) & 15);
-    });
-    return img;
-  }();
-  return v;
-}
 
 enum volume_format { nii, hdr, inr, volume_formats };
 const char *const volume_names[] = {"nii", "hdr", "inr"};

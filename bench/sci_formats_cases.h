@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "lumo/lumo.h"
+
 namespace sci_formats_bench {
 
 struct case_set {
@@ -25,5 +27,10 @@ struct register_cases {
 
 // The folder of the benchmark files: LUMO_SCI_BENCH_DIR, else /dev/shm.
 std::string folder();
+
+// The side of the volume cases, and the volume itself: smooth values with some texture, not all
+// whole, made once.
+constexpr unsigned int volume_side = 256;
+const lumo_library::Lumo<float> &volume();
 
 }  // namespace sci_formats_bench

@@ -19,8 +19,9 @@ using namespace lumo_library;
 
 namespace {
 using sci_formats_bench::folder;
+using sci_formats_bench::volume;
 
-constexpr unsigned int frame_count = 100, W = 1920, H = 1080, VW = 640, VH = 480, V = 256;
+constexpr unsigned int frame_count = 100, W = 1920, H = 1080, VW = 640, VH = 480;
 
 std::string path(const std::string &name) {
   return folder() + "/lumo_sci_video_bench_" + std::to_string(getpid()) + "_" + name;
@@ -51,20 +52,6 @@ const LumoList<unsigned char> &yuv_frames() {
 const LumoList<unsigned char> &video_frames() {
   static const LumoList<unsigned char> frames = make_frames(VW, VH);
   return frames;
-}
-
-const Lumo<float> &volume() {
-  static const Lumo<float> v = [] {
-    Lumo<float> img(V, V, V, 1);
-    float *const p = img.data();
-    lumo::parallel_for((std::uint64_t)V * V, true, [&](std::uint64_t row) {
-      const unsigned int y = (unsigned int)(row % V), z = (unsigned int)(row / V);
-      for (unsigned int x = 0; x < V; ++x)
-        p[row * V + x] = (float)((x * 3 + y * 5 + z * 7) % 1000) * 0.25f + (float)((x ^ y ^ z) & 15);
-    });
-    return img;
-  }();
-  return v;
 }
 
 // Mean absolute difference of two lists of frames of the same sizes; -1 when they differ in shape.
