@@ -71,8 +71,17 @@ inline void read_parrec_input(const std::uint8_t *data, std::size_t size) {
   write(par, data, description);
   write(rec, zero ? zero + 1 : data, zero ? size - description - 1 : 0);
   try {
-    Lumo<float> img;
-    img.load_parrec(par.c_str(), 'c', 0);
+    LumoList<float> list;
+    list.load_parrec(par.c_str());
+    // The image reader reads the same list and joins it. A few bytes can announce millions of
+    // planes one value wide, whose join the instrumented build copies a value at a time for
+    // seconds: the join is fuzzed on lists of up to 4M values.
+    std::uint64_t values = 0;
+    for (const Lumo<float> &img : list) values += img.size();
+    if (values <= ((std::uint64_t)1 << 22)) {
+      Lumo<float> img;
+      img.load_parrec(par.c_str(), 'c', 0);
+    }
   } catch (const LumoException &) {
   }
   std::remove(par.c_str());

@@ -212,15 +212,32 @@ Lumo<T> &Lumo<T>::_load_analyze(std::FILE *const file, const char *const filenam
   const std::uint64_t N = (std::uint64_t)dims[0] * dims[1] * dims[2] * dims[3];
   const unsigned int width = code == 64 ? 8 : code == 2 ? 1 : code == 4 ? 2 : 4;
   if (lumo::codec::is_short(vf, N * width)) short_data();
-  Lumo<T> res(dims[0], dims[1], dims[2], dims[3]);
+  // A stream whose length is unknown (a pipe) may end long before the values its header announces:
+  // its values are read in chunks as they come, and memory for the image is taken only once they
+  // have all arrived.
+  const bool is_length_known = lumo::codec::bytes_left(vf) >= 0;
+  Lumo<T> res;
+  if (is_length_known || !N) res.assign(dims[0], dims[1], dims[2], dims[3]);
   if (N) {
     const auto read_as = [&](auto stored) {
       typedef decltype(stored) V;
-      // Floats are read into the image itself and scaled there.
-      constexpr bool is_in_place = std::is_same<V, T>::value && std::is_same<T, float>::value;
-      std::vector<V> values(is_in_place ? 0 : N);
+      // Floats of a stream of known length are read into the image itself and scaled there.
+      const bool is_in_place = std::is_same<V, T>::value && std::is_same<T, float>::value && is_length_known;
+      std::vector<V> values;
+      if (is_in_place) {
+        if (!read_exactly(vf, res._data, N * sizeof(V))) short_data();
+      } else {
+        constexpr std::uint64_t chunk = (std::uint64_t)1 << 20;
+        if (is_length_known) values.reserve(N);
+        for (std::uint64_t done = 0; done < N;) {
+          const std::uint64_t n = std::min(N - done, chunk);
+          values.resize(done + n);
+          if (!read_exactly(vf, values.data() + done, n * sizeof(V))) short_data();
+          done += n;
+        }
+        if (!is_length_known) res.assign(dims[0], dims[1], dims[2], dims[3]);
+      }
       V *const p = is_in_place ? (V *)res._data : values.data();
-      if (!read_exactly(vf, p, N * sizeof(V))) short_data();
       if (is_swapped && sizeof(V) > 1) lumo::invert_endianness(p, N);
       if (!is_in_place || scale != 1) convert(p, res._data, N, scale);
     };

@@ -247,4 +247,17 @@ TEST(AnalyzeReader, DamagedFilesLeaveTheImage) {
   EXPECT_EQ(lumo_test::values_of(img), (std::vector<float>{5}));
   EXPECT_EQ(io_test::message_of<LumoArgumentException>([&] { img._load_analyze(nullptr, nullptr); }),
             codec_test::prefix(img) + "load_analyze(): Specified filename is (null).");
+  // Through a stream that is no regular file, whose length is unknown, a header that announces
+  // terabytes of every code ends at the data's end without taking memory for what never came.
+  for (const short code : {2, 4, 8, 16, 64}) {
+    SCOPED_TRACE(code);
+    std::string bytes = header(code, {32767, 32767, 32767, 32767}, 348).bytes + "abcdefgh";
+    std::FILE *const stream = fmemopen(&bytes[0], bytes.size(), "rb");
+    ASSERT_NE(stream, nullptr);
+    Lumo<float> piped(2, 1, 1, 1, 4.0f);
+    const std::string message = io_test::message_of<LumoIOException>([&] { piped._load_analyze(stream, nullptr); });
+    std::fclose(stream);
+    EXPECT_NE(message.find("ends before the end of its data."), std::string::npos) << message;
+    EXPECT_EQ(lumo_test::values_of(piped), (std::vector<float>{4, 4}));
+  }
 }
