@@ -12,7 +12,8 @@
 # program share its servers and their one pointer and keyboard, so they run one at a time
 # (RESOURCE_LOCK) while programs run beside each other. The same header sends keys and mouse input
 # through xdotool, sends the window manager's close request, and reads a window's pixels back with
-# ImageMagick's `import -window ID`. (One variable and one fixture only: this CMake's test
+# ImageMagick's `import -window ID`. Their tests carry the label "x11" (scripts/test runs those
+# that fail under load once more, alone). (One variable and one fixture only: this CMake's test
 # discovery splits list-valued properties.)
 set(LUMO_XVFB_FIXTURE ${CMAKE_CURRENT_LIST_DIR}/xvfb_fixture.sh)
 function(lumo_add_x11_test_program name)
@@ -35,7 +36,8 @@ function(lumo_add_x11_test_program name)
     PROPERTIES
       ENVIRONMENT "LUMO_XVFB_FILE=${file}"
       FIXTURES_REQUIRED ${fixture}
-      RESOURCE_LOCK ${fixture})
+      RESOURCE_LOCK ${fixture}
+      LABELS x11)
 endfunction()
 
 lumo_add_x11_test_program(lumo_display_window_tests DEPTHS 24

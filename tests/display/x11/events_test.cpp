@@ -71,14 +71,13 @@ TEST_F(Events24, PointerPositionOverTheImageAreaOnly) {
   ASSERT_TRUE(lumo_test::move_mouse_in(disp, 30, 20));
   EXPECT_TRUE(eventually([&] { return disp.mouse_x == 30 && disp.mouse_y == 20; }));
   EXPECT_FALSE(disp.is_event);
+  // The events thread sets the position before the flag: both are awaited together.
   ASSERT_TRUE(lumo_test::move_mouse_in(disp, 31, 22));
-  EXPECT_TRUE(eventually([&] { return disp.mouse_x == 31 && disp.mouse_y == 22; }));
-  EXPECT_TRUE(disp.is_event);
+  EXPECT_TRUE(eventually([&] { return disp.mouse_x == 31 && disp.mouse_y == 22 && disp.is_event; }));
   // Leaving the window.
   disp.is_event = false;
   ASSERT_TRUE(lumo_test::move_mouse(900, 600));
-  EXPECT_TRUE(eventually([&] { return disp.mouse_x == -1 && disp.mouse_y == -1; }));
-  EXPECT_TRUE(disp.is_event);
+  EXPECT_TRUE(eventually([&] { return disp.mouse_x == -1 && disp.mouse_y == -1 && disp.is_event; }));
 
   // A window enlarged from outside: the image area stays, the part beyond it gives (-1, -1).
   disp.is_event = false;
