@@ -1,6 +1,7 @@
 // Rendering an image into screen pixels: volumes, 8-bit preparation, channel slots, value bytes, packing.
 #include <algorithm>
 #include <memory>
+#include <omp.h>
 #include <type_traits>
 #include <vector>
 
@@ -13,6 +14,34 @@
 namespace lumo_library {
 namespace lumo {
 namespace {
+
+// Threads of a pass: one per this many bytes that it reads and writes (about half a millisecond of
+// one thread's memory traffic), at most the team. Every thread of a region must have run before it
+// ends, and on a busy machine the system gives some of them to other work first: a pass of a few
+// megabytes on all the cores then waits longer for its last thread than it saves.
+constexpr std::uint64_t bytes_per_thread = 4 << 20;
+
+// Runs body(begin, end) over [0, n) as parallel_ranges does, for a pass that moves `bytes` bytes:
+// in the parallel mode that decides by size, on a team sized by those bytes (on the calling thread
+// below two threads' worth); the mode that always goes parallel keeps the whole team. The ranges
+// are computed on their own, so the values never depend on the count.
+template<typename F>
+void parallel_ranges_for_bytes(const std::uint64_t n, const std::uint64_t bytes, F &&body) {
+  const std::uint64_t wanted = _openmp_mode() == 1 ? ~0ULL : bytes / bytes_per_thread;
+  const int team = (int)std::min<std::uint64_t>(wanted, (std::uint64_t)std::max(1, omp_get_max_threads()));
+  if (n < 2 || team < 2 || !is_parallel_pass(bytes)) {
+    if (n) body(std::uint64_t(0), n);
+    return;
+  }
+  parallel_errors errors;
+#pragma omp parallel num_threads(team)
+  {
+    const static_range range =
+        static_range::of(n, (unsigned int)omp_get_thread_num(), (unsigned int)omp_get_num_threads());
+    if (range.begin < range.end) errors.guard([&] { body(range.begin, range.end); });
+  }
+  errors.rethrow();
+}
 
 // The low byte of a value truncated toward zero to a 32-bit signed integer; a NaN or a value
 // outside that range gives 0.
@@ -141,8 +170,11 @@ void pack_picture(const T *const planes[3], const unsigned int ws, const unsigne
   }
   const unsigned int *const map = xmap.empty() ? nullptr : xmap.data();
   const auto source_row = [hs, hd](const std::uint64_t y) { return hs == hd ? y : y * hs / hd; };
-  const bool parallel = is_parallel_pass((std::uint64_t)wd * hd * sizeof(pixel));
-  parallel_ranges(hd, parallel, [&](const std::uint64_t begin, const std::uint64_t end) {
+  // Each source row that is sampled is read whole (a downscale's samples are closer than a cache
+  // line); each destination pixel is written once.
+  const std::uint64_t bytes =
+      (std::uint64_t)std::min(hs, hd) * ws * C * sizeof(T) + (std::uint64_t)wd * hd * sizeof(pixel);
+  parallel_ranges_for_bytes(hd, bytes, [&](const std::uint64_t begin, const std::uint64_t end) {
     for (std::uint64_t y = begin; y < end; ++y) {
       const std::uint64_t sy = source_row(y);
       pixel *const row = out + y * wd;
@@ -190,7 +222,7 @@ void value_range(const Lumo<T> &img, float &min, float &max) {
   constexpr std::uint64_t grain = 1 << 14;
   const std::uint64_t chunks = (n + grain - 1) / grain;
   std::vector<T> lows(chunks), highs(chunks);
-  parallel_ranges(chunks, is_parallel_pass(n * sizeof(T)), [&](const std::uint64_t begin, const std::uint64_t end) {
+  parallel_ranges_for_bytes(chunks, n * sizeof(T), [&](const std::uint64_t begin, const std::uint64_t end) {
     for (std::uint64_t c = begin; c < end; ++c) {
       T lo = data[0], hi = data[0];
       for (const T *p = data + c * grain, *const pe = data + std::min(n, (c + 1) * grain); p < pe; ++p) {

@@ -313,18 +313,25 @@ TEST(RenderPixels, OtherSizesAreThePackedPictureScaled) {
   }
 }
 
-TEST(RenderPixels, SameBytesForEveryThreadCount) {
-  const Lumo<float> img = lumo_test::varied<float>(1100, 333, 1, 3);
-  fake_window first(1024, 768, 1);
+template<typename T>
+void check_same_bytes_for_every_thread_count(const Lumo<T> &img, unsigned int mode) {
+  fake_window first(1024, 768, mode);
   lumo_test::parallel_guard guard;
   lumo::_openmp_mode(0, true);
   first.render(img);
   lumo_test::parallel_settings settings;
   settings.each([&] {
-    fake_window win(1024, 768, 1);
+    fake_window win(1024, 768, mode);
     win.render(img);
     EXPECT_EQ(win.buffer, first.buffer);
   });
+}
+
+TEST(RenderPixels, SameBytesForEveryThreadCount) {
+  // Rows repeated from one source row, on threads of their own.
+  check_same_bytes_for_every_thread_count(lumo_test::varied<float>(1100, 333, 1, 3), 1);
+  // A large byte picture scaled down, on a team sized by the bytes it moves.
+  check_same_bytes_for_every_thread_count(lumo_test::varied<unsigned char>(2999, 2001, 1, 3), 0);
 }
 
 TEST(RenderPixels, RangeIsTheImageExtremaOnEveryThreadCount) {
