@@ -1,5 +1,6 @@
 // Rendering an image into screen pixels: volumes, 8-bit preparation, channel slots, value bytes, packing.
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <omp.h>
 #include <type_traits>
@@ -217,6 +218,9 @@ void pack_channels(const T *const planes[3], const unsigned int channels, const 
 // count can change the stored range.
 template<typename T>
 void value_range(const Lumo<T> &img, float &min, float &max) {
+  // A cache line of lanes of running extrema, each from the first value: a single running pair
+  // is a chain of dependent compares that runs far below the memory's speed.
+  constexpr unsigned int lanes = 64 / sizeof(T);
   const T *const data = img._data;
   const std::uint64_t n = img.size();
   constexpr std::uint64_t grain = 1 << 14;
@@ -224,14 +228,26 @@ void value_range(const Lumo<T> &img, float &min, float &max) {
   std::vector<T> lows(chunks), highs(chunks);
   parallel_ranges_for_bytes(chunks, n * sizeof(T), [&](const std::uint64_t begin, const std::uint64_t end) {
     for (std::uint64_t c = begin; c < end; ++c) {
-      T lo = data[0], hi = data[0];
-      for (const T *p = data + c * grain, *const pe = data + std::min(n, (c + 1) * grain); p < pe; ++p) {
-        const T v = *p;
-        lo = v < lo ? v : lo;
-        hi = v > hi ? v : hi;
+      T lo[lanes], hi[lanes];
+      for (unsigned int k = 0; k < lanes; ++k) lo[k] = hi[k] = data[0];
+      const T *p = data + c * grain, *const pe = data + std::min(n, (c + 1) * grain);
+      for (; pe - p >= (std::ptrdiff_t)lanes; p += lanes)
+        for (unsigned int k = 0; k < lanes; ++k) {
+          const T v = p[k];
+          lo[k] = v < lo[k] ? v : lo[k];
+          hi[k] = v > hi[k] ? v : hi[k];
+        }
+      for (unsigned int k = 1; k < lanes; ++k) {
+        lo[0] = lo[k] < lo[0] ? lo[k] : lo[0];
+        hi[0] = hi[k] > hi[0] ? hi[k] : hi[0];
       }
-      lows[c] = lo;
-      highs[c] = hi;
+      for (; p < pe; ++p) {
+        const T v = *p;
+        lo[0] = v < lo[0] ? v : lo[0];
+        hi[0] = v > hi[0] ? v : hi[0];
+      }
+      lows[c] = lo[0];
+      highs[c] = hi[0];
     }
   });
   T lo = lows[0], hi = highs[0];

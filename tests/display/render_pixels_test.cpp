@@ -335,9 +335,9 @@ TEST(RenderPixels, SameBytesForEveryThreadCount) {
 }
 
 TEST(RenderPixels, RangeIsTheImageExtremaOnEveryThreadCount) {
-  Lumo<float> img = lumo_test::varied<float>(700, 500, 1, 3);
+  Lumo<float> img = lumo_test::varied<float>(701, 500, 1, 3);
   img[123457] = NAN;  // skipped, as min_max skips it
-  img[999999] = -4000;
+  img[img.size() - 1] = -4000;  // among the last few values, after the last whole row of lanes
   img[5] = 5000;
   lumo_test::parallel_settings settings;
   settings.each([&] {
