@@ -168,6 +168,17 @@ inline bool is_parallel_pass(std::uint64_t bytes, bool condition = true) {
   return !omp_in_parallel() && is_parallel(condition && bytes >= pass_threshold_bytes);
 }
 
+// The threads of a pass that reads and writes `bytes` in all at `bytes_per_thread` each: at least
+// one, at most the team; the mode that always goes parallel keeps the whole team. Every thread of
+// a region must have run before it ends, and a busy machine gives some of them to other work
+// first: a pass of a few megabytes on all the cores then waits longer for its last thread than it
+// saves. The values of a pass never depend on the count.
+inline int team_for_bytes(std::uint64_t bytes, std::uint64_t bytes_per_thread) {
+  const int team = std::max(1, omp_get_max_threads());
+  if (_openmp_mode() == 1) return team;
+  return (int)std::min<std::uint64_t>(std::max<std::uint64_t>(1, bytes / bytes_per_thread), (std::uint64_t)team);
+}
+
 // Runs body(begin, end) over [0, n) values of a pass whose widest type is T, on the static
 // schedule over page-sized chunks when is_parallel_pass says so (with `threshold` values as the
 // operation's own lower bound), else once on the calling thread.

@@ -17,9 +17,7 @@ namespace lumo {
 namespace {
 
 // Threads of a pass: one per this many bytes that it reads and writes (about half a millisecond of
-// one thread's memory traffic), at most the team. Every thread of a region must have run before it
-// ends, and on a busy machine the system gives some of them to other work first: a pass of a few
-// megabytes on all the cores then waits longer for its last thread than it saves.
+// one thread's memory traffic).
 constexpr std::uint64_t bytes_per_thread = 4 << 20;
 
 // Runs body(begin, end) over [0, n) as parallel_ranges does, for a pass that moves `bytes` bytes:
@@ -28,8 +26,7 @@ constexpr std::uint64_t bytes_per_thread = 4 << 20;
 // are computed on their own, so the values never depend on the count.
 template<typename F>
 void parallel_ranges_for_bytes(const std::uint64_t n, const std::uint64_t bytes, F &&body) {
-  const std::uint64_t wanted = _openmp_mode() == 1 ? ~0ULL : bytes / bytes_per_thread;
-  const int team = (int)std::min<std::uint64_t>(wanted, (std::uint64_t)std::max(1, omp_get_max_threads()));
+  const int team = team_for_bytes(bytes, bytes_per_thread);
   if (n < 2 || team < 2 || !is_parallel_pass(bytes)) {
     if (n) body(std::uint64_t(0), n);
     return;

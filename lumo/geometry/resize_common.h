@@ -23,18 +23,14 @@ inline bool is_parallel(std::uint64_t output_values) {
   return lumo::is_parallel(output_values >= parallel_threshold);
 }
 
-// The threads of a pass that reads and writes `bytes` in all, in the parallel mode that decides by
-// size: one per 8 MB (about a millisecond of one thread's memory traffic), at most the team's
-// size. Every thread of a region must have run before it ends, so a short pass on all the cores of
-// a busy machine waits for the threads the system gave to other work. The mode that always goes
-// parallel keeps the whole team. The values never depend on the count.
+// Holds the thread count of the passes within its scope at one per 8 MB they read and write
+// (about a millisecond of one thread's memory traffic), in the parallel mode that decides by size.
 class pass_team {
  public:
   explicit pass_team(std::uint64_t bytes) : _saved(omp_get_max_threads()) {
-    const unsigned int mode = lumo::_openmp_mode();
-    if (mode == 0 || mode == 1) return;
-    const std::uint64_t wanted = std::max<std::uint64_t>(1, bytes / bytes_per_thread);
-    if (wanted < (std::uint64_t)_saved) omp_set_num_threads((int)wanted);
+    if (lumo::_openmp_mode() == 0) return;
+    const int wanted = lumo::team_for_bytes(bytes, bytes_per_thread);
+    if (wanted < _saved) omp_set_num_threads(wanted);
   }
   ~pass_team() { omp_set_num_threads(_saved); }
   pass_team(const pass_team &) = delete;
