@@ -1,6 +1,7 @@
 // The expression language's display(), display(#i) and display(X, w, h, d, s) on a 24-bit X server:
 // the values laid out as the sizes ask, the viewer ended by its keys, printing that never waits for
 // a viewer to close.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -66,10 +67,18 @@ TEST_F(DisplayFunction, ValuesLaidOutBySizes) {
     window_place w;
     ASSERT_TRUE(find_window(c.title, w)) << c.expr;
     ASSERT_TRUE(eventually([&] { return window_shows_picture(w.id); }));
-    const Lumo<unsigned char> pixels = window_pixels(w.id);
-    const int levels[4] = {level_at(pixels, 1, 1), level_at(pixels, 3, 1), level_at(pixels, 1, 3),
-                           level_at(pixels, 3, 3)};
-    for (unsigned int k = 0; k < 4; ++k) EXPECT_EQ(levels[k] > 0, c.is_bright[k]) << c.expr << " quarter " << k;
+    // The viewer fits its window after the first frame: a capture can catch the picture before
+    // it is laid out at the final size, so the layout is read until it settles.
+    bool is_bright[4] = {};
+    EXPECT_TRUE(eventually([&] {
+      const Lumo<unsigned char> pixels = window_pixels(w.id);
+      if (pixels.is_empty()) return false;
+      const int levels[4] = {level_at(pixels, 1, 1), level_at(pixels, 3, 1), level_at(pixels, 1, 3),
+                             level_at(pixels, 3, 3)};
+      for (unsigned int k = 0; k < 4; ++k) is_bright[k] = levels[k] > 0;
+      return std::equal(is_bright, is_bright + 4, c.is_bright);
+    }));
+    for (unsigned int k = 0; k < 4; ++k) EXPECT_EQ(is_bright[k], c.is_bright[k]) << c.expr << " quarter " << k;
     key_in(w, "Escape");
     ASSERT_TRUE(e.finish()) << c.expr;
     EXPECT_EQ(e.error, "");
