@@ -53,16 +53,17 @@ struct static_range {
 };
 
 // Runs body(begin, end) over [0, n): once on the calling thread, or once per thread of a
-// parallel region with the static schedule. The first exception is rethrown here.
+// parallel region with the static schedule, on `team` threads when it is given (a team of one runs
+// on the calling thread). The first exception is rethrown here.
 template<typename F>
-void parallel_ranges(std::uint64_t n, bool parallel, F &&body) {
+void parallel_ranges(std::uint64_t n, bool parallel, F &&body, int team = 0) {
   if (!n) return;
-  if (!parallel || n < 2) {
+  if (!parallel || n < 2 || team == 1) {
     body(std::uint64_t(0), n);
     return;
   }
   parallel_errors errors;
-#pragma omp parallel
+#pragma omp parallel num_threads(team > 0 ? team : omp_get_max_threads())
   {
     const static_range range =
         static_range::of(n, (unsigned int)omp_get_thread_num(), (unsigned int)omp_get_num_threads());

@@ -4,6 +4,7 @@
 #include <memory>
 #include <omp.h>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #ifdef __SSE2__
@@ -27,18 +28,7 @@ constexpr std::uint64_t bytes_per_thread = 4 << 20;
 template<typename F>
 void parallel_ranges_for_bytes(const std::uint64_t n, const std::uint64_t bytes, F &&body) {
   const int team = team_for_bytes(bytes, bytes_per_thread);
-  if (n < 2 || team < 2 || !is_parallel_pass(bytes)) {
-    if (n) body(std::uint64_t(0), n);
-    return;
-  }
-  parallel_errors errors;
-#pragma omp parallel num_threads(team)
-  {
-    const static_range range =
-        static_range::of(n, (unsigned int)omp_get_thread_num(), (unsigned int)omp_get_num_threads());
-    if (range.begin < range.end) errors.guard([&] { body(range.begin, range.end); });
-  }
-  errors.rethrow();
+  parallel_ranges(n, team >= 2 && is_parallel_pass(bytes), std::forward<F>(body), team);
 }
 
 // The low byte of a value truncated toward zero to a 32-bit signed integer; a NaN or a value
