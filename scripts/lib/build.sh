@@ -1,5 +1,6 @@
 # Builds for scripts/test and scripts/run (sourced by both): how many compile jobs fit the machine,
-# and a build that, when it fails, shows the compiler's errors instead of the end of its log.
+# a build that, when it fails, shows the compiler's errors instead of the end of its log, and room
+# on the disk for the next build.
 
 # A sanitizer compile of the largest units peaks near 2 GB resident: jobs = min(cores, available
 # memory / 2 GB), at least 1. CMAKE_BUILD_PARALLEL_LEVEL, when set, is the count to use.
@@ -24,8 +25,8 @@ jobs_for() {
 
 # The compiler's own error lines of a failed build log, each with the file it names: a line that
 # names none (the compiler killed, a linker error) gets the source or target of the failed step.
-# A killed compiler adds the out-of-memory hint. Sources named from a build folder inside the
-# project (../../lumo/...) are shown from the project's top (lumo/...).
+# A killed compiler adds the out-of-memory hint, a full disk its own. Sources named from a build
+# folder inside the project (../../lumo/...) are shown from the project's top (lumo/...).
 build_errors() {
   awk '
     /^FAILED: / { target = substr($0, 9); source = ""; next }
@@ -42,9 +43,11 @@ build_errors() {
       if (!(line in seen)) { seen[line] = 1; if (++shown <= 60) print "  " line }
     }
     /Killed signal terminated program|internal compiler error: Killed/ { killed = 1 }
+    /No space left on device/ { full = 1 }
     END {
       if (shown > 60) printf "  ... and %d more error lines in the log\n", shown - 60
       if (killed) print "  the compiler was killed: probably out of memory; retry with CMAKE_BUILD_PARALLEL_LEVEL=2"
+      if (full) print "  the disk is full: free some space (df -h shows where) and build again"
       if (!shown && !killed) exit 1
     }' "$1"
 }
@@ -78,4 +81,22 @@ first_build_notice() {
   local minutes=$(( (steps * seconds + jobs * 60 - 1) / (jobs * 60) ))
   echo "$who: first build in $dir: $steps steps, about $minutes min with $jobs jobs" \
     "(less when the compiler cache already holds them)"
+}
+
+# Megabytes free on the disk of the current folder (the project's, where the builds go).
+free_mb() { df -Pk . | awk 'NR == 2 { print int($4 / 1024) }'; }
+
+# Before a build that takes about NEED megabytes: while less is free, removes DIRS in order (the
+# folders of builds that have passed, which nothing after needs), each with a line naming the
+# caller WHO. Still short then, says so before the build fails on it.
+make_room() {
+  local who=$1 need=$2 dir
+  shift 2
+  for dir in "$@"; do
+    [ "$(free_mb)" -ge "$need" ] && return 0
+    [ -d "$dir" ] || continue
+    echo "$who: $(free_mb) MB free, the next build takes about $need MB: removing $dir (its tests passed)"
+    rm -rf "$dir"
+  done
+  [ "$(free_mb)" -ge "$need" ] || echo "$who: only $(free_mb) MB free on the disk of $PWD; the next build takes about $need MB" >&2
 }

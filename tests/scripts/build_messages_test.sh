@@ -62,6 +62,19 @@ expect "inside the project" "  frov_qt/host/launchers.cpp:115:19: error: 'undecl
   frov_qt/host/launchers.cpp: c++: fatal error: Killed signal terminated program cc1plus
   the compiler was killed: probably out of memory; retry with CMAKE_BUILD_PARALLEL_LEVEL=2" "$(build_errors "$out/inside.log")"
 
+# A full disk, as a first build met it: the failed steps and the hint to free space.
+cat > "$out/full.log" <<'EOF'
+FAILED: tests/frov_interactive_tests
+: && /usr/bin/c++ -O1 -g1 tests/a.o -o tests/frov_interactive_tests && :
+collect2: error: ld returned 1 exit status
+FAILED: tests/CMakeFiles/frov_stdlib_tests.dir/frov/stdlib/filters_edges_test.cpp.o
+/usr/bin/c++ -O1 -g1 -o tests/CMakeFiles/frov_stdlib_tests.dir/frov/stdlib/filters_edges_test.cpp.o -c /src/tests/frov/stdlib/filters_edges_test.cpp
+/src/tests/frov/stdlib/filters_edges_test.cpp:77:1: fatal error: error writing to /tmp/ccHva9Ls.s: No space left on device
+EOF
+expect "full disk" "  tests/frov_interactive_tests: collect2: error: ld returned 1 exit status
+  /src/tests/frov/stdlib/filters_edges_test.cpp:77:1: fatal error: error writing to /tmp/ccHva9Ls.s: No space left on device
+  the disk is full: free some space (df -h shows where) and build again" "$(build_errors "$out/full.log")"
+
 # A link that fails names its target; a log without any error line gives nothing.
 cat > "$out/link.log" <<'EOF'
 [9/9] Linking CXX executable frov_qt/frov_qt
@@ -96,6 +109,7 @@ grep -q "^  $out/project/bad.cpp:2:[0-9]*: error: .*undeclared_name.* was not de
 expect "last line" "scripts/test: the whole build log: $out/build/build.log" "$(tail -n 1 "$out/said.txt")"
 grep -q 'Building CXX' "$out/said.txt" && fail "progress lines shown: $said"
 grep -q 'out of memory' "$out/said.txt" && fail "an out-of-memory hint without a killed compiler: $said"
+grep -q 'disk is full' "$out/said.txt" && fail "a full-disk hint with space left: $said"
 [ -s "$out/build/build.log" ] || fail "no build log kept"
 
 # The first build says so, with its steps; the next one does not.
@@ -108,6 +122,24 @@ expect "first build notice" \
   "$(first_build_notice scripts/run "$out/fresh" 4 6)"
 build_logged scripts/run "$out/fresh/build.log" "$out/fresh" -j 1 || fail "the mended build failed"
 expect "no notice once built" "" "$(first_build_notice scripts/run "$out/fresh" 4 6)"
+
+# Room for a build: passed builds' folders go in order until it fits, and only then; a disk still
+# short is told so. The free space here is 100 MB plus 500 for each folder removed.
+(
+  cd "$out" || exit 1
+  mkdir -p rooms/a rooms/b rooms/c
+  free_mb() { echo $(( 100 + 500 * (3 - $(ls rooms | wc -l)) )); }
+  expect "enough room" "" "$(make_room scripts/test 100 rooms/a 2>&1)"
+  [ -d rooms/a ] || fail "a folder removed with room enough"
+  expect "one folder removed" "scripts/test: 100 MB free, the next build takes about 500 MB: removing rooms/a (its tests passed)" \
+    "$(make_room scripts/test 500 rooms/a rooms/b 2>&1)"
+  [ -d rooms/b ] || fail "a second folder removed once the first made room"
+  said=$(make_room scripts/test 5000 rooms/missing rooms/b rooms/c 2>&1)
+  [ -d rooms/b ] || [ -d rooms/c ] && fail "folders kept on a disk still short: $said"
+  expect "still short" "scripts/test: only 1600 MB free on the disk of $out; the next build takes about 5000 MB" \
+    "$(sed -n 3p <<< "$said")"
+  exit "$failures"
+) || failures=$((failures + $?))
 
 echo "build_messages_test: $failures failures"
 [ "$failures" -eq 0 ]

@@ -213,10 +213,12 @@ TEST(NumericParameters, StepsWithinTheDelayAnnounceOnceTheDelayAfterTheLast) {
     QSlider *const slider = p.widget<QSlider>();
     QElapsedTimer sinceLast;
     for (int step = 1; step <= 10; ++step) {
+      // Started before the step that starts the wait again: on a loaded machine time passes
+      // between the two, which the measure must not leave out.
+      sinceLast.start();
       slider->setSliderDown(true);
       slider->setSliderPosition(step * c.step);
       slider->setSliderDown(false);
-      sinceLast.start();
       if (step < 10) QTest::qWait(30);
     }
     EXPECT_EQ(spy.count(), 0) << c.declaration;
