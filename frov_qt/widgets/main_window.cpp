@@ -797,11 +797,8 @@ void MainWindow::showEvent(QShowEvent *event) {
 void MainWindow::onStartupFiltersUpdateFinished(int status) {
   disconnect(Updater::getInstance(), SIGNAL(updateIsDone(int)), this, SLOT(onStartupFiltersUpdateFinished(int)));
   ui->progressInfoWidget->stopAnimationAndHide();
-  if (status == 1) {
-    showUpdateErrors();
-  } else if (status == 0 && Updater::getInstance()->someNetworkUpdateAchieved()) {
+  if (status == 0 && Updater::getInstance()->someNetworkUpdateAchieved())
     showMessage(tr("Filter definitions have been updated."), 4000);
-  }
   if (QSettings().value("Faves/ImportedGTK179", false).toBool() || !FavesModelReader::frovGTKFaveFileAvailable())
     _gtkFavesShouldBeImported = false;
   else
@@ -827,6 +824,9 @@ void MainWindow::onStartupFiltersUpdateFinished(int status) {
     _filtersPresenter->adjustViewSize();
     ui->previewWidget->setPreviewFactor(FrovQt::PreviewFactorFullImage, true);
   }
+  // Last: the box is modal, and the window behind it is usable only once its tree is built from
+  // the sources at hand.
+  if (status == 1) showUpdateErrors();
 }
 
 bool MainWindow::askUserForGTKFavesImport() {

@@ -30,6 +30,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 
 #include "frov/version.h"
 #include "frov_qt/filters/faves_files.h"
@@ -89,21 +90,23 @@ bool runUntil(const std::function<bool()> &condition, int ms = 30000) {
 }
 
 // Answers the next modal message boxes, one button each in order, as they show; records their
-// titles and texts.
+// titles and texts. whileShown runs as each box shows, before it is answered.
 struct BoxAnswers {
   QStringList titles, texts;
   int seen() const { return titles.size(); }
 };
-std::shared_ptr<BoxAnswers> answerBoxes(QList<QMessageBox::StandardButton> buttons, bool checkTheBox = false) {
+std::shared_ptr<BoxAnswers> answerBoxes(QList<QMessageBox::StandardButton> buttons, bool checkTheBox = false,
+                                        std::function<void()> whileShown = {}) {
   auto answers = std::make_shared<BoxAnswers>();
   // Goes once every box is answered.
   QTimer *const poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, [answers, buttons, checkTheBox, poll] {
+  QObject::connect(poll, &QTimer::timeout, [answers, buttons, checkTheBox, whileShown, poll] {
     auto *const box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
     if (box && box->isVisible() && !box->property("answered").toBool()) {
       box->setProperty("answered", true);
       answers->titles << box->windowTitle();
       answers->texts << box->text();
+      if (whileShown) whileShown();
       if (checkTheBox && box->checkBox()) box->checkBox()->setChecked(true);
       box->button(buttons.value(answers->seen() - 1))->click();
     }
@@ -446,6 +449,50 @@ TEST_F(MainWindowTest, TheUpdateButtonDownloadsNewFiltersOrListsTheErrors) {
   ASSERT_TRUE(runUntil([this] { return child<QToolButton>("tbUpdateFilters")->isEnabled(); }));
   // The copy of the last good download still serves.
   EXPECT_TRUE(hasFilter("Fresh Download"));
+}
+
+// A start-up update that fails lists its errors over a window whose tree is already built from the
+// sources at hand, with the last filter restored.
+TEST_F(MainWindowTest, AFailedStartupUpdateShowsItsErrorsOverTheBuiltTree) {
+  start();
+  const QString hash = hashOf("Set Level");
+  window.reset();
+  QSettings settings;
+  settings.setValue("SelectedFilter", hash);
+  settings.setValue("LastExecution/ExitedNormally", true);
+  settings.setValue("LastExecution/HostApplicationID", FrovQt::host_app_pid());
+  // Every remote source is due at start-up.
+  settings.setValue("Config/UpdatesPeriodicityValue", 0);
+  QNetworkProxyFactory::setUseSystemConfiguration(false);
+  LoopbackHttpsServer server;
+  QString error;
+  ASSERT_TRUE(server.start(&error)) << error.toStdString();
+  setenv("FROV_QT_UPDATE_SERVER", server.url("").chopped(1).toUtf8().constData(), 1);
+  struct Cleanup {
+    ~Cleanup() { unsetenv("FROV_QT_UPDATE_SERVER"); }
+  } cleanup;
+  const QString update = QString("update%1.frov").arg(frov_version);
+  server.setAnswer(update, LoopbackHttpsServer::status(404));
+
+  int filtersBehindTheBox = -1, treeRowsBehindTheBox = -1;
+  QString selectedBehindTheBox;
+  auto box = answerBoxes({QMessageBox::Ok}, false, [&] {
+    filtersBehindTheBox = int(presenter()->filtersModel().filterCount());
+    treeRowsBehindTheBox = child<QTreeView>("treeView")->model()->rowCount();
+    selectedBehindTheBox = presenter()->currentFilter().hash;
+  });
+  DialogSettings::loadSettings();
+  window = std::make_unique<MainWindow>();
+  window->show();
+  ASSERT_TRUE(runUntil([&] { return box->seen() == 1; }));
+  EXPECT_EQ(box->titles[0], "Update error");
+  EXPECT_EQ(box->texts[0], "The update could not be achieved<br>because of the following errors:<br><br/>"
+                           "Error downloading " + server.url(update));
+  EXPECT_GT(filtersBehindTheBox, 0);
+  EXPECT_GT(treeRowsBehindTheBox, 0);
+  EXPECT_EQ(selectedBehindTheBox, hash);
+  ASSERT_TRUE(runUntil([this] { return !child<ProgressInfoWidget>("progressInfoWidget")->isVisible(); }));
+  EXPECT_EQ(presenter()->currentFilter().hash, hash);
 }
 
 TEST_F(MainWindowTest, GtkFavesQuestionWithDontAskAgainIsNotAskedAgain) {
