@@ -160,11 +160,17 @@ bool is_video(const std::string &ext) {
   return false;
 }
 
+// The log line of a command file; true when its definitions come without debug info.
+bool announce_command_file(input_file_state &in) {
+  const bool is_without_debug = in.options[0] == '0';
+  in.print("Input custom command file '%s'%s", in.given.c_str(), is_without_debug ? " without debug info" : "");
+  return is_without_debug;
+}
+
 // A command file: its definitions join the interpreter's, quietly; no image comes in.
 void read_command_file(input_file_state &in) {
   frov &fr = in.f.interpreter;
-  const bool is_without_debug = in.options[0] == '0';
-  in.print("Input custom command file '%s'%s", in.given.c_str(), is_without_debug ? " without debug info" : "");
+  const bool is_without_debug = announce_command_file(in);
   Lumo<char> definitions;
   int error_number = 0;
   bool is_read;
@@ -433,9 +439,17 @@ bool input_file(frame &f, const char *argument, bool is_explicit, const char *po
   // Downloads and temporary names are removed on every way out, errors included.
   lumo::scoped_removal downloaded, temporary;
   if (starts_with_no_case(in.file, "http://") || starts_with_no_case(in.file, "https://")) {
+    // Definitions are run: they come over https only, with the certificate checked and never a
+    // redirection elsewhere. Images may come over plain http.
+    const bool is_definitions =
+        arg.prefix.empty() ? extension_of(in.file, true) == "frov" : !strcasecmp(arg.prefix.c_str(), "frov");
+    if (is_definitions && !starts_with_no_case(in.file, "https://")) {
+      announce_command_file(in);
+      in.error("Command 'input': Unable to load custom command file '%s' from network.", in.given.c_str());
+    }
     char local[256] = {0};
     try {
-      lumo::load_network(in.file.c_str(), local);
+      lumo::load_network(in.file.c_str(), local, 0, false, nullptr, is_definitions);
     } catch (const LumoIOException &) {
       in.print("Input file '%s' at position%s", in.given.c_str(), in.positions);
       char text[81];
