@@ -3,12 +3,16 @@
 # the saved file, with the time of each part; every default works, its PNG saved at compression
 # level 3 unless asked for another; -v shows the filter's messages; a failing command gives the
 # interpreter's message naming the user's text, status 1 and no file; --help, an empty command
-# and bad options.
+# and bad options. A command that leaves no image says so, saves nothing and exits with status 1; a
+# run that built nothing says the plug-in is up to date; no run leaves its logs behind.
 # Usage: scripts_run_test.sh SOURCE_FOLDER BUILD_FOLDER
 set -u
 root=$1 build=$2
 out=$(mktemp -d /tmp/frov_scripts_run_XXXXXX)
 trap 'rm -rf "$out"' EXIT
+# The runs' own temporary files go here, to be seen gone after each run.
+export TMPDIR=$out/tmp
+mkdir "$TMPDIR"
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
@@ -30,6 +34,8 @@ cat "$out/ok.txt"
 (cd "$out" && FROV_RUN_BUILD=$build "$root/scripts/run") > "$out/defaults.txt" 2>&1 || fail "the run with every default failed"
 [ -s "$out/out.png" ] || fail "the run with every default saved no out.png"
 grep -q "^scripts/run: save [0-9.]* s (PNG, compression level 3)$" "$out/defaults.txt" || fail "no PNG level said"
+# The run before built the plug-in.
+grep -qxF "scripts/run: plug-in up to date ($build/frov_qt/frov_qt)" "$out/defaults.txt" || fail "no 'up to date' line"
 cat "$out/defaults.txt"
 
 # The compression level of a PNG file's first IDAT stream: zlib's two level bits (1: levels 2 to
@@ -72,6 +78,18 @@ cat "$out/bad.txt"
 grep -qxF "*** Error in ./ *** Invalid command line: Double quotes are not closed, in expression 'fill \"x+'." "$out/bad.txt" ||
   fail "no interpreter message naming the user's text"
 [ ! -e "$out/bad.png" ] || fail "a failing command saved its output"
+
+FROV_RUN_BUILD=$build "$root/scripts/run" "" 'rm' "$out/empty.png" > "$out/empty.txt" 2>&1
+status=$?
+cat "$out/empty.txt"
+[ "$status" -eq 1 ] || fail "a command that leaves no image exits with $status"
+grep -qxF "scripts/run: the command left no image to save ($out/empty.png not written)" "$out/empty.txt" ||
+  fail "no 'left no image' line"
+grep -q "crashed" "$out/empty.txt" && fail "a command that leaves no image shows a crash"
+[ ! -e "$out/empty.png" ] || fail "a command that leaves no image saved a file"
+# GIMP keeps a folder of its own there.
+left=$(ls -A "$TMPDIR" | grep -v '^gimp$')
+[ -z "$left" ] || fail "runs left temporary files: $left"
 
 # Refused before anything is built or started.
 while IFS='|' read -r expected args; do
