@@ -163,7 +163,8 @@ void distance_with_paths(frame &f, const distance_argument &d, const Lumo<float>
   const unsigned int n = f.selection_size();
   for (unsigned int k = 0; k < n; ++k) {
     const unsigned int pos = f.selection[k] + offset;
-    Lumo<float> path;
+    // The library fills a path image only when it is given one that is not empty.
+    Lumo<float> path(1, 1, 1, 1);
     Lumo<float> res = f.images[pos].get_distance_dijkstra(d.isovalue(f.images[pos]), metric, is_high, path);
     offset += place_with_second(f, pos, res, path);
   }

@@ -157,28 +157,40 @@ TEST(MorphologyCommands, DistanceForms) {
 }
 
 TEST(MorphologyCommands, DistanceWithPaths) {
-  const Lumo<float> a = levels(6, 5), m = costs(6, 5), c = levels(6, 5, 1, 2);
-  Lumo<float> path_a, path_c, path_a4;
-  const Lumo<float> dist_a = a.get_distance_dijkstra(0, m, false, path_a),
-                    dist_c = c.get_distance_dijkstra(0, m, false, path_c),
-                    dist_a4 = a.get_distance_dijkstra(3, m, true, path_a4);
+  // One source under a constant cost of 1: the distances and the steps that reach each pixel
+  // (1 +x, 2 -x, 4 +y, 8 -y, 5 +x+y). (1, 1) is reached from (1, 0), queued before (0, 1); with the
+  // diagonals, (2, 1) is reached from (1, 0) before (1, 1) is taken.
+  const test_image corner = image(2, 2, 1, 1, {0, 1, 1, 1}, "a"), ones = image(2, 2, 1, 1, {1}, "m"),
+                   far_corner = image(2, 2, 1, 1, {1, 1, 1, 0}, "c"), wide = image(3, 2, 1, 1, {0, 1, 1, 1, 1, 1}, "a"),
+                   wide_ones = image(3, 2, 1, 1, {1}, "m");
+  const float r2 = 1.4142135f, r2_1 = 1.4142135f + 1;
+  const test_image low = image(2, 2, 1, 1, {0, 1, 1, 2}, "a"), low_path = image(2, 2, 1, 1, {0, 1, 4, 4}, "a~"),
+                   far_low = image(2, 2, 1, 1, {2, 1, 1, 0}, "c"), far_path = image(2, 2, 1, 1, {8, 8, 2, 0}, "c~"),
+                   high = image(3, 2, 1, 1, {0, 1, 2, 1, r2, r2_1}, "a~"),
+                   high_path = image(3, 2, 1, 1, {0, 1, 1, 4, 5, 5}, "a~");
+  // A larger case against the library, with a path image that asks for the codes.
+  const Lumo<float> a = levels(6, 5), m = costs(6, 5);
+  Lumo<float> path_a(1, 1, 1, 1, 0.0f);
+  const Lumo<float> dist_a = a.get_distance_dijkstra(0, m, false, path_a);
   const line_case cases[] = {
+      {"distance[0] 0,[1],3", {corner, ones}, {low, low_path, ones}, nullptr,
+       "[frov]-2./ Compute distance map and return path to isovalue 0 in image [0], using low-connectivity dijkstra "
+       "algorithm, with metric [1].",
+       no_error},
+      {"+distance[0] 0,[1],4", {wide, wide_ones}, {wide, wide_ones, high, high_path}, nullptr,
+       "[frov]-2./ Compute distance map and return path to isovalue 0 in image [0], using high-connectivity "
+       "dijkstra algorithm, with metric [1].",
+       no_error},
       // In place, each path right after its map; the selected images past it move along.
-      {"distance[0,2] 0,[1],3",
-       {as_row(a, "a"), as_row(m, "m"), as_row(c, "c")},
-       {as_row(dist_a, "a"), as_row(path_a, "a~"), as_row(m, "m"), as_row(dist_c, "c"), as_row(path_c, "c~")},
-       nullptr,
+      {"distance[0,2] 0,[1],3", {corner, ones, far_corner}, {low, low_path, ones, far_low, far_path}, nullptr,
        "[frov]-3./ Compute distance maps and return paths to isovalue 0 in images [0,2], using low-connectivity "
        "dijkstra algorithm, with metric [1].",
        no_error},
-      {"+distance[0] 50%,[1],4",
-       {as_row(a, "a"), as_row(m, "m")},
-       {as_row(a, "a"), as_row(m, "m"), as_row(dist_a4, "a~"), as_row(path_a4, "a~")},
-       nullptr,
-       "[frov]-2./ Compute distance map and return path to isovalue 50% in image [0], using high-connectivity "
-       "dijkstra algorithm, with metric [1].",
-       no_error},
-      {"distance[0,2] 0,[1],1", {as_row(a, "a"), as_row(m, "m"), as_row(c, "c")}, {}, nullptr,
+      {"distance[0] 0,[1],3", {as_row(a, "a"), as_row(m, "m")}, {as_row(dist_a, "a"), as_row(path_a, "a~"), as_row(m, "m")}},
+      // An empty image gives an empty map and an empty path.
+      {"distance[0] 0,[1],4", {named("e", image(0, 0, 0, 0)), ones},
+       {named("e", image(0, 0, 0, 0)), named("e~", image(0, 0, 0, 0)), ones}},
+      {"distance[0,2] 0,[1],1", {as_row(a, "a"), as_row(m, "m"), as_row(levels(6, 5, 1, 2), "c")}, {}, nullptr,
        "[frov]-3./ Compute distance maps to isovalue 0 in images [0,2], using low-connectivity dijkstra algorithm, "
        "with metric [1].",
        no_error},
