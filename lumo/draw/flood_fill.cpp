@@ -40,6 +40,12 @@ auto Lumo<T>::draw_fill(int x0, int y0, int z0, const tc *color, float opacity, 
     }
     return d <= t2;
   };
+  // A seed that does not join itself (a NaN or infinite value, a NaN tolerance) fills nothing; the
+  // runs below grow from seeds already known to join.
+  if (!joins(x0, y0, z0)) {
+    mask.move_to(region);
+    return *this;
+  }
   push(x0, y0, z0);
   if (!is_high_connectivity) {
     // Faces only: a run of the seed's row, then the runs of joinable voxels beside it in the rows

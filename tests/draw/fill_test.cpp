@@ -1,6 +1,7 @@
 // Flood fill against a plain breadth-first reference, and Gaussian spots.
 #include "draw/drawing_support.h"
 
+#include <limits>
 #include <queue>
 
 using namespace lumo_library;
@@ -128,6 +129,34 @@ TEST(DrawFill, CasesOfTheFill) {
   Lumo<float> img(3, 3, 1, 1, 0.0f);
   EXPECT_EQ(message_of<LumoArgumentException>([&] { img.draw_fill(0, 0, 0, none, 1, region); }),
             prefix(img) + "draw_fill(): Specified color is (null).");
+}
+
+// A seed that is not within the tolerance of itself (a NaN or infinite value, a NaN tolerance)
+// fills nothing, in either connectivity: the region comes back all zeros.
+TEST(DrawFill, SeedOutsideItsOwnToleranceFillsNothing) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity(), c = 9;
+  const struct {
+    std::vector<float> values;
+    float tolerance;
+  } cases[] = {
+      {{nan, nan, 1, nan}, 0},
+      {{nan, 1, 1, 1}, 5},
+      {{inf, inf, 1, 1}, 0},
+      {{-inf, 2, -inf, 2}, 1},
+      {{1, 1, 1, 1}, nan},
+  };
+  for (const auto &k : cases)
+    for (const bool high : {false, true}) {
+      Lumo<float> img(4, 1, 1, 1);
+      for (int x = 0; x < 4; ++x) img(x) = k.values[x];
+      Lumo<float> filled(img);
+      Lumo<unsigned char> region(2, 2, 1, 1, (unsigned char)7);
+      filled.draw_fill(0, 0, 0, &c, 1, region, k.tolerance, high);
+      EXPECT_EQ(row(region), std::vector<double>({0, 0, 0, 0})) << k.values[0] << ", " << k.tolerance << ", " << high;
+      for (int x = 0; x < 4; ++x)
+        EXPECT_TRUE(filled(x) == img(x) || (std::isnan(filled(x)) && std::isnan(img(x))))
+            << k.values[0] << ", " << k.tolerance << ", " << high << ": " << x;
+    }
 }
 
 TEST(DrawGaussian, WeightsOpacityAndSlices) {

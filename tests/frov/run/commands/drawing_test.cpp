@@ -1,4 +1,5 @@
 // Drawing shapes and fractals: line, point, polygon, ellipse, flood, plasma and mandelbrot.
+#include <cmath>
 #include <string>
 
 #include "frov/run/commands/filter_commands.h"
@@ -110,6 +111,10 @@ TEST(Drawing, PixelsOfSmallCases) {
       {"v - flood 0,0,0,0,0,1,5", {image(4, 1, 1, 1, {1, 1, 2, 1})}, {image(4, 1, 1, 1, {5, 5, 2, 1})}},
       {"v - flood 0,0,0,1,0,1,5", {image(4, 1, 1, 1, {1, 1, 2, 1})}, {image(4, 1, 1, 1, {5, 5, 5, 5})}},
       {"v - flood 7", {image(2, 1, 1, 1, {1})}, {image(2, 1, 1, 1, {1})}},
+      // A seed value that is not within any tolerance of itself fills nothing.
+      {"v - flood 0,0,0,0,0,1,5", {image(3, 1, 1, 1, {NAN, NAN, 1})}, {image(3, 1, 1, 1, {NAN, NAN, 1})}},
+      {"v - flood 1,0,0,0,0,1,5", {image(3, 1, 1, 1, {1, INFINITY, INFINITY})}, {image(3, 1, 1, 1, {1, INFINITY, INFINITY})}},
+      {"v - flood 0,0,0,0,1,1,5", {image(3, 1, 1, 1, {NAN, NAN, 1})}, {image(3, 1, 1, 1, {NAN, NAN, 1})}},
       // Empty images stay empty, and a `+` form appends an empty copy.
       {"v - point 0 line 0,0,1,1 polygon 1,0,0 ellipse 0,0,3 flood 0 plasma mandelbrot 0,0,1,1", {image(0, 0, 0, 0)},
        {image(0, 0, 0, 0)}},
