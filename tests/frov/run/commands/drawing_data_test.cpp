@@ -180,3 +180,58 @@ TEST(Text, LogLinesAndErrors) {
   };
   for (const line_case &c : cases) expect_line(c);
 }
+
+namespace {
+
+// The image a text line leaves on one canvas (an empty one: the image it creates).
+Lumo<float> text_drawn(const std::string &argument, const test_image &canvas) {
+  const line_result res = run_line(("text " + argument).c_str(), {canvas});
+  EXPECT_FALSE(res.is_error) << argument << ": " << res.error;
+  return res.images._count ? Lumo<float>(res.images[0]) : Lumo<float>();
+}
+
+// Value (x, y) of img, 0 outside it.
+float value_or_zero(const Lumo<float> &img, std::int64_t x, std::int64_t y) {
+  return x < 0 || y < 0 || x >= img._width || y >= img._height ? 0.f : img((unsigned int)x, (unsigned int)y);
+}
+
+}  // namespace
+
+// Text drawn at (x0, y0) is the text drawn at the origin moved by (x0, y0), wherever the canvas
+// cuts it: on the left, at the top, or both, in each built-in font height and in heights scaled
+// from them.
+TEST(Text, ClippedTextIsTheTextAtTheOriginShifted) {
+  const int offsets_x[] = {-140, -31, -12, -11, -10, -3, -1, 0, 2, 7};
+  const int offsets_y[] = {-70, -14, -5, -1, 0, 3};
+  for (const unsigned int height : {13u, 32u, 64u, 128u, 9u, 20u}) {
+    const std::string size = "," + std::to_string(height) + ",1,255";
+    const Lumo<float> alone = text_drawn("AB\\nCj,0,0" + size, image(0, 0, 0, 0));
+    ASSERT_FALSE(alone.is_empty()) << height;
+    const unsigned int W = alone._width + 4, H = alone._height + 4;
+    // The reference at the origin on a canvas wide and tall enough for every offset.
+    const Lumo<float> origin = text_drawn("AB\\nCj,0,0" + size, image(W + 140, H + 70, 1, 1));
+    for (const int x0 : offsets_x)
+      for (const int y0 : offsets_y) {
+        const std::string at = "AB\\nCj," + std::to_string(x0) + "," + std::to_string(y0) + size;
+        const Lumo<float> drawn = text_drawn(at, image(W, H, 1, 1));
+        ASSERT_EQ(drawn._width, W) << at;
+        bool is_same = true;
+        for (unsigned int y = 0; y < H && is_same; ++y)
+          for (unsigned int x = 0; x < W && is_same; ++x)
+            is_same = drawn(x, y) == value_or_zero(origin, (std::int64_t)x - x0, (std::int64_t)y - y0);
+        EXPECT_TRUE(is_same) << "text " << at << " on a " << W << "x" << H << " canvas";
+        // In an empty image the text makes its own canvas, cut at negative origins; a text cut
+        // whole leaves one black pixel.
+        const Lumo<float> created = text_drawn(at, image(0, 0, 0, 0));
+        std::int64_t CW = (std::int64_t)alone._width + x0, CH = (std::int64_t)alone._height + y0;
+        if (CW <= 0 || CH <= 0) CW = CH = 1;
+        ASSERT_EQ(created._width, CW) << at;
+        ASSERT_EQ(created._height, CH) << at;
+        is_same = true;
+        for (std::int64_t y = 0; y < CH && is_same; ++y)
+          for (std::int64_t x = 0; x < CW && is_same; ++x)
+            is_same = created((unsigned int)x, (unsigned int)y) == value_or_zero(alone, x - x0, y - y0);
+        EXPECT_TRUE(is_same) << "text " << at << " in an empty image";
+      }
+  }
+}
