@@ -105,12 +105,13 @@ window_id() {
   done
   return 1
 }
-# Presses OK until the window is gone (OK waits while a preview runs).
+# Presses OK until that window is gone (OK waits while a preview runs). The next opening's window
+# has the same title: only a key given after focusing this one reaches this one.
 close_with_ok() {
   local id=$1
   for _ in $(seq 300); do
-    xdotool search --onlyvisible --name "^$title\$" > /dev/null 2>&1 || return 0
-    xdotool windowfocus "$id" key alt+o 2> /dev/null || true
+    xdotool search --onlyvisible --name "^$title\$" 2> /dev/null | grep -qx "$id" || return 0
+    if timeout 2 xdotool windowfocus --sync "$id" 2> /dev/null; then xdotool key alt+o 2> /dev/null || true; fi
     sleep 0.3
   done
   return 1

@@ -6,6 +6,7 @@
 #include "frov_qt/host/gimp_layers.h"
 #include "frov_qt/host/host.h"
 #include "frov_qt/host/layer_name.h"
+#include "frov_qt/processing/layer_pixels.h"
 #include "lumo/lumo.h"
 
 using lumo_library::Lumo;
@@ -102,7 +103,7 @@ void frov_qt_get_image_size(int *width, int *height) {
 }
 
 FrovQt::InputLayers frov_qt_get_cropped_images(LumoList<float> &images, LumoList<char> &names, double x, double y,
-                                               double width, double height, FrovQt::InputMode mode) {
+                                               double width, double height, FrovQt::InputMode mode, double zoom) {
   const std::vector<int> layers = selectedLayers(mode);
   FrovQt::InputLayers record(layers.size());
   images.assign((unsigned int)layers.size());
@@ -136,10 +137,13 @@ FrovQt::InputLayers frov_qt_get_cropped_images(LumoList<float> &images, LumoList
     g_free(layerName);
     Lumo<char>::string(name.toUtf8().constData()).move_to(names[(unsigned int)i]);
 
+    int reducedWidth = 0, reducedHeight = 0;
+    FrovQt::reducedSize(region.width, region.height, zoom, reducedWidth, reducedHeight);
+    if (!reducedWidth) continue;
     GeglBuffer *const buffer = gimp_drawable_get_buffer(layer);
     Lumo<float> pixels;
     try {
-      readPixels(buffer, region, spectrum, pixels);
+      readSampledPixels(buffer, region, spectrum, reducedWidth, reducedHeight, pixels);
     } catch (...) {
       g_object_unref(buffer);
       throw;

@@ -90,12 +90,34 @@ Route routeFor(const Babl *native, int spectrum) {
 }
 
 void readPixels(GeglBuffer *buffer, const Region &region, int spectrum, Lumo<float> &image) {
-  // Plain pages: asking for huge ones stalls the first writes in compaction on some kernels.
-  image.assign(region.width, region.height, 1, spectrum);
+  readSampledPixels(buffer, region, spectrum, region.width, region.height, image);
+}
+
+void readSampledPixels(GeglBuffer *buffer, const Region &region, int spectrum, int width, int height,
+                       Lumo<float> &image) {
+  image.assign(width, height, 1, spectrum);
+  const bool whole = width == region.width && height == region.height;
   const Babl *const native = gegl_buffer_get_format(buffer), *const wanted = floatFormat(spectrum);
   const Route route = routeFor(native, spectrum);
   const Babl *const fish = route == Route::Babl ? babl_fish(native, wanted) : nullptr;
   Exchange exchange(region, native);
+  const unsigned int bytesPerPixel = (unsigned int)exchange.bytesPerPixel;
+  // Interleaved rows [y0, y1) of the image's width into its planes.
+  const auto toPlanes = [&](const unsigned char *values, unsigned int y0, unsigned int y1) {
+    if (route == Route::Bytes) return interleavedRowsToPlanes(values, y0, y1, 1.0f, image);
+    if (route == Route::Floats) return interleavedRowsToPlanes((const float *)values, y0, y1, 255.0f, image);
+    std::vector<float> &rows = threadRows((std::size_t)RowsPerBablCall * width * spectrum);
+    for (unsigned int y = y0; y < y1; y += RowsPerBablCall) {
+      const unsigned int e = std::min(y1, y + RowsPerBablCall);
+      babl_process(fish, values + (std::size_t)(y - y0) * width * bytesPerPixel, rows.data(), (long)(e - y) * width);
+      interleavedRowsToPlanes(rows.data(), y, e, 255.0f, image);
+    }
+  };
+  // A reduced read: whole tile rows cross the protocol either way, only the samples are converted.
+  const std::vector<unsigned int> columns = whole ? std::vector<unsigned int>()
+                                                  : nearestSamples((unsigned int)region.width, (unsigned int)width),
+                                  rows = whole ? std::vector<unsigned int>()
+                                               : nearestSamples((unsigned int)region.height, (unsigned int)height);
   const unsigned int top = (unsigned int)region.y;
   runBandPipeline(
       exchange.bands.count(), (unsigned int)exchange.slots.size(), SerialStage::First, image.size() >= ParallelValues,
@@ -107,15 +129,17 @@ void readPixels(GeglBuffer *buffer, const Region &region, int spectrum, Lumo<flo
         const GeglRectangle rect = exchange.rect(b);
         const unsigned int y0 = rect.y - top, y1 = y0 + rect.height;
         const unsigned char *const values = exchange.slot(s);
-        mapPlaneRows(image, y0, y1);
-        if (route == Route::Bytes) return interleavedRowsToPlanes(values, y0, y1, 1.0f, image);
-        if (route == Route::Floats) return interleavedRowsToPlanes((const float *)values, y0, y1, 255.0f, image);
-        std::vector<float> &rows = threadRows((std::size_t)RowsPerBablCall * rect.width * spectrum);
-        for (unsigned int y = y0; y < y1; y += RowsPerBablCall) {
-          const unsigned int e = std::min(y1, y + RowsPerBablCall);
-          babl_process(fish, values + (std::size_t)(y - y0) * rect.width * exchange.bytesPerPixel, rows.data(),
-                       (long)(e - y) * rect.width);
-          interleavedRowsToPlanes(rows.data(), y, e, 255.0f, image);
+        if (whole) {
+          mapPlaneRows(image, y0, y1);
+          return toPlanes(values, y0, y1);
+        }
+        thread_local std::vector<unsigned char> gathered;
+        gathered.resize((std::size_t)width * bytesPerPixel);
+        for (auto r = std::lower_bound(rows.begin(), rows.end(), y0); r != rows.end() && *r < y1; ++r) {
+          gatherPixels(values + (std::size_t)(*r - y0) * rect.width * bytesPerPixel, bytesPerPixel, columns.data(),
+                       (unsigned int)width, gathered.data());
+          const unsigned int y = (unsigned int)(r - rows.begin());
+          toPlanes(gathered.data(), y, y + 1);
         }
       });
 }

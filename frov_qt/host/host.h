@@ -28,10 +28,13 @@ void frov_qt_get_layers_extent(int *width, int *height, FrovQt::InputMode mode);
 // Size of the image of the active layer (0, 0 without one).
 void frov_qt_get_image_size(int *width, int *height);
 // Reads the layers of the mode cropped to a rectangle of fractions of each layer's selected area
-// (all four negative: the whole area), one image and one layer-name string per layer.
+// (all four negative: the whole area), one image and one layer-name string per layer. A zoom below
+// 1 reduces each image as FrovQt::reduceForZoom does, converting only the values it keeps; the
+// record keeps the sizes of the regions read.
 FrovQt::InputLayers frov_qt_get_cropped_images(lumo_library::LumoList<float> &images,
                                                lumo_library::LumoList<char> &names, double x, double y,
-                                               double width, double height, FrovQt::InputMode mode);
+                                               double width, double height, FrovQt::InputMode mode,
+                                               double zoom = 1);
 // Writes results back by the output mode; result i goes with input layer i. Written results are
 // emptied and removed from the list. False when the mode needed an active layer and there was none,
 // so nothing was written.

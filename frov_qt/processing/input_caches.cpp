@@ -44,11 +44,6 @@ FrovQt::InputLayers CroppedImageListProxy::get(LumoList<float> &images, LumoList
   return _cachedInputLayers;
 }
 
-namespace {
-// Nearest integer, halves away from zero.
-int scaledSide(int side, double zoom) { return (int)std::round(side * zoom); }
-}  // namespace
-
 void CroppedImageListProxy::update(double x, double y, double width, double height, FrovQt::InputMode mode,
                                    double zoom) {
   _x = x;
@@ -59,28 +54,16 @@ void CroppedImageListProxy::update(double x, double y, double width, double heig
   _zoom = zoom;
   _cachedInputLayers.clear();
   try {
-    _cachedInputLayers = frov_qt_get_cropped_images(_cachedImageList, _cachedImageNames, x, y, width, height, mode);
+    // The reduction is the read's own: only the values it keeps are converted.
+    _cachedInputLayers =
+        frov_qt_get_cropped_images(_cachedImageList, _cachedImageNames, x, y, width, height, mode, zoom);
     // The active layer alone is the preview's unfiltered picture too: that cache takes this read
-    // (its full size, before the reduction) rather than reading the layer once more.
-    const bool original = mode == FrovQt::Active && _cachedImageList.size() == 1;
-    Lumo<float> full;
-    if (zoom < 1) {
-      for (unsigned int i = 0; i < _cachedImageList.size(); ++i) {
-        Lumo<float> &image = _cachedImageList[i];
-        const int w = scaledSide(image.width(), zoom), h = scaledSide(image.height(), zoom);
-        if (!w || !h) {
-          if (original) full.swap(image);
-          image.assign();
-        } else if (w != image.width() || h != image.height()) {
-          Lumo<float> reduced = image.get_resize(w, h, 1, image.spectrum(), 1, 0, 0, 0, 0, 0);
-          image.swap(reduced);
-          if (original) full.swap(reduced);
-        }
-      }
-    }
-    if (original) {
-      if (full.is_empty()) full = _cachedImageList[0];
-      CroppedActiveLayerProxy::store(full, x, y, width, height);
+    // rather than reading the layer once more.
+    if (mode == FrovQt::Active && _cachedImageList.size() == 1 && _cachedInputLayers.size() == 1) {
+      Lumo<float> picture(_cachedImageList[0]);
+      const FrovQt::InputLayer &read = _cachedInputLayers[0];
+      const QSize cropSize = read.width && read.height ? QSize(read.width, read.height) : QSize(0, 0);
+      CroppedActiveLayerProxy::store(picture, cropSize, x, y, width, height);
     }
   } catch (...) {
     // A read that failed half-way must not be taken for the inputs of this key next time.
@@ -101,15 +84,37 @@ void CroppedImageListProxy::clear() {
 double CroppedActiveLayerProxy::_x = -1, CroppedActiveLayerProxy::_y = -1;
 double CroppedActiveLayerProxy::_width = -1, CroppedActiveLayerProxy::_height = -1;
 Lumo<float> CroppedActiveLayerProxy::_cachedImage;
+QSize CroppedActiveLayerProxy::_cropSize(0, 0);
+
+bool CroppedActiveLayerProxy::holds(double x, double y, double width, double height) {
+  return x == _x && y == _y && width == _width && height == _height;
+}
+
+bool CroppedActiveLayerProxy::holdsWholeCrop() {
+  return _cachedImage.width() == _cropSize.width() && _cachedImage.height() == _cropSize.height();
+}
 
 void CroppedActiveLayerProxy::get(Lumo<float> &image, double x, double y, double width, double height) {
-  if (x != _x || y != _y || width != _width || height != _height) update(x, y, width, height);
+  // A picture reduced for the preview is not the crop: that takes a read of its own.
+  if (!holds(x, y, width, height) || !holdsWholeCrop()) update(x, y, width, height);
   if (&image != &_cachedImage) image = _cachedImage;
 }
 
+void CroppedActiveLayerProxy::getResized(Lumo<float> &image, double x, double y, double width, double height,
+                                         int resizedWidth, int resizedHeight) {
+  if (!holds(x, y, width, height)) update(x, y, width, height);
+  const bool reducedToThat =
+      !_cachedImage.is_empty() && _cachedImage.width() == resizedWidth && _cachedImage.height() == resizedHeight;
+  if (!reducedToThat && !holdsWholeCrop()) update(x, y, width, height);
+  image = _cachedImage;
+  // The nearest-neighbour resize of the crop, which a picture reduced to that size already is.
+  if (!image.is_empty() && (image.width() != resizedWidth || image.height() != resizedHeight))
+    image.resize(resizedWidth, resizedHeight, 1, -100, 1);
+}
+
 QSize CroppedActiveLayerProxy::getSize(double x, double y, double width, double height) {
-  if (x != _x || y != _y || width != _width || height != _height) update(x, y, width, height);
-  return _cachedImage.is_empty() ? QSize(0, 0) : QSize(_cachedImage.width(), _cachedImage.height());
+  if (!holds(x, y, width, height)) update(x, y, width, height);
+  return _cropSize;
 }
 
 void CroppedActiveLayerProxy::update(double x, double y, double width, double height) {
@@ -129,21 +134,25 @@ void CroppedActiveLayerProxy::update(double x, double y, double width, double he
   if (images.size()) {
     frov_qt_apply_color_profile(images[0]);
     _cachedImage.swap(images[0]);
+    _cropSize = _cachedImage.is_empty() ? QSize(0, 0) : QSize(_cachedImage.width(), _cachedImage.height());
   } else {
     clear();
   }
 }
 
-void CroppedActiveLayerProxy::store(Lumo<float> &image, double x, double y, double width, double height) {
+void CroppedActiveLayerProxy::store(Lumo<float> &picture, const QSize &cropSize, double x, double y, double width,
+                                    double height) {
   _x = x;
   _y = y;
   _width = width;
   _height = height;
-  frov_qt_apply_color_profile(image);
-  _cachedImage.swap(image);
+  frov_qt_apply_color_profile(picture);
+  _cachedImage.swap(picture);
+  _cropSize = cropSize;
 }
 
 void CroppedActiveLayerProxy::clear() {
   _cachedImage.assign();
+  _cropSize = QSize(0, 0);
   _x = _y = _width = _height = -1;
 }

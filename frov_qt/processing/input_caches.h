@@ -41,17 +41,27 @@ class CroppedImageListProxy {
   static FrovQt::InputLayers _cachedInputLayers;
 };
 
-// The active layer cropped to the visible rectangle: the unfiltered picture of the preview.
+// The active layer cropped to the visible rectangle: the unfiltered picture of the preview. It may
+// hold that crop reduced for the preview's zoom only, which serves its size and the pictures of
+// that size; the crop itself is then read when asked for.
 class CroppedActiveLayerProxy {
  public:
   static void get(lumo_library::Lumo<float> &image, double x, double y, double width, double height);
+  // The crop resized by nearest neighbour to resizedWidth x resizedHeight.
+  static void getResized(lumo_library::Lumo<float> &image, double x, double y, double width, double height,
+                         int resizedWidth, int resizedHeight);
   static QSize getSize(double x, double y, double width, double height);
   static void update(double x, double y, double width, double height);
-  // Takes the active layer read for that rectangle elsewhere, in place of a read of its own.
-  static void store(lumo_library::Lumo<float> &image, double x, double y, double width, double height);
+  // Takes the active layer read for that rectangle elsewhere, in place of a read of its own: the
+  // crop of cropSize, or that crop reduced by nearest neighbour.
+  static void store(lumo_library::Lumo<float> &picture, const QSize &cropSize, double x, double y, double width,
+                    double height);
   static void clear();
 
  private:
+  static bool holds(double x, double y, double width, double height);
+  static bool holdsWholeCrop();
   static double _x, _y, _width, _height;
   static lumo_library::Lumo<float> _cachedImage;
+  static QSize _cropSize;
 };

@@ -4,6 +4,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
 #include "lumo/lumo.h"
 
 using lumo_library::Lumo;
@@ -100,6 +104,48 @@ void mapPlaneRows(Lumo<float> &image, unsigned int y0, unsigned int y1) {
   (void)y0;
   (void)y1;
 #endif
+}
+
+void reducedSize(int width, int height, double zoom, int &reducedWidth, int &reducedHeight) {
+  reducedWidth = width, reducedHeight = height;
+  if (zoom >= 1) return;
+  reducedWidth = (int)std::round(width * zoom);
+  reducedHeight = (int)std::round(height * zoom);
+  if (!reducedWidth || !reducedHeight) reducedWidth = reducedHeight = 0;
+}
+
+void reduceForZoom(Lumo<float> &image, double zoom) {
+  int w = 0, h = 0;
+  reducedSize(image.width(), image.height(), zoom, w, h);
+  if (!w) image.assign();
+  else if (w != image.width() || h != image.height()) image.resize(w, h, 1, image.spectrum(), 1);
+}
+
+std::vector<unsigned int> nearestSamples(unsigned int from, unsigned int to) {
+  std::vector<unsigned int> samples(to);
+  for (unsigned int i = 0; i < to; ++i) samples[i] = (unsigned int)((std::uint64_t)i * from / to);
+  return samples;
+}
+
+void gatherPixels(const unsigned char *row, unsigned int bytesPerPixel, const unsigned int *columns,
+                  unsigned int count, unsigned char *pixels) {
+  // The common sizes as constants, so that each copy is one load and one store.
+  const auto gather = [&](auto size) {
+    for (unsigned int i = 0; i < count; ++i)
+      std::memcpy(pixels + (std::size_t)i * size, row + (std::size_t)columns[i] * size, size);
+  };
+  switch (bytesPerPixel) {
+    case 1: return gather(std::integral_constant<std::size_t, 1>());
+    case 2: return gather(std::integral_constant<std::size_t, 2>());
+    case 3: return gather(std::integral_constant<std::size_t, 3>());
+    case 4: return gather(std::integral_constant<std::size_t, 4>());
+    case 12: return gather(std::integral_constant<std::size_t, 12>());
+    case 16: return gather(std::integral_constant<std::size_t, 16>());
+    default:
+      for (unsigned int i = 0; i < count; ++i)
+        std::memcpy(pixels + (std::size_t)i * bytesPerPixel, row + (std::size_t)columns[i] * bytesPerPixel,
+                    bytesPerPixel);
+  }
 }
 
 template<typename T>

@@ -117,6 +117,11 @@ void PreviewWidget::getOriginalImageCrop(Lumo<float> &image) {
   CroppedActiveLayerProxy::get(image, _viewRect.x, _viewRect.y, _viewRect.w, _viewRect.h);
 }
 
+void PreviewWidget::getOriginalImageResized(Lumo<float> &image, const QSize &size) {
+  CroppedActiveLayerProxy::getResized(image, _viewRect.x, _viewRect.y, _viewRect.w, _viewRect.h, size.width(),
+                                      size.height());
+}
+
 void PreviewWidget::updateVisibleRect() {
   if (hasNoSourceImage()) {
     _viewRect = PreviewRect::Full;

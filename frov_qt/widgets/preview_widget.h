@@ -68,6 +68,8 @@ class PreviewWidget : public QWidget {
   void updateFullImageSizeIfDifferent(const QSize &size);
   QSize originalImageCropSize();
   void getOriginalImageCrop(lumo_library::Lumo<float> &image);
+  // The crop resized by nearest neighbour to the size.
+  void getOriginalImageResized(lumo_library::Lumo<float> &image, const QSize &size);
 
   void setPreviewImage(const lumo_library::Lumo<float> &image);
   void setPreviewErrorMessage(const QString &message);

@@ -27,12 +27,6 @@ const unsigned long long BurstPauseMs = 15;
 
 int roundedInt(double value) { return (int)std::round(value); }
 
-// Resized by nearest neighbour to the given size, unless it has it already.
-void resizeForDisplay(Lumo<float> &image, const QSize &size) {
-  if ((int)image.width() != size.width() || (int)image.height() != size.height())
-    image.resize(size.width(), size.height(), 1, -100, 1);
-}
-
 }  // namespace
 
 void PreviewWidget::setKeypoints(const KeypointList &keypoints) {
@@ -107,13 +101,15 @@ void PreviewWidget::paintOriginalImage(QPainter &painter) {
   updateOriginalImagePosition();
   if (!_originalPictureValid || _originalPictureRect != _viewRect || _originalPictureSize != _imageArea.size()) {
     Lumo<float> crop;
-    getOriginalImageCrop(crop);
     _originalPicture = QImage();
-    _originalHasAlpha = hasAlphaChannel(crop);
-    if (!crop.is_empty() && _imageArea.width() > 0 && _imageArea.height() > 0) {
-      resizeForDisplay(crop, _imageArea.size());
-      ImageConverter::convert(crop, _originalPicture);
+    if (_imageArea.width() > 0 && _imageArea.height() > 0) {
+      // At the area's size straight away: a picture the preview's read reduced to it serves as it is.
+      getOriginalImageResized(crop, _imageArea.size());
+      if (!crop.is_empty()) ImageConverter::convert(crop, _originalPicture);
+    } else {
+      getOriginalImageCrop(crop);
     }
+    _originalHasAlpha = hasAlphaChannel(crop);
     _originalPictureValid = !crop.is_empty();
     _originalPictureRect = _viewRect;
     _originalPictureSize = _imageArea.size();

@@ -66,6 +66,18 @@ const ReadCase ReadCases[] = {
     {"read_top_active_above", "(gimp-image-set-active-layer img a)", 4, {"A{21}x{22}"}},
 };
 
+// An image of the base type and precision whose one layer "A" of the type holds a gradient over the
+// whole layer (neighbours differ), then the body.
+std::string withGradient(const char *base, int precision, int w, int h, const char *type, const char *gradient,
+                         const std::string &body) {
+  const std::string size = std::to_string(w) + " " + std::to_string(h);
+  return "(let* ((img (car (gimp-image-new-with-precision " + size + " " + base + " " + std::to_string(precision) +
+         ")))"
+         "       (a (frov-layer img 0 0 \"A\" " + size + " " + type + " 0 0 '(10 20 30))))"
+         "  (gimp-context-set-foreground '(200 40 90)) (gimp-context-set-background '(5 250 120))"
+         "  (gimp-drawable-edit-gradient-fill a " + gradient + " 0 FALSE 1 0 FALSE 0 0 " + size + ") " + body + ")";
+}
+
 std::vector<GimpCase> allCases() {
   std::vector<GimpCase> cases = {
       {"registration",
@@ -170,17 +182,23 @@ std::vector<GimpCase> allCases() {
   // start loads less of babl when its own conversions carry every value: the same bytes come back.
   for (const int precision : ExchangePrecisions)
     cases.push_back({"call_precision_" + std::to_string(precision),
-                     "(let* ((img (car (gimp-image-new-with-precision 300 260 RGB " + std::to_string(precision) +
-                         ")))"
-                         "       (a (frov-layer img 0 0 \"A\" 300 260 RGB-IMAGE 0 0 '(10 20 30))))"
-                         "  (gimp-context-set-foreground '(200 40 90)) (gimp-context-set-background '(5 250 120))"
-                         "  (gimp-drawable-edit-gradient-fill a GRADIENT-LINEAR 0 FALSE 1 0 FALSE 0 0 300 260)"
-                         "  (let ((b (car (gimp-layer-copy a FALSE))) (c (car (gimp-layer-copy a FALSE))))"
-                         "    (gimp-image-insert-layer img b 0 0) (gimp-item-set-name b \"B\")"
-                         "    (gimp-image-insert-layer img c 0 0) (gimp-item-set-name c \"C\")"
-                         "    (gimp-image-set-active-layer img a) (frov-roundtrip img 1 0 \"invert\" \"\")"
-                         "    (gimp-image-set-active-layer img b) (frov-call img 1 1 0 \"fill 255-i\")"
-                         "    (frov-digest img)))"});
+                     withGradient("RGB", precision, 300, 260, "RGB-IMAGE", "GRADIENT-LINEAR",
+                                  "(let ((b (car (gimp-layer-copy a FALSE))) (c (car (gimp-layer-copy a FALSE))))"
+                                  "  (gimp-image-insert-layer img b 0 0) (gimp-item-set-name b \"B\")"
+                                  "  (gimp-image-insert-layer img c 0 0) (gimp-item-set-name c \"C\")"
+                                  "  (gimp-image-set-active-layer img a) (frov-roundtrip img 1 0 \"invert\" \"\")"
+                                  "  (gimp-image-set-active-layer img b) (frov-call img 1 1 0 \"fill 255-i\")"
+                                  "  (frov-digest img))")});
+  // Reads reduced for a preview's zoom against whole reads reduced afterwards, on a gradient of
+  // several bands: at every precision, with alpha, in gray, and of a region.
+  const std::string reduce = "\"reduce=0.37;reduce=0.5;reduce=0.9;reduce=0.003\"";
+  for (const int precision : ExchangePrecisions)
+    cases.push_back({"reduce_precision_" + std::to_string(precision),
+                     withGradient("RGB", precision, 301, 263, "RGBA-IMAGE", "GRADIENT-RADIAL",
+                                  "(frov-roundtrip img 1 99 " + reduce + " \"\")"
+                                  "(frov-roundtrip img 1 99 " + reduce + " \"0.25,0.3,0.5,0.6\")")});
+  cases.push_back({"reduce_gray", withGradient("GRAY", 150, 97, 70, "GRAY-IMAGE", "GRADIENT-LINEAR",
+                                               "(frov-roundtrip img 1 99 " + reduce + " \"\")")});
   for (const ReadCase &r : ReadCases)
     cases.push_back({r.name, withFixture(StackFixture, std::string(r.setup) + " (frov-roundtrip img " +
                                                            std::to_string(r.mode) + " 99 \"\" \"\")")});
@@ -228,6 +246,26 @@ TEST_F(GimpHost, PixelsCrossEveryBandAtEveryPrecision) {
         for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], (*expected[r])[c], 0.02) << name << " " << key << ": " << reads[r];
       }
     }
+  }
+}
+
+int occurrences(const std::string &text, const std::string &part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+TEST_F(GimpHost, AReducedReadGivesTheWholeReadReducedExactly) {
+  std::vector<std::string> names = {"reduce_gray"};
+  for (const int precision : ExchangePrecisions) names.push_back("reduce_precision_" + std::to_string(precision));
+  for (const std::string &name : names) {
+    const std::string o = out(name.c_str());
+    const int reads = name == "reduce_gray" ? 1 : 2;
+    EXPECT_EQ(occurrences(o, "[reduce] zoom="), 4 * reads) << name << ":\n" << o;
+    EXPECT_EQ(occurrences(o, " same=1"), 4 * reads) << name << ":\n" << o;
+    // 0.003 leaves nothing of the layer; 0.37 of the whole layer gives 111 x 97.
+    EXPECT_THAT(o, HasSubstr("[reduce] zoom=0.003 same=1 sizes=0x0")) << name;
+    if (name != "reduce_gray") EXPECT_THAT(o, HasSubstr("[reduce] zoom=0.37 same=1 sizes=111x97")) << name;
   }
 }
 

@@ -13,6 +13,7 @@
 
 #include "frov_qt/host/gimp_layers.h"
 #include "frov_qt/host/host.h"
+#include "frov_qt/processing/layer_pixels.h"
 #include "lumo/lumo.h"
 
 using lumo_library::Lumo;
@@ -27,7 +28,8 @@ void query() {
       {GIMP_PDB_INT32, (gchar *)"input", (gchar *)"Input layers mode"},
       {GIMP_PDB_INT32, (gchar *)"output", (gchar *)"Output mode"},
       {GIMP_PDB_STRING, (gchar *)"changes", (gchar *)"';'-separated changes: names=a|b, invert, size=W,H, "
-                                                     "spectrum=N, drop=I, keep=N, make=W,H,C, append, select=X,Y,W,H"},
+                                                     "spectrum=N, drop=I, keep=N, make=W,H,C, append, select=X,Y,W,H, "
+                                                     "reduce=ZOOM (a reduced read checked first)"},
       {GIMP_PDB_STRING, (gchar *)"region", (gchar *)"x,y,w,h fractions, or empty for the whole area"},
   };
   gimp_install_procedure("plug-in-frov-qt-test-roundtrip", "Host adapter round trip", "Test only", "test",
@@ -133,6 +135,27 @@ void roundtrip(const GimpParam *param, GimpPDBStatusType &status) {
                .arg(name));
   }
   report(QString("[read] count=%1").arg(images.size()));
+  // A reduced read against the full one reduced afterwards: the same values, exactly.
+  const QString changes = QString::fromUtf8(param[4].data.d_string);
+  for (const QString &change : changes.split(';', Qt::SkipEmptyParts)) {
+    if (change.section('=', 0, 0) != "reduce") continue;
+    const double zoom = change.section('=', 1).toDouble();
+    LumoList<float> reduced;
+    LumoList<char> reducedNames;
+    const FrovQt::InputLayers reducedLayers =
+        frov_qt_get_cropped_images(reduced, reducedNames, x, y, w, h, input, zoom);
+    bool same = reduced.size() == images.size() && reducedLayers.size() == layers.size();
+    QString sizes;
+    for (unsigned int i = 0; same && i < images.size(); ++i) {
+      Lumo<float> expected(images[i]);
+      FrovQt::reduceForZoom(expected, zoom);
+      same = reduced[i].is_sameXYZC(expected) && reducedLayers[i].width == layers[i].width &&
+             reducedLayers[i].height == layers[i].height;
+      for (unsigned int k = 0; same && k < expected.size(); ++k) same = reduced[i][k] == expected[k];
+      sizes += QString(i ? " %1x%2" : "%1x%2").arg(reduced[i].width()).arg(reduced[i].height());
+    }
+    report(QString("[reduce] zoom=%1 same=%2 sizes=%3").arg(zoom).arg(same ? 1 : 0).arg(sizes));
+  }
   applyChanges(FrovQt::Gimp::currentImage, images, names, QString::fromUtf8(param[4].data.d_string));
   try {
     const bool written = frov_qt_output_images(images, names, output, nullptr, layers);

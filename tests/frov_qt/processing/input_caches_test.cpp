@@ -174,31 +174,47 @@ TEST_F(InputCaches, TheActiveLayerIsReadOncePerRectangle) {
   EXPECT_EQ(StandInHost::reads, 3);
 }
 
-// A list read of the active layer alone gives the unfiltered picture its full-size crop: no
-// second read of the layer. Any other mode leaves that picture to its own read.
-TEST_F(InputCaches, AnActiveLayerListReadServesTheOriginalPictureAtFullSize) {
+// A list read of the active layer alone serves the unfiltered picture: its crop size, and its
+// picture at the reduced size, without a second read of the layer. The whole crop, when the read
+// reduced it, and any other mode take a read of their own.
+TEST_F(InputCaches, AnActiveLayerListReadServesTheOriginalPicture) {
   const struct {
     FrovQt::InputMode mode;
     double zoom;
-    int reads;  // after the list read and the picture's crop
+    int readsForPicture;  // after the list read, the crop's size and the picture at the reduced size
+    int readsForCrop;     // after the whole crop too
   } cases[] = {
-      {FrovQt::Active, 1, 1}, {FrovQt::Active, 0.5, 1}, {FrovQt::Active, 0.01, 1}, {FrovQt::All, 0.5, 2},
+      {FrovQt::Active, 1, 1, 1}, {FrovQt::Active, 0.5, 1, 2}, {FrovQt::Active, 0.01, 1, 2}, {FrovQt::All, 0.5, 2, 2},
   };
   for (const auto &c : cases) {
     SetUp();
     StandInHost::activeLayer = 1;
     float *const p = StandInHost::layers[1].data();
     for (unsigned int i = 0; i < StandInHost::layers[1].size(); ++i) p[i] = (float)i;
+    const Lumo<float> layer = StandInHost::layers[1];
     LumoList<float> images;
     LumoList<char> names;
     CroppedImageListProxy::get(images, names, 0, 0, 1, 1, c.mode, c.zoom);
+    EXPECT_EQ(CroppedActiveLayerProxy::getSize(0, 0, 1, 1), QSize(6, 2)) << c.mode << " " << c.zoom;
+    const unsigned int active = c.mode == FrovQt::Active ? 0 : 1;
+    Lumo<float> picture;
+    if (!images[active].is_empty()) {
+      CroppedActiveLayerProxy::getResized(picture, 0, 0, 1, 1, images[active].width(), images[active].height());
+      ASSERT_TRUE(picture.is_sameXYZC(images[active])) << c.mode << " " << c.zoom;
+      for (unsigned int i = 0; i < picture.size(); ++i) ASSERT_EQ(picture[i], images[active][i]) << i;
+    }
+    EXPECT_EQ(StandInHost::reads, c.readsForPicture) << c.mode << " " << c.zoom;
+    // Another size comes from the whole crop.
+    CroppedActiveLayerProxy::getResized(picture, 0, 0, 1, 1, 4, 1);
+    ASSERT_EQ(QSize(picture.width(), picture.height()), QSize(4, 1));
+    const Lumo<float> expected = layer.get_resize(4, 1, 1, -100, 1);
+    for (unsigned int i = 0; i < picture.size(); ++i) ASSERT_EQ(picture[i], expected[i]) << i;
     Lumo<float> original;
     CroppedActiveLayerProxy::get(original, 0, 0, 1, 1);
-    EXPECT_EQ(StandInHost::reads, c.reads) << c.mode << " " << c.zoom;
+    EXPECT_EQ(StandInHost::reads, c.readsForCrop) << c.mode << " " << c.zoom;
     ASSERT_EQ(QSize(original.width(), original.height()), QSize(6, 2)) << c.mode << " " << c.zoom;
     for (unsigned int i = 0; i < original.size(); ++i) ASSERT_EQ(original[i], (float)i) << i;
     // The preview's inputs are still the reduced ones.
-    const unsigned int active = c.mode == FrovQt::Active ? 0 : 1;
     if (c.zoom == 0.5) EXPECT_EQ(QSize(images[active].width(), images[active].height()), QSize(3, 1));
     if (c.zoom == 0.01) EXPECT_TRUE(images[active].is_empty());
   }

@@ -83,3 +83,50 @@ TEST(LayerPixels, MappingRowsKeepsTheirValues) {
 }
 
 }  // namespace
+
+// Sampled rows and columns, gathered and converted, give what the library's nearest-neighbour
+// resize of the whole conversion gives: the reduced read of a preview relies on it.
+TEST(LayerPixels, GatheredSamplesGiveTheLibrarysNearestResize) {
+  const struct {
+    unsigned int from, to;
+  } sizes[] = {{37, 11}, {11, 4}, {6000, 901}, {263, 97}, {5, 5}, {7, 1}};
+  for (const auto &wide : sizes)
+    for (const auto &high : {sizes[0], sizes[1], sizes[3]})
+      for (unsigned int s = 1; s <= 4; ++s) {
+        const unsigned int w = wide.from, h = high.from;
+        std::vector<unsigned char> layer((std::size_t)w * h * s);
+        for (std::size_t i = 0; i < layer.size(); ++i) layer[i] = (unsigned char)((i * 37 + 11) % 251);
+        Lumo<float> whole(w, h, 1, s);
+        FrovQt::interleavedRowsToPlanes(layer.data(), 0, h, 1.0f, whole);
+        const Lumo<float> expected = whole.get_resize(wide.to, high.to, 1, s, 1);
+        const std::vector<unsigned int> columns = FrovQt::nearestSamples(w, wide.to),
+                                        rows = FrovQt::nearestSamples(h, high.to);
+        Lumo<float> sampled(wide.to, high.to, 1, s);
+        std::vector<unsigned char> gathered((std::size_t)wide.to * s);
+        for (unsigned int y = 0; y < high.to; ++y) {
+          FrovQt::gatherPixels(layer.data() + (std::size_t)rows[y] * w * s, s, columns.data(), wide.to,
+                               gathered.data());
+          FrovQt::interleavedRowsToPlanes(gathered.data(), y, y + 1, 1.0f, sampled);
+        }
+        ASSERT_TRUE(sampled.is_sameXYZC(expected));
+        for (unsigned int i = 0; i < expected.size(); ++i)
+          ASSERT_EQ(sampled[i], expected[i]) << w << "x" << h << "x" << s << " to " << wide.to << "x" << high.to;
+      }
+}
+
+// The preview's reduction: each side to the nearest integer, nothing when one comes out 0.
+TEST(LayerPixels, AZoomReducesEachSideToTheNearestInteger) {
+  const struct {
+    int w, h;
+    double zoom;
+    int rw, rh;
+  } cases[] = {
+      {3, 3, 0.5, 2, 2}, {4, 9, 0.1, 0, 0}, {6000, 4000, 0.15, 900, 600}, {10, 10, 1, 10, 10}, {10, 10, 2.5, 10, 10},
+  };
+  for (const auto &c : cases) {
+    int rw = -1, rh = -1;
+    FrovQt::reducedSize(c.w, c.h, c.zoom, rw, rh);
+    EXPECT_EQ(rw, c.rw) << c.w << "x" << c.h << " zoom " << c.zoom;
+    EXPECT_EQ(rh, c.rh) << c.w << "x" << c.h << " zoom " << c.zoom;
+  }
+}

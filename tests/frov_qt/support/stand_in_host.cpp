@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "frov_qt/host/layer_selection.h"
+#include "frov_qt/processing/layer_pixels.h"
 
 using lumo_library::Lumo;
 using lumo_library::LumoList;
@@ -97,7 +98,7 @@ void frov_qt_get_layers_extent(int *width, int *height, FrovQt::InputMode mode) 
 void frov_qt_get_image_size(int *width, int *height) { frov_qt_get_layers_extent(width, height, FrovQt::All); }
 
 FrovQt::InputLayers frov_qt_get_cropped_images(LumoList<float> &images, LumoList<char> &names, double x, double y,
-                                               double width, double height, FrovQt::InputMode mode) {
+                                               double width, double height, FrovQt::InputMode mode, double zoom) {
   ++StandInHost::reads;
   if (StandInHost::readThrows) throw std::runtime_error("stand-in read failure");
   const std::vector<unsigned int> indices = StandInHost::selected(mode);
@@ -114,8 +115,10 @@ FrovQt::InputLayers frov_qt_get_cropped_images(LumoList<float> &images, LumoList
       else layer.crop(r.x, r.y, 0, 0, r.x + r.width - 1, r.y + r.height - 1, 0, layer.spectrum() - 1);
     }
     names.insert(StandInHost::layerNames[i]);
-    record.push_back({(int)i + 1, StandInHost::layers[i].width(), StandInHost::layers[i].height(),
-                      StandInHost::layers[i].spectrum()});
+    // The sizes read, as the editor's record has them.
+    const Lumo<float> &read = images.back();
+    record.push_back({(int)i + 1, read.width(), read.height(), read.is_empty() ? 0 : read.spectrum()});
+    FrovQt::reduceForZoom(images.back(), zoom);
   }
   StandInHost::readLog.push_back({(int)mode, x, y, width, height, (unsigned int)indices.size()});
   return record;
