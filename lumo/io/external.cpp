@@ -10,10 +10,7 @@ namespace converters {
 
 namespace {
 
-bool is_pdf(const char *filename) {
-  const char *const dot = std::strrchr(filename, '.');
-  return dot && !lumo::strcasecmp(dot + 1, "pdf");
-}
+bool is_pdf(const char *filename) { return !lumo::strcasecmp(lumo::split_filename(filename), "pdf"); }
 
 // Reads every PNM image of a file in order; false when the first cannot be read or the data end
 // inside one. Quietly: the caller reports the failure as its own.

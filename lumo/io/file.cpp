@@ -99,12 +99,20 @@ LUMO_INSTANTIATE_FWRITE_(double)
 #undef LUMO_INSTANTIATE_FREAD_
 #undef LUMO_INSTANTIATE_FWRITE_
 
+namespace {
+// The last '.' of the file's own name: a dot in a folder name starts no extension.
+const char *extension_dot(const char *filename) {
+  const char *const dot = std::strrchr(filename, '.'), *const slash = std::strrchr(filename, '/');
+  return dot && (!slash || dot > slash) ? dot : nullptr;
+}
+}  // namespace
+
 const char *split_filename(const char *filename, char *body) {
   if (!filename) {
     if (body) *body = 0;
     return nullptr;
   }
-  const char *const dot = std::strrchr(filename, '.');
+  const char *const dot = extension_dot(filename);
   if (!dot) {
     if (body) std::strcpy(body, filename);
     return filename + std::strlen(filename);
@@ -123,7 +131,7 @@ char *number_filename(const char *filename, int number, unsigned int digits, cha
   }
   // The body is cut at 1023 characters rather than overflowing the working buffer.
   char body[1024];
-  const char *const dot = std::strrchr(filename, '.');
+  const char *const dot = extension_dot(filename);
   const std::size_t body_length = dot ? (std::size_t)(dot - filename) : std::strlen(filename);
   const std::size_t kept = body_length < sizeof(body) ? body_length : sizeof(body) - 1;
   std::memcpy(body, filename, kept);

@@ -22,8 +22,9 @@ void fempty(std::FILE *file, const char *filename);
 template<typename T> std::uint64_t fread(T *ptr, std::uint64_t nmemb, std::FILE *stream);
 template<typename T> std::uint64_t fwrite(const T *ptr, std::uint64_t nmemb, std::FILE *stream);
 
-// Points just after the last '.' of filename (its terminator when there is none); body, when
-// given, receives what precedes that dot and must hold strlen(filename) + 1 characters.
+// Points just after the last '.' of filename's last component, after its last '/' (the
+// terminator when there is none); body, when given, receives what precedes that dot and must hold
+// strlen(filename) + 1 characters.
 const char *split_filename(const char *filename, char *body = nullptr);
 
 // Writes into str the name with "_" and the number (at least digits digits) before the

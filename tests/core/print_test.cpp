@@ -111,7 +111,7 @@ TEST(StorageType, SmallestType) {
 TEST(TextImages, CopyMarks) {
   const struct { const char *name, *expected; } cases[] = {
       {"img.png", "img~.png"}, {"img~.png", "img~.png"}, {"[a]", "[a~]"}, {"~", "~"},  {"name", "name~"},
-      {"a~]", "a~]"},         {"", "~"},                {".png", "~.png"}, {"a.b.c", "a.b~.c"}, {"dir.d/x", "dir~.d/x"}};
+      {"a~]", "a~]"},         {"", "~"},                {".png", "~.png"}, {"a.b.c", "a.b~.c"}, {"dir.d/x", "dir.d/x~"}};
   for (const auto &c : cases) {
     const Lumo<char> mark = text(c.name).get_copymark();
     EXPECT_STREQ(mark.data(), c.expected) << c.name;

@@ -126,9 +126,21 @@ TEST(FileTransfer, MoreThanOneChunkRoundTrips) {
 
 TEST(FileNames, SplitFilename) {
   struct Case { const char *name, *extension, *body; };
-  const Case cases[] = {{"photo.jpeg", "jpeg", "photo"}, {"archive.tar.gz", "gz", "archive.tar"},
-                        {"README", "", "README"},       {"name.", "", "name"},
-                        {".hidden", "hidden", ""},      {"dir.old/file", "old/file", "dir"}};
+  // A dot in a folder name starts no extension.
+  const Case cases[] = {
+      {"photo.jpeg", "jpeg", "photo"},
+      {"archive.tar.gz", "gz", "archive.tar"},
+      {"README", "", "README"},
+      {"name.", "", "name"},
+      {".hidden", "hidden", ""},
+      {"dir.old/file", "", "dir.old/file"},
+      {"./noext", "", "./noext"},
+      {"my.dir/noext", "", "my.dir/noext"},
+      {"../x", "", "../x"},
+      {"my.dir/x.png", "png", "my.dir/x"},
+      {"../x.lumoz", "lumoz", "../x"},
+      {"a.b/c.d/", "", "a.b/c.d/"},
+  };
   for (const Case &c : cases) {
     char body[64];
     EXPECT_STREQ(lumo::split_filename(c.name, body), c.extension) << c.name;
@@ -142,9 +154,15 @@ TEST(FileNames, SplitFilename) {
 
 TEST(FileNames, NumberFilename) {
   struct Case { const char *name; int number; unsigned int digits; const char *result; };
-  const Case cases[] = {{"out.png", 7, 6, "out_000007.png"}, {"out", 12, 3, "out_012"},
-                        {"out.png", 1234, 2, "out_1234.png"}, {"out.png", -5, 3, "out_-005.png"},
-                        {"a.b/c.lumoz", 0, 1, "a.b/c_0.lumoz"}};
+  const Case cases[] = {
+      {"out.png", 7, 6, "out_000007.png"},
+      {"out", 12, 3, "out_012"},
+      {"out.png", 1234, 2, "out_1234.png"},
+      {"out.png", -5, 3, "out_-005.png"},
+      {"a.b/c.lumoz", 0, 1, "a.b/c_0.lumoz"},
+      {"a.b/c", 3, 2, "a.b/c_03"},
+      {"../x", 1, 1, "../x_1"},
+  };
   for (const Case &c : cases) {
     char str[1024];
     EXPECT_EQ(lumo::number_filename(c.name, c.number, c.digits, str), str);

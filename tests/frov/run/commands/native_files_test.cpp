@@ -115,6 +115,30 @@ TEST(NativeFiles, RoundTrips) {
   EXPECT_NE(out.console.find("with pixel type 'uchar'."), std::string::npos) << out.console;
 }
 
+TEST(NativeFiles, DotsOfFolderNamesStartNoExtension) {
+  const folder dir;
+  const std::string sub = dir / "my.dir";
+  ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
+  const test_image a = named("a", image(2, 1, 1, 1, {1, 2}));
+  char previous[4096];
+  ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
+  ASSERT_EQ(chdir(sub.c_str()), 0);
+  // Each name has no extension: the native format, as for a plain name.
+  for (const std::string &name : {std::string("./noext"), std::string("../my.dir/noext"), std::string("../x"),
+                                   sub + "/noext"}) {
+    SCOPED_TRACE(name);
+    const line_result out = run_line(("o " + name).c_str(), {a});
+    EXPECT_FALSE(out.is_error) << out.error;
+    const line_result in = run_line(("i " + name).c_str());
+    ASSERT_FALSE(in.is_error) << in.error;
+    expect_images(in, {a}, name.c_str());
+  }
+  ASSERT_EQ(chdir(previous), 0);
+  EXPECT_EQ(folder::entries(sub), std::vector<std::string>{"noext"});
+  std::remove((sub + "/noext").c_str());
+  rmdir(sub.c_str());
+}
+
 TEST(NativeFiles, PrefixesAndStreams) {
   const folder dir;
   const private_temporary_folder temporaries;
