@@ -108,14 +108,14 @@ const Lumo<T> &Lumo<T>::save_analyze(const char *const filename, const float *co
   const auto write_values = [&](std::FILE *f) {
     if (std::fwrite(_data, sizeof(T), size(), f) != size()) failed();
   };
-  lumo::codec::write_through(
-      nullptr, header_name.c_str(),
-      [&](std::FILE *f) {
-        if (std::fwrite(header.data(), 1, header.size(), f) != header.size()) failed();
-        if (is_single) write_values(f);
-      },
-      failed);
-  if (!is_single) lumo::codec::write_through(nullptr, image_name.c_str(), write_values, failed);
+  const auto write_header = [&](std::FILE *f) {
+    if (std::fwrite(header.data(), 1, header.size(), f) != header.size()) failed();
+    if (is_single) write_values(f);
+  };
+  // The two files of a pair take their names together, once both are complete: a header over
+  // the old values, or new values under the old header, would make another image.
+  if (is_single) lumo::write_whole_file(header_name.c_str(), write_header, failed);
+  else lumo::write_whole_files({{header_name.c_str(), write_header}, {image_name.c_str(), write_values}}, failed);
   return *this;
 }
 

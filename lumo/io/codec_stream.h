@@ -32,12 +32,12 @@ inline bool is_short(std::FILE *file, std::uint64_t needed_bytes) {
   return left >= 0 && (std::uint64_t)left < needed_bytes;
 }
 
-// Runs write on the caller's stream (left open, flushed, its failure reported through
-// failed), or on the named file, which takes its name only once complete.
+// Runs write on the caller's stream (left open, flushed), or on the named file, which takes its
+// name only once complete; a failure to flush or close is reported through failed.
 inline void write_through(std::FILE *file, const char *filename, const std::function<void(std::FILE *)> &write,
                           const std::function<void()> &failed) {
   if (!file) {
-    write_whole_file(filename, write);
+    write_whole_file(filename, write, failed);
     return;
   }
   write(file);

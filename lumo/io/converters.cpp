@@ -1,17 +1,15 @@
 // Running the outside image converters: PATH lookup, private folders, fresh targets renamed once complete.
 #include "lumo/io/converters.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "lumo/core/exception.h"
 #include "lumo/core/utilities.h"
-#include "lumo/io/paths.h"
+#include "lumo/io/file.h"
 #include "lumo/io/programs.h"
 
 namespace lumo_library {
@@ -22,14 +20,6 @@ namespace {
 bool is_executable_file(const std::string &path) {
   struct stat st;
   return !stat(path.c_str(), &st) && S_ISREG(st.st_mode) && !access(path.c_str(), X_OK);
-}
-
-// The extension of the last component of a path ("" when it has none).
-std::string base_extension(const std::string &path) {
-  const std::size_t slash = path.rfind('/');
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  return path.substr(dot + 1);
 }
 
 bool is_png_extension(const std::string &extension) {
@@ -46,19 +36,6 @@ bool has_png_signature(const std::string &path) {
   const std::size_t n = std::fread(bytes, 1, 8, f);
   std::fclose(f);
   return n == 8 && !std::memcmp(bytes, signature, 8);
-}
-
-// The file a name stands for: the target of a link, else the name itself.
-std::string final_name(const char *filename) {
-  struct stat st;
-  if (!lstat(filename, &st) && S_ISLNK(st.st_mode)) {
-    if (char *const resolved = realpath(filename, nullptr)) {
-      std::string name = resolved;
-      std::free(resolved);
-      return name;
-    }
-  }
-  return filename;
 }
 
 }  // namespace
@@ -105,44 +82,24 @@ bool run_converter(std::vector<std::string> argv, const private_folder &folder, 
 
 fresh_target::fresh_target(const char *target) : fresh_target(target, nullptr) {}
 
+// A folder that takes no new file leaves the target unmade: the converter is not run, and the
+// route fails.
 fresh_target::fresh_target(const char *target, const char *extension)
-    : _target(final_name(target)), _extension(extension ? extension : base_extension(_target)) {
-  const std::size_t slash = _target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "./" : _target.substr(0, slash + 1);
-  const std::string suffix = _extension.empty() ? "" : "." + _extension;
-  int fd = -1;
-  for (unsigned int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    _path = folder + ".lumo_" + lumo::filenamerand() + suffix;
-    fd = ::open(_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  // A folder that takes no new file: the converter is not run, and the route fails.
-  if (fd < 0) {
-    _path.clear();
-    return;
-  }
-  // The new file keeps the mode of the file it replaces.
-  struct stat st;
-  if (!stat(_target.c_str(), &st) && S_ISREG(st.st_mode)) (void)fchmod(fd, st.st_mode & 07777);
-  ::close(fd);
-}
-
-fresh_target::~fresh_target() {
-  if (!_is_committed && !_path.empty()) std::remove(_path.c_str());
+    : _extension(extension ? extension : lumo::split_filename(lumo::final_name(target).c_str())),
+      _file(target, _extension.c_str()) {
+  _file.close();
 }
 
 std::string fresh_target::argument() const {
   if (!lumo::strcasecmp(_extension.c_str(), "jfif") || !lumo::strcasecmp(_extension.c_str(), "jif"))
-    return "JPEG:" + _path;
-  return source_argument(_path.c_str());
+    return "JPEG:" + path();
+  return source_argument(path().c_str());
 }
 
 bool fresh_target::commit() {
-  if (_path.empty() || !is_nonempty_file(_path)) return false;
-  if (!is_png_extension(_extension) && has_png_signature(_path)) return false;
-  if (std::rename(_path.c_str(), _target.c_str())) return false;
-  _is_committed = true;
-  return true;
+  if (!is_made() || !is_nonempty_file(path())) return false;
+  if (!is_png_extension(_extension) && has_png_signature(path())) return false;
+  return _file.commit();
 }
 
 }  // namespace converters

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lumo/io/private_folder.h"
+#include "lumo/io/whole_file.h"
 
 namespace lumo_library {
 namespace converters {
@@ -37,21 +38,18 @@ class fresh_target {
   explicit fresh_target(const char *target);
   // With the extension a program insists on writing, whatever the target's.
   fresh_target(const char *target, const char *extension);
-  ~fresh_target();
-  fresh_target(const fresh_target &) = delete;
-  fresh_target &operator=(const fresh_target &) = delete;
   // The argument naming the new file, with the format named where the extension alone would not
   // make the converters write it (JPEG for jfif and jif).
   std::string argument() const;
-  const std::string &path() const { return _path; }
-  bool is_made() const { return !_path.empty(); }
+  const std::string &path() const { return _file.path(); }
+  bool is_made() const { return _file.is_made(); }
   // Renames the new file to the target when it holds data of the target's format: not empty,
   // and not PNG unless the target's extension names PNG. False otherwise.
   bool commit();
 
  private:
-  std::string _target, _path, _extension;
-  bool _is_committed = false;
+  std::string _extension;
+  lumo::replacement_file _file;
 };
 
 }  // namespace converters

@@ -2,6 +2,7 @@
 // partial reader.
 #include "lumo/lumo.h"
 #include "lumo/io/native_format.h"
+#include "lumo/io/whole_file.h"
 
 namespace lumo_library {
 
@@ -56,8 +57,6 @@ const LumoList<T> &LumoList<T>::_save_lumo(std::FILE *file, const char *filename
   if (!file && !filename)
     throw LumoArgumentException(LUMO_LIST_INSTANCE "save_lumo(): Specified filename is (null).", lumo_list_instance);
   const char *const shown = filename ? filename : "(FILE*)";
-  native::opened_file out(file, filename, "wb");
-  std::FILE *const f = out.stream();
   // A short write or a failed close would leave a file shorter than its size lines: that
   // must never pass for success.
   const auto write_failed = [&](unsigned int l) {
@@ -67,41 +66,45 @@ const LumoList<T> &LumoList<T>::_save_lumo(std::FILE *file, const char *filename
     throw LumoIOException(LUMO_LIST_INSTANCE "save_lumo(): Failed to write data of image %u to file '%s'.",
                           lumo_list_instance, l, shown);
   };
-  char line[128];
-  native::header_line<T>(line, sizeof(line), _count);
-  if (std::fputs(line, f) == EOF) write_failed(~0U);
-  const auto write_image = [&](unsigned int l, const native::compressed_block *block) {
-    const Lumo<T> &img = _images[l];
-    if (std::fprintf(f, "%u %u %u %u", img._width, img._height, img._depth, img._spectrum) < 0) write_failed(l);
-    if (img.is_empty()) {
+  const auto write = [&](std::FILE *f) {
+    char line[128];
+    native::header_line<T>(line, sizeof(line), _count);
+    if (std::fputs(line, f) == EOF) write_failed(~0U);
+    const auto write_image = [&](unsigned int l, const native::compressed_block *block) {
+      const Lumo<T> &img = _images[l];
+      if (std::fprintf(f, "%u %u %u %u", img._width, img._height, img._depth, img._spectrum) < 0) write_failed(l);
+      if (img.is_empty()) {
+        if (std::fputc('\n', f) == EOF) write_failed(l);
+        return;
+      }
+      if (block && block->data) {
+        if (std::fprintf(f, " #%lu\n", (unsigned long)block->length) < 0) write_failed(l);
+        if (lumo::fwrite(block->data.get(), (std::uint64_t)block->length, f) != block->length) write_failed(l);
+        return;
+      }
+      if (block)
+        lumo::warn(LUMO_LIST_INSTANCE "save_lumo(): Failed to save compressed data for file '%s', saving them "
+                   "uncompressed.",
+                   lumo_list_instance, shown);
+      const std::uint64_t n = img.size();
       if (std::fputc('\n', f) == EOF) write_failed(l);
-      return;
-    }
-    if (block && block->data) {
-      if (std::fprintf(f, " #%lu\n", (unsigned long)block->length) < 0) write_failed(l);
-      if (lumo::fwrite(block->data.get(), (std::uint64_t)block->length, f) != block->length) write_failed(l);
-      return;
-    }
-    if (block)
-      lumo::warn(LUMO_LIST_INSTANCE "save_lumo(): Failed to save compressed data for file '%s', saving them uncompressed.",
-                 lumo_list_instance, shown);
-    const std::uint64_t n = img.size();
-    if (std::fputc('\n', f) == EOF) write_failed(l);
-    if (lumo::fwrite(img._data, n, f) != n) write_failed(l);
+      if (lumo::fwrite(img._data, n, f) != n) write_failed(l);
+    };
+    if (is_compressed)
+      native::compress_images(
+          _images, _count, [](std::uint64_t bytes) { return bytes + bytes / 100 + 16; },
+          [&](unsigned int l, const native::compressed_block &block) { write_image(l, &block); });
+    else
+      for (unsigned int l = 0; l < _count; ++l) write_image(l, nullptr);
   };
-  if (is_compressed)
-    native::compress_images(
-        _images, _count, [](std::uint64_t bytes) { return bytes + bytes / 100 + 16; },
-        [&](unsigned int l, const native::compressed_block &block) { write_image(l, &block); });
+  // A named file is written beside its old self and replaces it only once complete.
+  if (file) write(file);
   else
-    for (unsigned int l = 0; l < _count; ++l) write_image(l, nullptr);
-  if (out.is_owned()) {
-    const bool is_flushed = std::fflush(f) != EOF;
-    if (out.close() || !is_flushed)
+    lumo::write_whole_file(filename, write, [&] {
       throw LumoIOException(LUMO_LIST_INSTANCE "save_lumo(): Failed to flush or close file '%s': its data may be "
                             "incomplete.",
                             lumo_list_instance, shown);
-  }
+    });
   return *this;
 }
 

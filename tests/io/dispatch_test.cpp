@@ -12,6 +12,7 @@
 
 #include "io/codec_helpers.h"
 #include "io/io_helpers.h"
+#include "support/file_size_limit.h"
 #include "support/loopback_server.h"
 
 using namespace io_test;
@@ -355,6 +356,71 @@ TEST_F(Dispatch, AFailedCompressionIsAnErrorAndKeepsTheOldFile) {
             codec_test::prefix(sample) + "save_gzip_external(): Failed to save file '" + nowhere +
                 "' with external command 'gzip'.");
   EXPECT_EQ(files(), std::vector<std::string>{"kept.png.gz"});
+}
+
+namespace {
+
+// Values that compression cannot shrink much.
+Lumo<float> noise_image(unsigned int width, unsigned int height, unsigned int depth, unsigned int spectrum) {
+  Lumo<float> img(width, height, depth, spectrum);
+  std::uint32_t state = 12345;
+  for (float &v : img) v = (float)((state = state * 1103515245u + 12345u) >> 24);
+  return img;
+}
+
+}  // namespace
+
+TEST_F(Dispatch, ASaveStoppedByAFileSizeLimitKeepsTheFilesThatWereThere) {
+  struct failed_save {
+    const char *target;
+    std::vector<std::string> files;  // what the save writes, in name order
+    std::function<void(const char *name, const LumoList<float> &list)> save;
+  };
+  const auto image_save = [](const char *name, const LumoList<float> &list) { list[0].save(name); };
+  const auto list_save = [](const char *name, const LumoList<float> &list) { list.save(name); };
+  const failed_save rows[] = {
+      {"image.lumo", {"image.lumo"}, image_save},
+      {"image.lumoz", {"image.lumoz"}, image_save},
+      {"noext", {"noext"}, image_save},
+      {"list.lumo", {"list.lumo"}, list_save},
+      {"list.lumoz", {"list.lumoz"}, list_save},
+      {"archive.fvz", {"archive.fvz"},
+       [](const char *name, const LumoList<float> &list) {
+         LumoList<char> names;
+         for (unsigned int k = 0; k < list._count; ++k) Lumo<char>::string(k ? "second" : "first").move_to(names);
+         Lumo<float>::_save_fvz(nullptr, name, list, names);
+       }},
+      {"scan.hdr", {"scan.hdr", "scan.img"}, image_save},
+      {"pair.img", {"pair.hdr", "pair.img"},
+       [](const char *name, const LumoList<float> &list) { list[0].save_analyze(name); }},
+      {"scan.nii", {"scan.nii"}, image_save},
+      {"volume.inr", {"volume.inr"}, image_save},
+      {"volume.pan", {"volume.pan"}, image_save},
+      {"frames.yuv", {"frames.yuv"}, image_save},
+      {"list.yuv", {"list.yuv"}, list_save},
+  };
+  LumoList<float> small, large;
+  small.insert(image_of<float>(2, 2, 1, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+  small.insert(small[0]);
+  large.insert(noise_image(160, 120, 2, 3));
+  large.insert(noise_image(160, 120, 2, 3));
+  for (const failed_save &row : rows) {
+    SCOPED_TRACE(row.target);
+    const std::string target = file(row.target);
+    row.save(target.c_str(), small);
+    std::vector<std::string> old;
+    for (const std::string &name : row.files) old.push_back(read_file(file(name)));
+    ASSERT_FALSE(old[0].empty());
+    {
+      const FileSizeLimit limit(65536);
+      ASSERT_TRUE(limit.active());
+      EXPECT_NE(message_of<LumoIOException>([&] { row.save(target.c_str(), large); }).find("'" + target + "'"),
+                std::string::npos);
+    }
+    for (std::size_t k = 0; k < row.files.size(); ++k) EXPECT_TRUE(read_file(file(row.files[k])) == old[k]) << row.files[k];
+    EXPECT_EQ(files(), row.files);
+    for (const std::string &name : row.files) std::remove(file(name).c_str());
+  }
 }
 
 TEST_F(Dispatch, NamesThatLookLikeOptionsOrStreamsAreFilesForGzip) {

@@ -1,9 +1,12 @@
 // Files written in full before they take their names.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "io_helpers.h"
@@ -54,10 +57,76 @@ TEST(WholeFile, LinksAndMissingFolders) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
 
   const std::string missing = dir.file("no/such/folder/out.bin");
-  EXPECT_EQ(io_test::message_of<LumoIOException>([&] {
-              lumo::write_whole_file(missing.c_str(), [](std::FILE *) {});
-            }).rfind("lumo::write_whole_file(): Failed to create a file in the folder of '" + missing + "'", 0),
-            0U);
+  EXPECT_EQ(io_test::message_of<LumoIOException>([&] { lumo::write_whole_file(missing.c_str(), [](std::FILE *) {}); }),
+            "lumo::fopen(): Failed to open file '" + missing + "' with mode 'wb'.");
+}
+
+TEST(WholeFile, ASetOfFilesTakesItsNamesTogether) {
+  io_test::TempDir dir;
+  const std::string a = dir.file("a"), b = dir.file("b");
+  const auto put = [](const char *text) { return [text](std::FILE *f) { std::fputs(text, f); }; };
+  io_test::write_file(a, "old a");
+  io_test::write_file(b, "old b");
+  // The second file fails to be written: the first keeps its old data.
+  EXPECT_THROW(lumo::write_whole_files({{a.c_str(), put("new a")},
+                                        {b.c_str(),
+                                         [](std::FILE *) { throw LumoIOException("second failed"); }}}),
+               LumoIOException);
+  EXPECT_EQ(io_test::read_file(a), "old a");
+  EXPECT_EQ(io_test::read_file(b), "old b");
+  EXPECT_EQ(entries_of(dir), (std::vector<std::string>{"a", "b"}));
+  // The second cannot take its name (a folder holds it): the first gets its old data back, and a
+  // first file that did not exist goes again.
+  const std::string folder = dir.file("c");
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  io_test::write_file(folder + "/inside", "x");
+  for (const std::string &first : {a, dir.file("new")}) {
+    EXPECT_EQ(io_test::message_of<LumoIOException>([&] {
+                lumo::write_whole_files({{first.c_str(), put("new a")}, {folder.c_str(), put("new c")}});
+              }).rfind("lumo::write_whole_file(): Failed to write file '" + folder + "' (", 0),
+              0U);
+    EXPECT_EQ(entries_of(dir), (std::vector<std::string>{"a", "b", "c"}));
+  }
+  EXPECT_EQ(io_test::read_file(a), "old a");
+  lumo::write_whole_files({{a.c_str(), put("new a")}, {b.c_str(), put("new b")}});
+  EXPECT_EQ(io_test::read_file(a) + io_test::read_file(b), "new anew b");
+  EXPECT_EQ(entries_of(dir), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST(WholeFile, PipesAreWrittenInPlace) {
+  io_test::TempDir dir;
+  const std::string pipe = dir.file("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  // Held open for reading and writing, the pipe takes a writer at once and never ends.
+  const int fd = open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  Lumo<float> image(300, 200, 1, 3);
+  for (std::uint64_t i = 0; i < image.size(); ++i) image[i] = (float)(i % 251);
+  const std::string png = dir.file("image.png");
+  image.save(png.c_str());
+  const std::string expected = io_test::read_file(png);
+  std::string got;
+  std::thread reader([&] {
+    char buffer[65536];
+    for (int idle = 0; got.size() < expected.size() && idle < 100;) {
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) {
+        ++idle;
+        continue;
+      }
+      const ssize_t n = read(fd, buffer, sizeof(buffer));
+      if (n > 0) got.append(buffer, (std::size_t)n);
+    }
+  });
+  image._save_png(nullptr, pipe.c_str(), 0);
+  reader.join();
+  close(fd);
+  EXPECT_EQ(got.size(), expected.size());
+  EXPECT_TRUE(got == expected);
+  struct stat st;
+  ASSERT_EQ(lstat(pipe.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(entries_of(dir), (std::vector<std::string>{"image.png", "pipe"}));
 }
 
 TEST(WholeFile, CopyKeepsEveryByte) {

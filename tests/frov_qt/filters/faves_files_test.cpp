@@ -10,7 +10,7 @@
 #include "frov_qt/filters/faves_model_reader.h"
 #include "frov_qt/filters/faves_model_writer.h"
 #include "frov_qt/processing/identity.h"
-#include "frov_qt/support/file_size_limit.h"
+#include "support/file_size_limit.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "frov_qt/filters/filters_visibility_map.h"
 #include "frov_qt/processing/identity.h"
-#include "frov_qt/support/file_size_limit.h"
+#include "support/file_size_limit.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "frov_qt/processing/identity.h"
 #include "frov_qt/processing/parameters_cache.h"
-#include "frov_qt/support/file_size_limit.h"
+#include "support/file_size_limit.h"
 
 using FrovQt::InputOutputState;
 

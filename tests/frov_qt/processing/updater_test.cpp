@@ -20,7 +20,7 @@
 #include "frov/version.h"
 #include "frov_qt/processing/identity.h"
 #include "frov_qt/processing/updater.h"
-#include "frov_qt/support/file_size_limit.h"
+#include "support/file_size_limit.h"
 #include "frov_qt/support/loopback_https_server.h"
 
 using lumo_library::Lumo;
