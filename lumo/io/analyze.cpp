@@ -84,6 +84,13 @@ const Lumo<T> &Lumo<T>::save_analyze(const char *const filename, const float *co
   if (!code)
     throw LumoIOException(LUMO_INSTANCE "save_analyze(): Unsupported pixel type '%s' for file '%s'.", lumo_instance,
                           pixel_type(), filename);
+  // The dimension fields are signed 16 bits: a larger size would be stored cut and read back as
+  // another image.
+  if (_width > 32767 || _height > 32767 || _depth > 32767 || _spectrum > 32767)
+    throw LumoIOException(LUMO_INSTANCE "save_analyze(): Image of size %ux%ux%ux%u does not fit in the 16-bit size "
+                          "fields of %s file '%s'.",
+                          lumo_instance, _width, _height, _depth, _spectrum, is_single ? "a NIfTI" : "an Analyze",
+                          filename);
   std::vector<char> header(is_single ? 352 : 348, 0);
   put<int>(header, 0, 348);
   std::memcpy(header.data() + 4, "Lumo", 5);

@@ -157,6 +157,36 @@ TEST(AnalyzeWriter, EveryPixelTypeReadsBack) {
             codec_test::prefix(Lumo<float>()) + "save_analyze(): Specified filename is (null).");
 }
 
+TEST(AnalyzeWriter, SizesBeyondTheSixteenBitFieldsAreRefused) {
+  io_test::TempDir dir;
+  const struct {
+    const char *name, *format;
+    unsigned int w, h, d, s;
+  } rows[] = {
+      {"wide.nii", "a NIfTI", 70000, 1, 1, 1},
+      {"tall.hdr", "an Analyze", 1, 32768, 1, 1},
+      {"deep.img", "an Analyze", 1, 1, 40000, 1},
+      {"channels", "an Analyze", 1, 1, 1, 32768},
+  };
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.name);
+    const Lumo<unsigned char> img(r.w, r.h, r.d, r.s, 1);
+    const std::string path = dir.file(r.name);
+    EXPECT_EQ(io_test::message_of<LumoIOException>([&] { img.save_analyze(path.c_str()); }),
+              codec_test::prefix(img) + lumo_test::format("save_analyze(): Image of size %ux%ux%ux%u does not fit in "
+                                                          "the 16-bit size fields of %s file '%s'.",
+                                                          r.w, r.h, r.d, r.s, r.format, path.c_str()));
+  }
+  EXPECT_EQ(lumo::files(dir.file("").c_str(), false, 2, false).size(), 0u);  // refused before any file is made
+  // The largest size the fields hold comes back whole.
+  const Lumo<unsigned char> widest(32767, 2, 1, 1, 9);
+  widest.save(dir.file("widest.nii").c_str());
+  Lumo<float> back;
+  back._load_analyze(nullptr, dir.file("widest.nii").c_str());
+  EXPECT_EQ(back.width(), 32767u);
+  EXPECT_EQ(back.height(), 2u);
+}
+
 TEST(AnalyzeReader, HandMadeHeadersInBothByteOrders) {
   struct read_case {
     const char *name;
