@@ -103,7 +103,9 @@ LumoList<T> &LumoList<T>::load_ffmpeg_external(const char *filename) {
   {
     converters::private_folder folder;
     // The exit status is not the test: a video damaged near its end still gives its first frames.
-    converters::run_converter({lumo::ffmpeg_path(), "-i", converters::source_argument(filename),
+    // Frames come as 8-bit RGB whatever the source's depth: left to itself, ffmpeg writes deeper
+    // sources as 16-bit PPM.
+    converters::run_converter({lumo::ffmpeg_path(), "-i", converters::source_argument(filename), "-pix_fmt", "rgb24",
                                frame_pattern(folder)},
                               folder, nullptr, false);
     lumo::silent_exceptions quiet;

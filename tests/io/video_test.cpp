@@ -1,6 +1,8 @@
 // Video through ffmpeg: the argument vectors, frames as PPM files, stand-ins that fail, and the real program.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "codec_helpers.h"
 #include "program_world.h"
 
@@ -28,7 +30,7 @@ const char *const concatenating_ffmpeg = "cat \"${2%/*}\"/frame_*.ppm > \"$last\
 
 // A stand-in reader that leaves the frames given as printf texts under the pattern.
 std::string frames_ffmpeg(std::initializer_list<const char *> frames) {
-  std::string body = "d=${3%/*}\n";
+  std::string body = "d=${last%/*}\n";
   int n = 0;
   for (const char *f : frames) body += format("printf '%s' > \"$d/frame_%06d.ppm\"\n", f, ++n);
   return body;
@@ -168,10 +170,12 @@ TEST(VideoReader, FramesFromTheProgram) {
   LumoList<float> list;
   list.load_video(input.c_str());
   const std::vector<std::string> args = w.arguments("ffmpeg");
-  ASSERT_EQ(args.size(), 3u);
+  ASSERT_EQ(args.size(), 5u);
   EXPECT_EQ(args[0], "-i");
   EXPECT_EQ(args[1], input);
-  EXPECT_TRUE(starts_with(args[2], w.tmp() + "/lumo_") && ends_with(args[2], "/frame_%6d.ppm")) << args[2];
+  EXPECT_EQ(args[2], "-pix_fmt");
+  EXPECT_EQ(args[3], "rgb24");
+  EXPECT_TRUE(starts_with(args[4], w.tmp() + "/lumo_") && ends_with(args[4], "/frame_%6d.ppm")) << args[4];
   // A name beginning with '-' is no option.
   write_file(w.work() + "/-x.mp4", "video");
   {
@@ -280,4 +284,40 @@ TEST(VideoRealProgram, GreyFramesThroughContainers) {
     w.expect_clean({c.name});
     std::remove(target.c_str());
   }
+}
+
+TEST(VideoRealProgram, FramesComeInTheEightBitRangeWhateverTheSourceDepth) {
+  world w(true);
+  const struct {
+    const char *name, *codec, *pixel_format;
+  } rows[] = {
+      {"clip8.mkv", "ffv1", "yuv444p"},
+      {"clip10.mkv", "ffv1", "yuv444p10le"},
+      {"clip10.mov", "prores_ks", "yuv444p10le"},
+  };
+  std::vector<LumoList<float>> clips;
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::string clip = w.file(r.name);
+    ASSERT_EQ(lumo::run_program({"ffmpeg", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=5", "-frames:v", "3",
+                                 "-pix_fmt", r.pixel_format, "-c:v", r.codec, clip}),
+              0);
+    clips.emplace_back();
+    LumoList<float> &frames = clips.back();
+    frames.load_ffmpeg_external(clip.c_str());
+    ASSERT_EQ(frames.size(), 3u);
+    for (const Lumo<float> &frame : frames) {
+      EXPECT_EQ(frame.width(), 64u);
+      EXPECT_EQ(frame.spectrum(), 3u);
+      EXPECT_LE(frame.max(), 255.0f);
+      EXPECT_GE(frame.max(), 200.0f);
+    }
+  }
+  // The deeper sources give the pictures of the 8-bit one.
+  for (std::size_t k = 1; k < clips.size(); ++k)
+    for (unsigned int f = 0; f < 3; ++f) {
+      double difference = 0;
+      for (std::uint64_t i = 0; i < clips[0][f].size(); ++i) difference += std::fabs(clips[k][f][i] - clips[0][f][i]);
+      EXPECT_LT(difference / (double)clips[0][f].size(), 4.0) << rows[k].name << " frame " << f;
+    }
 }
