@@ -21,9 +21,13 @@ namespace {
 
 bool is_standard_stream_name(const char *path) { return path[0] == '-' && (!path[1] || path[1] == '.'); }
 
-// A device, a pipe or a socket takes the data in place: it has no folder to put a new file in,
-// and renaming over it would replace it by a plain file.
-bool is_special_file(const char *filename) {
+// Written in place: a device, a pipe or a socket, which has no folder to put a new file in and
+// would be replaced by a plain file; and a name of one of the process's own descriptors (such as
+// /dev/stdout redirected to a file), which would go on writing to the file renamed over.
+bool is_written_in_place(const char *filename) {
+  if (!std::strcmp(filename, "/dev/stdout") || !std::strcmp(filename, "/dev/stderr") ||
+      !std::strncmp(filename, "/dev/fd/", 8) || !std::strncmp(filename, "/proc/self/fd/", 14))
+    return true;
   struct stat st;
   return !stat(filename, &st) && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
@@ -145,7 +149,7 @@ void write_whole_files(const std::vector<whole_file_part> &parts, const std::fun
     if (is_standard_stream_name(filename)) {
       part.write(stdout);
       if (std::fflush(stdout)) write_failed(filename);
-    } else if (is_special_file(filename)) {
+    } else if (is_written_in_place(filename)) {
       struct closer {
         std::FILE *f;
         ~closer() {

@@ -51,7 +51,8 @@ struct whole_file_part {
 // When a write throws or a step fails, the new files are removed and the failure propagates:
 // failed() (which throws) when the data of a file could not all be written or closed, else a
 // LumoIOException naming the file. "-" and names starting with "-." write to the standard output,
-// and names of devices, pipes and sockets to them, directly and in order.
+// and names of devices, pipes, sockets and the process's descriptors (/dev/stdout, /dev/fd/N) to
+// them, directly and in order.
 void write_whole_files(const std::vector<whole_file_part> &parts, const std::function<void()> &failed = nullptr);
 
 // The same for one file.

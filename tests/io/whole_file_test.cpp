@@ -129,6 +129,23 @@ TEST(WholeFile, PipesAreWrittenInPlace) {
   EXPECT_EQ(entries_of(dir), (std::vector<std::string>{"image.png", "pipe"}));
 }
 
+TEST(WholeFile, NamesOfDescriptorsWriteThroughThem) {
+  io_test::TempDir dir;
+  const std::string path = dir.file("redirected");
+  io_test::write_file(path, "old");
+  struct stat before, after;
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  // As a standard output redirected to the file: its descriptor must see the data.
+  const int fd = open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  lumo::write_whole_file(("/dev/fd/" + std::to_string(fd)).c_str(), [](std::FILE *f) { std::fputs("new", f); });
+  close(fd);
+  EXPECT_EQ(io_test::read_file(path), "new");
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(entries_of(dir), (std::vector<std::string>{"redirected"}));
+}
+
 TEST(WholeFile, CopyKeepsEveryByte) {
   io_test::TempDir dir;
   std::string bytes;
