@@ -28,12 +28,14 @@ function(lumo_add_x11_test_program name)
   set(fixture ${name}_xvfb)
   set(file ${CMAKE_CURRENT_BINARY_DIR}/${fixture}.displays)
   add_test(NAME ${fixture}_start COMMAND bash ${LUMO_XVFB_FIXTURE} start ${file} ${arg_DEPTHS})
-  set_tests_properties(${fixture}_start PROPERTIES FIXTURES_SETUP ${fixture})
+  set_tests_properties(${fixture}_start PROPERTIES ${LUMO_TEST_NO_DISPLAY} FIXTURES_SETUP ${fixture})
   add_test(NAME ${fixture}_stop COMMAND bash ${LUMO_XVFB_FIXTURE} stop ${file})
-  set_tests_properties(${fixture}_stop PROPERTIES FIXTURES_CLEANUP ${fixture})
+  set_tests_properties(${fixture}_stop PROPERTIES ${LUMO_TEST_NO_DISPLAY} FIXTURES_CLEANUP ${fixture})
+  # The caller's display is dropped: a test names the fixture's server itself.
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 120
     PROPERTIES
+      ${LUMO_TEST_NO_DISPLAY}
       ENVIRONMENT "LUMO_XVFB_FILE=${file}"
       FIXTURES_REQUIRED ${fixture}
       RESOURCE_LOCK ${fixture}
