@@ -156,12 +156,16 @@ def cold_rounds(bench, cases, script, args_of, threads, cold):
     """({(case, n): [ms]} ours, the same of an OpenCV worker): first calls of fresh processes, cold
     of each, the sides alternated. args_of(case) gives the worker's arguments and its name there."""
     ours, theirs = {}, {}
-    for _ in range(cold):
+    for r in range(cold):
         for n in (1, threads):
             for case in cases:
                 args, name = args_of(case)
-                ours.setdefault((case, n), []).append(ours_cold(bench, n, case))
-                theirs.setdefault((case, n), []).append(worker(script, args, n)[name])
+                # Who goes first alternates: a process finds the memory the one before it freed,
+                # which the kernel hands out faster than memory it must first gather.
+                sides = [lambda: ours.setdefault((case, n), []).append(ours_cold(bench, n, case)),
+                         lambda: theirs.setdefault((case, n), []).append(worker(script, args, n)[name])]
+                for side in sides if r % 2 == 0 else sides[::-1]:
+                    side()
     print("load average after the cold rounds: %s" % load())
     return ours, theirs
 
@@ -184,13 +188,18 @@ def noted_rounds(bench, prefix, cases, peers, run_worker, threads, repeat, cold,
                 notes[job] = note
     print("load average after the warm rounds: %s" % load())
     our_cold, peer_cold = {}, {}
-    for _ in range(cold):
+    for r in range(cold):
         for n in (1, threads):
             for case in cases:
-                our_cold.setdefault((case, n), []).append(ours_cold(bench, n, case))
-                for peer in peers[case]:
-                    job = case + ":" + peer
-                    peer_cold.setdefault((job, n), []).append(run_worker("cold", [job], n)[job][0])
+                # Who goes first alternates, as in cold_rounds.
+                def ours_side():
+                    our_cold.setdefault((case, n), []).append(ours_cold(bench, n, case))
+                def peers_side():
+                    for peer in peers[case]:
+                        job = case + ":" + peer
+                        peer_cold.setdefault((job, n), []).append(run_worker("cold", [job], n)[job][0])
+                for side in (ours_side, peers_side) if r % 2 == 0 else (peers_side, ours_side):
+                    side()
     print("load average after the cold rounds: %s" % load())
     return ours_warm, peer_warm, notes, our_cold, peer_cold
 

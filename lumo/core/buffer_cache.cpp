@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include <malloc.h>
@@ -75,10 +77,59 @@ buffer_cache &cache() {
   return *c;
 }
 
-// Memory from the system; huge pages are asked for before the first touch.
+// Whether asking for huge pages may stall the first writes: where the kernel compacts memory in
+// the fault itself for regions that asked ("always", "madvise" and "defer+madvise"), a fault finding
+// no free block of a huge page's size waits for the compaction, which on a machine that has cut its
+// memory up can take longer than faulting every small page in.
+bool faults_may_compact() {
+  static const bool compacts = [] {
+    std::FILE *const f = std::fopen("/sys/kernel/mm/transparent_hugepage/defrag", "r");
+    if (!f) return false;
+    char line[128] = {};
+    const bool read = std::fgets(line, sizeof line, f) != nullptr;
+    std::fclose(f);
+    return read && (std::strstr(line, "[always]") || std::strstr(line, "[madvise]") || std::strstr(line, "[defer+madvise]"));
+  }();
+  return compacts;
+}
+
+// The bytes the kernel holds in free blocks of at least a huge page (2 MB), all zones together,
+// from /proc/buddyinfo; -1 when it cannot tell.
+std::int64_t free_huge_block_bytes() {
+  const long page = sysconf(_SC_PAGESIZE);
+  if (page <= 0) return -1;
+  int huge_order = 0;
+  while (((std::int64_t)page << huge_order) < (std::int64_t(2) << 20)) ++huge_order;
+  std::FILE *const f = std::fopen("/proc/buddyinfo", "r");
+  if (!f) return -1;
+  std::int64_t total = 0;
+  char line[512];
+  while (std::fgets(line, sizeof line, f)) {
+    // "Node 0, zone   Normal   n0 n1 ... n10": the counts of free blocks of 2^order pages.
+    const char *p = std::strstr(line, "zone");
+    if (!p) continue;
+    p += 4;
+    while (*p == ' ') ++p;
+    while (*p && *p != ' ') ++p;
+    char *end = nullptr;
+    for (int order = 0;; ++order) {
+      const long long count = std::strtoll(p, &end, 10);
+      if (end == p) break;
+      if (order >= huge_order && count > 0 && order < 40) total += (std::int64_t)count * ((std::int64_t)page << order);
+      p = end;
+    }
+  }
+  std::fclose(f);
+  return total;
+}
+
+// Memory from the system; huge pages are asked for before the first touch (by buffers of a few
+// of them), unless the faults would have to compact memory to find them.
 void *fresh_buffer(std::uint64_t bytes) {
   void *const data = std::malloc((std::size_t)bytes);
-  if (data) prefer_huge_pages(data, bytes);
+  if (!data || bytes < smallest_kept) return data;
+  const std::int64_t at_hand = faults_may_compact() ? free_huge_block_bytes() : -1;
+  if (at_hand < 0 || at_hand >= (std::int64_t)bytes) prefer_huge_pages(data, bytes);
   return data;
 }
 

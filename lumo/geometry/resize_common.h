@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <omp.h>
@@ -60,6 +61,41 @@ class thread_scratch {
   bool _parallel;
   std::vector<std::unique_ptr<S>> _slots;
 };
+
+#if defined(__x86_64__)
+__attribute__((target("avx"))) inline void stream_copy_avx(unsigned char *dst, const unsigned char *src,
+                                                           std::uint64_t blocks) {
+  for (std::uint64_t i = 0; i < blocks; ++i)
+    _mm256_stream_si256((__m256i *)dst + i, _mm256_loadu_si256((const __m256i *)src + i));
+}
+inline void stream_copy_sse2(unsigned char *dst, const unsigned char *src, std::uint64_t blocks) {
+  for (std::uint64_t i = 0; i < 2 * blocks; ++i)
+    _mm_stream_si128((__m128i *)dst + i, _mm_loadu_si128((const __m128i *)src + i));
+}
+#endif
+
+// Copies n bytes with streaming stores where dst is aligned to 32 bytes (plain copies before and
+// after). The stores are ordered only by a stream_fence() of the same thread.
+inline void stream_copy(void *dst, const void *src, std::uint64_t n) {
+  unsigned char *d = (unsigned char *)dst;
+  const unsigned char *s = (const unsigned char *)src;
+#if defined(__x86_64__)
+  const std::uint64_t head = std::min<std::uint64_t>(n, (32 - ((std::uintptr_t)d & 31)) & 31);
+  std::memcpy(d, s, head);
+  d += head, s += head, n -= head;
+  const std::uint64_t blocks = n / 32;
+  if (cpu::has_avx()) stream_copy_avx(d, s, blocks);
+  else stream_copy_sse2(d, s, blocks);
+  d += blocks * 32, s += blocks * 32, n -= blocks * 32;
+#endif
+  std::memcpy(d, s, n);
+}
+
+inline void stream_fence() {
+#if defined(__x86_64__)
+  _mm_sfence();
+#endif
+}
 
 // Accumulator of the moving average: float, double for the 64-bit pixel types.
 template<typename T> struct average_accumulator { typedef float type; };

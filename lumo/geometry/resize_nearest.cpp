@@ -1,4 +1,5 @@
 // Resizing by nearest neighbour (the floor of the scaled position) and on a grid.
+#include <algorithm>
 #include <cstring>
 
 #include "lumo/geometry/resize_common.h"
@@ -45,9 +46,9 @@ void copy_row_nearest(T *dst, const T *src, const unsigned int *xi, unsigned int
 
 }  // namespace
 
-// result(x,y,z,c) = instance(floor(x*w/sx), floor(y*h/sy), floor(z*d/sz), floor(c*s/sc)), rows
-// split over threads. A row that reads the same source row as the row before it (in the same
-// share) is copied from it.
+// result(x,y,z,c) = instance(floor(x*w/sx), floor(y*h/sy), floor(z*d/sz), floor(c*s/sc)), chunks
+// of rows split over threads. A row that reads the same source row as the row before it (in the
+// same chunk) is copied from it.
 template<typename T>
 Lumo<T> Lumo<T>::_get_resize_nearest(unsigned int sx, unsigned int sy, unsigned int sz, unsigned int sc) const {
   Lumo<T> res = lumo::memory::new_image<T>(sx, sy, sz, sc);
@@ -66,20 +67,38 @@ Lumo<T> Lumo<T>::_get_resize_nearest(unsigned int sx, unsigned int sy, unsigned 
     const std::uint64_t y = r % sy, zc = r / sy, z = zc % sz, c = zc / sz;
     return data + tc[c] * whd + tz[z] * wh + ty[y] * w;
   };
+  // A result larger than the caches goes around them: each row is made once in a buffer that stays
+  // in them and streamed out (as many times as the source row repeats), which spares the reads of
+  // the lines that plain stores would replace.
+  const bool streamed = res.size() * sizeof(T) >= lumo::memory::streaming_bytes;
   // The source rows read (whole, as their cache lines come) and the result.
   const resize_internal::pass_team team(((std::uint64_t)sy * sz * sc * _width + res.size()) * sizeof(T));
-  lumo::parallel_ranges((std::uint64_t)sy * sz * sc, resize_internal::is_parallel(res.size()),
-                        [&](std::uint64_t b, std::uint64_t e) {
-                          const T *previous = nullptr;
-                          for (std::uint64_t r = b; r < e; ++r) {
-                            const T *const src = source_row(r);
-                            T *const dst = out + r * row;
-                            if (src == previous) std::memcpy((void *)dst, (const void *)(dst - row), row * sizeof(T));
-                            else if (same_width) std::memcpy((void *)dst, (const void *)src, row * sizeof(T));
-                            else copy_row_nearest(dst, src, xi, sx, old_width);
-                            previous = src;
-                          }
-                        });
+  const bool parallel = resize_internal::is_parallel(res.size());
+  // Chunks of about 128 KB of the result, which a thread whose core is taken by other work leaves to the others.
+  const std::uint64_t chunk = std::max<std::uint64_t>(1, (128 << 10) / (row * sizeof(T)));
+  resize_internal::thread_scratch<Lumo<T>> made_rows(parallel);
+  lumo::parallel_chunks_near((std::uint64_t)sy * sz * sc, chunk, parallel, [&](std::uint64_t b, std::uint64_t e) {
+    const T *previous = nullptr;
+    if (streamed) {
+      T *const made = same_width ? nullptr : made_rows.get([&] { return new Lumo<T>(sx, 1, 1, 1); }).data();
+      for (std::uint64_t r = b; r < e; ++r) {
+        const T *const src = source_row(r);
+        if (src != previous && !same_width) copy_row_nearest(made, src, xi, sx, old_width);
+        resize_internal::stream_copy(out + r * row, same_width ? src : made, row * sizeof(T));
+        previous = src;
+      }
+      resize_internal::stream_fence();
+      return;
+    }
+    for (std::uint64_t r = b; r < e; ++r) {
+      const T *const src = source_row(r);
+      T *const dst = out + r * row;
+      if (src == previous) std::memcpy((void *)dst, (const void *)(dst - row), row * sizeof(T));
+      else if (same_width) std::memcpy((void *)dst, (const void *)src, row * sizeof(T));
+      else copy_row_nearest(dst, src, xi, sx, old_width);
+      previous = src;
+    }
+  });
   return res;
 }
 

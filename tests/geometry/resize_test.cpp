@@ -224,6 +224,26 @@ TYPED_TEST(ResizeTyped, NearestMatchesTheFloorRule) {
   }
 }
 
+// Results larger than the caches take another way out (each row made once, then streamed): odd
+// widths, so that rows start anywhere in a line, by a factor of 2, at the same width and another.
+TYPED_TEST(ResizeTyped, NearestOfALargeResultMatchesTheFloorRule) {
+  typedef TypeParam T;
+  const unsigned int w = 1001, s = 2, rows = (unsigned int)((17u << 20) / sizeof(T) / (w * s) + 1);
+  const Lumo<T> img = varied<T>(w, rows / 3 + 1, 1, s, 13);
+  for (const unsigned int sx : {2 * w, w, 1503U}) {
+    const Lumo<T> got = img.get_resize((int)sx, (int)rows, 1, (int)s, 1);
+    ASSERT_EQ(got.width(), (int)sx);
+    ASSERT_EQ(got.height(), (int)rows);
+    for (unsigned int c = 0; c < s; ++c)
+      for (unsigned int y = 0; y < rows; ++y) {
+        const unsigned int sy = (unsigned int)((std::uint64_t)y * img.height() / rows);
+        for (unsigned int x = 0; x < sx; ++x)
+          if (!(got(x, y, 0, c) == img((unsigned int)((std::uint64_t)x * w / sx), sy, 0, c)))
+            FAIL() << sx << "x" << rows << " at " << x << "," << y << "," << c;
+      }
+  }
+}
+
 TYPED_TEST(ResizeTyped, GridMatchesTheStageRules) {
   typedef TypeParam T;
   const Lumo<T> img = varied<T>(5, 3, 2, 3, 11);
