@@ -218,7 +218,8 @@ Lumo<T> &Lumo<T>::_load_analyze(std::FILE *const file, const char *const filenam
   }
   const std::uint64_t N = (std::uint64_t)dims[0] * dims[1] * dims[2] * dims[3];
   const unsigned int width = code == 64 ? 8 : code == 2 ? 1 : code == 4 ? 2 : 4;
-  if (lumo::codec::is_short(vf, N * width)) short_data();
+  // No file holds 2^58 values, and the byte count must not wrap.
+  if (N >> 58 || lumo::codec::is_short(vf, N * width)) short_data();
   // A stream whose length is unknown (a pipe) may end long before the values its header announces:
   // its values are read in chunks as they come, and memory for the image is taken only once they
   // have all arrived.

@@ -252,18 +252,20 @@ Lumo<T> &Lumo<T>::_load_bmp_float(std::FILE *file, const char *filename) {
   result.assign((unsigned int)width, rows, 1, 3);
   // Strips of rows read at once, each row decoded on its own by all threads.
   const unsigned int strip_rows = (unsigned int)std::max<std::uint64_t>(1, std::min<std::uint64_t>(rows, bmp_codec::strip_bytes / padded));
-  std::vector<unsigned char> strip((std::size_t)(padded * strip_rows));
+  // Left unfilled: from a stream of unknown length, a strip the header sizes takes memory only as
+  // its bytes arrive.
+  Lumo<unsigned char> strip(4, (unsigned int)(padded / 4 * strip_rows));
   const std::uint64_t plane = (std::uint64_t)width * rows;
   const bool is_parallel = lumo::is_parallel_pass(plane * 3 * sizeof(float));
   for (unsigned int r0 = 0; r0 < rows; r0 += strip_rows) {
     const unsigned int count = std::min(strip_rows, rows - r0);
     const std::uint64_t length = padded * (count - 1) + (r0 + count < rows ? padded : row_length);
-    if (std::fread(strip.data(), 1, (std::size_t)length, f) != length) throw truncated();
+    if (std::fread(strip._data, 1, (std::size_t)length, f) != length) throw truncated();
     lumo::parallel_ranges(count, is_parallel, [&](std::uint64_t begin, std::uint64_t end) {
       for (std::uint64_t k = begin; k < end; ++k) {
         const unsigned int r = r0 + (unsigned int)k;
         float *const red = result._data + (std::uint64_t)(height > 0 ? rows - 1 - r : r) * (unsigned int)width;
-        if (!bmp_codec::decode_row(strip.data() + k * padded, red, red + plane, red + 2 * plane, (unsigned int)width,
+        if (!bmp_codec::decode_row(strip._data + k * padded, red, red + plane, red + 2 * plane, (unsigned int)width,
                                    bits, palette, colors))
           throw invalid();
       }

@@ -157,11 +157,13 @@ Lumo<T> &Lumo<T>::_load_inr(std::FILE *const file, const char *const filename, f
   const unsigned int value_bytes = (unsigned int)bits / 8;
   const std::uint64_t W = (unsigned int)fields[0], H = (unsigned int)fields[1], D = (unsigned int)fields[2],
                       S = (unsigned int)fields[3];
-  const std::uint64_t N = W * H * D * S;
   const auto short_data = [&] {
     throw LumoIOException(LUMO_INSTANCE "load_inr(): File '%s' ends before the end of its data.", lumo_instance, shown);
   };
-  if (lumo::codec::is_short(f, N * value_bytes)) short_data();
+  // No file holds 2^58 values, and the byte count must not wrap.
+  bool is_too_large;
+  const std::uint64_t N = lumo::safe_size((unsigned int)W, (unsigned int)H, (unsigned int)D, (unsigned int)S, &is_too_large);
+  if (is_too_large || N >> 58 || lumo::codec::is_short(f, N * value_bytes)) short_data();
   Lumo<T> res((unsigned int)W, (unsigned int)H, (unsigned int)D, (unsigned int)S);
   const auto read_as = [&](auto zero) {
     typedef decltype(zero) V;

@@ -1,4 +1,5 @@
 // PFM files: the float map writer for every pixel type and the reader into float images.
+#include <algorithm>
 #include <string>
 
 #include "lumo/lumo.h"
@@ -33,27 +34,32 @@ const Lumo<T> &Lumo<T>::save_pfm(const char *filename) const {
       nullptr, filename,
       [&](std::FILE *f) {
         if (std::fprintf(f, "P%c\n%u %u\n1.0\n", is_colour ? 'F' : 'f', _width, _height) < 0) failed();
-        // Whole rows per write, the last row first.
-        const std::uint64_t row = (std::uint64_t)_width * per_pixel;
-        const std::uint64_t rows_per_chunk = row < 1048576 ? 1048576 / row : 1;
-        const std::uint64_t chunk_rows = rows_per_chunk < _height ? rows_per_chunk : _height;
-        Lumo<float> buffer((unsigned int)(chunk_rows * row));
-        for (std::uint64_t done = 0; done < _height; done += chunk_rows) {
-          const std::uint64_t k = _height - done < chunk_rows ? _height - done : chunk_rows;
+        // The file's pixels, the last row first, a buffer of them at a time: a row wider than the
+        // buffer takes several.
+        const std::uint64_t values = (std::uint64_t)per_pixel * wh, buffer_values = values < 1048576 ? values : 1048576,
+                            chunk_pixels = buffer_values / per_pixel;
+        Lumo<float> buffer((unsigned int)buffer_values);
+        std::uint64_t x = 0, row = (std::uint64_t)_height - 1;
+        for (std::uint64_t done = 0; done < wh;) {
+          const std::uint64_t k = wh - done < chunk_pixels ? wh - done : chunk_pixels;
           float *p = buffer._data;
-          for (std::uint64_t j = 0; j < k; ++j) {
-            const std::uint64_t o = (_height - 1 - done - j) * _width;
-            for (std::uint64_t x = 0; x < _width; ++x) {
-              *p++ = (float)c0[o + x];
+          for (std::uint64_t j = 0; j < k;) {
+            const std::uint64_t n = _width - x < k - j ? _width - x : k - j, o = row * _width + x;
+            for (std::uint64_t i = o; i < o + n; ++i) {
+              *p++ = (float)c0[i];
               if (is_colour) {
-                *p++ = (float)c1[o + x];
-                *p++ = c2 ? (float)c2[o + x] : 0.0f;
+                *p++ = (float)c1[i];
+                *p++ = c2 ? (float)c2[i] : 0.0f;
               }
             }
+            j += n;
+            x += n;
+            if (x == _width) x = 0, --row;
           }
-          const std::uint64_t count = k * row;
+          const std::uint64_t count = k * per_pixel;
           if (lumo::is_little_endian_host()) lumo::invert_endianness(buffer._data, count);
           if (lumo::fwrite(buffer._data, count, f) != count) failed();
+          done += k;
         }
       },
       failed);
@@ -87,22 +93,27 @@ Lumo<T> &Lumo<T>::_read_pfm(std::FILE *file, const char *filename) {
   }
   std::fgetc(f);
   const unsigned int S = type == 'F' ? 3 : 1;
-  const std::uint64_t row = (std::uint64_t)W * S;
-  if (lumo::codec::is_short(f, row * H * 4))
+  const auto truncated = [&] {
     throw LumoIOException(LUMO_INSTANCE "load_pfm(): File '%s' ends before the end of its data.", lumo_instance, shown);
-  Lumo<T> res((unsigned int)W, (unsigned int)H, 1, S);
-  Lumo<float> buffer((unsigned int)row);
+  };
+  // Sizes in 64 bits; no file holds 2^62 bytes, so a larger count never wraps to one it does.
   const std::uint64_t wh = (std::uint64_t)W * H;
+  if (wh * S >> 60 || lumo::codec::is_short(f, wh * S * 4)) truncated();
+  Lumo<T> res((unsigned int)W, (unsigned int)H, 1, S);
+  // A row is read a piece of at most 2^20 values at a time, whatever its width.
+  const std::uint64_t piece = std::min<std::uint64_t>((std::uint64_t)W, 1048576 / S);
+  Lumo<float> buffer((unsigned int)(piece * S));
   const bool is_swapped = (scale > 0) == lumo::is_little_endian_host();
   for (int y = 0; y < H; ++y) {
-    if (lumo::fread(buffer._data, row, f) != row)
-      throw LumoIOException(LUMO_INSTANCE "load_pfm(): File '%s' ends before the end of its data.", lumo_instance,
-                            shown);
-    if (is_swapped) lumo::invert_endianness(buffer._data, row);
     // The file's first row is the image's last.
     T *const out = res._data + (std::uint64_t)(H - 1 - y) * W;
-    for (int x = 0; x < W; ++x)
-      for (unsigned int c = 0; c < S; ++c) out[x + wh * c] = (T)buffer._data[(std::uint64_t)x * S + c];
+    for (std::uint64_t x0 = 0; x0 < (std::uint64_t)W; x0 += piece) {
+      const std::uint64_t n = std::min(piece, (std::uint64_t)W - x0), count = n * S;
+      if (lumo::fread(buffer._data, count, f) != count) truncated();
+      if (is_swapped) lumo::invert_endianness(buffer._data, count);
+      for (std::uint64_t x = 0; x < n; ++x)
+        for (unsigned int c = 0; c < S; ++c) out[x0 + x + wh * c] = (T)buffer._data[x * S + c];
+    }
   }
   in.close();
   return res.move_to(*this);

@@ -35,11 +35,21 @@ TEST(FuzzRegressions, ImageSeedsReadCleanly) {
   for (const std::string &path : files) {
     const std::string bytes = read_file(path);
     lumo_fuzz::read_image_input((const std::uint8_t *)bytes.data(), bytes.size());
-    // Every seed is a whole file that one of the readers takes.
+    // Every seed is a whole file that one of the readers takes, but those that announce more
+    // than they hold ("huge_"), which the reader refuses.
     const bool is_pfm = path.size() > 4 && path.compare(path.size() - 4, 4, ".pfm") == 0;
+    const bool is_huge = path.find("/huge") != std::string::npos;
     Lumo<float> img;
-    if (is_pfm) img.load_pfm(path.c_str());
-    else img.load_pnm(path.c_str());
-    EXPECT_FALSE(img.is_empty()) << path;
+    const auto read = [&] {
+      if (is_pfm) img.load_pfm(path.c_str());
+      else img.load_pnm(path.c_str());
+    };
+    if (is_huge) {
+      lumo_test::exception_mode_guard quiet(0);
+      EXPECT_THROW(read(), LumoIOException) << path;
+    } else {
+      read();
+      EXPECT_FALSE(img.is_empty()) << path;
+    }
   }
 }

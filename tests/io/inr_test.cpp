@@ -208,6 +208,9 @@ TEST(InrReader, ByteOrdersAndDamagedFiles) {
        "load_inr(): File '%s' ends before the end of its data."},
       {"#INRIMAGE-4#{\nXDIM=100000\nYDIM=100000\nZDIM=100000\nTYPE=float\nPIXSIZE=64\nCPU=decm\n##}\nabc",
        "load_inr(): File '%s' ends before the end of its data."},
+      // 2^64 values, a count that wraps to 0 in 64 bits.
+      {"#INRIMAGE-4#{\nXDIM=65536\nYDIM=65536\nZDIM=65536\nVDIM=65536\nTYPE=fixed\nPIXSIZE=8\nCPU=decm\n##}\nabc",
+       "load_inr(): File '%s' ends before the end of its data."},
   };
   for (const error_case &c : cases) {
     SCOPED_TRACE(c.bytes);

@@ -1,6 +1,8 @@
 // PFM files: the writer's bytes and warnings, both byte orders on reading, and damaged files.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include "codec_helpers.h"
 
 using namespace lumo_library;
@@ -132,6 +134,8 @@ TEST(PfmReader, ErrorsLeaveTheImage) {
       {"Pf\n1 2\n1.0\n" + big_endian({1}), "load_pfm(): File '%s' ends before the end of its data."},
       {"PF\n2 1\n1.0\n" + big_endian({1, 2, 3, 4, 5}), "load_pfm(): File '%s' ends before the end of its data."},
       {"PF\n40000 40000\n1.0\n", "load_pfm(): File '%s' ends before the end of its data."},
+      // 12 bytes a pixel: 2^64 + 44 bytes, more than any file holds.
+      {"PF\n997906453 1540453685\n1.0\n" + std::string(44, '\0'), "load_pfm(): File '%s' ends before the end of its data."},
   };
   for (const error_case &c : cases) {
     SCOPED_TRACE(hex(c.bytes));
@@ -159,19 +163,46 @@ TEST(PfmReader, ErrorsLeaveTheImage) {
 TEST(PfmFiles, RoundTripsKeepTheRowOrder) {
   io_test::TempDir dir;
   const std::string path = dir.file("x.pfm");
-  for (const unsigned int s : {1U, 3U}) {
-    // Rows longer than one conversion chunk, so the writer goes row by row.
-    Lumo<float> img(1100, 3, 1, s);
+  // Rows of several writes, rows wider than one read or one write, many rows a write.
+  const unsigned int shapes[][3] = {{1100, 3, 1}, {1100, 3, 3}, {400000, 2, 3}, {3, 400000, 1}};
+  for (const auto &shape : shapes) {
+    SCOPED_TRACE(lumo_test::format("%ux%ux%u", shape[0], shape[1], shape[2]));
+    Lumo<float> img(shape[0], shape[1], 1, shape[2]);
     for (std::uint64_t i = 0; i < img.size(); ++i) img.data()[i] = (float)i * 0.25f - 100;
     img.save_pfm(path.c_str());
     Lumo<float> back;
     back.load_pfm(path.c_str());
     EXPECT_EQ(lumo_test::values_of(back), lumo_test::values_of(img));
   }
-  Lumo<float> tall(3, 400000, 1, 1);
-  for (std::uint64_t i = 0; i < tall.size(); ++i) tall.data()[i] = (float)(i % 1000);
-  tall.save_pfm(path.c_str());
-  Lumo<float> back;
-  back.load_pfm(path.c_str());
-  EXPECT_EQ(lumo_test::values_of(back), lumo_test::values_of(tall));
+}
+
+TEST(PfmReader, ColourRowsOfMoreThan2To32Values) {
+  // 3 x 1431655766 values a row, 2^32 + 2: a sparse file holds them all (17 GB on a few KB of
+  // disk), so the reader gets to its rows. Given room for the image alone and a moment of
+  // processor time, it must still be reading when stopped, not have written past a buffer.
+  io_test::TempDir dir;
+  const std::string path = dir.file("wide.pfm"), header = "PF\n1431655766 1\n-1.0\n";
+  const std::uint64_t image_bytes = 3ULL * 1431655766 * 4;
+  const int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  const bool is_written = write(fd, header.data(), header.size()) == (ssize_t)header.size() &&
+                          !ftruncate(fd, (off_t)(header.size() + image_bytes));
+  close(fd);
+  if (!is_written) GTEST_SKIP() << "no sparse file of 17 GB in " << dir.path();
+  const codec_test::bounded_run run = codec_test::run_bounded(
+      [&] { Lumo<float>().load_pfm(path.c_str()); }, image_bytes + (256 << 20), 100);
+  // A machine may have too little memory to promise the image at all.
+  if (run.message.find("Failed to allocate memory (16.0 Gio) for image (1431655766,1,1,3).") != std::string::npos)
+    GTEST_SKIP() << run.message;
+  EXPECT_TRUE(run.is_stopped || run.is_io_error) << run.message;
+  // Through a pipe, the same header with a few KB of values: a read that ends at once, whose
+  // bytes AddressSanitizer checks.
+  const codec_test::bounded_run piped = codec_test::run_bounded(
+      [&] {
+        codec_test::read_piped(header + std::string(4096, '\0'), [](std::FILE *f) { Lumo<float>()._load_pfm(f, nullptr); });
+      },
+      image_bytes + (256 << 20));
+  EXPECT_TRUE(piped.is_io_error) << piped.message;
+  EXPECT_NE(piped.message.find("load_pfm(): File '(FILE*)' ends before the end of its data."), std::string::npos)
+      << piped.message;
 }
