@@ -133,6 +133,9 @@ TEST(ParRecReader, DamagedSetsLeaveTheList) {
        true},
       {"terabytes announced", par_header + image_line(1, 32, 65536, 65536), "abcd",
        "load_parrec(): File '%s' ends before the end of its data.", true},
+      // Planes that the data file cannot fill are zeros that only the description announces.
+      {"20 million planes announced", par_header + image_line(20000000, 8, 4, 4), std::string(16, 'a'),
+       "load_parrec(): File '%s' ends before the end of its data.", true},
   };
   for (const error_case &c : cases) {
     SCOPED_TRACE(c.name);
