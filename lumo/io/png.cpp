@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lumo/lumo.h"
+#include "lumo/io/codec_stream.h"
 #include "lumo/io/native_format.h"
 #include "lumo/io/whole_file.h"
 
@@ -115,7 +116,21 @@ struct read_layout {
   png_uint_32 width = 0, height = 0;
   int bit_depth = 0, color_type = 0, interlace = 0, passes = 1;
   unsigned int channels = 0;
+  std::uint64_t stored_bytes = 0;  // the pixels as stored, before the transformations
 };
+
+// The sizes that libpng accepts (its own defaults, whatever a build of it says), and what its
+// ancillary chunks may take.
+constexpr png_uint_32 max_width = 1000000, max_height = 1000000;
+constexpr png_alloc_size_t max_chunk_bytes = 8000000;
+constexpr png_uint_32 max_cached_chunks = 1000;
+
+// Deflate never expands more than 1032 times: a file whose rest cannot hold the stored pixels
+// ends before them, whatever its header announces.
+bool is_beyond(const read_layout &l, std::FILE *f) {
+  const long long left = lumo::codec::bytes_left(f);
+  return left >= 0 && l.stored_bytes > (std::uint64_t)left * 1032 + 65536;
+}
 
 // Reads the header and sets the transformations to 1 to 4 samples of 8 or 16 bits per pixel
 // (gray, gray and alpha, RGB, RGB and alpha); false after a fatal libpng error. No object with a
@@ -124,9 +139,13 @@ bool read_header(read_state &st, std::FILE *f, read_layout &l, unsigned int *bit
   if (setjmp(png_jmpbuf(st.png))) return false;
   png_init_io(st.png, f);
   png_set_sig_bytes(st.png, 8);
+  png_set_user_limits(st.png, max_width, max_height);
+  png_set_chunk_malloc_max(st.png, max_chunk_bytes);
+  png_set_chunk_cache_max(st.png, max_cached_chunks);
   png_read_info(st.png, st.info);
   png_get_IHDR(st.png, st.info, &l.width, &l.height, &l.bit_depth, &l.color_type, &l.interlace, nullptr, nullptr);
   if (bits_per_value) *bits_per_value = (unsigned int)l.bit_depth;
+  l.stored_bytes = (std::uint64_t)l.width * l.height * png_get_channels(st.png, st.info) * l.bit_depth / 8;
   if (l.color_type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(st.png);
   else if (l.color_type == PNG_COLOR_TYPE_GRAY && l.bit_depth < 8) png_set_expand_gray_1_2_4_to_8(st.png);
   if (png_get_valid(st.png, st.info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(st.png);
@@ -183,6 +202,11 @@ void pack_row(png_byte *row, const Lumo<float> &img, unsigned int y, const read_
     }
 }
 
+// Whether an interlaced pass has pixels in row y of an image of the given width.
+bool is_in_pass(unsigned int y, int pass, png_uint_32 width) {
+  return PNG_ROW_IN_INTERLACE_PASS(y, pass) && PNG_PASS_COLS(width, pass) > 0;
+}
+
 // Decodes every row into the image; false after a fatal libpng error. No object with a
 // destructor may live in this frame: the strip buffer is st.row, sized by the caller to
 // strip_rows rows.
@@ -190,9 +214,18 @@ bool read_rows(read_state &st, Lumo<float> &img, const read_layout &l, unsigned 
   if (setjmp(png_jmpbuf(st.png))) return false;
   const std::size_t stride = png_get_rowbytes(st.png, st.info);
   if (l.passes > 1) {
+    // A row of the image is written only when a pass brings pixels of it, so memory is taken as
+    // the data come; libpng adds each pass's pixels to those of the earlier ones.
     for (int pass = 0; pass < l.passes; ++pass)
       for (unsigned int y = 0; y < img._height; ++y) {
-        if (pass) pack_row(st.row.data(), img, y, l);
+        if (!is_in_pass(y, pass, l.width)) {
+          png_read_row(st.png, st.row.data(), nullptr);
+          continue;
+        }
+        bool is_started = false;
+        for (int earlier = 0; earlier < pass; ++earlier) is_started = is_started || is_in_pass(y, earlier, l.width);
+        if (is_started) pack_row(st.row.data(), img, y, l);
+        else std::fill(st.row.begin(), st.row.end(), (png_byte)0);
         png_read_row(st.png, st.row.data(), nullptr);
         unpack(st.row.data(), stride, img, y, 1, l);
       }
@@ -280,7 +313,7 @@ Lumo<T> &Lumo<T>::_load_png_float(std::FILE *file, const char *filename, unsigne
                            lumo_instance, shown);
   };
   png_codec::read_layout l;
-  if (!png_codec::read_header(st, f, l, bits_per_value)) throw fatal();
+  if (!png_codec::read_header(st, f, l, bits_per_value) || png_codec::is_beyond(l, f)) throw fatal();
   if (l.bit_depth != 8 && l.bit_depth != 16)
     throw LumoIOException(LUMO_INSTANCE "load_png(): Invalid bit depth %u in file '%s'.", lumo_instance,
                           (unsigned int)l.bit_depth, shown);
@@ -291,7 +324,6 @@ Lumo<T> &Lumo<T>::_load_png_float(std::FILE *file, const char *filename, unsigne
   // it takes the place of this one only once the whole file has been decoded.
   Lumo<float> result;
   result.assign(l.width, l.height, 1, l.channels);
-  if (l.passes > 1) result.fill(0);
   const std::size_t stride = png_get_rowbytes(st.png, st.info);
   const unsigned int strip_rows = l.passes > 1 ? 1U : png_codec::rows_per_strip(l.height, stride);
   st.row.resize(stride * strip_rows);

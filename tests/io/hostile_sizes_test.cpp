@@ -36,6 +36,20 @@ std::string analyze_header(unsigned int length) {
   return h;
 }
 
+std::string be32(std::uint32_t v) { return {(char)(v >> 24), (char)(v >> 16 & 255), (char)(v >> 8 & 255), (char)(v & 255)}; }
+
+std::string png_chunk(const char *type, const std::string &data) {
+  const std::string body = type + data;
+  return be32((std::uint32_t)data.size()) + body + be32((std::uint32_t)crc32(0, (const Bytef *)body.data(), (uInt)body.size()));
+}
+
+// A PNG of RGBA pixels of 8 bits whose data, two zero bytes, end at once.
+std::string png_header(std::uint32_t w, std::uint32_t h, bool is_interlaced) {
+  const std::string zlib_of_two_zeros("\x78\x9c\x63\x60\x00\x00\x00\x02\x00\x01", 10);
+  return "\x89PNG\r\n\x1a\n" + png_chunk("IHDR", be32(w) + be32(h) + std::string{8, 6, 0, 0, (char)is_interlaced}) +
+         png_chunk("IDAT", zlib_of_two_zeros) + png_chunk("IEND", "");
+}
+
 std::string gzipped(const std::string &bytes) {
   z_stream z{};
   deflateInit2(&z, 9, Z_DEFLATED, 16 + 15, 8, Z_DEFAULT_STRATEGY);
@@ -93,6 +107,15 @@ TEST(HostileSizes, ReadersRefuseWhatTheirBytesCannotHold) {
       {"bmp row of 1 GB", {{"a.bmp", bmp_header(1 << 28, 1, 32) + "abc"}},
        image([](Lumo<float> &i, const char *f) { codec_test::read_piped(io_test::read_file(f), [&](std::FILE *p) { i._load_bmp(p, nullptr); }); }),
        "load_bmp(): File '(FILE*)' ends before its data.", true},
+      {"png", {{"a.png", png_header(100000, 100000, false)}},
+       image([](Lumo<float> &i, const char *f) { i._load_png(nullptr, f); }),
+       "load_png(): Encountered unknown fatal error in libpng for file '%s'."},
+      {"png interlaced", {{"a.png", png_header(8000, 8000, true)}},
+       image([](Lumo<float> &i, const char *f) { i._load_png(nullptr, f); }),
+       "load_png(): Encountered unknown fatal error in libpng for file '%s'."},
+      {"png interlaced through a pipe", {{"a.png", png_header(8000, 8000, true)}},
+       image([](Lumo<float> &i, const char *f) { codec_test::read_piped(io_test::read_file(f), [&](std::FILE *p) { i._load_png(p, nullptr); }); }),
+       "load_png(): Encountered unknown fatal error in libpng for file '(FILE*)'.", true},
       {"inr",
        {{"a.inr", "#INRIMAGE-4#{\nXDIM=100000\nYDIM=100000\nZDIM=1\nVDIM=1\nTYPE=float\nPIXSIZE=32 bits\nCPU=decm\n##}\nabcd"}},
        image([](Lumo<float> &i, const char *f) { i._load_inr(nullptr, f, nullptr); }),

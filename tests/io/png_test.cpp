@@ -399,15 +399,15 @@ TEST(PngReader, DamagedFilesLeaveTheImageAsItWas) {
     const char *what;
     std::string file;
     std::string message;  // after the instance prefix
-    bool is_allocation;
   };
   const std::string g(good.begin(), good.end());
   const row rows[] = {
-    {"short", "\x89PN", "load_png(): Invalid PNG file '%s'.", false},
-    {"text", "just some text, not an image", "load_png(): Invalid PNG file '%s'.", false},
-    {"cut in its data", g.substr(0, g.size() - 20), "load_png(): Encountered unknown fatal error in libpng for file '%s'.", false},
-    {"bad header crc", g.substr(0, 30) + "\x00" + g.substr(31), "load_png(): Encountered unknown fatal error in libpng for file '%s'.", false},
-    {"huge", std::string(huge.begin(), huge.end()), "", true},
+    {"short", "\x89PN", "load_png(): Invalid PNG file '%s'."},
+    {"text", "just some text, not an image", "load_png(): Invalid PNG file '%s'."},
+    {"cut in its data", g.substr(0, g.size() - 20), "load_png(): Encountered unknown fatal error in libpng for file '%s'."},
+    {"bad header crc", g.substr(0, 30) + "\x00" + g.substr(31), "load_png(): Encountered unknown fatal error in libpng for file '%s'."},
+    // Its few bytes cannot inflate to the pixels announced.
+    {"huge", std::string(huge.begin(), huge.end()), "load_png(): Encountered unknown fatal error in libpng for file '%s'."},
   };
   for (const row &r : rows) {
     SCOPED_TRACE(r.what);
@@ -415,14 +415,19 @@ TEST(PngReader, DamagedFilesLeaveTheImageAsItWas) {
     write_file(path, r.file);
     Lumo<float> img(2, 1, 1, 1, 5);
     const std::string prefix = format("[instance(2,1,1,1,%p,non-shared)] Lumo<float>::", (void *)img._data);
-    if (r.is_allocation) {
-      const std::string message = message_of<LumoInstanceException>([&] { img._load_png(nullptr, path.c_str()); });
-      EXPECT_NE(message.find("Failed to allocate memory"), std::string::npos) << message;
-    } else {
-      EXPECT_EQ(message_of<LumoIOException>([&] { img._load_png(nullptr, path.c_str()); }),
-                prefix + format(r.message.c_str(), path.c_str()));
-    }
+    EXPECT_EQ(message_of<LumoIOException>([&] { img._load_png(nullptr, path.c_str()); }),
+              prefix + format(r.message.c_str(), path.c_str()));
     EXPECT_EQ(values_of(img), (std::vector<float>{5, 5}));
+  }
+  {
+    // A stream of unknown length (no file behind it) is read as it comes: the image is allocated
+    // from the header, and there is no memory for 10^12 values.
+    std::FILE *const f = fmemopen(huge.data(), huge.size(), "rb");
+    Lumo<float> img(2, 1, 1, 1, 5);
+    const std::string message = message_of<LumoInstanceException>([&] { img._load_png(f, nullptr); });
+    EXPECT_NE(message.find("Failed to allocate memory"), std::string::npos) << message;
+    EXPECT_EQ(values_of(img), (std::vector<float>{5, 5}));
+    std::fclose(f);
   }
   Lumo<float> img;
   EXPECT_EQ(message_of<LumoArgumentException>([&] { img._load_png(nullptr, nullptr); }),
