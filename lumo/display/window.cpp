@@ -192,8 +192,15 @@ LumoDisplay &LumoDisplay::_assign(unsigned int dimw, unsigned int dimh, const ch
   Display *const dpy = info.display;
   const int screen = DefaultScreen(dpy);
   const unsigned int sw = (unsigned int)DisplayWidth(dpy, screen), sh = (unsigned int)DisplayHeight(dpy, screen);
-  width = dimw < sw ? dimw : sw;
-  height = dimh < sh ? dimh : sh;
+  const unsigned int w = dimw < sw ? dimw : sw, h = dimh < sh ? dimh : sh;
+  // Taken before anything changes: a display that cannot have its pixels stays empty.
+  const std::size_t bytes = (std::size_t)w * h * lumo::pixel_size(info.screen_depth);
+  void *const pixels = std::malloc(bytes);
+  if (!pixels)
+    throw LumoDisplayException(LUMO_DISPLAY_INSTANCE "assign(): Failed to allocate memory (%s).",
+                               lumo_display_instance(*this), lumo::strbuffersize(bytes));
+  width = w;
+  height = h;
   window_x = window_y = 0;
   normalization = normalization_type < 3 ? normalization_type : 3;
   is_fullscreen = fullscreen_flag;
@@ -231,8 +238,7 @@ LumoDisplay &LumoDisplay::_assign(unsigned int dimw, unsigned int dimh, const ch
   window_width = width;
   window_height = height;
 
-  const std::size_t bytes = (std::size_t)width * height * lumo::pixel_size(info.screen_depth);
-  data = std::malloc(bytes ? bytes : 1);
+  data = pixels;
   image = XCreateImage(dpy, DefaultVisual(dpy, screen), info.screen_depth, ZPixmap, 0, (char *)data, width, height,
                        8, 0);
 
@@ -329,12 +335,14 @@ void LumoDisplay::_init_fullscreen() {
   background_window = 0;
   const unsigned int sw = (unsigned int)DisplayWidth(dpy, screen), sh = (unsigned int)DisplayHeight(dpy, screen);
   if (width == sw && height == sh) return;
+  // Without memory for its black pixels there is no background: the window shows over the screen.
+  const std::size_t bytes = (std::size_t)sw * sh * lumo::pixel_size(info.screen_depth);
+  void *const background_data = std::calloc(bytes, 1);
+  if (!background_data) return;
   XSetWindowAttributes attributes;
   attributes.override_redirect = True;
   background_window = XCreateWindow(dpy, RootWindow(dpy, screen), 0, 0, sw, sh, 0, 0, InputOutput, CopyFromParent,
                                     CWOverrideRedirect, &attributes);
-  const std::size_t bytes = (std::size_t)sw * sh * lumo::pixel_size(info.screen_depth);
-  void *const background_data = std::calloc(bytes, 1);
   XImage *const background_image = XCreateImage(dpy, DefaultVisual(dpy, screen), info.screen_depth, ZPixmap, 0,
                                                 (char *)background_data, sw, sh, 8, 0);
   XEvent event;

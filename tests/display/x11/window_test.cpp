@@ -1,6 +1,11 @@
 // Opening, painting and closing windows on a 24-bit X server, read back with ImageMagick.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -173,6 +178,40 @@ TEST_F(Window24, OneWindowMoreThanTheTableHoldsIsRefused) {
   EXPECT_EQ(lumo::X11_attr().window_count, n);
   delete[] windows;
   EXPECT_EQ(lumo::X11_attr().window_count, 0U);
+}
+
+TEST_F(Window24, PixelsThatCannotBeAllocatedLeaveTheDisplayEmpty) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address space can not be bounded under AddressSanitizer";
+#endif
+  // In a child with a connection of its own, whose address space then has no room for the 3 MB
+  // of a screen-sized buffer.
+  const pid_t pid = fork();
+  if (!pid) {
+    LumoDisplay first;
+    first.assign(1, 1, "first", 3, false, true);
+    long pages = 0;
+    if (std::FILE *const statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+      std::fclose(statm);
+    }
+    const rlim_t limit = (rlim_t)pages * (rlim_t)sysconf(_SC_PAGESIZE) + (rlim_t(1) << 20);
+    const rlimit bounded = {limit, limit};
+    if (!pages || setrlimit(RLIMIT_AS, &bounded)) _exit(3);
+    lumo::exception_mode(0);
+    LumoDisplay disp;
+    try {
+      disp.assign(1024, 768, "large", 3, false, true);
+    } catch (const LumoDisplayException &e) {
+      const std::string expected = "[instance(0,0,0,[untitled])] LumoDisplay::assign(): Failed to allocate memory (3.0 Mio).";
+      _exit(e.what() == expected && disp.is_empty() && lumo::X11_attr().window_count == 1 ? 0 : 1);
+    }
+    _exit(2);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
