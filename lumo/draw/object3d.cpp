@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "lumo/core/image.h"
 
@@ -18,6 +19,14 @@ unsigned int decode_unsigned(float f) {
   std::memcpy(&bits, &f, sizeof(bits));
   if (bits & 0x80000000U) return bits & 0x7FFFFFFFU;
   return lumo::value_cast<unsigned int>(f);
+}
+
+// The digits of a count that may exceed 64 bits.
+std::string decimal(unsigned __int128 v) {
+  std::string digits;
+  do digits.insert(digits.begin(), (char)('0' + (int)(v % 10)));
+  while (v /= 10);
+  return digits;
 }
 
 struct lumo3d_reader {
@@ -114,7 +123,8 @@ bool check_lumo3d(const float *values, unsigned int w, unsigned int h, unsigned 
       return is_color ? r.fail("Lumo3d (%u,%u) defines no color/texture data", nv, np)
                       : r.fail("Lumo3d (%u,%u) defines no opacity data", nv, np);
     for (unsigned int i = 0; i < np; ++i) {
-      std::uint64_t length = is_color ? 3 : 1;
+      // A block's value count takes up to 96 bits.
+      unsigned __int128 length = is_color ? 3 : 1;
       if (p < n && r.at(p) == -128) {
         length = 4;
         if (p + 4 <= n) {
@@ -127,15 +137,15 @@ bool check_lumo3d(const float *values, unsigned int w, unsigned int h, unsigned 
                          : r.fail("Lumo3d (%u,%u) refers to invalid shared opacity indice %u for primitive [%u]", nv,
                                   np, (unsigned int)ew, i);
           } else {
-            length = 4 + ew * eh * es;
+            length = 4 + (unsigned __int128)(ew * eh) * es;
           }
         }
       }
       if (p + length > n)
-        return is_color ? r.fail("Lumo3d (%u,%u) has incomplete color/texture data for primitive [%u], %u values missing",
-                                 nv, np, i, (unsigned int)(p + length - n))
+        return is_color ? r.fail("Lumo3d (%u,%u) has incomplete color/texture data for primitive [%u], %s values missing",
+                                 nv, np, i, decimal(p + length - n).c_str())
                         : r.fail("Lumo3d (%u,%u) has incomplete opacity data for primitive [%u]", nv, np, i);
-      p += length;
+      p += (std::uint64_t)length;
     }
   }
   if (p < n)

@@ -210,6 +210,9 @@ TEST(Object3dUnflattening, EntriesPastTheEndFailWithTheFullCheckMessage) {
        "Lumo3d (1,1) has incomplete primitive data for primitive [0], 7 values missing", true},
       {with_tag({1, 1, 0, 0, 0, 1, 0, -128, 5, 5, 3, 1}),
        "Lumo3d (1,1) has incomplete color/texture data for primitive [0], 74 values missing", true},
+      // A texture of 2^22 x 2^22 x 2^22 values, a count beyond 64 bits.
+      {with_tag({1, 1, 0, 0, 0, 1, 0, -128, 4194304, 4194304, 4194304, 1}),
+       "Lumo3d (1,1) has incomplete color/texture data for primitive [0], 73786976294838206463 values missing", true},
       // Splitting walks the entries without following references.
       {with_tag({1, 2, 0, 0, 0, 1, 0, 1, 0, -128, 1, 0, 0, 1, 1, 1, 1, 1, 1}),
        "Lumo3d (1,2) refers to invalid shared sprite/texture indice 1 for primitive [0]", false},
