@@ -25,13 +25,12 @@ bool selectionCorner(gint32 image, int &x, int &y);
 bool maskIntersect(gint32 layer, Region &region);
 // babl format of a channel count (1 to 4; more takes RGBA).
 const Babl *floatFormat(int spectrum);
-// The region of the buffer as channel planes of values in [0, 255] (the float format's values
-// times 255), and back; the image has the region's size (writing one of another size is an error).
-void readPixels(GeglBuffer *buffer, const Region &region, int spectrum, lumo_library::Lumo<float> &image);
-// The region sampled by nearest neighbour to width x height, as the image library's resize of the
-// whole read would give it; only the sampled values are converted.
-void readSampledPixels(GeglBuffer *buffer, const Region &region, int spectrum, int width, int height,
-                       lumo_library::Lumo<float> &image);
+// The layer's region as channel planes of values in [0, 255] (the float format's values times
+// 255), sampled by nearest neighbour to width x height as the image library's resize of the whole
+// read would give it (only the sampled values are converted); and the image back into a region of
+// its own size of a buffer (another size is an error).
+void readPixels(gint32 layer, const Region &region, int spectrum, int width, int height,
+                lumo_library::Lumo<float> &image);
 void writePixels(const lumo_library::Lumo<float> &image, const Region &region, GeglBuffer *buffer);
 
 }  // namespace Gimp

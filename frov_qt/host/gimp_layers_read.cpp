@@ -140,15 +140,8 @@ FrovQt::InputLayers frov_qt_get_cropped_images(LumoList<float> &images, LumoList
     int reducedWidth = 0, reducedHeight = 0;
     FrovQt::reducedSize(region.width, region.height, zoom, reducedWidth, reducedHeight);
     if (!reducedWidth) continue;
-    GeglBuffer *const buffer = gimp_drawable_get_buffer(layer);
     Lumo<float> pixels;
-    try {
-      readSampledPixels(buffer, region, spectrum, reducedWidth, reducedHeight, pixels);
-    } catch (...) {
-      g_object_unref(buffer);
-      throw;
-    }
-    g_object_unref(buffer);
+    readPixels(layer, region, spectrum, reducedWidth, reducedHeight, pixels);
     pixels.move_to(images[(unsigned int)i]);
   }
   return record;

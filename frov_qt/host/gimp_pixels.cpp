@@ -89,15 +89,10 @@ Route routeFor(const Babl *native, int spectrum) {
                                                      : Route::Babl;
 }
 
-void readPixels(GeglBuffer *buffer, const Region &region, int spectrum, Lumo<float> &image) {
-  readSampledPixels(buffer, region, spectrum, region.width, region.height, image);
-}
-
-void readSampledPixels(GeglBuffer *buffer, const Region &region, int spectrum, int width, int height,
-                       Lumo<float> &image) {
+void readPixels(gint32 layer, const Region &region, int spectrum, int width, int height, Lumo<float> &image) {
   image.assign(width, height, 1, spectrum);
   const bool whole = width == region.width && height == region.height;
-  const Babl *const native = gegl_buffer_get_format(buffer), *const wanted = floatFormat(spectrum);
+  const Babl *const native = gimp_drawable_get_format(layer), *const wanted = floatFormat(spectrum);
   const Route route = routeFor(native, spectrum);
   const Babl *const fish = route == Route::Babl ? babl_fish(native, wanted) : nullptr;
   Exchange exchange(region, native);
@@ -122,8 +117,17 @@ void readSampledPixels(GeglBuffer *buffer, const Region &region, int spectrum, i
   runBandPipeline(
       exchange.bands.count(), (unsigned int)exchange.slots.size(), SerialStage::First, image.size() >= ParallelValues,
       [&](unsigned int b, unsigned int s) {
+        // A buffer of its own for each band: its tiles are freed with it, and the next band's take
+        // their memory again. Through one buffer the tiles of the whole region would stay, each on
+        // new pages whose faults the protocol's thread would wait for.
         const GeglRectangle rect = exchange.rect(b);
+        GeglBuffer *const buffer = gimp_drawable_get_buffer(layer);
+        if (!buffer) {
+          std::memset(exchange.slot(s), 0, (std::size_t)rect.width * rect.height * bytesPerPixel);
+          return;
+        }
         gegl_buffer_get(buffer, &rect, 1.0, native, exchange.slot(s), GEGL_AUTO_ROWSTRIDE, GEGL_ABYSS_NONE);
+        g_object_unref(buffer);
       },
       [&](unsigned int b, unsigned int s) {
         const GeglRectangle rect = exchange.rect(b);
