@@ -19,6 +19,8 @@ const char *const t_normal = "\033[0;0;0m";
 
 namespace {
 unsigned int exception_mode_value = 1;
+// The quiet scopes the calling thread has open.
+thread_local unsigned int quiet_depth = 0;
 std::FILE *console_stream = nullptr;
 }  // namespace
 
@@ -28,7 +30,16 @@ unsigned int _exception_mode(unsigned int value, bool is_set) {
     // Read without the lock by every thread that raises: the store is atomic as the load is.
     __atomic_store_n(&exception_mode_value, value < 4 ? value : 4, __ATOMIC_RELAXED);
   }
-  return __atomic_load_n(&exception_mode_value, __ATOMIC_RELAXED);
+  return quiet_depth ? 0 : __atomic_load_n(&exception_mode_value, __ATOMIC_RELAXED);
+}
+
+silent_exceptions::silent_exceptions() { ++quiet_depth; }
+
+bool silent_exceptions::is_open() { return quiet_depth != 0; }
+
+void silent_exceptions::restore() {
+  if (_is_quiet) --quiet_depth;
+  _is_quiet = false;
 }
 
 std::FILE *output(std::FILE *file) {

@@ -44,21 +44,28 @@ class LumoAbortException : public std::exception {
 
 namespace lumo {
 
-// Sets (is_set true) or reads the process-wide exception mode 0..4; returns the mode in force.
+// Sets (is_set true) or reads the process-wide exception mode 0..4; returns the mode in force
+// for the calling thread, 0 while it has a quiet scope open.
 unsigned int _exception_mode(unsigned int value, bool is_set);
 inline unsigned int exception_mode() { return _exception_mode(0, false); }
 inline unsigned int exception_mode(unsigned int value) { return _exception_mode(value, true); }
 
-// Saves the exception mode, sets it to 0, and writes the saved value back on every way out.
+// Mode 0 for the calling thread alone until restore() or the end of the scope: the tries of a probe
+// print nothing. The process-wide mode is never written, so scopes opened by several threads at
+// once cannot leave it at 0.
 class silent_exceptions {
  public:
-  silent_exceptions() : _saved(exception_mode()) { exception_mode(0); }
-  ~silent_exceptions() { exception_mode(_saved); }
+  silent_exceptions();
+  ~silent_exceptions() { restore(); }
   silent_exceptions(const silent_exceptions &) = delete;
   silent_exceptions &operator=(const silent_exceptions &) = delete;
+  // The caller's mode again, so that an error raised from here on is announced.
+  void restore();
+  // Whether the calling thread has a quiet scope open.
+  static bool is_open();
 
  private:
-  unsigned int _saved;
+  bool _is_quiet = true;
 };
 
 // Prints a library warning to the console stream unless the exception mode is 0.

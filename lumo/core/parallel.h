@@ -8,6 +8,7 @@
 #include <memory>
 #include <omp.h>
 
+#include "lumo/core/exception.h"
 #include "lumo/core/utilities.h"
 
 namespace lumo_library {
@@ -19,13 +20,19 @@ inline bool is_parallel(bool condition) {
   return mode == 1 || (mode != 0 && condition);
 }
 
-// Carries the first exception of a parallel region back to the calling thread.
+// Carries the first exception of a parallel region back to the calling thread. Made on that
+// thread: when it is quiet, so are the region's other threads while they run its work.
 class parallel_errors {
  public:
   template<typename F> void guard(F &&f) {
     if (_failed.load(std::memory_order_relaxed)) return;
     try {
-      f();
+      if (_is_quiet) {
+        const silent_exceptions quiet;
+        f();
+      } else {
+        f();
+      }
     } catch (...) {
       bool expected = false;
       if (_failed.compare_exchange_strong(expected, true)) _error = std::current_exception();
@@ -39,6 +46,7 @@ class parallel_errors {
  private:
   std::atomic<bool> _failed{false};
   std::exception_ptr _error;
+  const bool _is_quiet = silent_exceptions::is_open();
 };
 
 // The standard static schedule: thread t of T takes floor(n/T) consecutive iterations, the

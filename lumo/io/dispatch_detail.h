@@ -1,4 +1,4 @@
-// What the load and save dispatchers share: extension lists, quiet probing, private folders.
+// What the load and save dispatchers share: extension lists, standard streams, program arguments.
 #pragma once
 
 #include <cstring>
@@ -50,24 +50,6 @@ inline bool is_standard_stream(const char *filename) {
 inline std::string program_argument(const char *filename) {
   return filename[0] == '-' ? std::string("./") + filename : std::string(filename);
 }
-
-// The exception mode lowered to 0 while a dispatcher tries its routes; restore() puts the
-// caller's mode back before the dispatcher raises its own error, so that error is announced.
-class quiet_probe {
- public:
-  quiet_probe() : _saved(exception_mode()) { exception_mode(0); }
-  ~quiet_probe() { restore(); }
-  quiet_probe(const quiet_probe &) = delete;
-  quiet_probe &operator=(const quiet_probe &) = delete;
-  void restore() {
-    if (_is_quiet) exception_mode(_saved);
-    _is_quiet = false;
-  }
-
- private:
-  unsigned int _saved;
-  bool _is_quiet = true;
-};
 
 }  // namespace dispatch
 }  // namespace lumo

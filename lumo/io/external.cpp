@@ -116,18 +116,16 @@ Lumo<T> &Lumo<T>::_load_other_float(const char *filename) {
                !std::strcmp(kind, "bmp"))) {
     Lumo<float> result;
     {
-      const unsigned int saved = lumo::exception_mode();
-      lumo::exception_mode(0);
+      lumo::silent_exceptions quiet;
       try {
         if (!std::strcmp(kind, "bmp")) result._load_bmp(nullptr, filename);
         else if (!std::strcmp(kind, "png")) result._load_png(nullptr, filename);
         else if (!std::strcmp(kind, "pfm")) result._load_pfm(nullptr, filename);
         else result._load_pnm(nullptr, filename);
       } catch (const LumoException &e) {
-        lumo::exception_mode(saved);
+        quiet.restore();
         raise_again(e);
       }
-      lumo::exception_mode(saved);
     }
     result.move_to(*this);
     return *this;

@@ -139,7 +139,7 @@ Lumo<T> &Lumo<T>::_load_dispatch(const char *filename) {
     return _load_dispatch(local.name);
   }
   const char *const ext = lumo::split_filename(filename);
-  lumo::dispatch::quiet_probe quiet;
+  lumo::silent_exceptions quiet;
   Lumo<float> res;
   bool is_read = false;
   // A reader, the converters above all, gives the same verdict each time it is asked: each is
@@ -231,7 +231,7 @@ LumoList<T> &LumoList<T>::_load_dispatch(const char *filename) {
   }
   const bool is_standard_stream = lumo::dispatch::is_standard_stream(filename);
   const char *const ext = lumo::split_filename(filename);
-  lumo::dispatch::quiet_probe quiet;
+  lumo::silent_exceptions quiet;
   LumoList<float> res;
   bool is_read = false;
   for (const list_route &route : list_extension_routes)
