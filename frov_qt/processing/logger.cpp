@@ -10,12 +10,14 @@
 
 #include "frov_qt/processing/identity.h"
 #include "lumo/core/exception.h"
+#include "lumo/core/utilities.h"
 
 namespace {
-// Held across fetching the library's stream, writing and flushing, and across the swap to
-// standard output and the close of the file, so no writer ever holds a closed stream. (The
-// library's own mutex 1 is taken inside lumo::output() and is not recursive.)
-std::mutex streamUse;
+// The interpreter's message lock, library mutex 29: its threads hold it while they fetch the
+// library's stream, write and flush, and so do the log's own writes and the swap of the stream
+// with the close of the file, so no writer ever holds a closed stream. (Mutex 1 is taken inside
+// lumo::output(), always after this one.)
+const unsigned int StreamUse = 29;
 
 QByteArray logFilePath() { return QString("%1frov_qt_log").arg(FrovQt::path_rc(true)).toLocal8Bit(); }
 }  // namespace
@@ -27,11 +29,11 @@ void Logger::setMode(Mode mode) {
   if (mode == _currentMode) return;
   if (mode == File) {
     std::FILE *const file = std::fopen(logFilePath().constData(), "a");
-    std::lock_guard<std::mutex> lock(streamUse);
+    const lumo_library::lumo::mutex_guard lock(StreamUse);
     _logFile = file;
     lumo_library::lumo::output(file ? file : stdout);
   } else {
-    std::lock_guard<std::mutex> lock(streamUse);
+    const lumo_library::lumo::mutex_guard lock(StreamUse);
     lumo_library::lumo::output(stdout);
     if (_logFile) std::fclose(_logFile);
     _logFile = nullptr;
@@ -54,7 +56,7 @@ void Logger::clear() {
 
 void Logger::log(const QString &text) {
   const QByteArray bytes = text.toLocal8Bit();
-  std::lock_guard<std::mutex> lock(streamUse);
+  const lumo_library::lumo::mutex_guard lock(StreamUse);
   std::FILE *const out = lumo_library::lumo::output();
   if (!bytes.isEmpty()) std::fwrite(bytes.constData(), 1, (std::size_t)bytes.size(), out);
   std::fflush(out);

@@ -265,15 +265,18 @@ bool run_camera(frame &f) {
   else
     f.interpreter.print(f.images, nullptr, "Insert %g image%s from camera #%g, with %g frames skipping.",
                         (double)frames, frames > 1 ? "s" : "", (double)index, (double)skip);
-  std::FILE *const out = lumo::output();
+  // The stream is fetched under the message lock each time: the front end may close and replace
+  // it between two frames.
   if (frames > 1) {
     lumo::mutex_guard lock(29);
+    std::FILE *const out = lumo::output();
     std::fputc('\n', out);
     std::fflush(out);
   }
   for (unsigned int k = 1; k <= frames; ++k) {
     if (frames > 1 && f.is_verbose) {
       lumo::mutex_guard lock(29);
+      std::FILE *const out = lumo::output();
       std::fprintf(out, "\r  > Image %u/%u        ", k, frames);
       std::fflush(out);
     }

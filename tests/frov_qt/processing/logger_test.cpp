@@ -1,13 +1,17 @@
 // The log destination: standard output or the log file, which the library's messages follow.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include <QFile>
 
 #include "frov_qt/processing/identity.h"
 #include "frov_qt/processing/logger.h"
 #include "lumo/core/exception.h"
+#include "lumo/core/utilities.h"
 
 namespace {
 
@@ -48,6 +52,35 @@ TEST_F(LoggerTest, ClearEmptiesTheFileInEitherMode) {
   Logger::clear();
   EXPECT_EQ(Logger::mode(), Logger::StandardOutput);
   EXPECT_EQ(logFile(), "");
+}
+
+// A writer of the interpreter holds its message lock from fetching the stream to its flush: the
+// change that closes the log file waits for it, and the writer's line lands in the file whole.
+TEST_F(LoggerTest, AModeChangeWaitsForAWriterHoldingTheMessageLock) {
+  Logger::clear();
+  Logger::setMode(Logger::File);
+  std::atomic<bool> changed{false};
+  std::thread changer;
+  {
+    const lumo_library::lumo::mutex_guard lock(29);
+    std::FILE *const out = lumo_library::lumo::output();
+    changer = std::thread([&] {
+      Logger::setMode(Logger::StandardOutput);
+      changed = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const bool isChangedUnderTheWriter = changed;
+    EXPECT_FALSE(isChangedUnderTheWriter);
+    // Written only to a stream still open.
+    if (!isChangedUnderTheWriter) {
+      std::fputs("line of a writer\n", out);
+      std::fflush(out);
+    }
+  }
+  changer.join();
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(logFile(), "line of a writer\n");
+  EXPECT_EQ(lumo_library::lumo::output(), stdout);
 }
 
 TEST_F(LoggerTest, OnlyTheLogFileMessageModesSelectTheFile) {
