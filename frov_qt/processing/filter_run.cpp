@@ -16,6 +16,7 @@ FilterRun::FilterRun(const QString &name, const QString &command, const QString 
     : _command(command),
       _arguments(arguments),
       _environment(environment),
+      _library(FrovStdLib::Array),
       // Cleared here once, never by the run: an abort asked for before the run starts holds.
       _abortFlag(false),
       _cancelled(false),
@@ -84,7 +85,7 @@ void FilterRun::execute() {
   };
   try {
     const QByteArray environment = QString("v - %1").arg(_environment).toLocal8Bit();
-    frov interpreter(_environment.isEmpty() ? nullptr : environment.constData(), FrovStdLib::Array.constData(), true,
+    frov interpreter(_environment.isEmpty() ? nullptr : environment.constData(), _library.constData(), true,
                      nullptr, nullptr);
     interpreter.set_variable("_host", FrovQt::HostApplicationShortname.toLocal8Bit().constData(), '=', nullptr);
     interpreter.set_variable("_tk", "qt", '=', nullptr);

@@ -2,6 +2,7 @@
 // command line of the interpreter on one image list, its results, status, error and progress.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -53,6 +54,9 @@ class FilterRun {
   QString _command;
   QString _arguments;
   QString _environment;
+  // The library text as it was when the run was made: the window may replace FrovStdLib::Array
+  // (after an update) while this run's interpreter still reads it. Shared, not copied.
+  const QByteArray _library;
   lumo_library::LumoList<float> _images;
   lumo_library::LumoList<char> _imageNames;
   // Shared with the interpreter while it runs, read and written atomically: it polls the flag and

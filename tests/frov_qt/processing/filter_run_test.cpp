@@ -7,6 +7,7 @@
 #include "frov_qt/processing/filter_sync_runner.h"
 #include "frov_qt/processing/filter_thread.h"
 #include "frov_qt/processing/logger.h"
+#include "frov_qt/processing/updater.h"
 #include "lumo/lumo.h"
 
 using lumo_library::Lumo;
@@ -49,6 +50,17 @@ void runToEnd(Worker &worker, LumoList<float> &images) {
   }
 }
 
+// Runs a worker to its end on one named image.
+template<typename Worker>
+void runToEndOn(Worker &worker, Lumo<float> image, const char *name) {
+  LumoList<float> images;
+  image.move_to(images);
+  LumoList<char> names;
+  Lumo<char>::string(name).move_to(names);
+  worker.setImageNames(names);
+  runToEnd(worker, images);
+}
+
 template<typename Worker>
 void expectStatusValuesAndImagesBack() {
   Worker worker(nullptr, "name", "skip 0", "u \"{1,5}{x}{}\"", "", FrovQt::Quiet);
@@ -71,6 +83,26 @@ void expectStatusValuesAndImagesBack() {
 TEST(FilterRun, BothFormsReturnStatusValuesAndTheImages) {
   expectStatusValuesAndImagesBack<FilterThread>();
   expectStatusValuesAndImagesBack<FilterSyncRunner>();
+}
+
+// The window replaces the library text after an update while runs made before may not have
+// read it yet: each run reads the text of when it was made.
+template<typename Worker>
+void expectTheLibraryTextOfWhenTheRunWasMade() {
+  const QByteArray saved = FrovStdLib::Array;
+  FrovStdLib::Array = "frov_qt_test_made :\n  fill 5\n";
+  Worker worker(nullptr, "name", "frov_qt_test_made", "", "", FrovQt::Quiet);
+  FrovStdLib::Array = "frov_qt_test_replaced :\n  fill 6\n";
+  runToEndOn(worker, Lumo<float>(1, 1, 1, 1, 0.f), "one");
+  FrovStdLib::Array = saved;
+  EXPECT_FALSE(worker.failed()) << worker.errorMessage().toStdString();
+  ASSERT_EQ(worker.images().size(), 1u);
+  EXPECT_EQ(worker.images()[0](0, 0), 5.f);
+}
+
+TEST(FilterRun, EachRunReadsTheLibraryTextOfWhenItWasMade) {
+  expectTheLibraryTextOfWhenTheRunWasMade<FilterThread>();
+  expectTheLibraryTextOfWhenTheRunWasMade<FilterSyncRunner>();
 }
 
 TEST(FilterRun, AFailingCommandEmptiesTheListsAndKeepsItsMessage) {
@@ -142,12 +174,7 @@ void expectAScriptsOwnQuitKeepsItsResults() {
   };
   for (const char *line : lines) {
     Worker worker(nullptr, "name", "command \"stop : quit\"", line, "", FrovQt::Quiet);
-    LumoList<float> images;
-    Lumo<float>(2, 1, 1, 1, 0.f).move_to(images);
-    LumoList<char> names;
-    Lumo<char>::string("L").move_to(names);
-    worker.setImageNames(names);
-    runToEnd(worker, images);
+    runToEndOn(worker, Lumo<float>(2, 1, 1, 1, 0.f), "L");
     EXPECT_FALSE(worker.aborted()) << line;
     EXPECT_FALSE(worker.failed()) << line << ": " << worker.errorMessage().toStdString();
     EXPECT_EQ(worker.frovStatus(), QStringList({"ran"})) << line;
