@@ -30,6 +30,10 @@ int roundedInt(double value) { return (int)std::round(value); }
 }  // namespace
 
 void PreviewWidget::setKeypoints(const KeypointList &keypoints) {
+  // A list of another length is another filter's (a tree rebuilt by an update, say): a drag in
+  // progress ends, its index means nothing there. The dragged points given back by a preview that
+  // came in meanwhile have the same length and keep the drag.
+  if (keypoints.size() != _points.size()) _draggedIndex = -1;
   _points = keypoints;
   setMouseTracking(!_points.isEmpty());
   // Without keypoints no hover clears the hand any more.

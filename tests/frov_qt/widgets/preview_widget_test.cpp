@@ -432,6 +432,40 @@ TEST_F(PreviewFixture, DragsReportMovesBurstsAndTheEndWithinTheClamp) {
   EXPECT_EQ(moved.count(), count);
 }
 
+// A list of another length (another filter's) ends the drag: the next moves and the release leave
+// it alone and report nothing. The same points given back mid-drag keep the drag.
+TEST_F(PreviewFixture, AnotherListOfKeypointsEndsADragTheSamePointsGivenBackKeepIt) {
+  setUpPreview(200, 100, 200, 100);
+  preview.setPreviewImage(Lumo<float>(200, 100, 1, 3, 0));
+  KeypointList three;
+  for (const float x : {10.f, 50.f, 90.f}) three.add(KeypointList::Keypoint(x, 50, Qt::red, false, false, 5, false));
+  KeypointList one;
+  one.add(KeypointList::Keypoint(20, 20, Qt::green, false, false, 5, false));
+  QSignalSpy moved(&preview, &PreviewWidget::keypointPositionsChanged);
+  const QPoint last = preview.keypointToPointInWidget(three[2]);
+  for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+    preview.enableRightClick();
+    preview.setKeypoints(three);
+    moved.clear();
+    sendMouse(preview, QEvent::MouseButtonPress, last, button, button, 1000);
+    preview.setKeypoints(one);
+    sendMouse(preview, QEvent::MouseMove, last + QPoint(5, 5), Qt::NoButton, button, 1100);
+    sendMouse(preview, QEvent::MouseButtonRelease, last + QPoint(6, 6), button, Qt::NoButton, 1200);
+    EXPECT_EQ(moved.count(), 0) << button;
+    ASSERT_EQ(preview.keypoints().size(), 1) << button;
+    EXPECT_FLOAT_EQ(preview.keypoints()[0].x, 20.0f) << button;
+    EXPECT_FLOAT_EQ(preview.keypoints()[0].y, 20.0f) << button;
+  }
+  preview.setKeypoints(three);
+  moved.clear();
+  sendMouse(preview, QEvent::MouseButtonPress, last, Qt::LeftButton, Qt::LeftButton, 2000);
+  preview.setKeypoints(three);
+  sendMouse(preview, QEvent::MouseButtonRelease, last + QPoint(-20, 0), Qt::LeftButton, Qt::NoButton, 2100);
+  ASSERT_EQ(moved.count(), 1);
+  EXPECT_EQ(moved[0][0].toUInt(), (unsigned int)PreviewWidget::PointDragEnded);
+  EXPECT_LT(preview.keypoints()[2].x, 90.0f);
+}
+
 TEST_F(PreviewFixture, PositionsOnADegenerateImageAreaMapToZero) {
   // A widget one pixel wide holds an image area of 1 x 1: no extent to divide by.
   setUpPreview(100, 100, 1, 100);
