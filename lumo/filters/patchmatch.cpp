@@ -1,8 +1,11 @@
 // PatchMatch: patch distances, the driver (checks, initial field, iterations) and its refinement passes.
 #include "lumo/lumo.h"
+#include "lumo/core/wavefront.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace lumo_library {
 namespace {
@@ -77,37 +80,47 @@ inline int drawn_coordinate(const float lo, const float hi, const unsigned int r
   return (int)std::floor(lo + 0.5 + r / 16777215.0 * (hi - lo));
 }
 
+// The state of the shared generator n steps after `state`, by squaring the step (modulo 2^64).
+std::uint64_t advanced(const std::uint64_t state, std::uint64_t n) {
+  std::uint64_t mul = 1, add = 0, step_mul = lumo::rand_multiplier, step_add = lumo::rand_increment;
+  for (; n; n >>= 1) {
+    if (n & 1) {
+      mul *= step_mul;
+      add = add * step_mul + step_add;
+    }
+    step_add *= step_mul + 1;
+    step_mul *= step_mul;
+  }
+  return state * mul + add;
+}
+
 // Draws reserved from the shared generator: a block of n draws is taken under its mutex at once,
-// which leaves the generator where n single draws would have, and then handed out in order. The
-// values are those of as many single draws; only the interleaving with other threads is coarser.
+// which leaves the generator where n single draws would have. Any part of the block can then be read
+// from its own start, on any thread: the values are those of as many single draws, in order.
 class reserved_draws {
  public:
+  class stream {
+   public:
+    explicit stream(const std::uint64_t state = 0) : _state(state) {}
+    unsigned int next() {
+      _state = _state * lumo::rand_multiplier + lumo::rand_increment;
+      return (unsigned int)(_state & 0xFFFFFFU);
+    }
+
+   private:
+    std::uint64_t _state;
+  };
   explicit reserved_draws(const std::uint64_t n) {
     if (!n) return;
     lumo::rand_state_guard generator;
-    _state = generator.state();
-    generator.set_state(advanced(_state, n));
+    _start = generator.state();
+    generator.set_state(advanced(_start, n));
   }
-  unsigned int next() {
-    _state = _state * lumo::rand_multiplier + lumo::rand_increment;
-    return (unsigned int)(_state & 0xFFFFFFU);
-  }
+  // The draws from the k-th of the block on.
+  stream from(const std::uint64_t k) const { return stream(advanced(_start, k)); }
 
  private:
-  // The state n steps later, by squaring the step (modulo 2^64 throughout).
-  static std::uint64_t advanced(const std::uint64_t state, std::uint64_t n) {
-    std::uint64_t mul = 1, add = 0, step_mul = lumo::rand_multiplier, step_add = lumo::rand_increment;
-    for (; n; n >>= 1) {
-      if (n & 1) {
-        mul *= step_mul;
-        add = add * step_mul + step_add;
-      }
-      step_add *= step_mul + 1;
-      step_mul *= step_mul;
-    }
-    return state * mul + add;
-  }
-  std::uint64_t _state = 0;
+  std::uint64_t _start = 0;
 };
 
 // Neighbour entries may belong to another thread's band: every field entry is read and written whole.
@@ -123,82 +136,96 @@ struct pass_context {
   int pw, ph, pd;
   unsigned int nb_randoms, lock;
   bool is_forward, is_3d;
+  // Pixels that search in the rows before each row of the pass's order, and the pass's draws.
+  const std::uint64_t *searching_before;
+  const reserved_draws *draws;
 };
 
-// Visits the rows [begin, end) of the pass's order ((z, y) pairs, z outermost; backward: mirrored).
+// Where row r of a pass's order lies: (z, y) from its index, mirrored in a backward pass.
+inline void pass_row(const pass_context &ctx, const std::uint64_t r, int &y, int &z) {
+  const int zr = (int)(r / (unsigned int)ctx.H), yr = (int)(r % (unsigned int)ctx.H);
+  y = ctx.is_forward ? yr : ctx.H - 1 - yr;
+  z = ctx.is_forward ? zr : ctx.D - 1 - zr;
+}
+
+// Whether a pixel searches in a pass: only its own search changes its score, so every row's
+// searching pixels are known before the pass starts, and with them where its draws begin.
+inline bool is_searching(const pass_context &ctx, const std::uint64_t o) {
+  const float *const lock = ctx.lock ? ctx.guide._data + (std::uint64_t)ctx.W * ctx.H * ctx.D * ctx.lock : nullptr;
+  return !((double)ctx.score[o] <= 1e-5 || (lock && lock[o] != 0));
+}
+
+// Visits row r of the pass's order ((z, y) pairs, z outermost; backward: mirrored). Propagation reads
+// the row before in that order (and, in 3D, the slice before, which was done earlier still): the
+// wavefront's row holds each pixel back until that row has gone past it.
 template<bool is_3d>
-void refine_rows(const pass_context &ctx, const std::uint64_t begin, const std::uint64_t end) {
+void refine_row(const pass_context &ctx, const std::uint64_t r, lumo::wavefront::row &wave) {
   const int W = ctx.W, H = ctx.H, D = ctx.D, PW = ctx.PW, PH = ctx.PH, PD = ctx.PD;
   const std::uint64_t whd = (std::uint64_t)W * H * D;
   int *const fx = ctx.field, *const fy = fx + whd, *const fz = is_3d ? fy + whd : nullptr;
   float *const score = ctx.score;
-  const float *const lock = ctx.lock ? ctx.guide._data + whd * ctx.lock : nullptr;
-  for (std::uint64_t row = begin; row < end; ++row) {
-    const int zr = (int)(row / (unsigned int)H), yr = (int)(row % (unsigned int)H);
-    const int y = ctx.is_forward ? yr : H - 1 - yr, z = ctx.is_forward ? zr : D - 1 - zr;
-    const placement py = placement::of(y, H, ctx.ph), pz = is_3d ? placement::of(z, D, ctx.pd) : placement{0, 0};
-    const std::uint64_t row_offset = ((std::uint64_t)z * H + y) * W;
-    // Only a pixel's own search changes its score: the row's searching pixels are known before it
-    // starts, and with them its number of draws.
-    std::uint64_t searching = 0;
-    if (ctx.nb_randoms)
-      for (int x = 0; x < W; ++x) {
-        const std::uint64_t o = row_offset + x;
-        searching += !((double)score[o] <= 1e-5 || (lock && lock[o] != 0));
+  int y, z;
+  pass_row(ctx, r, y, z);
+  const placement py = placement::of(y, H, ctx.ph), pz = is_3d ? placement::of(z, D, ctx.pd) : placement{0, 0};
+  const std::uint64_t row_offset = ((std::uint64_t)z * H + y) * W;
+  reserved_draws::stream draws =
+      ctx.draws->from(ctx.searching_before[r] * ctx.nb_randoms * (is_3d ? 3 : 2));
+  // The row after waits for this one: it hears of every few pixels done.
+  constexpr unsigned int told_every = 16;
+  for (int j = 0; j < W; ++j) {
+    if (j % told_every == 0) wave.done_below((std::uint64_t)j);
+    const int x = ctx.is_forward ? j : W - 1 - j;
+    const std::uint64_t o = row_offset + x;
+    if (!is_searching(ctx, o)) continue;
+    wave.wait_past((std::uint64_t)j);
+    const placement px = placement::of(x, W, ctx.pw);
+    const int xp = x - px.offset, yp = y - py.offset, zp = z - pz.offset;
+    const int lo_x = px.offset, hi_x = PW - 1 - px.extent, lo_y = py.offset, hi_y = PH - 1 - py.extent,
+              lo_z = pz.offset, hi_z = PD - 1 - pz.extent;
+    float best = score[o];
+    // A candidate that lies in the patch image with this pixel's offsets, kept when strictly better.
+    const auto attempt = [&](const int u, const int v, const int w) {
+      if (u < lo_x || u > hi_x || v < lo_y || v > hi_y || (is_3d && (w < lo_z || w > hi_z))) return;
+      const float d = patch_distance(ctx.img, ctx.patch, ctx.pw, ctx.ph, is_3d ? ctx.pd : 1, xp, yp, zp,
+                                     u - px.offset, v - py.offset, is_3d ? w - pz.offset : 0, best);
+      if (d < best) {
+        best = d;
+        score[o] = d;
+        store_entry(fx + o, u);
+        store_entry(fy + o, v);
+        if (is_3d) store_entry(fz + o, w);
       }
-    reserved_draws draws(searching * ctx.nb_randoms * (is_3d ? 3 : 2));
-    for (int j = 0; j < W; ++j) {
-      const int x = ctx.is_forward ? j : W - 1 - j;
-      const std::uint64_t o = row_offset + x;
-      if ((double)score[o] <= 1e-5 || (lock && lock[o] != 0)) continue;
-      const placement px = placement::of(x, W, ctx.pw);
-      const int xp = x - px.offset, yp = y - py.offset, zp = z - pz.offset;
-      const int lo_x = px.offset, hi_x = PW - 1 - px.extent, lo_y = py.offset, hi_y = PH - 1 - py.extent,
-                lo_z = pz.offset, hi_z = PD - 1 - pz.extent;
-      float best = score[o];
-      // A candidate that lies in the patch image with this pixel's offsets, kept when strictly better.
-      const auto attempt = [&](const int u, const int v, const int w) {
-        if (u < lo_x || u > hi_x || v < lo_y || v > hi_y || (is_3d && (w < lo_z || w > hi_z))) return;
-        const float d = patch_distance(ctx.img, ctx.patch, ctx.pw, ctx.ph, is_3d ? ctx.pd : 1, xp, yp, zp,
-                                       u - px.offset, v - py.offset, is_3d ? w - pz.offset : 0, best);
-        if (d < best) {
-          best = d;
-          score[o] = d;
-          store_entry(fx + o, u);
-          store_entry(fy + o, v);
-          if (is_3d) store_entry(fz + o, w);
-        }
-      };
-      const std::uint64_t dx = 1, dy = (std::uint64_t)W, dz = (std::uint64_t)W * H;
-      if (ctx.is_forward) {
-        if (x > 0) attempt(load_entry(fx + o - dx) + 1, load_entry(fy + o - dx), is_3d ? load_entry(fz + o - dx) : 0);
-        if (y > 0) attempt(load_entry(fx + o - dy), load_entry(fy + o - dy) + 1, is_3d ? load_entry(fz + o - dy) : 0);
-        if (is_3d && z > 0)
-          attempt(load_entry(fx + o - dz), load_entry(fy + o - dz), load_entry(fz + o - dz) + 1);
-      } else {
-        if (x < W - 1) attempt(load_entry(fx + o + dx) - 1, load_entry(fy + o + dx), is_3d ? load_entry(fz + o + dx) : 0);
-        if (y < H - 1) attempt(load_entry(fx + o + dy), load_entry(fy + o + dy) - 1, is_3d ? load_entry(fz + o + dy) : 0);
-        if (is_3d && z < D - 1)
-          attempt(load_entry(fx + o + dz), load_entry(fy + o + dz), load_entry(fz + o + dz) - 1);
-      }
-      if (!ctx.nb_randoms) continue;
-      // Random search around the match propagation left, in windows that halve down to radius 5.
-      const int cx = fx[o], cy = fy[o], cz = is_3d ? fz[o] : 0;
-      float rx = (float)PW, ry = (float)PH, rz = (float)PD;
-      for (unsigned int t = 0; t < ctx.nb_randoms; ++t) {
-        const float x0 = std::max((float)lo_x, cx - rx), x1 = std::min((float)hi_x, cx + rx);
-        const float y0 = std::max((float)lo_y, cy - ry), y1 = std::min((float)hi_y, cy + ry);
-        const float z0 = std::max((float)lo_z, cz - rz), z1 = std::min((float)hi_z, cz + rz);
-        const int u = drawn_coordinate(x0, x1, draws.next()), v = drawn_coordinate(y0, y1, draws.next()),
-                  w = is_3d ? drawn_coordinate(z0, z1, draws.next()) : 0;
-        if (u == cx && v == cy && w == cz) continue;
-        attempt(u, v, w);
-        rx = std::max(rx * 0.5f, 5.f);
-        ry = std::max(ry * 0.5f, 5.f);
-        rz = std::max(rz * 0.5f, 5.f);
-      }
+    };
+    const std::uint64_t dx = 1, dy = (std::uint64_t)W, dz = (std::uint64_t)W * H;
+    if (ctx.is_forward) {
+      if (x > 0) attempt(load_entry(fx + o - dx) + 1, load_entry(fy + o - dx), is_3d ? load_entry(fz + o - dx) : 0);
+      if (y > 0) attempt(load_entry(fx + o - dy), load_entry(fy + o - dy) + 1, is_3d ? load_entry(fz + o - dy) : 0);
+      if (is_3d && z > 0)
+        attempt(load_entry(fx + o - dz), load_entry(fy + o - dz), load_entry(fz + o - dz) + 1);
+    } else {
+      if (x < W - 1) attempt(load_entry(fx + o + dx) - 1, load_entry(fy + o + dx), is_3d ? load_entry(fz + o + dx) : 0);
+      if (y < H - 1) attempt(load_entry(fx + o + dy), load_entry(fy + o + dy) - 1, is_3d ? load_entry(fz + o + dy) : 0);
+      if (is_3d && z < D - 1)
+        attempt(load_entry(fx + o + dz), load_entry(fy + o + dz), load_entry(fz + o + dz) - 1);
+    }
+    if (!ctx.nb_randoms) continue;
+    // Random search around the match propagation left, in windows that halve down to radius 5.
+    const int cx = fx[o], cy = fy[o], cz = is_3d ? fz[o] : 0;
+    float rx = (float)PW, ry = (float)PH, rz = (float)PD;
+    for (unsigned int t = 0; t < ctx.nb_randoms; ++t) {
+      const float x0 = std::max((float)lo_x, cx - rx), x1 = std::min((float)hi_x, cx + rx);
+      const float y0 = std::max((float)lo_y, cy - ry), y1 = std::min((float)hi_y, cy + ry);
+      const float z0 = std::max((float)lo_z, cz - rz), z1 = std::min((float)hi_z, cz + rz);
+      const int u = drawn_coordinate(x0, x1, draws.next()), v = drawn_coordinate(y0, y1, draws.next()),
+                w = is_3d ? drawn_coordinate(z0, z1, draws.next()) : 0;
+      if (u == cx && v == cy && w == cz) continue;
+      attempt(u, v, w);
+      rx = std::max(rx * 0.5f, 5.f);
+      ry = std::max(ry * 0.5f, 5.f);
+      rz = std::max(rz * 0.5f, 5.f);
     }
   }
+  wave.done_below((std::uint64_t)W);
 }
 
 }  // namespace
@@ -257,14 +284,19 @@ Lumo<int> Lumo<T>::_patchmatch_field(const Lumo<T> &patch_image, const unsigned 
   int *const fx = field._data, *const fy = fx + whd, *const fz = is_3d ? fy + whd : nullptr;
   const float infinity = std::numeric_limits<float>::infinity();
 
-  // The initial field, in memory order on this thread: the draws follow each other in the generator.
-  std::uint64_t o = 0;
-  for (int z = 0; z < D; ++z) {
-    const placement pz = placement::of(z, D, pd);
-    for (int y = 0; y < H; ++y) {
-      const placement py = placement::of(y, H, ph);
-      reserved_draws draws(guide._data ? 0 : (std::uint64_t)W * Q);
-      for (int x = 0; x < W; ++x, ++o) {
+  // The initial field and its scores, row by row: the draws of the rows follow each other in the
+  // generator (memory order), each row reading its own part of one block, so the rows may share the
+  // threads with the same values. Every score is a full distance of its own.
+  const std::uint64_t rows = (std::uint64_t)H * D;
+  const std::uint64_t initial_draws_per_row = guide._data ? 0 : (std::uint64_t)W * Q;
+  const reserved_draws initial_draws(rows * initial_draws_per_row);
+  lumo::parallel_ranges(rows, lumo::is_parallel(_width >= 65), [&](const std::uint64_t begin, const std::uint64_t end) {
+    for (std::uint64_t row = begin; row < end; ++row) {
+      const int z = (int)(row / (unsigned int)H), y = (int)(row % (unsigned int)H);
+      const placement py = placement::of(y, H, ph), pz = placement::of(z, D, pd);
+      reserved_draws::stream draws = initial_draws.from(row * initial_draws_per_row);
+      for (int x = 0; x < W; ++x) {
+        const std::uint64_t o = row * W + x;
         const placement px = placement::of(x, W, pw);
         const int lo_x = px.offset, hi_x = PW - 1 - px.extent, lo_y = py.offset, hi_y = PH - 1 - py.extent,
                   lo_z = pz.offset, hi_z = PD - 1 - pz.extent;
@@ -277,19 +309,6 @@ Lumo<int> Lumo<T>::_patchmatch_field(const Lumo<T> &patch_image, const unsigned 
           fy[o] = drawn_coordinate((float)lo_y, (float)hi_y, draws.next());
           if (is_3d) fz[o] = drawn_coordinate((float)lo_z, (float)hi_z, draws.next());
         }
-      }
-    }
-  }
-  // The initial scores, each a full distance of its own: the rows may share the threads as the passes
-  // do, with the same values.
-  const std::uint64_t rows = (std::uint64_t)H * D;
-  lumo::parallel_ranges(rows, lumo::is_parallel(_width >= 65), [&](const std::uint64_t begin, const std::uint64_t end) {
-    for (std::uint64_t row = begin; row < end; ++row) {
-      const int z = (int)(row / (unsigned int)H), y = (int)(row % (unsigned int)H);
-      const placement py = placement::of(y, H, ph), pz = placement::of(z, D, pd);
-      for (int x = 0; x < W; ++x) {
-        const std::uint64_t o = row * W + x;
-        const placement px = placement::of(x, W, pw);
         score._data[o] = patch_distance(*this, patch_image, patch_width, patch_height, is_3d ? patch_depth : 1,
                                         x - px.offset, y - py.offset, z - pz.offset, fx[o] - px.offset,
                                         fy[o] - py.offset, is_3d ? fz[o] - pz.offset : 0, infinity);
@@ -298,16 +317,32 @@ Lumo<int> Lumo<T>::_patchmatch_field(const Lumo<T> &patch_image, const unsigned 
   });
 
   bool *const abort_flag = lumo::abort_flag();
-  pass_context ctx{*this, patch_image, guide, field._data, score._data, W, H, D, PW, PH, PD, pw, ph, pd,
-                   nb_randoms, lock, true, is_3d};
+  std::unique_ptr<std::uint64_t[]> searching_before(new std::uint64_t[rows + 1]);
+  lumo::wavefront sweep(rows);
+  pass_context ctx{*this, patch_image, guide, field._data, score._data, W,  H,  D, PW, PH, PD, pw, ph, pd,
+                   nb_randoms, lock, true, is_3d, searching_before.get(), nullptr};
   for (unsigned int i = 0; i < nb_iterations; ++i) {
     if (lumo::load_flag(abort_flag)) throw LumoAbortException();
     ctx.is_forward = !(i % 2);
-    // The last two iterations of several stay on one thread unless the mode says always.
-    const bool is_parallel = lumo::is_parallel(_width >= 65 && i < nb_iterations - 2);
-    lumo::parallel_ranges(rows, is_parallel, [&](const std::uint64_t begin, const std::uint64_t end) {
-      if (is_3d) refine_rows<true>(ctx, begin, end);
-      else refine_rows<false>(ctx, begin, end);
+    // Where each row's draws start in the pass's block.
+    searching_before[0] = 0;
+    if (nb_randoms)
+      for (std::uint64_t r = 0; r < rows; ++r) {
+        int y, z;
+        pass_row(ctx, r, y, z);
+        const std::uint64_t row_offset = ((std::uint64_t)z * H + y) * W;
+        std::uint64_t searching = 0;
+        for (int x = 0; x < W; ++x) searching += is_searching(ctx, row_offset + x);
+        searching_before[r + 1] = searching_before[r] + searching;
+      }
+    else std::fill(searching_before.get(), searching_before.get() + rows + 1, std::uint64_t(0));
+    const reserved_draws draws(searching_before[rows] * nb_randoms * Q);
+    ctx.draws = &draws;
+    // Every row sees the rows before it done, so a pass gives the same field on any number of
+    // threads; narrow images keep to one, where waiting for the row before would cost more.
+    sweep.sweep(lumo::is_parallel(_width >= 65), [&](const std::uint64_t r, lumo::wavefront::row &wave) {
+      if (is_3d) refine_row<true>(ctx, r, wave);
+      else refine_row<false>(ctx, r, wave);
     });
   }
   if (is_matching_score) score.move_to(matching_score);

@@ -1,4 +1,4 @@
-// The parallel split: the static schedule, the parallel mode and exceptions from workers.
+// The parallel split: the static schedule, the parallel mode, exceptions from workers and wavefronts.
 #include <gtest/gtest.h>
 
 #include <omp.h>
@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lumo/lumo.h"
+#include "lumo/core/wavefront.h"
 
 using namespace lumo_library;
 
@@ -92,5 +93,42 @@ TEST(ParallelLoops, WorkerExceptionReachesTheCaller) {
                                             if (b == 42) throw LumoArgumentException("bad chunk at %u", (unsigned int)b);
                                           }),
                LumoArgumentException);
+  // The rows after a failed one, which wait for it, still end.
+  lumo::wavefront rows(50);
+  EXPECT_THROW(rows.sweep(true,
+                          [](std::uint64_t r, lumo::wavefront::row &row) {
+                            if (r == 20) throw LumoArgumentException("bad row %u", (unsigned int)r);
+                            row.wait_past(9);
+                            row.done_below(10);
+                          }),
+               LumoArgumentException);
+  omp_set_num_threads(omp_get_num_procs());
+}
+
+// Each row of a sweep reads the row before as that row has left it, column by column: the values
+// are those of the rows done one after the other, on any number of threads.
+TEST(ParallelLoops, WavefrontRowsSeeTheRowBeforeDone) {
+  constexpr unsigned int rows = 40, columns = 300;
+  const auto run = [&](bool parallel) {
+    std::vector<unsigned int> v(rows * columns);
+    lumo::wavefront sweep(rows);
+    for (int pass = 0; pass < 2; ++pass)
+      sweep.sweep(parallel, [&](std::uint64_t r, lumo::wavefront::row &row) {
+        for (unsigned int j = 0; j < columns; ++j) {
+          if (j % 7 == 0) row.done_below(j);
+          row.wait_past(j);
+          const unsigned int up = r ? __atomic_load_n(&v[(r - 1) * columns + j], __ATOMIC_RELAXED) : 1;
+          const unsigned int left = j ? v[r * columns + j - 1] : 1;
+          __atomic_store_n(&v[r * columns + j], up * 31 + left + v[r * columns + j], __ATOMIC_RELAXED);
+        }
+        row.done_below(columns);
+      });
+    return v;
+  };
+  const std::vector<unsigned int> serial = run(false);
+  for (const int threads : {1, 3, 8}) {
+    omp_set_num_threads(threads);
+    EXPECT_EQ(run(true), serial) << threads << " threads";
+  }
   omp_set_num_threads(omp_get_num_procs());
 }

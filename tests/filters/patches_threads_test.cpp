@@ -28,21 +28,28 @@ TEST(PatchesThreads, BlurPatchIndependentOfThreads) {
     }
 }
 
-// Passes that share rows between threads read neighbours that others write: fields stay valid and
-// scores exact, in 2D and 3D.
-TEST(PatchesThreads, PatchMatchParallelPassesStaySound) {
+// Passes that share rows between threads read neighbours that others write: fields stay valid, scores
+// exact, and both the same as on one thread, in 2D and 3D.
+TEST(PatchesThreads, PatchMatchParallelPassesAsOnOneThread) {
   parallel_guard restore;
-  lumo::_openmp_mode(1, true);
   struct search_case {
     unsigned int w, h, d, pd;
   };
   const search_case searches[] = {{80, 24, 1, 1}, {20, 12, 6, 2}};
-  for (const search_case &k : searches)
+  for (const search_case &k : searches) {
+    const Lumo<float> img = varied<float>(k.w, k.h, k.d, 2, 21), patch = varied<float>(k.w - 3, k.h + 2, k.d, 2, 22);
+    lumo::_openmp_mode(0, true);
+    lumo::_rand(99, true);
+    Lumo<float> serial_score, score;
+    const Lumo<int> serial = img._patchmatch(patch, 5, 3, k.pd, 4, 3, Lumo<float>(), true, serial_score);
+    lumo::_openmp_mode(1, true);
     for (const int threads : {2, 8}) {
       omp_set_num_threads(threads);
-      const Lumo<float> img = varied<float>(k.w, k.h, k.d, 2, 21), patch = varied<float>(k.w - 3, k.h + 2, k.d, 2, 22);
-      Lumo<float> score;
+      lumo::_rand(99, true);
       const Lumo<int> field = img._patchmatch(patch, 5, 3, k.pd, 4, 3, Lumo<float>(), true, score);
       EXPECT_TRUE(is_sound(img, patch, field, score, 5, 3, k.pd));
+      EXPECT_TRUE(same_image(field, serial));
+      EXPECT_TRUE(same_image(score, serial_score));
     }
+  }
 }

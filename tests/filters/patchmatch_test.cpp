@@ -301,40 +301,44 @@ TEST(PatchMatch, LockChannelKeepsGuidedMatches) {
   EXPECT_GT(moved, 0U);
 }
 
-// Serial searches replay from the generator's state; under mode 2 the last two iterations and images
-// 64 pixels wide or less run serially, so their results do not depend on the thread count.
-TEST(PatchMatch, SerialRunsReproducibleAfterSeeding) {
-  parallel_guard restore;
-  struct serial_case {
-    unsigned int mode, w, iterations;
+// A search replays from the generator's state, in 2D and 3D, whatever the mode and the thread count:
+// the same field, the same scores, the generator left in the same place.
+TEST(PatchMatch, RunsReproducibleAfterSeedingOnAnyThreads) {
+  struct search_case {
+    unsigned int w, h, d, pd, iterations;
   };
-  const serial_case cases[] = {{0, 90, 5}, {2, 64, 5}, {2, 90, 2}, {2, 90, 0}};
-  for (const serial_case &k : cases) {
-    SCOPED_TRACE(format("mode %u, width %u, %u iterations", k.mode, k.w, k.iterations));
-    lumo::_openmp_mode(k.mode, true);
-    const Lumo<float> img = varied<float>(k.w, 17, 1, 2, 12), patch = varied<float>(50, 40, 1, 2, 13);
+  const search_case cases[] = {{90, 17, 1, 1, 5}, {64, 17, 1, 1, 5}, {90, 17, 1, 1, 2}, {90, 17, 1, 1, 0},
+                               {70, 9, 5, 3, 3}};
+  for (const search_case &k : cases) {
+    SCOPED_TRACE(format("%ux%ux%u, %u iterations", k.w, k.h, k.d, k.iterations));
+    const Lumo<float> img = varied<float>(k.w, k.h, k.d, 2, 12), patch = varied<float>(50, 40, k.d, 2, 13);
     Lumo<float> first_score, score;
-    omp_set_num_threads(1);
+    parallel_guard restore;
+    lumo::_openmp_mode(0, true);
     lumo::_rand(1234, true);
-    const Lumo<int> first = img._patchmatch(patch, 5, 5, 1, k.iterations, 4, Lumo<float>(), true, first_score);
+    const Lumo<int> first = img._patchmatch(patch, 5, 5, k.pd, k.iterations, 4, Lumo<float>(), true, first_score);
     const unsigned int first_next = lumo::_rand();
-    omp_set_num_threads(8);
-    lumo::_rand(1234, true);
-    const Lumo<int> again = img._patchmatch(patch, 5, 5, 1, k.iterations, 4, Lumo<float>(), true, score);
-    EXPECT_TRUE(same_image(first, again));
-    EXPECT_TRUE(same_image(first_score, score));
-    EXPECT_EQ(first_next, lumo::_rand());
+    parallel_settings settings;
+    settings.each([&] {
+      lumo::_rand(1234, true);
+      const Lumo<int> again = img._patchmatch(patch, 5, 5, k.pd, k.iterations, 4, Lumo<float>(), true, score);
+      EXPECT_TRUE(same_image(first, again));
+      EXPECT_TRUE(same_image(first_score, score));
+      EXPECT_EQ(first_next, lumo::_rand());
+    });
   }
 }
 
-// A serial search is the plain one, draw for draw, and leaves the generator where it leaves it.
-TEST(PatchMatch, SerialSearchMatchesPlainReference) {
-  parallel_guard restore;
-  lumo::_openmp_mode(0, true);
+// A search is the plain serial one, draw for draw, on any number of threads, and leaves the generator
+// where that one leaves it.
+TEST(PatchMatch, SearchMatchesPlainReference) {
   struct reference_case {
     unsigned int w, h, pw_, ph_, pw, ph, iterations, randoms;
   };
-  const reference_case cases[] = {{31, 17, 40, 23, 5, 3, 4, 5}, {12, 30, 12, 30, 4, 6, 3, 7}, {70, 9, 20, 200, 3, 3, 2, 1}};
+  const reference_case cases[] = {{31, 17, 40, 23, 5, 3, 4, 5},
+                                  {12, 30, 12, 30, 4, 6, 3, 7},
+                                  {70, 9, 20, 200, 3, 3, 2, 1},
+                                  {130, 41, 90, 60, 7, 7, 5, 5}};
   for (const reference_case &k : cases) {
     SCOPED_TRACE(format("%ux%u against %ux%u", k.w, k.h, k.pw_, k.ph_));
     const Lumo<float> img = varied<float>(k.w, k.h, 1, 2, 30), patch = varied<float>(k.pw_, k.ph_, 1, 2, 31);
@@ -342,11 +346,15 @@ TEST(PatchMatch, SerialSearchMatchesPlainReference) {
     lumo::_rand(4321, true);
     const Lumo<int> expected = reference_patchmatch(img, patch, k.pw, k.ph, k.iterations, k.randoms, expected_score);
     const unsigned int expected_next = lumo::_rand();
-    lumo::_rand(4321, true);
-    const Lumo<int> field = img._patchmatch(patch, k.pw, k.ph, 1, k.iterations, k.randoms, Lumo<float>(), true, score);
-    EXPECT_TRUE(same_image(field, expected));
-    EXPECT_TRUE(same_image(score, expected_score));
-    EXPECT_EQ(lumo::_rand(), expected_next);
+    parallel_settings settings;
+    settings.each([&] {
+      lumo::_rand(4321, true);
+      const Lumo<int> field =
+          img._patchmatch(patch, k.pw, k.ph, 1, k.iterations, k.randoms, Lumo<float>(), true, score);
+      EXPECT_TRUE(same_image(field, expected));
+      EXPECT_TRUE(same_image(score, expected_score));
+      EXPECT_EQ(lumo::_rand(), expected_next);
+    });
   }
 }
 
