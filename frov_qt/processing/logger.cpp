@@ -2,10 +2,12 @@
 #include "frov_qt/processing/logger.h"
 
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 
 #include "frov_qt/processing/identity.h"
@@ -14,29 +16,30 @@
 
 namespace {
 // The interpreter's message lock, library mutex 29: its threads hold it while they fetch the
-// library's stream, write and flush, and so do the log's own writes and the swap of the stream
-// with the close of the file, so no writer ever holds a closed stream. (Mutex 1 is taken inside
-// lumo::output(), always after this one.)
+// library's stream, write and flush, and so do the log's own writes and the swap of the stream.
+// (Mutex 1 is taken inside lumo::output(), always after this one.)
 const unsigned int StreamUse = 29;
 
 QByteArray logFilePath() { return QString("%1frov_qt_log").arg(FrovQt::path_rc(true)).toLocal8Bit(); }
+
+// The log file of each path is opened once and never closed: the expression engine's print() and
+// echo() write under locks of their own, and may still hold the stream after the mode has changed.
+std::FILE *openLogFile(const QByteArray &path) {
+  static std::map<QByteArray, std::FILE *> files;
+  std::FILE *&file = files[path];
+  if (!file) file = std::fopen(path.constData(), "a");
+  return file;
+}
 }  // namespace
 
 Logger::Mode Logger::_currentMode = Logger::StandardOutput;
-std::FILE *Logger::_logFile = nullptr;
 
 void Logger::setMode(Mode mode) {
   if (mode == _currentMode) return;
-  if (mode == File) {
-    std::FILE *const file = std::fopen(logFilePath().constData(), "a");
+  std::FILE *const file = mode == File ? openLogFile(logFilePath()) : nullptr;
+  {
     const lumo_library::lumo::mutex_guard lock(StreamUse);
-    _logFile = file;
     lumo_library::lumo::output(file ? file : stdout);
-  } else {
-    const lumo_library::lumo::mutex_guard lock(StreamUse);
-    lumo_library::lumo::output(stdout);
-    if (_logFile) std::fclose(_logFile);
-    _logFile = nullptr;
   }
   _currentMode = mode;
 }
@@ -48,10 +51,14 @@ void Logger::setMode(FrovQt::OutputMessageMode mode) {
 }
 
 void Logger::clear() {
-  const Mode previous = _currentMode;
-  if (previous == File) setMode(StandardOutput);
-  if (std::FILE *const file = std::fopen(logFilePath().constData(), "w")) std::fclose(file);
-  setMode(previous);
+  // Emptied in place: the stream stays open for whoever still holds it, and its appends start over.
+  std::FILE *const file = openLogFile(logFilePath());
+  if (!file) return;
+  const lumo_library::lumo::mutex_guard lock(StreamUse);
+  std::fflush(file);
+  if (ftruncate(fileno(file), 0) != 0) {
+    if (std::FILE *const emptied = std::fopen(logFilePath().constData(), "w")) std::fclose(emptied);
+  }
 }
 
 void Logger::log(const QString &text) {

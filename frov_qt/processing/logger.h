@@ -22,7 +22,6 @@ class Logger {
 
  private:
   static Mode _currentMode;
-  static std::FILE *_logFile;
 };
 
 // Numbered timing lines on standard output and in "timing_log.txt" of the resource folder.

@@ -83,6 +83,23 @@ TEST_F(LoggerTest, AModeChangeWaitsForAWriterHoldingTheMessageLock) {
   EXPECT_EQ(lumo_library::lumo::output(), stdout);
 }
 
+// The expression engine's print() and echo() fetch the stream under a lock of their own: a writer
+// that took the log file's stream before a change of mode still writes into an open file.
+TEST_F(LoggerTest, AStreamTakenBeforeAModeChangeStaysOpen) {
+  Logger::clear();
+  Logger::setMode(Logger::File);
+  std::FILE *const out = lumo_library::lumo::output();
+  Logger::setMode(Logger::StandardOutput);
+  EXPECT_EQ(std::fputs("late line\n", out) >= 0 && std::fflush(out) == 0, true);
+  Logger::setMode(Logger::File);
+  EXPECT_EQ(lumo_library::lumo::output(), out);
+  Logger::clear();
+  std::fputs("after the clear\n", out);
+  std::fflush(out);
+  Logger::setMode(Logger::StandardOutput);
+  EXPECT_EQ(logFile(), "after the clear\n");
+}
+
 TEST_F(LoggerTest, OnlyTheLogFileMessageModesSelectTheFile) {
   for (int mode = 0; mode <= 7; ++mode) {
     Logger::setMode((FrovQt::OutputMessageMode)mode);
