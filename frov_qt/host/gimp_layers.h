@@ -28,10 +28,11 @@ const Babl *floatFormat(int spectrum);
 // The layer's region as channel planes of values in [0, 255] (the float format's values times
 // 255), sampled by nearest neighbour to width x height as the image library's resize of the whole
 // read would give it (only the sampled values are converted); and the image back into a region of
-// its own size of a buffer (another size is an error).
+// its own size of the layer's buffer or its shadow (another size is an error). Each band of tile
+// rows crosses through a buffer of its own.
 void readPixels(gint32 layer, const Region &region, int spectrum, int width, int height,
                 lumo_library::Lumo<float> &image);
-void writePixels(const lumo_library::Lumo<float> &image, const Region &region, GeglBuffer *buffer);
+void writePixels(const lumo_library::Lumo<float> &image, const Region &region, gint32 layer, bool shadow);
 
 }  // namespace Gimp
 }  // namespace FrovQt

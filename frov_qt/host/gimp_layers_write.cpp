@@ -81,14 +81,7 @@ GimpImageType layerType(int spectrum) {
 // creation is the undo step, straight into its own buffer. The result is freed.
 void writeResult(Lumo<float> &result, gint32 layer, const FrovQt::Region *into) {
   const FrovQt::Region region = into ? *into : FrovQt::Region{0, 0, result.width(), result.height()};
-  GeglBuffer *const buffer = into ? gimp_drawable_get_shadow_buffer(layer) : gimp_drawable_get_buffer(layer);
-  try {
-    writePixels(result, region, buffer);
-  } catch (...) {
-    g_object_unref(buffer);
-    throw;
-  }
-  g_object_unref(buffer);
+  writePixels(result, region, layer, into != nullptr);
   if (into) gimp_drawable_merge_shadow(layer, TRUE);
   gimp_drawable_update(layer, region.x, region.y, region.width, region.height);
   result.assign();

@@ -148,14 +148,14 @@ void readPixels(gint32 layer, const Region &region, int spectrum, int width, int
       });
 }
 
-void writePixels(const Lumo<float> &image, const Region &region, GeglBuffer *buffer) {
+void writePixels(const Lumo<float> &image, const Region &region, gint32 layer, bool shadow) {
   // The bands are cut from the region and read from the image: another size would read past it.
   if (image.width() != region.width || image.height() != region.height)
     throw std::runtime_error("Cannot write a result of " + std::to_string(image.width()) + "x" +
                              std::to_string(image.height()) + " pixels into a layer region of " +
                              std::to_string(region.width) + "x" + std::to_string(region.height) + " pixels.");
   const int spectrum = image.spectrum();
-  const Babl *const native = gegl_buffer_get_format(buffer), *const given = floatFormat(spectrum);
+  const Babl *const native = gimp_drawable_get_format(layer), *const given = floatFormat(spectrum);
   const Route route = routeFor(native, spectrum);
   const Babl *const fish = route == Route::Babl ? babl_fish(given, native) : nullptr;
   Exchange exchange(region, native);
@@ -163,10 +163,14 @@ void writePixels(const Lumo<float> &image, const Region &region, GeglBuffer *buf
   runBandPipeline(
       exchange.bands.count(), (unsigned int)exchange.slots.size(), SerialStage::Last, image.size() >= ParallelValues,
       [&](unsigned int b, unsigned int s) {
+        // A buffer of its own for each band, as in reads; the tiles cross the protocol now, while
+        // the next bands are converted.
         const GeglRectangle rect = exchange.rect(b);
+        GeglBuffer *const buffer = shadow ? gimp_drawable_get_shadow_buffer(layer) : gimp_drawable_get_buffer(layer);
+        if (!buffer) return;
         gegl_buffer_set(buffer, &rect, 0, native, exchange.slot(s), GEGL_AUTO_ROWSTRIDE);
-        // The tiles cross the protocol now, while the next bands are converted.
         gegl_buffer_flush(buffer);
+        g_object_unref(buffer);
       },
       [&](unsigned int b, unsigned int s) {
         const GeglRectangle rect = exchange.rect(b);
