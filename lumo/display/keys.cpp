@@ -1,6 +1,10 @@
 // LumoDisplay's key and mouse state: key codes and names, both key histories, resets and waiting.
+#include <ctime>
+
+#include "lumo/core/exception.h"
 #include "lumo/core/utilities.h"
 #include "lumo/display/x11_state.h"
+#include "lumo/math/math_expression.h"
 
 namespace lumo_library {
 
@@ -77,6 +81,22 @@ void broadcast_wait_condition() {
   pthread_mutex_lock(&info.wait_mutex);
   pthread_cond_broadcast(&info.wait_condition);
   pthread_mutex_unlock(&info.wait_mutex);
+}
+
+void wait_on_condition_or_abort(X11_info &info) {
+  const bool *const abort = abort_flag();
+  if (load_flag(abort)) {
+    pthread_mutex_unlock(&info.wait_mutex);
+    throw LumoAbortException();
+  }
+  timespec until;
+  clock_gettime(CLOCK_REALTIME, &until);
+  until.tv_nsec += 50 * 1000 * 1000;
+  if (until.tv_nsec >= 1000 * 1000 * 1000) {
+    until.tv_nsec -= 1000 * 1000 * 1000;
+    ++until.tv_sec;
+  }
+  pthread_cond_timedwait(&info.wait_condition, &info.wait_mutex, &until);
 }
 }  // namespace lumo
 
@@ -169,7 +189,7 @@ void wait_on(LumoDisplay *const *windows, unsigned int count) {
       is_any_event |= windows[i]->is_event.load();
     }
     if (is_all_closed || is_any_event) break;
-    pthread_cond_wait(&info.wait_condition, &info.wait_mutex);
+    lumo::wait_on_condition_or_abort(info);
   }
   pthread_mutex_unlock(&info.wait_mutex);
 }

@@ -109,7 +109,7 @@ void wait_for_event(LumoDisplay &disp) {
   // it here (LumoDisplay::wait would, losing an event that came between the pass and the wait).
   lumo::X11_info &info = lumo::X11_attr();
   pthread_mutex_lock(&info.wait_mutex);
-  while (!disp.is_event && !disp.is_closed) pthread_cond_wait(&info.wait_condition, &info.wait_mutex);
+  while (!disp.is_event && !disp.is_closed) lumo::wait_on_condition_or_abort(info);
   pthread_mutex_unlock(&info.wait_mutex);
 }
 

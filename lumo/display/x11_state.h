@@ -58,6 +58,12 @@ inline unsigned int pixel_size(unsigned int screen_depth) {
 // tested its flags under that mutex cannot miss it.
 void broadcast_wait_condition();
 
+// One wait on the wait condition by a caller that holds wait_mutex and tests its flags in a loop
+// around it. The wait is bounded: the run's abort flag is set without a broadcast, and a waiter
+// that its run gave up must still end. Throws LumoAbortException, the mutex released, once the
+// calling thread's abort flag is set.
+void wait_on_condition_or_abort(X11_info &info);
+
 // Atomic access to a window's plain key flags.
 inline bool load_key_flag(const bool &flag) { return __atomic_load_n(&flag, __ATOMIC_ACQUIRE); }
 inline void store_key_flag(bool &flag, bool value) { __atomic_store_n(&flag, value, __ATOMIC_RELEASE); }

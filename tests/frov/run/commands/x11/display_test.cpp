@@ -66,6 +66,34 @@ TEST_F(DisplayCommand, OneImageInAWindowOfItsOwn) {
   EXPECT_STREQ(run.names[0]._data, "dir/pic.png");
 }
 
+// A cancelled run ends in its viewer or its wait for events as anywhere else, with no key pressed
+// and no error: the viewer's window of its own closes (window 0 stays, the interpreter's).
+TEST_F(DisplayCommand, AnAbortedRunEndsItsViewerOrItsWait) {
+  const struct {
+    const char *line, *title;
+    bool closes;
+  } cases[] = {
+      {"d", "^\\[0\\] pic \\(40x30x1x3\\)$", true},
+      {"w[] 320,200,0,0,waiting wait", "^waiting$", false},
+  };
+  for (const auto &c : cases) {
+    line_run run({red_and_blue("pic")});
+    run.start(c.line);
+    ASSERT_TRUE(lumo_test::eventually([&] { return is_window_shown(c.title); })) << c.line;
+    const unsigned long id = windows_named(c.title).front();
+    // Into the viewer's or the wait's loop, past the checks between items.
+    lumo_test::pause_ms(300);
+    run.abort();
+    const bool is_ended = lumo_test::eventually([&] { return run.is_done(); }, 3000);
+    EXPECT_TRUE(is_ended) << c.line;
+    // Else ended as the user would, from the keyboard.
+    if (!is_ended) press_until("Escape", [&] { return run.is_done(); });
+    ASSERT_TRUE(run.finish()) << c.line;
+    EXPECT_EQ(run.error, "") << c.line;
+    if (c.closes) EXPECT_FALSE(lumo_test::window_exists(id)) << c.line;
+  }
+}
+
 TEST_F(DisplayCommand, InWindowZeroWhichStaysOpen) {
   line_run run({red_and_blue("a"), red_and_blue("b")});
   LumoDisplay &window0 = run.interpreter.instant_windows[0];

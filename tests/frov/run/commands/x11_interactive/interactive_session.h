@@ -46,7 +46,7 @@ class interactive_run {
     _line = line;
     _thread = std::thread([this] {
       try {
-        interpreter.run(_line.c_str(), images, names);
+        interpreter.run(_line.c_str(), images, names, nullptr, &_abort);
       } catch (const frov_exception &e) {
         error = e.what();
       } catch (const std::exception &e) {
@@ -56,6 +56,8 @@ class interactive_run {
     });
   }
   bool is_done() const { return _is_done; }
+  // What the editor's cancel does: the run's abort flag, set from another thread.
+  void abort() { __atomic_store_n(&_abort, true, __ATOMIC_RELEASE); }
   // Waits for the run to end; false after timeout_ms (its viewers are then ended).
   bool finish(int timeout_ms = 10000) {
     const bool is_ended = eventually([this] { return is_done(); }, timeout_ms);
@@ -89,6 +91,7 @@ class interactive_run {
   ConsoleCapture _capture;
   std::string _line;
   std::atomic<bool> _is_done{false};
+  bool _abort = false;
   std::thread _thread;
 };
 
