@@ -106,13 +106,18 @@ window_id() {
   return 1
 }
 # Presses OK until that window is gone (OK waits while a preview runs). The next opening's window
-# has the same title: only a key given after focusing this one reaches this one.
+# has the same title and may come up at once: a press is given only to this window, focused, and
+# the next one only after this window had 3 s to close, so that no press lands on the next window.
 close_with_ok() {
   local id=$1
-  for _ in $(seq 300); do
-    xdotool search --onlyvisible --name "^$title\$" 2> /dev/null | grep -qx "$id" || return 0
+  shown() { xdotool search --onlyvisible --name "^$title\$" 2> /dev/null | grep -qx "$id"; }
+  for _ in $(seq 30); do
+    shown || return 0
     if timeout 2 xdotool windowfocus --sync "$id" 2> /dev/null; then xdotool key alt+o 2> /dev/null || true; fi
-    sleep 0.3
+    for _ in $(seq 30); do
+      shown || return 0
+      sleep 0.1
+    done
   done
   return 1
 }
