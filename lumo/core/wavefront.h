@@ -1,86 +1,76 @@
-// Sweeps of rows that each read the row before them as it is finished, on the threads.
+// Sweeps of a grid of tiles that each read what the tiles above and on the left of them wrote, on the threads.
 #pragma once
 
-#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <thread>
+#include <mutex>
 
 #include "lumo/core/parallel.h"
 
 namespace lumo_library {
 namespace lumo {
 
-// Rows that each read the row before them column by column, as it is finished (a wavefront): row r
-// may read column j of row r - 1 once that row has gone past it. Rows go to the threads in
-// increasing order as they come free, and a row waits, column by column, for the one before; so every
-// row sees what it would see were the rows done one after the other, whatever the thread count.
-// Made once for a number of rows, it runs as many sweeps of them as asked.
+// A grid of tiles, `rows` by `columns`, where tile (i, j) may read what tiles (i - 1, j) and
+// (i, j - 1) wrote, and so everything above and on the left of it (a wavefront). A sweep runs a
+// tile once both of those are done: on the calling thread in the order of the rows, or on the
+// threads of a region, each taking the next tile that is ready. Every tile then sees what it sees
+// when the tiles are done one after the other, whatever the thread count. Many tiles are ready at
+// once along the front, so a thread held up by the machine's other work holds up only the tiles
+// that wait for its own. Made once for a grid, it runs as many sweeps of it as asked.
 class wavefront {
  public:
-  // A row's view of the sweep: waits for the row before, and tells the row after how far it is.
-  class row {
-   public:
-    // Returns once the row before has gone past column j (at once for the first row).
-    void wait_past(const std::uint64_t j) {
-      if (j < _seen) return;
-      for (unsigned int spins = 0; (_seen = _before->load(std::memory_order_acquire)) <= j; ++spins) {
-        // A thread held up by the machine's other work holds up the rows after it: spinning longer
-        // would only take its core.
-        if (spins < 64) pause();
-        else std::this_thread::yield();
-      }
-    }
-    // Tells the row after that columns below j are done.
-    void done_below(const std::uint64_t j) {
-      if (_own) _own->store(j, std::memory_order_release);
-    }
+  wavefront(const std::uint64_t rows, const std::uint64_t columns)
+      : _rows(rows), _columns(columns), _waiting(new unsigned char[rows * columns ? rows * columns : 1]),
+        _ready(new std::uint64_t[rows * columns ? rows * columns : 1]) {}
 
-   private:
-    friend class wavefront;
-    row(const std::atomic<std::uint64_t> *before, std::atomic<std::uint64_t> *own)
-        : _before(before), _own(own), _seen(before ? 0 : ~std::uint64_t(0)) {}
-    static void pause() {
-#if defined(__x86_64__) || defined(__i386__)
-      __builtin_ia32_pause();
-#endif
-    }
-    const std::atomic<std::uint64_t> *_before;
-    std::atomic<std::uint64_t> *_own;
-    std::uint64_t _seen;
-  };
-
-  explicit wavefront(const std::uint64_t rows) : _rows(rows), _progress(new std::atomic<std::uint64_t>[rows ? rows : 1]) {}
-
-  // Runs body(r, row) for every row r in [0, rows): on the calling thread in order, or on the threads
-  // of a region. The body marks its progress with row.done_below (its end included) and waits with
-  // row.wait_past before it reads the row before. The first exception is rethrown here; the rows
-  // after the one that failed are skipped.
-  template<typename F> void sweep(const bool parallel, F &&body) {
-    if (!_rows) return;
-    if (!parallel || _rows < 2) {
-      for (std::uint64_t r = 0; r < _rows; ++r) {
-        row view(nullptr, nullptr);
-        body(r, view);
-      }
+  // Runs tile(i, j) for every tile. The first exception is rethrown here; the tiles that were
+  // still to run after it are skipped.
+  template<typename F> void sweep(const bool parallel, F &&tile) {
+    const std::uint64_t count = _rows * _columns;
+    if (!count) return;
+    if (!parallel || count < 2) {
+      for (std::uint64_t i = 0; i < _rows; ++i)
+        for (std::uint64_t j = 0; j < _columns; ++j) tile(i, j);
       return;
     }
-    for (std::uint64_t r = 0; r < _rows; ++r) _progress[r].store(0, std::memory_order_relaxed);
-    std::atomic<std::uint64_t> next(0);
+    for (std::uint64_t i = 0; i < _rows; ++i)
+      for (std::uint64_t j = 0; j < _columns; ++j) _waiting[i * _columns + j] = (i > 0) + (j > 0);
+    _ready[0] = 0;
+    _first_ready = 0;
+    _last_ready = 1;
+    _done = 0;
     parallel_errors errors;
 #pragma omp parallel
-    for (std::uint64_t r; (r = next.fetch_add(1, std::memory_order_relaxed)) < _rows;) {
-      row view(r ? &_progress[r - 1] : nullptr, &_progress[r]);
-      errors.guard([&] { body(r, view); });
-      // A row that failed, or was skipped after a failure, lets the rows after it go on.
-      if (errors.failed()) _progress[r].store(~std::uint64_t(0), std::memory_order_release);
+    {
+      std::unique_lock<std::mutex> lock(_lock);
+      for (;;) {
+        _readiness.wait(lock, [&] { return _first_ready < _last_ready || _done == count; });
+        if (_done == count) break;
+        const std::uint64_t t = _ready[_first_ready++];
+        lock.unlock();
+        // After a failure the tiles still go through, undone, so that those waiting for them end.
+        errors.guard([&] { tile(t / _columns, t % _columns); });
+        lock.lock();
+        const std::uint64_t i = t / _columns, j = t % _columns;
+        unsigned int woken = 0;
+        if (i + 1 < _rows && !--_waiting[t + _columns]) _ready[_last_ready++] = t + _columns, ++woken;
+        if (j + 1 < _columns && !--_waiting[t + 1]) _ready[_last_ready++] = t + 1, ++woken;
+        if (++_done == count) _readiness.notify_all();
+        else if (woken > 1) _readiness.notify_all();
+        else if (woken) _readiness.notify_one();
+      }
     }
     errors.rethrow();
   }
 
  private:
-  std::uint64_t _rows;
-  std::unique_ptr<std::atomic<std::uint64_t>[]> _progress;
+  std::uint64_t _rows, _columns;
+  std::unique_ptr<unsigned char[]> _waiting;  // per tile: the tiles above and on the left not done
+  std::unique_ptr<std::uint64_t[]> _ready;    // tiles in the order they became ready
+  std::uint64_t _first_ready = 0, _last_ready = 0, _done = 0;
+  std::mutex _lock;
+  std::condition_variable _readiness;
 };
 
 }  // namespace lumo

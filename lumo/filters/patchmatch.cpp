@@ -123,10 +123,6 @@ class reserved_draws {
   std::uint64_t _start = 0;
 };
 
-// Neighbour entries may belong to another thread's band: every field entry is read and written whole.
-inline int load_entry(const int *const p) { return __atomic_load_n(p, __ATOMIC_RELAXED); }
-inline void store_entry(int *const p, const int v) { __atomic_store_n(p, v, __ATOMIC_RELAXED); }
-
 // One refinement pass: what every pixel reads.
 struct pass_context {
   const Lumo<float> &img, &patch, &guide;
@@ -136,8 +132,9 @@ struct pass_context {
   int pw, ph, pd;
   unsigned int nb_randoms, lock;
   bool is_forward, is_3d;
-  // Pixels that search in the rows before each row of the pass's order, and the pass's draws.
+  // Pixels that search before each block of each row, in the pass's order, and the pass's draws.
   const std::uint64_t *searching_before;
+  unsigned int blocks;
   const reserved_draws *draws;
 };
 
@@ -155,11 +152,17 @@ inline bool is_searching(const pass_context &ctx, const std::uint64_t o) {
   return !((double)ctx.score[o] <= 1e-5 || (lock && lock[o] != 0));
 }
 
-// Visits row r of the pass's order ((z, y) pairs, z outermost; backward: mirrored). Propagation reads
-// the row before in that order (and, in 3D, the slice before, which was done earlier still): the
-// wavefront's row holds each pixel back until that row has gone past it.
+// Columns of a block of the pass's order (its last one may be narrower).
+constexpr int block_columns = 32;
+// Rows of a tile: rows of the pass's order, each cut into blocks of columns.
+constexpr unsigned int tile_rows = 8;
+
+// Visits the pixels [j0, j1) of row r of the pass's order ((z, y) pairs, z outermost; the pixels
+// of a row along x; backward: all mirrored), the first of block b. Propagation reads the pixel
+// before in the row and the one of the row before (and, in 3D, of the slice before, done before
+// that one): tiles of blocks are visited once those above and on the left of them are done.
 template<bool is_3d>
-void refine_row(const pass_context &ctx, const std::uint64_t r, lumo::wavefront::row &wave) {
+void refine_row(const pass_context &ctx, const std::uint64_t r, const int j0, const int j1, const unsigned int b) {
   const int W = ctx.W, H = ctx.H, D = ctx.D, PW = ctx.PW, PH = ctx.PH, PD = ctx.PD;
   const std::uint64_t whd = (std::uint64_t)W * H * D;
   int *const fx = ctx.field, *const fy = fx + whd, *const fz = is_3d ? fy + whd : nullptr;
@@ -169,15 +172,11 @@ void refine_row(const pass_context &ctx, const std::uint64_t r, lumo::wavefront:
   const placement py = placement::of(y, H, ctx.ph), pz = is_3d ? placement::of(z, D, ctx.pd) : placement{0, 0};
   const std::uint64_t row_offset = ((std::uint64_t)z * H + y) * W;
   reserved_draws::stream draws =
-      ctx.draws->from(ctx.searching_before[r] * ctx.nb_randoms * (is_3d ? 3 : 2));
-  // The row after waits for this one: it hears of every few pixels done.
-  constexpr unsigned int told_every = 16;
-  for (int j = 0; j < W; ++j) {
-    if (j % told_every == 0) wave.done_below((std::uint64_t)j);
+      ctx.draws->from(ctx.searching_before[r * ctx.blocks + b] * ctx.nb_randoms * (is_3d ? 3 : 2));
+  for (int j = j0; j < j1; ++j) {
     const int x = ctx.is_forward ? j : W - 1 - j;
     const std::uint64_t o = row_offset + x;
     if (!is_searching(ctx, o)) continue;
-    wave.wait_past((std::uint64_t)j);
     const placement px = placement::of(x, W, ctx.pw);
     const int xp = x - px.offset, yp = y - py.offset, zp = z - pz.offset;
     const int lo_x = px.offset, hi_x = PW - 1 - px.extent, lo_y = py.offset, hi_y = PH - 1 - py.extent,
@@ -191,22 +190,20 @@ void refine_row(const pass_context &ctx, const std::uint64_t r, lumo::wavefront:
       if (d < best) {
         best = d;
         score[o] = d;
-        store_entry(fx + o, u);
-        store_entry(fy + o, v);
-        if (is_3d) store_entry(fz + o, w);
+        fx[o] = u;
+        fy[o] = v;
+        if (is_3d) fz[o] = w;
       }
     };
     const std::uint64_t dx = 1, dy = (std::uint64_t)W, dz = (std::uint64_t)W * H;
     if (ctx.is_forward) {
-      if (x > 0) attempt(load_entry(fx + o - dx) + 1, load_entry(fy + o - dx), is_3d ? load_entry(fz + o - dx) : 0);
-      if (y > 0) attempt(load_entry(fx + o - dy), load_entry(fy + o - dy) + 1, is_3d ? load_entry(fz + o - dy) : 0);
-      if (is_3d && z > 0)
-        attempt(load_entry(fx + o - dz), load_entry(fy + o - dz), load_entry(fz + o - dz) + 1);
+      if (x > 0) attempt(fx[o - dx] + 1, fy[o - dx], is_3d ? fz[o - dx] : 0);
+      if (y > 0) attempt(fx[o - dy], fy[o - dy] + 1, is_3d ? fz[o - dy] : 0);
+      if (is_3d && z > 0) attempt(fx[o - dz], fy[o - dz], fz[o - dz] + 1);
     } else {
-      if (x < W - 1) attempt(load_entry(fx + o + dx) - 1, load_entry(fy + o + dx), is_3d ? load_entry(fz + o + dx) : 0);
-      if (y < H - 1) attempt(load_entry(fx + o + dy), load_entry(fy + o + dy) - 1, is_3d ? load_entry(fz + o + dy) : 0);
-      if (is_3d && z < D - 1)
-        attempt(load_entry(fx + o + dz), load_entry(fy + o + dz), load_entry(fz + o + dz) - 1);
+      if (x < W - 1) attempt(fx[o + dx] - 1, fy[o + dx], is_3d ? fz[o + dx] : 0);
+      if (y < H - 1) attempt(fx[o + dy], fy[o + dy] - 1, is_3d ? fz[o + dy] : 0);
+      if (is_3d && z < D - 1) attempt(fx[o + dz], fy[o + dz], fz[o + dz] - 1);
     }
     if (!ctx.nb_randoms) continue;
     // Random search around the match propagation left, in windows that halve down to radius 5.
@@ -225,7 +222,6 @@ void refine_row(const pass_context &ctx, const std::uint64_t r, lumo::wavefront:
       rz = std::max(rz * 0.5f, 5.f);
     }
   }
-  wave.done_below((std::uint64_t)W);
 }
 
 }  // namespace
@@ -317,32 +313,35 @@ Lumo<int> Lumo<T>::_patchmatch_field(const Lumo<T> &patch_image, const unsigned 
   });
 
   bool *const abort_flag = lumo::abort_flag();
-  std::unique_ptr<std::uint64_t[]> searching_before(new std::uint64_t[rows + 1]);
-  lumo::wavefront sweep(rows);
-  pass_context ctx{*this, patch_image, guide, field._data, score._data, W,  H,  D, PW, PH, PD, pw, ph, pd,
-                   nb_randoms, lock, true, is_3d, searching_before.get(), nullptr};
+  const unsigned int blocks = (unsigned int)((W + block_columns - 1) / block_columns);
+  std::unique_ptr<std::uint64_t[]> searching_before(new std::uint64_t[rows * blocks]);
+  lumo::wavefront tiles((rows + tile_rows - 1) / tile_rows, blocks);
+  pass_context ctx{*this, patch_image, guide, field._data, score._data, W, H, D, PW, PH, PD, pw, ph, pd, nb_randoms,
+                   lock, true, is_3d, searching_before.get(), blocks, nullptr};
   for (unsigned int i = 0; i < nb_iterations; ++i) {
     if (lumo::load_flag(abort_flag)) throw LumoAbortException();
     ctx.is_forward = !(i % 2);
-    // Where each row's draws start in the pass's block.
-    searching_before[0] = 0;
-    if (nb_randoms)
-      for (std::uint64_t r = 0; r < rows; ++r) {
-        int y, z;
-        pass_row(ctx, r, y, z);
-        const std::uint64_t row_offset = ((std::uint64_t)z * H + y) * W;
-        std::uint64_t searching = 0;
-        for (int x = 0; x < W; ++x) searching += is_searching(ctx, row_offset + x);
-        searching_before[r + 1] = searching_before[r] + searching;
+    // Where the draws of each block of each row start in the pass's block of draws.
+    std::uint64_t searching = 0;
+    for (std::uint64_t r = 0; r < rows; ++r) {
+      int y, z;
+      pass_row(ctx, r, y, z);
+      const std::uint64_t row_offset = ((std::uint64_t)z * H + y) * W;
+      for (int j = 0; j < W; ++j) {
+        if (j % block_columns == 0) searching_before[r * blocks + j / block_columns] = searching;
+        if (nb_randoms) searching += is_searching(ctx, row_offset + (ctx.is_forward ? j : W - 1 - j));
       }
-    else std::fill(searching_before.get(), searching_before.get() + rows + 1, std::uint64_t(0));
-    const reserved_draws draws(searching_before[rows] * nb_randoms * Q);
+    }
+    const reserved_draws draws(searching * nb_randoms * Q);
     ctx.draws = &draws;
-    // Every row sees the rows before it done, so a pass gives the same field on any number of
-    // threads; narrow images keep to one, where waiting for the row before would cost more.
-    sweep.sweep(lumo::is_parallel(_width >= 65), [&](const std::uint64_t r, lumo::wavefront::row &wave) {
-      if (is_3d) refine_row<true>(ctx, r, wave);
-      else refine_row<false>(ctx, r, wave);
+    // Every pixel sees the pixels before it done, so a pass gives the same field on any number of
+    // threads; narrow images keep to one, where tiles would wait for each other more than work.
+    tiles.sweep(lumo::is_parallel(_width >= 65), [&](const std::uint64_t t, const std::uint64_t b) {
+      const int j0 = (int)b * block_columns, j1 = std::min(W, j0 + block_columns);
+      for (std::uint64_t r = t * tile_rows; r < std::min(rows, (t + 1) * tile_rows); ++r) {
+        if (is_3d) refine_row<true>(ctx, r, j0, j1, (unsigned int)b);
+        else refine_row<false>(ctx, r, j0, j1, (unsigned int)b);
+      }
     });
   }
   if (is_matching_score) score.move_to(matching_score);

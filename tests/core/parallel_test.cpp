@@ -1,6 +1,7 @@
 // The parallel split: the static schedule, the parallel mode, exceptions from workers and wavefronts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <omp.h>
 #include <stdexcept>
 #include <vector>
@@ -93,35 +94,30 @@ TEST(ParallelLoops, WorkerExceptionReachesTheCaller) {
                                             if (b == 42) throw LumoArgumentException("bad chunk at %u", (unsigned int)b);
                                           }),
                LumoArgumentException);
-  // The rows after a failed one, which wait for it, still end.
-  lumo::wavefront rows(50);
-  EXPECT_THROW(rows.sweep(true,
-                          [](std::uint64_t r, lumo::wavefront::row &row) {
-                            if (r == 20) throw LumoArgumentException("bad row %u", (unsigned int)r);
-                            row.wait_past(9);
-                            row.done_below(10);
-                          }),
+  // The tiles after a failed one, which wait for it, still end.
+  lumo::wavefront tiles(7, 9);
+  EXPECT_THROW(tiles.sweep(true,
+                           [](std::uint64_t i, std::uint64_t j) {
+                             if (i == 3 && j == 4) throw LumoArgumentException("bad tile (%u,%u)", 3U, 4U);
+                           }),
                LumoArgumentException);
   omp_set_num_threads(omp_get_num_procs());
 }
 
-// Each row of a sweep reads the row before as that row has left it, column by column: the values
-// are those of the rows done one after the other, on any number of threads.
-TEST(ParallelLoops, WavefrontRowsSeeTheRowBeforeDone) {
-  constexpr unsigned int rows = 40, columns = 300;
+// Each tile of a sweep reads what the tiles above and on the left of it wrote: the values are those
+// of the tiles done one after the other, on any number of threads.
+TEST(ParallelLoops, WavefrontTilesSeeTheTilesBeforeDone) {
+  constexpr unsigned int rows = 40, columns = 300, tile_rows = 3, tile_columns = 7;
   const auto run = [&](bool parallel) {
     std::vector<unsigned int> v(rows * columns);
-    lumo::wavefront sweep(rows);
+    lumo::wavefront sweep((rows + tile_rows - 1) / tile_rows, (columns + tile_columns - 1) / tile_columns);
     for (int pass = 0; pass < 2; ++pass)
-      sweep.sweep(parallel, [&](std::uint64_t r, lumo::wavefront::row &row) {
-        for (unsigned int j = 0; j < columns; ++j) {
-          if (j % 7 == 0) row.done_below(j);
-          row.wait_past(j);
-          const unsigned int up = r ? __atomic_load_n(&v[(r - 1) * columns + j], __ATOMIC_RELAXED) : 1;
-          const unsigned int left = j ? v[r * columns + j - 1] : 1;
-          __atomic_store_n(&v[r * columns + j], up * 31 + left + v[r * columns + j], __ATOMIC_RELAXED);
-        }
-        row.done_below(columns);
+      sweep.sweep(parallel, [&](std::uint64_t i, std::uint64_t j) {
+        for (std::uint64_t r = i * tile_rows; r < std::min<std::uint64_t>(rows, (i + 1) * tile_rows); ++r)
+          for (std::uint64_t c = j * tile_columns; c < std::min<std::uint64_t>(columns, (j + 1) * tile_columns); ++c) {
+            const unsigned int up = r ? v[(r - 1) * columns + c] : 1, left = c ? v[r * columns + c - 1] : 1;
+            v[r * columns + c] = up * 31 + left + v[r * columns + c];
+          }
       });
     return v;
   };
