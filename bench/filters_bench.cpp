@@ -262,27 +262,23 @@ void float_case(const std::string &name, std::function<std::vector<Lumo<float>>(
   });
 }
 
-// An 8-bit case as the plug-in runs a filter: the picture to float, the filter in place (giving
-// its images), and each image back to bytes.
-void byte_case(const std::string &name, std::function<std::vector<Lumo<float>>(Lumo<float> &)> filter,
+// An 8-bit case: the filter's 8-bit form on the 8-bit picture, whose values are those of the float
+// route (the picture to float, the filter, the values back to bytes as the plug-in writes a layer).
+void byte_case(const std::string &name,
+               std::function<std::vector<Lumo<unsigned char>>(const Lumo<unsigned char> &)> filter,
                std::vector<reference> refs, int margin, tolerance tol) {
   auto first = std::make_shared<first_call>();
   register_case("uchar/" + name, [=](benchmark::State &state) {
     const Lumo<unsigned char> &src = picture<unsigned char>();
     picture<float>();  // the references read it
-    run_case(state, *first,
-             [&] {
-               Lumo<float> img(src);
-               std::vector<Lumo<unsigned char>> out;
-               for (const Lumo<float> &r : filter(img)) out.push_back(to_bytes(r));
-               return out;
-             },
+    run_case(state, *first, [&] { return filter(src); },
              [&](const std::vector<Lumo<unsigned char>> &res, double &error) { return check_images(res, refs, margin, tol, error); });
   });
 }
 
-std::vector<Lumo<float>> one(Lumo<float> &&img) {
-  std::vector<Lumo<float>> v;
+template<typename T>
+std::vector<Lumo<T>> one(Lumo<T> &&img) {
+  std::vector<Lumo<T>> v;
   v.push_back(std::move(img));
   return v;
 }
@@ -445,61 +441,71 @@ void bm_fftw_plan(benchmark::State &state, unsigned int w, unsigned int h, first
 }
 
 // The float case and the 8-bit case of one filter, checked alike. Margins and tolerances are
-// those of bench/filters_compare.py for the other tools.
-void filter_cases(const std::string &name, std::function<Lumo<float>(const Lumo<float> &)> get,
-                  std::function<void(Lumo<float> &)> in_place, reference ref, int margin, tolerance tol) {
+// those of bench/filters_compare.py for the other tools. `get` takes either picture; filters
+// without an 8-bit form run on the byte picture's float copy, in place, and come back as bytes.
+template<typename Get>
+void filter_cases(const std::string &name, Get get, reference ref, int margin, tolerance tol) {
   float_case(name, [=](const Lumo<float> &img) { return one(get(img)); }, {ref}, margin, tol);
-  byte_case(name, [=](Lumo<float> &img) {
-    in_place(img);
-    return one(std::move(img));
-  }, {ref}, margin, tol);
+  byte_case(name, [=](const Lumo<unsigned char> &img) { return one(get(img)); }, {ref}, margin, tol);
 }
 
 void register_blurs() {
   for (const int sigma : {2, 10})
     for (const bool is_gaussian : {false, true})
       filter_cases("blur/s" + std::to_string(sigma) + (is_gaussian ? "/vanvliet" : "/deriche"),
-                   [=](const Lumo<float> &img) { return img.get_blur((float)sigma, true, is_gaussian); },
-                   [=](Lumo<float> &img) { img.blur((float)sigma, true, is_gaussian); }, gaussian(sigma),
+                   [=](const auto &img) { return img.get_blur((float)sigma, true, is_gaussian); }, gaussian(sigma),
                    sigma == 2 ? 14 : 62, {5, 1});
 }
 
 void register_boxes() {
   filter_cases("box/21",
-               [](const Lumo<float> &img) {
-                 Lumo<float> res(img);
+               [](const auto &img) {
+                 auto res = img;
                  res.frov_blur_box(21, 0, true, 1);
                  return res;
                },
-               [](Lumo<float> &img) { img.frov_blur_box(21, 0, true, 1); }, box_mean(21), 12, {1e-3, 1e-3});
+               box_mean(21), 12, {1e-3, 1e-3});
 }
 
 void register_medians() {
   for (const unsigned int n : {3u, 7u})
-    filter_cases("median/" + std::to_string(n), [=](const Lumo<float> &img) { return img.get_blur_median(n, 0); },
-                 [=](Lumo<float> &img) { img.blur_median(n, 0); }, window_median((int)n), n == 3 ? 3 : 5, {0, 0});
+    filter_cases("median/" + std::to_string(n), [=](const auto &img) { return img.get_blur_median(n, 0); },
+                 window_median((int)n), n == 3 ? 3 : 5, {0, 0});
+}
+
+// The filters without an 8-bit form: on floats, and for the 8-bit case on the picture's float copy
+// in place, back to bytes as the plug-in writes a layer.
+template<typename Get, typename InPlace>
+void float_filter_cases(const std::string &name, Get get, InPlace in_place, reference ref, int margin, tolerance tol) {
+  float_case(name, [=](const Lumo<float> &img) { return one(get(img)); }, {ref}, margin, tol);
+  byte_case(name, [=](const Lumo<unsigned char> &bytes) {
+    Lumo<float> img(bytes);
+    in_place(img);
+    return one(to_bytes(img));
+  }, {ref}, margin, tol);
 }
 
 void register_convolutions() {
   for (const int n : {5, 15}) {
     const Lumo<float> kernel = convolution_kernel(n);
-    filter_cases("convolve/" + std::to_string(n) + "x" + std::to_string(n),
-                 [=](const Lumo<float> &img) { return img.get_convolve(kernel, true, false); },
-                 [=](Lumo<float> &img) { img.convolve(kernel, true, false); }, convolution(n), n / 2 + 2,
-                 {1e-3, 1e-3});
+    float_filter_cases("convolve/" + std::to_string(n) + "x" + std::to_string(n),
+                       [=](const Lumo<float> &img) { return img.get_convolve(kernel, true, false); },
+                       [=](Lumo<float> &img) { img.convolve(kernel, true, false); }, convolution(n), n / 2 + 2,
+                       {1e-3, 1e-3});
   }
 }
 
 // Each image is its own guide, as the commands "bilateral 5,25" and "guided 8,100" have it.
 void register_edge_preserving() {
-  filter_cases("bilateral/5,25", [](const Lumo<float> &img) { return img.get_blur_bilateral(img, 5, 25, 0, 0); },
-               [](Lumo<float> &img) { img.blur_bilateral(img, 5, 25, 0, 0); }, bilateral(5, 25), 30, {12, 2.5});
-  filter_cases("guided/8,100", [](const Lumo<float> &img) { return img.get_blur_guided(img, 8, 100); },
-               [](Lumo<float> &img) { img.blur_guided(img, 8, 100); }, guided(8, 100), 34, {0.05, 0.02});
+  float_filter_cases("bilateral/5,25", [](const Lumo<float> &img) { return img.get_blur_bilateral(img, 5, 25, 0, 0); },
+                     [](Lumo<float> &img) { img.blur_bilateral(img, 5, 25, 0, 0); }, bilateral(5, 25), 30, {12, 2.5});
+  float_filter_cases("guided/8,100", [](const Lumo<float> &img) { return img.get_blur_guided(img, 8, 100); },
+                     [](Lumo<float> &img) { img.blur_guided(img, 8, 100); }, guided(8, 100), 34, {0.05, 0.02});
 }
 
-std::vector<Lumo<float>> images_of(LumoList<float> &&list) {
-  std::vector<Lumo<float>> v;
+template<typename T>
+std::vector<Lumo<T>> images_of(LumoList<T> &&list) {
+  std::vector<Lumo<T>> v;
   for (unsigned int k = 0; k < list.size(); ++k) v.push_back(std::move(list[k]));
   return v;
 }
@@ -507,8 +513,8 @@ std::vector<Lumo<float>> images_of(LumoList<float> &&list) {
 void register_gradients() {
   float_case("gradient/xy,2", [](const Lumo<float> &img) { return images_of(img.get_gradient("xy", 2)); },
              {sobel(0), sobel(1)}, 2, {1e-3, 1e-3});
-  byte_case("gradient/xy,2", [](Lumo<float> &img) { return images_of(img.get_gradient("xy", 2)); }, {sobel(0), sobel(1)},
-            2, {1e-3, 1e-3});
+  byte_case("gradient/xy,2", [](const Lumo<unsigned char> &img) { return images_of(img.get_gradient("xy", 2)); },
+            {sobel(0), sobel(1)}, 2, {1e-3, 1e-3});
 }
 
 // One channel, the Fourier transform's input: the list holds a copy of it, which the transform
@@ -537,9 +543,10 @@ void register_fourier() {
 }
 
 int register_all() {
-  // Floors: a copy of the float picture (one pass over memory), and the 8-bit route alone.
+  // Floors: a copy of each picture (one pass over memory).
   float_case("copy", [](const Lumo<float> &img) { return one(Lumo<float>(img)); }, {same_value}, 0, {0, 0});
-  byte_case("copy", [](Lumo<float> &img) { return one(std::move(img)); }, {same_value}, 0, {0, 0});
+  byte_case("copy", [](const Lumo<unsigned char> &img) { return one(Lumo<unsigned char>(img)); }, {same_value}, 0,
+            {0, 0});
   register_blurs();
   register_boxes();
   register_medians();

@@ -447,8 +447,7 @@ def table(path, N):
     print()
     floors = [(k, v) for k, v in sorted(best.items()) if k[0] == "ours" and k[1].endswith("/copy")]
     if floors:
-        print("floors: float/copy copies the float picture (one pass over memory); uchar/copy is the 8-bit route "
-              "alone (to float and back)")
+        print("floors: float/copy and uchar/copy copy the float and the 8-bit picture (one pass over memory)")
         for (tool, case, n), v in floors:
             print("  %-12s %2d thread%s %8.1f ms (load %.0f)" % (case, n, "s" if n > 1 else " ", v[0], v[2]))
         print()

@@ -20,7 +20,9 @@
 # channels one at a time, as ours weighs them); after the first call on fresh memory (reported) both
 # sides write into memory they had: ours through its freed buffers, OpenCV and scipy into the first
 # call's output (numpy and scipy.fft take no output, nor does ours for the Fourier transform). Ours
-# on 8-bit values converts to float, filters and converts back, as the plug-in does. libvips loads
+# on 8-bit values runs the 8-bit forms of the blur, box, median and gradient, whose values are those
+# of the float route rounded back to bytes as the plug-in writes a layer; the other filters convert
+# to float, filter and convert back, as the plug-in does. libvips loads
 # and saves files (the results to memory): its figures are given net of a plain copy of the same
 # file (vips copy), and its Gaussian blur is given a kernel down to 0.001 of its peak (about 3.7
 # sigmas) instead of its default 0.2 (1.8 sigmas).

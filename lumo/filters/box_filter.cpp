@@ -2,9 +2,14 @@
 // second differences of the smoothed lines.
 #include "lumo/lumo.h"
 
-#include <cmath>
+#include <emmintrin.h>
 
+#include <cmath>
+#include <vector>
+
+#include "lumo/filters/byte_route.h"
 #include "lumo/filters/line_filters.h"
+#include "lumo/filters/simd_variants.h"
 
 namespace lumo_library {
 namespace filters {
@@ -152,6 +157,145 @@ struct box_worker {
   }
 };
 
+//----------------------------------------------------------------------
+// 8-bit images, plain box blur (order 0, one iteration) of an odd whole size n in 2D. There the
+// float route gives, within 3·2^-17, the exact mean P/D of the window's whole values (P their
+// sum, D = n along one axis, n² along two) plus the 1/2 of its rounding to bytes: each pass
+// rounds its mean once to float, its double sums of floats being exact, and so does that
+// addition. P/D + 1/2 is never whole (D is odd) and lies at least 1/(2D) from a whole number, so
+// for D below 2^17/6 the float route rounds P/D half up, as these integer sums do. Their own
+// division, in float, is exact for D < 2^14: hence n <= 127.
+//----------------------------------------------------------------------
+constexpr float largest_byte_box = 127;
+
+bool box_bytes_apply(const float s) { return s >= 3 && s <= largest_byte_box && s == std::floor(s) && std::fmod(s, 2.0f) == 1; }
+
+typedef short v16s __attribute__((vector_size(32)));
+typedef unsigned char v16b __attribute__((vector_size(16)));
+typedef int v8i __attribute__((vector_size(32)));
+typedef float v8f __attribute__((vector_size(32)));
+
+// The window sums along a row of W bytes into sums (W values), window half-size h, from `padded`
+// (W + 2h + 1 + 16 bytes: the row with h + 1 values before it and h after, by the boundary rule).
+// A running sum, sixteen steps at once by prefix sums of the differences in 16-bit lanes (the
+// sums reach at most 127 * 255).
+LUMO_LINE_INLINE void box_row_sums(const unsigned char *const padded, std::uint16_t *const sums, const std::int64_t W,
+                                   const std::int64_t h) {
+  std::int32_t R = 0;  // the window before column 0
+  for (std::int64_t k = 0; k < 2 * h + 1; ++k) R += padded[k];
+  const unsigned char *const ahead = padded + 2 * h + 1;
+  v16s carried = v16s{} + (short)R;
+  const v16s z = {};
+  std::int64_t x = 0;
+  for (; x + 16 <= W; x += 16) {
+    v16b a, b;
+    std::memcpy(&a, ahead + x, sizeof a);
+    std::memcpy(&b, padded + x, sizeof b);
+    v16s d = __builtin_convertvector(a, v16s) - __builtin_convertvector(b, v16s);
+    // Prefix sums within each half, then the lower half's total into the upper half.
+    d += __builtin_shufflevector(z, d, 0, 16, 17, 18, 19, 20, 21, 22, 0, 24, 25, 26, 27, 28, 29, 30);
+    d += __builtin_shufflevector(z, d, 0, 0, 16, 17, 18, 19, 20, 21, 0, 0, 24, 25, 26, 27, 28, 29);
+    d += __builtin_shufflevector(z, d, 0, 0, 0, 0, 16, 17, 18, 19, 0, 0, 0, 0, 24, 25, 26, 27);
+    d += __builtin_shufflevector(z, d, 0, 0, 0, 0, 0, 0, 0, 0, 23, 23, 23, 23, 23, 23, 23, 23);
+    const v16s r = d + carried;
+    carried += __builtin_shufflevector(d, d, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15);
+    std::memcpy(sums + x, &r, sizeof r);
+  }
+  R = (std::uint16_t)carried[0];
+  for (; x < W; ++x) {
+    R += ahead[x] - padded[x];
+    sums[x] = (std::uint16_t)R;
+  }
+}
+
+// Rows [y0, y1) of one W x H byte plane, window half-size h: the window sums along each row
+// (box_row_sums) kept in a ring of 2h + 2 rows, and down each column a running sum of them, of
+// which each output is the rounded mean.
+LUMO_LINE_INLINE void box_bytes_rows_body(const unsigned char *const plane, unsigned char *const out,
+                                          const std::int64_t W, const std::int64_t H, const std::int64_t h,
+                                          const bool bc, const std::int64_t y0, const std::int64_t y1,
+                                          unsigned char *const padded, std::uint16_t *const ring,
+                                          std::int32_t *const columns) {
+  const std::int64_t hy = H > 1 ? h : 0, hx = W > 1 ? h : 0, rows = 2 * hy + 2;
+  const float divisor = (float)((2 * hy + 1) * (2 * hx + 1)), half = (divisor - 1) / 2 + 0.5f, inverse = 1 / divisor;
+  const std::uint16_t *const none = ring + rows * W;  // a row of zeros
+  // The window sums of the row at vertical position k (the clamped row, or zeros), into the ring.
+  const auto row_sums = [&](const std::int64_t k) -> const std::uint16_t * {
+    if ((k < 0 || k >= H) && !bc) return none;
+    const unsigned char *const row = plane + std::min(std::max<std::int64_t>(k, 0), H - 1) * W;
+    std::memset(padded, bc ? row[0] : 0, (std::size_t)(hx + 1));
+    std::memcpy(padded + hx + 1, row, (std::size_t)W);
+    std::memset(padded + hx + 1 + W, bc ? row[W - 1] : 0, (std::size_t)hx);
+    std::uint16_t *const sums = ring + ((k - y0 + hy + 1) % rows) * W;
+    box_row_sums(padded, sums, W, hx);
+    return sums;
+  };
+  for (std::int64_t x = 0; x < W; ++x) columns[x] = 0;
+  for (std::int64_t k = y0 - hy; k <= y0 + hy; ++k) {
+    const std::uint16_t *__restrict const r = row_sums(k);
+    for (std::int64_t x = 0; x < W; ++x) columns[x] += r[x];
+  }
+  for (std::int64_t y = y0; y < y1; ++y) {
+    std::int64_t x = 0;
+    unsigned char *const o = out + (y - y0) * W;
+    if (y > y0) {
+      const std::uint16_t *const in = row_sums(y + hy),
+                          *const gone = (y - hy - 1 < 0 || y - hy - 1 >= H) && !bc ? none : ring + ((y - y0) % rows) * W;
+      // Sixteen columns: their sums move by the difference of two window sums, then divide.
+      for (; x + 16 <= W; x += 16) {
+        v16s a, b;
+        std::memcpy(&a, in + x, sizeof a);
+        std::memcpy(&b, gone + x, sizeof b);
+        const v16s d = a - b;
+        v8i lo, hi;
+        std::memcpy(&lo, columns + x, sizeof lo);
+        std::memcpy(&hi, columns + x + 8, sizeof hi);
+        lo += __builtin_convertvector(__builtin_shufflevector(d, d, 0, 1, 2, 3, 4, 5, 6, 7), v8i);
+        hi += __builtin_convertvector(__builtin_shufflevector(d, d, 8, 9, 10, 11, 12, 13, 14, 15), v8i);
+        std::memcpy(columns + x, &lo, sizeof lo);
+        std::memcpy(columns + x + 8, &hi, sizeof hi);
+        const v8i ql = __builtin_convertvector((__builtin_convertvector(lo, v8f) + half) * inverse, v8i),
+                  qh = __builtin_convertvector((__builtin_convertvector(hi, v8f) + half) * inverse, v8i);
+        const __m128i wl = _mm_packs_epi32((__m128i)__builtin_shufflevector(ql, ql, 0, 1, 2, 3),
+                                           (__m128i)__builtin_shufflevector(ql, ql, 4, 5, 6, 7)),
+                      wh = _mm_packs_epi32((__m128i)__builtin_shufflevector(qh, qh, 0, 1, 2, 3),
+                                           (__m128i)__builtin_shufflevector(qh, qh, 4, 5, 6, 7));
+        _mm_storeu_si128((__m128i *)(o + x), _mm_packus_epi16(wl, wh));
+      }
+      for (std::int64_t t = x; t < W; ++t) columns[t] += in[t] - gone[t];
+    }
+    for (; x < W; ++x) o[x] = (unsigned char)(int)(((float)columns[x] + half) * inverse);
+  }
+}
+
+void box_bytes_rows(const unsigned char *const plane, unsigned char *const out, const std::int64_t W,
+                    const std::int64_t H, const std::int64_t h, const bool bc, const std::int64_t y0,
+                    const std::int64_t y1, unsigned char *const padded, std::uint16_t *const ring,
+                    std::int32_t *const columns) {
+  cpu::run_widest<cpu::simd_avx2>(
+      [&]() LUMO_SIMD_BODY { box_bytes_rows_body(plane, out, W, H, h, bc, y0, y1, padded, ring, columns); });
+}
+
+// The box blur of size n (box_bytes_apply) of a 2D byte image into res, by bands of rows.
+void box_bytes(const Lumo<unsigned char> &img, Lumo<unsigned char> &res, const unsigned int n, const bool bc) {
+  const std::int64_t W = img._width, H = img._height, h = n / 2;
+  const std::int64_t band = std::min<std::int64_t>(H, std::max<std::int64_t>(32, 4 * (std::int64_t)n)),
+                     bands = (H + band - 1) / band;
+  const bool parallel = lumo::is_parallel(img._width >= 256 && (std::uint64_t)img._height * img._spectrum >= 16);
+  lumo::parallel_chunks_near((std::uint64_t)bands * img._spectrum, 1, parallel,
+                             [&](const std::uint64_t begin, const std::uint64_t end) {
+    std::vector<unsigned char> padded((std::size_t)(W + 2 * h + 1 + 16));
+    std::vector<std::uint16_t> ring((std::size_t)((2 * h + 3) * W));
+    std::vector<std::int32_t> columns((std::size_t)W);
+    for (std::uint64_t t = begin; t < end; ++t) {
+      const std::int64_t c = (std::int64_t)t / bands, y0 = ((std::int64_t)t % bands) * band,
+                         y1 = std::min(H, y0 + band);
+      box_bytes_rows(img._data + c * W * H, res._data + c * W * H + y0 * W, W, H, h, bc, y0, y1, padded.data(),
+                     ring.data(), columns.data());
+    }
+  });
+}
+
 }  // namespace
 }  // namespace filters
 
@@ -179,10 +323,20 @@ Lumo<T> &Lumo<T>::_frov_blur_box(const float boxsize, const unsigned int order, 
   const float nboxsize =
       boxsize < 0 ? boxsize * -0.01f * (float)std::max(std::max(_width, _height), _depth) : boxsize;
   if (is_empty()) return *this;
-  if (_width > 1) boxfilter(nboxsize, (int)order, 'x', boundary_conditions, nb_iter);
-  if (_height > 1) boxfilter(nboxsize, (int)order, 'y', boundary_conditions, nb_iter);
-  if (_depth > 1) boxfilter(nboxsize, (int)order, 'z', boundary_conditions, nb_iter);
-  return *this;
+  if constexpr (std::is_same<T, unsigned char>::value) {
+    if (order || nb_iter != 1 || _depth > 1 || !filters::box_bytes_apply(nboxsize))
+      return filters::through_floats(*this, [&](Lumo<float> &img) {
+               img._frov_blur_box(boxsize, order, boundary_conditions, nb_iter);
+             }).move_to(*this);
+    Lumo<T> res(_width, _height, _depth, _spectrum);
+    filters::box_bytes(*this, res, (unsigned int)nboxsize, boundary_conditions);
+    return res.move_to(*this);
+  } else {
+    if (_width > 1) boxfilter(nboxsize, (int)order, 'x', boundary_conditions, nb_iter);
+    if (_height > 1) boxfilter(nboxsize, (int)order, 'y', boundary_conditions, nb_iter);
+    if (_depth > 1) boxfilter(nboxsize, (int)order, 'z', boundary_conditions, nb_iter);
+    return *this;
+  }
 }
 
 template<typename T>
@@ -199,6 +353,7 @@ void Lumo<T>::_blur_box_line(T *const ptr, const float boxsize, const int N, con
 
 template Lumo<float> &Lumo<float>::_boxfilter(float, int, char, bool, unsigned int);
 template Lumo<float> &Lumo<float>::_frov_blur_box(float, unsigned int, bool, unsigned int);
+template Lumo<unsigned char> &Lumo<unsigned char>::_frov_blur_box(float, unsigned int, bool, unsigned int);
 template void Lumo<float>::_blur_box_line(float *, float, int, std::uint64_t, int, bool, unsigned int);
 
 }  // namespace lumo_library

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "lumo/filters/byte_route.h"
 #include "lumo/filters/stencil_common.h"
 
 namespace lumo_library {
@@ -114,6 +115,72 @@ std::vector<Lumo<float>> derivatives(const Lumo<float> &img, const std::vector<i
   return outputs;
 }
 
+//------------------------------------------------------------------
+// 8-bit images: the Sobel sums of whole values are whole and within ±1020, so 16-bit lanes give
+// the float route's values exactly, and saturating them to bytes rounds them as it does.
+//------------------------------------------------------------------
+typedef unsigned char v16b __attribute__((vector_size(16)));
+typedef short v16s __attribute__((vector_size(32)));
+constexpr std::size_t sobel_lanes = 16;
+
+LUMO_FILTER_ROW_BODY v16s widen16(const unsigned char *const p) {
+  v16b v;
+  std::memcpy(&v, p, sizeof v);
+  return __builtin_convertvector(v, v16s);
+}
+LUMO_FILTER_ROW_BODY void store16(unsigned char *const p, v16s v) {
+  const v16s zero = v16s{} + 0, top = zero + 255;
+  v = v > zero ? v : zero;
+  v = v < top ? v : top;
+  const v16b b = __builtin_convertvector(v, v16b);
+  std::memcpy(p, &b, sizeof b);
+}
+inline unsigned char saturated(const int v) { return (unsigned char)(v < 0 ? 0 : v > 255 ? 255 : v); }
+
+// One row of the x and y Sobel sums of rows r, u (above) and d (below), either output may be null.
+LUMO_FILTER_ROW_BODY void sobel_bytes_row_body(const unsigned char *const r, const unsigned char *const u,
+                                               const unsigned char *const d, unsigned char *const gx,
+                                               unsigned char *const gy, const std::size_t width) {
+  const auto at = [&](const std::size_t m, const std::size_t x, const std::size_t p) {
+    if (gx) gx[x] = saturated(((u[p] - u[m]) + 2 * (r[p] - r[m])) + (d[p] - d[m]));
+    if (gy) gy[x] = saturated(((d[m] - u[m]) + 2 * (d[x] - u[x])) + (d[p] - u[p]));
+  };
+  at(0, 0, width > 1 ? 1 : 0);
+  if (width < 2) return;
+  at(width - 2, width - 1, width - 1);
+  if (width < 2 + sobel_lanes) {
+    for (std::size_t x = 1; x + 1 < width; ++x) at(x - 1, x, x + 1);
+    return;
+  }
+  // Vectors over [1, width - 1), the last one moved back to end on column width - 2.
+  for (std::size_t x0 = 1; x0 + 1 < width; x0 += sobel_lanes) {
+    const std::size_t x = std::min(x0, width - 1 - sobel_lanes);
+    const v16s um = widen16(u + x - 1), up = widen16(u + x + 1), dm = widen16(d + x - 1), dp = widen16(d + x + 1);
+    if (gx) store16(gx + x, ((up - um) + 2 * (widen16(r + x + 1) - widen16(r + x - 1))) + (dp - dm));
+    if (gy) store16(gy + x, ((dm - um) + 2 * (widen16(d + x) - widen16(u + x))) + (dp - up));
+  }
+}
+void sobel_bytes_row(const unsigned char *const r, const unsigned char *const u, const unsigned char *const d,
+                     unsigned char *const gx, unsigned char *const gy, const std::size_t width) {
+  cpu::run_widest<cpu::simd_avx2>([&]() LUMO_SIMD_BODY { sobel_bytes_row_body(r, u, d, gx, gy, width); });
+}
+
+// The x and y Sobel images of a byte image (each empty when not wanted), slice by slice.
+void sobel_bytes(const Lumo<unsigned char> &img, Lumo<unsigned char> *const gx, Lumo<unsigned char> *const gy) {
+  const unsigned int W = img._width, H = img._height;
+  const std::uint64_t rows = (std::uint64_t)H * img._depth * img._spectrum;
+  lumo::parallel_chunks_near(
+      rows, std::max<std::uint64_t>(1, 65536 / W), filters_internal::is_parallel(img.size() * ((gx != 0) + (gy != 0))),
+      [&](std::uint64_t begin, std::uint64_t end) {
+        for (std::uint64_t i = begin; i < end; ++i) {
+          const unsigned int y = (unsigned int)(i % H);
+          const unsigned char *const r = img._data + i * W;
+          sobel_bytes_row(r, r - (std::uint64_t)(y - before(y)) * W, r + (std::uint64_t)(after(y, H) - y) * W,
+                          gx ? gx->_data + i * W : nullptr, gy ? gy->_data + i * W : nullptr, W);
+        }
+      });
+}
+
 char lower(const char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
 
 }  // namespace
@@ -135,9 +202,25 @@ LumoList<T> Lumo<T>::_get_gradient(const char *const axes, const int scheme) con
   if (axes)
     for (const char *s = axes; *s; ++s) wanted[lower(*s) - 'x'] = true;
 
-  std::vector<Lumo<float>> images;
+  std::vector<Lumo<T>> images;
   int position[3] = {-1, -1, -1};
-  if (scheme == 4 || scheme == 5) {
+  if constexpr (std::is_same<T, unsigned char>::value) {
+    if (scheme == 2 && !is_3d) {
+      for (int a = 0; a < 2; ++a)
+        if (wanted[a]) {
+          position[a] = (int)images.size();
+          images.emplace_back(_width, _height, _depth, _spectrum);
+        }
+      if (!is_empty())
+        sobel_bytes(*this, wanted[0] ? &images[position[0]] : nullptr, wanted[1] ? &images[position[1]] : nullptr);
+    } else {
+      // The float route's images, each to bytes, in the same order.
+      LumoList<float> floats = Lumo<float>(*this)._get_gradient(axes, scheme);
+      LumoList<T> list;
+      for (unsigned int k = 0; k < floats.size(); ++k) filters::bytes_of(floats[k]).move_to(list);
+      return list;
+    }
+  } else if (scheme == 4 || scheme == 5) {
     // First-derivative recursive filters; their sigma 0 is raised to the filter's least one.
     for (int a = 0; a < 3; ++a)
       if (wanted[a]) {
@@ -163,7 +246,7 @@ LumoList<T> Lumo<T>::_get_gradient(const char *const axes, const int scheme) con
 
   LumoList<T> list;
   if (!axes) {
-    for (Lumo<float> &img : images) img.move_to(list);
+    for (Lumo<T> &img : images) img.move_to(list);
     return list;
   }
   // One image per letter: copies for all but the last use of an axis, which takes the image.
@@ -219,6 +302,7 @@ LumoList<T> Lumo<T>::_get_hessian(const char *const axes) const {
 }
 
 template LumoList<float> Lumo<float>::_get_gradient(const char *, int) const;
+template LumoList<unsigned char> Lumo<unsigned char>::_get_gradient(const char *, int) const;
 template LumoList<float> Lumo<float>::_get_hessian(const char *) const;
 
 }  // namespace lumo_library

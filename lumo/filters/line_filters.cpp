@@ -28,14 +28,47 @@ LUMO_LINE_INLINE void transpose8(const float *const src, const std::uint64_t ss,
   }
 }
 
+// The values the 8 x 8 blocks of a transposition leave: the last columns of their rows, then the
+// last rows.
+template<typename Source>
+LUMO_LINE_INLINE void transpose_rest(const Source *const src, const std::uint64_t ss, float *const dst,
+                                     const std::uint64_t ds, const std::uint64_t rows, const std::uint64_t columns) {
+  const std::uint64_t rows8 = rows & ~(std::uint64_t)7, columns8 = columns & ~(std::uint64_t)7;
+  if (columns8 < columns)
+    for (std::uint64_t j = 0; j < rows8; ++j)
+      for (std::uint64_t c = columns8; c < columns; ++c) dst[c * ds + j] = (float)src[j * ss + c];
+  for (std::uint64_t j = rows8; j < rows; ++j)
+    for (std::uint64_t c = 0; c < columns; ++c) dst[c * ds + j] = (float)src[j * ss + c];
+}
+
 // dst[c * ds + j] = src[j * ss + c] for the rows x columns block, by 8 x 8 blocks where it can.
 LUMO_LINE_INLINE void transpose(const float *const src, const std::uint64_t ss, float *const dst, const std::uint64_t ds,
                                 const std::uint64_t rows, const std::uint64_t columns) {
   const std::uint64_t rows8 = rows & ~(std::uint64_t)7, columns8 = columns & ~(std::uint64_t)7;
   for (std::uint64_t j = 0; j < rows8; j += 8)
     for (std::uint64_t c = 0; c < columns8; c += 8) transpose8(src + j * ss + c, ss, dst + c * ds + j, ds);
-  for (std::uint64_t j = 0; j < rows; ++j)
-    for (std::uint64_t c = j < rows8 ? columns8 : 0; c < columns; ++c) dst[c * ds + j] = src[j * ss + c];
+  transpose_rest(src, ss, dst, ds, rows, columns);
+}
+
+// Eight bytes as floats (by unpacking: the compiler converts 8-byte vectors value by value).
+LUMO_LINE_INLINE float8 floats_of8(const unsigned char *const p) {
+  const __m128i zero = _mm_setzero_si128(), w = _mm_unpacklo_epi8(_mm_loadl_epi64((const __m128i *)p), zero);
+  const float4 lo = (float4)_mm_cvtepi32_ps(_mm_unpacklo_epi16(w, zero)),
+               hi = (float4)_mm_cvtepi32_ps(_mm_unpackhi_epi16(w, zero));
+  return __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
+}
+
+// The same from bytes: each 8 x 8 block converted to floats first.
+LUMO_LINE_INLINE void transpose(const unsigned char *const src, const std::uint64_t ss, float *const dst,
+                                const std::uint64_t ds, const std::uint64_t rows, const std::uint64_t columns) {
+  const std::uint64_t rows8 = rows & ~(std::uint64_t)7, columns8 = columns & ~(std::uint64_t)7;
+  float block[64];
+  for (std::uint64_t j = 0; j < rows8; j += 8)
+    for (std::uint64_t c = 0; c < columns8; c += 8) {
+      for (int k = 0; k < 8; ++k) store(block + 8 * k, floats_of8(src + (j + k) * ss + c));
+      transpose8(block, 8, dst + c * ds + j, ds);
+    }
+  transpose_rest(src, ss, dst, ds, rows, columns);
 }
 
 __attribute__((target("avx2"))) void transpose_avx2(const float *const src, const std::uint64_t ss, float *const dst,
@@ -47,20 +80,48 @@ void transpose_baseline(const float *const src, const std::uint64_t ss, float *c
                         const std::uint64_t rows, const std::uint64_t columns) {
   transpose(src, ss, dst, ds, rows, columns);
 }
+__attribute__((target("avx2"))) void transpose_avx2(const unsigned char *const src, const std::uint64_t ss,
+                                                    float *const dst, const std::uint64_t ds,
+                                                    const std::uint64_t rows, const std::uint64_t columns) {
+  transpose(src, ss, dst, ds, rows, columns);
+}
+void transpose_baseline(const unsigned char *const src, const std::uint64_t ss, float *const dst,
+                        const std::uint64_t ds, const std::uint64_t rows, const std::uint64_t columns) {
+  transpose(src, ss, dst, ds, rows, columns);
+}
+
+// A transposition at the widest vector set, from rows of floats or bytes.
+template<typename Source>
+void transpose_widest(const Source *const src, const std::uint64_t ss, float *const dst, const std::uint64_t ds,
+                      const std::uint64_t rows, const std::uint64_t columns) {
+  if (use_avx2()) transpose_avx2(src, ss, dst, ds, rows, columns);
+  else transpose_baseline(src, ss, dst, ds, rows, columns);
+}
 
 }  // namespace
 
-void rows_to_tile(const float *const src, const std::uint64_t row_stride, const unsigned int rows,
-                  const std::uint64_t N, float *const tile, const unsigned int rows_in_tile) {
-  (use_avx2() ? transpose_avx2 : transpose_baseline)(src, row_stride, tile, rows_in_tile, rows, N);
+template<typename Source>
+void rows_into_tile(const Source *const src, const std::uint64_t row_stride, const unsigned int rows,
+                    const std::uint64_t N, float *const tile, const unsigned int rows_in_tile) {
+  transpose_widest(src, row_stride, tile, rows_in_tile, rows, N);
   if (rows < rows_in_tile)
     for (std::uint64_t n = 0; n < N; ++n) std::memset(tile + n * rows_in_tile + rows, 0, (rows_in_tile - rows) * sizeof(float));
+}
+
+void rows_to_tile(const float *const src, const std::uint64_t row_stride, const unsigned int rows,
+                  const std::uint64_t N, float *const tile, const unsigned int rows_in_tile) {
+  rows_into_tile(src, row_stride, rows, N, tile, rows_in_tile);
+}
+
+void rows_to_tile(const unsigned char *const src, const std::uint64_t row_stride, const unsigned int rows,
+                  const std::uint64_t N, float *const tile, const unsigned int rows_in_tile) {
+  rows_into_tile(src, row_stride, rows, N, tile, rows_in_tile);
 }
 
 void tile_to_rows(const float *const tile, const unsigned int rows_in_tile, const std::uint64_t N, float *const dst,
                   const std::uint64_t row_stride, const unsigned int rows) {
   // Only the tile's first `rows` lanes go back: the source block is N samples by `rows` lanes.
-  (use_avx2() ? transpose_avx2 : transpose_baseline)(tile, rows_in_tile, dst, row_stride, N, rows);
+  transpose_widest(tile, rows_in_tile, dst, row_stride, N, rows);
 }
 
 }  // namespace filters

@@ -9,11 +9,13 @@
 #include <new>
 #include <type_traits>
 
+#include <emmintrin.h>
 #include <omp.h>
 
 #include "lumo/core/cpu_features.h"
 #include "lumo/core/image.h"
 #include "lumo/core/parallel.h"
+#include "lumo/filters/byte_route.h"
 
 namespace lumo_library {
 namespace filters {
@@ -57,6 +59,58 @@ template<typename V> LUMO_LINE_INLINE V load(const float *const p) {
 }
 template<typename V> LUMO_LINE_INLINE void store(float *const p, const V &v) { std::memcpy(p, &v, sizeof(V)); }
 
+// byte_of of four values: v + 1/2 capped at 255.5 and truncated, the packs' saturation clamping
+// what is left (a NaN truncates to INT_MIN, so 0), which gives byte_of's bytes in fewer steps.
+LUMO_LINE_INLINE __m128i byte_ints_of(const float4 &v) {
+  return _mm_cvttps_epi32(_mm_min_ps(_mm_set1_ps(255.5f), (__m128)(v + 0.5f)));
+}
+
+// byte_of of Lanes floats, sixteen at a time.
+template<unsigned int Lanes>
+LUMO_LINE_INLINE void store_bytes(unsigned char *const p, const float *const v) {
+  unsigned int j = 0;
+  for (; j + 16 <= Lanes; j += 16) {
+    const __m128i a = _mm_packs_epi32(byte_ints_of(load<float4>(v + j)), byte_ints_of(load<float4>(v + j + 4))),
+                  b = _mm_packs_epi32(byte_ints_of(load<float4>(v + j + 8)), byte_ints_of(load<float4>(v + j + 12)));
+    _mm_storeu_si128((__m128i *)(p + j), _mm_packus_epi16(a, b));
+  }
+  for (; j + 4 <= Lanes; j += 4) {
+    const __m128i i = byte_ints_of(load<float4>(v + j)), h = _mm_packs_epi32(i, i);
+    const int b = _mm_cvtsi128_si32(_mm_packus_epi16(h, h));
+    std::memcpy(p + j, &b, 4);
+  }
+  for (; j < Lanes; ++j) p[j] = byte_of(v[j]);
+}
+
+// Where the rows of a group of Lanes lines get their results: straight into the lines (floats), or
+// (the last pass of an 8-bit blur) staged in a row of floats in the first-level cache and stored
+// as a layer's bytes into an image of the same layout once the row is done.
+template<typename Out, unsigned int Lanes> struct result_rows;
+template<unsigned int Lanes> struct result_rows<float, Lanes> {
+  float *out;
+  std::uint64_t stride;
+  result_rows(float *const o, const std::uint64_t s) : out(o), stride(s) {}
+  LUMO_LINE_INLINE float *row(const std::uint64_t n) { return out + n * stride; }
+  LUMO_LINE_INLINE void done(std::uint64_t) {}
+};
+template<unsigned int Lanes> struct result_rows<unsigned char, Lanes> {
+  unsigned char *out;
+  std::uint64_t stride;
+  alignas(32) float staged[Lanes];
+  result_rows(unsigned char *const o, const std::uint64_t s) : out(o), stride(s) {}
+  LUMO_LINE_INLINE float *row(std::uint64_t) { return staged; }
+  // The rows come last to first; the lines a row's bytes go to are asked for 16 rows ahead, as
+  // nothing else brings them in.
+  LUMO_LINE_INLINE void done(const std::uint64_t n) {
+    if (n >= 16) {
+      const unsigned char *const ahead = out + (n - 16) * stride;
+      __builtin_prefetch(ahead, 1);
+      __builtin_prefetch(ahead + Lanes - 1, 1);
+    }
+    store_bytes<Lanes>(out + n * stride, staged);
+  }
+};
+
 // Float lanes to double lanes and back, rounding to nearest as a scalar conversion does.
 template<typename D, typename F> LUMO_LINE_INLINE D widen(const F &f) {
   if constexpr (std::is_same<D, double>::value) return (double)f;
@@ -88,6 +142,9 @@ inline bool use_avx2() { return cpu::has_avx2(); }
 //----------------------------------------------------------------------
 void rows_to_tile(const float *src, std::uint64_t row_stride, unsigned int rows, std::uint64_t N, float *tile,
                   unsigned int rows_in_tile);
+// The same from rows of bytes, each value converted to float.
+void rows_to_tile(const unsigned char *src, std::uint64_t row_stride, unsigned int rows, std::uint64_t N,
+                  float *tile, unsigned int rows_in_tile);
 void tile_to_rows(const float *tile, unsigned int rows_in_tile, std::uint64_t N, float *dst,
                   std::uint64_t row_stride, unsigned int rows);
 
@@ -113,11 +170,11 @@ class scratch_floats {
 // lines of the image itself, at most strip_lanes of them; along x they are tile_rows rows copied
 // into a tile (stride tile_rows). Every line is filtered the same way whatever the block it falls
 // in, so the split over threads changes no value. Along x, the rows may be read from `source`
-// (the values of an image of img's size) instead of img itself: a filtered copy then needs no copy
-// first.
-template<typename MakeWorker>
+// (the values of an image of img's size, floats or bytes) instead of img itself: a filtered copy
+// then needs no copy first.
+template<typename MakeWorker, typename Source = float>
 void for_each_line_block(Lumo<float> &img, const char a, const unsigned int tile_rows, const unsigned int strip_lanes,
-                         const MakeWorker &make_worker, const float *const source = nullptr) {
+                         const MakeWorker &make_worker, const Source *const source = nullptr) {
   const std::uint64_t W = img._width, H = img._height, D = img._depth, S = img._spectrum;
   float *const data = img._data;
   const bool parallel = lines_parallel(img);
@@ -132,7 +189,8 @@ void for_each_line_block(Lumo<float> &img, const char a, const unsigned int tile
       for (std::uint64_t b = begin; b < end; ++b) {
         const std::uint64_t r0 = b * tile_rows;
         const unsigned int n_rows = (unsigned int)std::min<std::uint64_t>(tile_rows, rows - r0);
-        rows_to_tile((source ? source : data) + r0 * W, W, n_rows, W, tile, tile_rows);
+        if (source) rows_to_tile(source + r0 * W, W, n_rows, W, tile, tile_rows);
+        else rows_to_tile(data + r0 * W, W, n_rows, W, tile, tile_rows);
         worker(tile, (std::uint64_t)tile_rows, W, tile_rows);
         tile_to_rows(tile, tile_rows, W, data + r0 * W, W, n_rows);
       }
@@ -160,6 +218,12 @@ void for_each_line_block(Lumo<float> &img, const char a, const unsigned int tile
 // img gets source's values.
 void recursive_smoothing_along_x(Lumo<float> &img, const float *source, float sigma, bool boundary_conditions,
                                  bool is_gaussian);
+
+// The same smoothing along x, then y, of a 2D byte image (of fewer than 2^32 rows of all channels)
+// into res, of its size, with a sigma resolved for both: the values of the float route, as a
+// layer's bytes.
+void recursive_smoothing_of_bytes(const Lumo<unsigned char> &img, Lumo<unsigned char> &res, float sigma,
+                                  bool boundary_conditions, bool is_gaussian);
 
 }  // namespace filters
 }  // namespace lumo_library

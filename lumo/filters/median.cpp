@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "lumo/filters/byte_route.h"
 #include "lumo/filters/simd_variants.h"
 #include "lumo/filters/median_networks.h"
 
@@ -763,6 +764,121 @@ std::uint64_t add_box(std::vector<work_item> &items, const plane_geometry &g, un
   return halo < 1.8e19 ? (std::uint64_t)halo : ~std::uint64_t(0);
 }
 
+//------------------------------------------------------------------
+// 8-bit images. A window median of whole values is one of them, or the mean of the two middle
+// ones, which the float route rounds half up: the 3 x 3 filter computes both in bytes. Other
+// windows, and the thresholded filter, go through floats.
+//------------------------------------------------------------------
+typedef unsigned char v32b __attribute__((vector_size(32)));
+constexpr std::int64_t byte_lanes = 32;
+
+LUMO_MEDIAN_INLINE v32b load32b(const unsigned char *const p) {
+  v32b v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+LUMO_MEDIAN_INLINE void store32b(unsigned char *const p, const v32b &v) { std::memcpy(p, &v, sizeof v); }
+LUMO_MEDIAN_INLINE v32b min32b(const v32b &a, const v32b &b) { return a < b ? a : b; }
+LUMO_MEDIAN_INLINE v32b max32b(const v32b &a, const v32b &b) { return a > b ? a : b; }
+LUMO_MEDIAN_INLINE v32b middle32b(const v32b &a, const v32b &b, const v32b &c) {
+  return max32b(min32b(a, b), min32b(max32b(a, b), c));
+}
+// (a + b + 1) / 2 without leaving the bytes.
+LUMO_MEDIAN_INLINE v32b mean_up32b(const v32b &a, const v32b &b) { return (a | b) - ((a ^ b) >> 1); }
+
+// The mean of two middle values as the float route gives it back as a byte.
+LUMO_MEDIAN_INLINE unsigned char mean_up(const unsigned int a, const unsigned int b) {
+  return (unsigned char)((a + b + 1) >> 1);
+}
+
+// The median of the 3 x 3 window at (x, y) clipped to the W x H plane.
+unsigned char clipped_median3(const unsigned char *const plane, const std::int64_t W, const std::int64_t H,
+                              const std::int64_t x, const std::int64_t y) {
+  unsigned char v[9];
+  unsigned int k = 0;
+  for (std::int64_t yy = std::max<std::int64_t>(0, y - 1); yy <= std::min(H - 1, y + 1); ++yy)
+    for (std::int64_t xx = std::max<std::int64_t>(0, x - 1); xx <= std::min(W - 1, x + 1); ++xx) {
+      const unsigned char u = plane[yy * W + xx];
+      unsigned int j = k++;
+      for (; j > 0 && v[j - 1] > u; --j) v[j] = v[j - 1];
+      v[j] = u;
+    }
+  return k % 2 ? v[k / 2] : mean_up(v[k / 2 - 1], v[k / 2]);
+}
+
+// Row y of the 3 x 3 median of a W x H byte plane into out; `lines` holds 3·W bytes.
+LUMO_MEDIAN_INLINE void median3_byte_row_body(const unsigned char *const plane, unsigned char *const out,
+                                              const std::int64_t W, const std::int64_t H, const std::int64_t y,
+                                              unsigned char *const lines) {
+  if (W - 2 < byte_lanes || H < 2) {
+    for (std::int64_t x = 0; x < W; ++x) out[x] = clipped_median3(plane, W, H, x, y);
+    return;
+  }
+  out[0] = clipped_median3(plane, W, H, 0, y);
+  out[W - 1] = clipped_median3(plane, W, H, W - 1, y);
+  // Vectors every 32 columns of [1, W - 1), the last one moved back to end on column W - 2.
+  const auto columns = [W](const auto &at) __attribute__((always_inline)) {
+    for (std::int64_t x0 = 1; x0 < W - 1; x0 += byte_lanes) at(std::min(x0, W - 1 - byte_lanes));
+  };
+  if (y == 0 || y == H - 1) {
+    // Two rows: six values, the mean of the third and fourth smallest.
+    const unsigned char *const a = plane + (y ? y - 1 : 0) * W, *const b = a + W;
+    columns([&](const std::int64_t x) __attribute__((always_inline)) {
+      v32b v[6] = {load32b(a + x - 1), load32b(a + x), load32b(a + x + 1),
+                   load32b(b + x - 1), load32b(b + x), load32b(b + x + 1)};
+      static constexpr int network[12][2] = {{0, 5}, {1, 3}, {2, 4}, {1, 2}, {3, 4}, {0, 3},
+                                             {2, 5}, {0, 1}, {2, 3}, {4, 5}, {1, 2}, {3, 4}};
+      for (const auto &c : network) {
+        const v32b low = min32b(v[c[0]], v[c[1]]);
+        v[c[1]] = max32b(v[c[0]], v[c[1]]);
+        v[c[0]] = low;
+      }
+      store32b(out + x, mean_up32b(v[2], v[3]));
+    });
+    return;
+  }
+  // Each column of three sorted once; the median of nine is the middle one of the largest low,
+  // the middle middle and the smallest high.
+  const unsigned char *const up = plane + (y - 1) * W, *const centre = up + W, *const down = centre + W;
+  unsigned char *const lo = lines, *const mid = lines + W, *const hi = lines + 2 * W;
+  for (std::int64_t x0 = 0; x0 < W; x0 += byte_lanes) {
+    const std::int64_t x = std::min(x0, W - byte_lanes);
+    const v32b u = load32b(up + x), c = load32b(centre + x), d = load32b(down + x);
+    const v32b low = min32b(u, c), high = max32b(u, c);
+    store32b(lo + x, min32b(low, d));
+    store32b(mid + x, max32b(low, min32b(high, d)));
+    store32b(hi + x, max32b(high, d));
+  }
+  columns([&](const std::int64_t x) __attribute__((always_inline)) {
+    const v32b largest_low = max32b(max32b(load32b(lo + x - 1), load32b(lo + x)), load32b(lo + x + 1)),
+               smallest_high = min32b(min32b(load32b(hi + x - 1), load32b(hi + x)), load32b(hi + x + 1)),
+               middle = middle32b(load32b(mid + x - 1), load32b(mid + x), load32b(mid + x + 1));
+    store32b(out + x, middle32b(largest_low, middle, smallest_high));
+  });
+}
+
+void median3_byte_row(const unsigned char *const plane, unsigned char *const out, const std::int64_t W,
+                      const std::int64_t H, const std::int64_t y, unsigned char *const lines) {
+  cpu::run_widest<cpu::simd_avx2>([&]() LUMO_SIMD_BODY { median3_byte_row_body(plane, out, W, H, y, lines); });
+}
+
+// The 3 x 3 median of every channel plane of a 2D byte image into res.
+void median3_bytes(const Lumo<unsigned char> &img, Lumo<unsigned char> &res) {
+  const std::int64_t W = img._width, H = img._height;
+  const std::uint64_t rows = (std::uint64_t)H * img._spectrum;
+  const bool is_parallel = lumo::is_parallel(img._width >= 16 && rows >= 4);
+  lumo::parallel_chunks_near(rows, std::max<std::uint64_t>(1, 65536 / (std::uint64_t)W), is_parallel,
+                             [&](const std::uint64_t begin, const std::uint64_t end) {
+    std::vector<unsigned char> lines((std::size_t)(3 * W));
+    for (std::uint64_t r = begin; r < end; ++r) {
+      const std::uint64_t c = r / (std::uint64_t)H, y = r % (std::uint64_t)H;
+      const std::uint64_t plane = c * (std::uint64_t)H * (std::uint64_t)W;
+      median3_byte_row(img._data + plane, res._data + plane + y * (std::uint64_t)W, W, H, (std::int64_t)y,
+                       lines.data());
+    }
+  });
+}
+
 }  // namespace
 
 template<typename T>
@@ -781,96 +897,104 @@ T Lumo<T>::_median() const {
 template<typename T>
 Lumo<T> Lumo<T>::_get_blur_median(const unsigned int n, const float threshold) const {
   if (is_empty() || n <= 1) return Lumo<T>(*this, false);
-  plane_geometry g;
-  g.width = _width;
-  g.height = _height;
-  g.depth = _depth;
-  g.before = (std::int64_t)n - 1 - n / 2;
-  g.after = n / 2;
-  g.threshold = threshold;
-  const bool is_thresholded = threshold > 0;
-  // The full window's value count, saturated.
-  const std::uint64_t side = n, square = side * side;
-  const std::uint64_t window_volume = _depth == 1 ? square : side > (1U << 21) ? ~0ULL : square * side;
-  const std::uint64_t plane = (std::uint64_t)_width * _height * _depth;
+  if constexpr (std::is_same<T, unsigned char>::value) {
+    if (n != 3 || threshold > 0 || _depth > 1) return filters::bytes_of(Lumo<float>(*this)._get_blur_median(n, threshold));
+    Lumo<T> res(_width, _height, _depth, _spectrum);
+    median3_bytes(*this, res);
+    return res;
+  } else {
+    plane_geometry g;
+    g.width = _width;
+    g.height = _height;
+    g.depth = _depth;
+    g.before = (std::int64_t)n - 1 - n / 2;
+    g.after = n / 2;
+    g.threshold = threshold;
+    const bool is_thresholded = threshold > 0;
+    // The full window's value count, saturated.
+    const std::uint64_t side = n, square = side * side;
+    const std::uint64_t window_volume = _depth == 1 ? square : side > (1U << 21) ? ~0ULL : square * side;
+    const std::uint64_t plane = (std::uint64_t)_width * _height * _depth;
 
-  std::vector<work_item> items;
-  std::uint64_t largest = 0;  // values around a tile by ranks
-  const std::int64_t h = g.after;
-  const unsigned int rows = n == 3 ? band_rows<3>::value : n == 5 ? band_rows<5>::value : band_rows<7>::value;
-  const bool is_banded = _depth == 1 && !is_thresholded && (n == 3 || n == 5 || n == 7) &&
-                         g.width - 2 * h >= 8 && g.height - 2 * h >= (std::int64_t)rows;
-  for (unsigned int c = 0; c < _spectrum; ++c) {
-    if (!is_banded) {
-      largest = std::max(largest, add_box(items, g, c, {0, g.width, 0, g.height, 0, g.depth}, window_volume));
-      continue;
-    }
-    const std::int64_t W = g.width, H = g.height, interior_width = W - 2 * h;
-    const std::uint64_t bands = (std::uint64_t)(H - 2 * h + rows - 1) / rows, bands_per_unit = 8;
-    // 3 × 3 units span the interior's width (band_unit_3 takes it in pieces).
-    const std::int64_t chunks = n == 3 ? 1 : std::max<std::int64_t>(1, interior_width / chunk_width);
-    for (std::int64_t k = 0; k < chunks; ++k)
-      for (std::uint64_t b = 0; b < bands; b += bands_per_unit) {
-        work_item item{};
-        item.kind = work_item::bands;
-        item.channel = c;
-        item.unit.width = W;
-        item.unit.height = H;
-        item.unit.xa = h + k * chunk_width;
-        item.unit.xb = k + 1 < chunks ? item.unit.xa + chunk_width : W - h;
-        item.unit.band0 = b;
-        item.unit.band1 = std::min(bands, b + bands_per_unit);
-        item.unit.bands = bands;
-        items.push_back(item);
+    std::vector<work_item> items;
+    std::uint64_t largest = 0;  // values around a tile by ranks
+    const std::int64_t h = g.after;
+    const unsigned int rows = n == 3 ? band_rows<3>::value : n == 5 ? band_rows<5>::value : band_rows<7>::value;
+    const bool is_banded = _depth == 1 && !is_thresholded && (n == 3 || n == 5 || n == 7) &&
+                           g.width - 2 * h >= 8 && g.height - 2 * h >= (std::int64_t)rows;
+    for (unsigned int c = 0; c < _spectrum; ++c) {
+      if (!is_banded) {
+        largest = std::max(largest, add_box(items, g, c, {0, g.width, 0, g.height, 0, g.depth}, window_volume));
+        continue;
       }
-    largest = std::max(largest, add_box(items, g, c, {0, W, 0, h, 0, 1}, window_volume));
-    largest = std::max(largest, add_box(items, g, c, {0, W, H - h, H, 0, 1}, window_volume));
-    largest = std::max(largest, add_box(items, g, c, {0, h, h, H - h, 0, 1}, window_volume));
-    largest = std::max(largest, add_box(items, g, c, {W - h, W, h, H - h, 0, 1}, window_volume));
-  }
+      const std::int64_t W = g.width, H = g.height, interior_width = W - 2 * h;
+      const std::uint64_t bands = (std::uint64_t)(H - 2 * h + rows - 1) / rows, bands_per_unit = 8;
+      // 3 × 3 units span the interior's width (band_unit_3 takes it in pieces).
+      const std::int64_t chunks = n == 3 ? 1 : std::max<std::int64_t>(1, interior_width / chunk_width);
+      for (std::int64_t k = 0; k < chunks; ++k)
+        for (std::uint64_t b = 0; b < bands; b += bands_per_unit) {
+          work_item item{};
+          item.kind = work_item::bands;
+          item.channel = c;
+          item.unit.width = W;
+          item.unit.height = H;
+          item.unit.xa = h + k * chunk_width;
+          item.unit.xb = k + 1 < chunks ? item.unit.xa + chunk_width : W - h;
+          item.unit.band0 = b;
+          item.unit.band1 = std::min(bands, b + bands_per_unit);
+          item.unit.bands = bands;
+          items.push_back(item);
+        }
+      largest = std::max(largest, add_box(items, g, c, {0, W, 0, h, 0, 1}, window_volume));
+      largest = std::max(largest, add_box(items, g, c, {0, W, H - h, H, 0, 1}, window_volume));
+      largest = std::max(largest, add_box(items, g, c, {0, h, h, H - h, 0, 1}, window_volume));
+      largest = std::max(largest, add_box(items, g, c, {W - h, W, h, H - h, 0, 1}, window_volume));
+    }
 
-  // Windows that large only come with planes of more than 2^32 values.
-  if (largest > largest_halo)
-    throw LumoInstanceException(LUMO_INSTANCE "get_blur_median(): Window size %u is too large for image (%u,%u,%u,%u).",
-                                lumo_instance, n, _width, _height, _depth, _spectrum);
-  Lumo<T> res(_width, _height, _depth, _spectrum);
-  const bool is_parallel =
-      lumo::is_parallel(_width >= 16 && (std::uint64_t)_height * _depth * _spectrum >= 4) && items.size() > 1;
-  // Scratch per thread, made on its first unit and kept for its next ones.
-  std::vector<std::unique_ptr<thread_scratch>> scratch(
-      is_parallel ? (std::size_t)std::max(1, omp_get_max_threads()) : 1);
-  const T *const src = _data;
-  T *const dst = res._data;
-  lumo::parallel_chunks(items.size(), 1, is_parallel, [&](std::uint64_t begin, std::uint64_t end) {
-    std::unique_ptr<thread_scratch> &slot = scratch[is_parallel ? (std::size_t)omp_get_thread_num() : 0];
-    if (!slot) slot.reset(new thread_scratch);
-    thread_scratch &s = *slot;
-    for (std::uint64_t i = begin; i < end; ++i) {
-      const work_item &item = items[i];
-      const float *const channel_src = src + item.channel * plane;
-      float *const channel_dst = dst + item.channel * plane;
-      switch (item.kind) {
-        case work_item::direct: direct_box(channel_src, channel_dst, g, item.pixels); break;
-        case work_item::ranks: rank_box(channel_src, channel_dst, g, item.pixels, s.window); break;
-        case work_item::bands: {
-          band_unit unit = item.unit;
-          unit.src = channel_src;
-          unit.dst = channel_dst;
-          const std::size_t lines = (std::size_t)((rows + 2 * h) * (std::int64_t)n * line_stride);
-          if (s.lines.size() < lines) s.lines.resize(lines);
-          if (s.row_keys.size() < (std::size_t)line_stride + 16) s.row_keys.resize(line_stride + 16);
-          if (n == 3) band_unit_3(unit, s.row_keys.data(), s.lines.data());
-          else if (n == 5) band_unit_5(unit, s.row_keys.data(), s.lines.data());
-          else band_unit_7(unit, s.row_keys.data(), s.lines.data());
-          break;
+    // Windows that large only come with planes of more than 2^32 values.
+    if (largest > largest_halo)
+      throw LumoInstanceException(LUMO_INSTANCE "get_blur_median(): Window size %u is too large for image (%u,%u,%u,%u).",
+                                  lumo_instance, n, _width, _height, _depth, _spectrum);
+    Lumo<T> res(_width, _height, _depth, _spectrum);
+    const bool is_parallel =
+        lumo::is_parallel(_width >= 16 && (std::uint64_t)_height * _depth * _spectrum >= 4) && items.size() > 1;
+    // Scratch per thread, made on its first unit and kept for its next ones.
+    std::vector<std::unique_ptr<thread_scratch>> scratch(
+        is_parallel ? (std::size_t)std::max(1, omp_get_max_threads()) : 1);
+    const T *const src = _data;
+    T *const dst = res._data;
+    lumo::parallel_chunks(items.size(), 1, is_parallel, [&](std::uint64_t begin, std::uint64_t end) {
+      std::unique_ptr<thread_scratch> &slot = scratch[is_parallel ? (std::size_t)omp_get_thread_num() : 0];
+      if (!slot) slot.reset(new thread_scratch);
+      thread_scratch &s = *slot;
+      for (std::uint64_t i = begin; i < end; ++i) {
+        const work_item &item = items[i];
+        const float *const channel_src = src + item.channel * plane;
+        float *const channel_dst = dst + item.channel * plane;
+        switch (item.kind) {
+          case work_item::direct: direct_box(channel_src, channel_dst, g, item.pixels); break;
+          case work_item::ranks: rank_box(channel_src, channel_dst, g, item.pixels, s.window); break;
+          case work_item::bands: {
+            band_unit unit = item.unit;
+            unit.src = channel_src;
+            unit.dst = channel_dst;
+            const std::size_t lines = (std::size_t)((rows + 2 * h) * (std::int64_t)n * line_stride);
+            if (s.lines.size() < lines) s.lines.resize(lines);
+            if (s.row_keys.size() < (std::size_t)line_stride + 16) s.row_keys.resize(line_stride + 16);
+            if (n == 3) band_unit_3(unit, s.row_keys.data(), s.lines.data());
+            else if (n == 5) band_unit_5(unit, s.row_keys.data(), s.lines.data());
+            else band_unit_7(unit, s.row_keys.data(), s.lines.data());
+            break;
+          }
         }
       }
-    }
-  });
-  return res;
+    });
+    return res;
+  }
 }
 
 template float Lumo<float>::_median() const;
 template Lumo<float> Lumo<float>::_get_blur_median(unsigned int, float) const;
+template Lumo<unsigned char> Lumo<unsigned char>::_get_blur_median(unsigned int, float) const;
 
 }  // namespace lumo_library

@@ -6,6 +6,7 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/derivatives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/correlation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/line_filters.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/byte_route.cpp
   ${CMAKE_CURRENT_LIST_DIR}/recursive_gaussian.cpp
   ${CMAKE_CURRENT_LIST_DIR}/blur.cpp
   ${CMAKE_CURRENT_LIST_DIR}/box_filter.cpp
@@ -46,6 +47,9 @@ set_source_files_properties(
   ${CMAKE_CURRENT_LIST_DIR}/blur.cpp
   ${CMAKE_CURRENT_LIST_DIR}/box_filter.cpp
   PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
+# The rounding to bytes selects without branches, which vectorizes only where comparisons are not
+# taken to trap (the values are the same).
+set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/byte_route.cpp APPEND PROPERTY COMPILE_OPTIONS "-fno-trapping-math")
 # Patch smoothing's weight loops select without branches, which vectorizes only where comparisons
 # are not taken to trap (the values are the same).
 set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/blur_patch.cpp APPEND PROPERTY COMPILE_OPTIONS "-fno-trapping-math")

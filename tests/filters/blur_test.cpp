@@ -7,6 +7,7 @@
 #include "lumo/lumo.h"
 #include "support/image_fixtures.h"
 #include "support/test_helpers.h"
+#include "filters/byte_route_support.h"
 #include "filters/line_filters_support.h"
 
 using namespace lumo_library;
@@ -117,4 +118,32 @@ TEST(Blur, EmptyImages) {
   EXPECT_TRUE(empty.blur(1, 2, 3, false, true).is_empty());
   EXPECT_TRUE(empty.blur(-5, true, false).is_empty());
   EXPECT_TRUE(empty.get_blur(3, true, true).is_empty());
+}
+
+// 8-bit images get the bytes of their float route: with rows and columns, the x pass reads the
+// bytes and the y pass writes them, at every size, channel count and thread split, for both
+// filters, both boundary rules and sigmas that smooth along neither axis, one or both; single rows
+// and columns, volumes and the per-axis forms through floats.
+TEST(Blur, BytesAsTheFloatRouteRoundsThem) {
+  parallel_settings settings;
+  for (const byte_size &sz : byte_sizes) {
+    const Lumo<unsigned char> img = test_bytes(sz.w, sz.h, 1, sz.s, sz.w * 11 + sz.h);
+    for (const bool is_gaussian : {false, true})
+      for (const float sigma : {2.f, 0.05f, 0.3f, -3.f, 12.f})
+        for (const bool bc : {true, false}) {
+          SCOPED_TRACE(format("%ux%ux%u %s sigma %g boundary %d", sz.w, sz.h, sz.s, is_gaussian ? "Van Vliet" : "Deriche",
+                              sigma, bc));
+          const Lumo<unsigned char> expected = layer_bytes(Lumo<float>(img).blur(sigma, bc, is_gaussian));
+          settings.each([&] {
+            EXPECT_TRUE(same_bytes(img.get_blur(sigma, bc, is_gaussian), expected));
+            EXPECT_TRUE(same_bytes(Lumo<unsigned char>(img).blur(sigma, bc, is_gaussian), expected));
+          });
+        }
+  }
+  const Lumo<unsigned char> img = test_bytes(40, 30, 1, 3, 3), volume = test_bytes(9, 8, 5, 2, 4);
+  EXPECT_TRUE(same_bytes(volume.get_blur(1.5f), layer_bytes(Lumo<float>(volume).get_blur(1.5f))));
+  EXPECT_TRUE(same_bytes(Lumo<unsigned char>(img).blur(1, 3, 0, true, true),
+                         layer_bytes(Lumo<float>(img).blur(1, 3, 0, true, true))));
+  EXPECT_TRUE(same_bytes(Lumo<unsigned char>(img).frov_blur(1, 2, 0, 1, false, false),
+                         layer_bytes(Lumo<float>(img).frov_blur(1, 2, 0, 1, false, false))));
 }

@@ -9,6 +9,7 @@
 #include "lumo/lumo.h"
 #include "support/image_fixtures.h"
 #include "support/test_helpers.h"
+#include "filters/byte_route_support.h"
 #include "filters/line_filters_support.h"
 
 using namespace lumo_library;
@@ -266,4 +267,48 @@ TEST(BoxFilter, AbortStopsTheIterations) {
   }
   abort_requested = false;
   lumo::set_abort_flag_hook(nullptr);
+}
+
+// 8-bit images get the bytes of their float route: odd whole sizes up to 127 in 2D by integer
+// sums, at every size, channel count and thread split, with either boundary rule; other sizes,
+// iterations, differences and volumes through floats.
+TEST(BoxFilter, BytesAsTheFloatRouteRoundsThem) {
+  parallel_settings settings;
+  for (const byte_size &sz : byte_sizes) {
+    const Lumo<unsigned char> img = test_bytes(sz.w, sz.h, 1, sz.s, sz.w * 3 + sz.h);
+    for (const float n : {3.f, 5.f, 21.f, 127.f, 4.f, 2.5f, 129.f, -10.f})
+      for (const bool bc : {true, false}) {
+        SCOPED_TRACE(format("%ux%ux%u size %g boundary %d", sz.w, sz.h, sz.s, n, bc));
+        const Lumo<unsigned char> expected = layer_bytes(Lumo<float>(img).frov_blur_box(n, 0, bc, 1));
+        settings.each([&] { EXPECT_TRUE(same_bytes(Lumo<unsigned char>(img).frov_blur_box(n, 0, bc, 1), expected)); });
+      }
+  }
+  const Lumo<unsigned char> img = test_bytes(40, 30, 1, 2, 3), volume = test_bytes(9, 8, 5, 2, 4);
+  EXPECT_TRUE(same_bytes(Lumo<unsigned char>(img).frov_blur_box(5, 1, true, 1),
+                         layer_bytes(Lumo<float>(img).frov_blur_box(5, 1, true, 1))));
+  EXPECT_TRUE(same_bytes(Lumo<unsigned char>(img).frov_blur_box(5, 0, false, 2),
+                         layer_bytes(Lumo<float>(img).frov_blur_box(5, 0, false, 2))));
+  EXPECT_TRUE(same_bytes(Lumo<unsigned char>(volume).blur_box(3), layer_bytes(Lumo<float>(volume).blur_box(3))));
+}
+
+// Windows whose exact mean lies just below and just above a half, the float route's closest calls:
+// a cluster of pixels raising a flat image's window sum by (D - 1)/2 or (D + 1)/2, D = n².
+TEST(BoxFilter, BytesNearHalves) {
+  for (const unsigned int n : {3U, 21U, 127U}) {
+    const unsigned int D = n * n;
+    for (const unsigned int extra : {(D - 1) / 2, (D + 1) / 2}) {
+      Lumo<unsigned char> img(n + 40, n + 30, 1, 1, 100);
+      unsigned int left = extra, k = 0;
+      for (; left; ++k) {
+        const unsigned int step = std::min(left, 155U);
+        img(20 + k % 8, 15 + k / 8) = (unsigned char)(100 + step);
+        left -= step;
+      }
+      SCOPED_TRACE(format("n %u, window sum %u above the flat one", n, extra));
+      const Lumo<unsigned char> res = Lumo<unsigned char>(img).frov_blur_box((float)n, 0, true, 1);
+      EXPECT_TRUE(same_bytes(res, layer_bytes(Lumo<float>(img).frov_blur_box((float)n, 0, true, 1))));
+      // The windows that hold the whole cluster round to 100 below the half and to 101 above it.
+      EXPECT_EQ(res(20 + n / 2, 15 + n / 2), extra < D / 2.0 ? 100 : 101);
+    }
+  }
 }

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "filters/byte_route_support.h"
 #include "lumo/lumo.h"
 #include "support/image_fixtures.h"
 #include "support/test_helpers.h"
@@ -304,3 +305,30 @@ TEST(Derivatives, NonFiniteValuesStayLocal) {
 }
 
 }  // namespace
+
+// 8-bit images get the float route's derivatives as bytes (negative ones 0, those above 255 255):
+// the Sobel scheme's own byte route in 2D at every size, in every channel count and thread split,
+// for each axes text; the other schemes and 3D through floats.
+TEST(Gradient, BytesAsTheFloatRouteRoundsThem) {
+  parallel_settings settings;
+  const auto expect_same = [](const LumoList<unsigned char> &got, const LumoList<float> &floats) {
+    ASSERT_EQ(got.size(), floats.size());
+    for (unsigned int k = 0; k < got.size(); ++k) EXPECT_TRUE(same_bytes(got[k], layer_bytes(floats[k]))) << "image " << k;
+  };
+  for (const byte_size &sz : byte_sizes) {
+    const Lumo<unsigned char> img = test_bytes(sz.w, sz.h, 1, sz.s, sz.w * 5 + sz.h);
+    for (const char *const axes : {(const char *)nullptr, "xy", "y", "yxx", ""}) {
+      SCOPED_TRACE(format("%ux%ux%u axes %s", sz.w, sz.h, sz.s, axes ? axes : "null"));
+      const LumoList<float> expected = Lumo<float>(img).get_gradient(axes, 2);
+      settings.each([&] { expect_same(img.get_gradient(axes, 2), expected); });
+    }
+  }
+  const Lumo<unsigned char> img = test_bytes(40, 30, 1, 2, 3), volume = test_bytes(9, 8, 5, 2, 4);
+  for (const int scheme : {-1, 0, 1, 3, 4, 5}) {
+    SCOPED_TRACE(scheme);
+    expect_same(img.get_gradient("xy", scheme), Lumo<float>(img).get_gradient("xy", scheme));
+  }
+  expect_same(volume.get_gradient(nullptr, 2), Lumo<float>(volume).get_gradient(nullptr, 2));
+  expect_same(volume.get_gradient("yx", 2), Lumo<float>(volume).get_gradient("yx", 2));
+  expect_same(Lumo<unsigned char>().get_gradient(nullptr, 2), Lumo<float>().get_gradient(nullptr, 2));
+}

@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "filters/byte_route_support.h"
 #include "lumo/lumo.h"
 #include "support/image_fixtures.h"
 #include "support/test_helpers.h"
@@ -331,4 +332,28 @@ TEST(MedianFilter, InfiniteCentres) {
     // The same windows through the sliding ranks: a 2D window of one row and n² > 32 values.
     EXPECT_TRUE(bitwise_equal(t.image.get_blur_median(7, t.threshold), reference_filter(t.image, 7, t.threshold)));
   }
+}
+
+// 8-bit images get the bytes of their float route: the 3 x 3 filter's own byte route at every
+// size, in every channel count and on every thread split; the other sizes, the thresholded filter
+// and volumes through floats.
+TEST(MedianFilter, BytesAsTheFloatRouteRoundsThem) {
+  parallel_settings settings;
+  for (const byte_size &sz : byte_sizes) {
+    const Lumo<unsigned char> img = test_bytes(sz.w, sz.h, 1, sz.s, sz.w * 7 + sz.h);
+    for (const unsigned int n : {3U, 2U, 4U, 5U}) {
+      SCOPED_TRACE(format("%ux%ux%u n %u", sz.w, sz.h, sz.s, n));
+      const Lumo<unsigned char> expected = layer_bytes(Lumo<float>(img).get_blur_median(n, 0));
+      settings.each([&] { EXPECT_TRUE(same_bytes(img.get_blur_median(n, 0), expected)); });
+    }
+  }
+  const Lumo<unsigned char> img = test_bytes(40, 30, 1, 2, 5), volume = test_bytes(9, 8, 5, 2, 6);
+  EXPECT_TRUE(same_bytes(img.get_blur_median(3, 20), layer_bytes(Lumo<float>(img).get_blur_median(3, 20))));
+  EXPECT_TRUE(same_bytes(volume.get_blur_median(3, 0), layer_bytes(Lumo<float>(volume).get_blur_median(3, 0))));
+  // Edge windows of 4 and 6 values whose two middle ones are odd apart round up: 1 and 2 give 2.
+  const Lumo<unsigned char> pair = values<unsigned char>(2, 2, 1, 1, {1, 2, 1, 2});
+  EXPECT_EQ(values_of(pair.get_blur_median(3)), (std::vector<unsigned char>{2, 2, 2, 2}));
+  Lumo<unsigned char> in_place(img);
+  in_place.blur_median(3);
+  EXPECT_TRUE(same_bytes(in_place, img.get_blur_median(3)));
 }
