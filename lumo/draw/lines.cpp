@@ -23,12 +23,43 @@ auto Lumo<T>::draw_line(int x0, int y0, int x1, int y1, const tc *color, float o
   const std::uint64_t whd = (std::uint64_t)_width * _height * _depth;
   const unsigned int S = _spectrum;
   T *const data = _data;
+  constexpr unsigned int copy_channels = 4;
   auto plot = [&](std::int64_t offset) {
     T *p = data + offset;
     for (unsigned int c = 0; c < S; ++c, p += whd) rule.put(*p, color[c]);
   };
   if (pattern == ~0U) {
-    if (rule.is_copy) {
+    if (rule.is_copy && S <= copy_channels) {
+      // A steep line's pixels lie on a new row, in as many new cache lines as channels, at every
+      // step: each batch of pixels is asked for while the batch before is written, so that their
+      // misses overlap instead of filling the queue of pending writes one after another.
+      T values[copy_channels];
+      for (unsigned int c = 0; c < S; ++c) values[c] = lumo::value_cast<T>(color[c]);
+      constexpr unsigned int batch = 32;
+      std::int64_t offsets[2][batch];
+      // Pixels gathered in offsets[g]; offsets[1 - g], once `waiting`, asked for and not written.
+      unsigned int count = 0, g = 0;
+      bool waiting = false;
+      const auto write = [&](const std::int64_t *const at, const unsigned int n) {
+        for (unsigned int c = 0; c < S; ++c) {
+          T *const plane = data + (std::uint64_t)c * whd;
+          const T v = values[c];
+          for (unsigned int i = 0; i < n; ++i) plane[at[i]] = v;
+        }
+      };
+      lumo::draw::walk_segment(s.x[0], s.y[0], s.x[1], s.y[1], _width, [&](std::int64_t, std::int64_t offset) {
+        offsets[g][count++] = offset;
+        if (count < batch) return;
+        for (unsigned int c = 0; c < S; ++c)
+          for (unsigned int i = 0; i < batch; ++i) __builtin_prefetch(data + (std::uint64_t)c * whd + offsets[g][i], 1);
+        if (waiting) write(offsets[1 - g], batch);
+        waiting = true;
+        g = 1 - g;
+        count = 0;
+      });
+      if (waiting) write(offsets[1 - g], batch);
+      write(offsets[g], count);
+    } else if (rule.is_copy) {
       lumo::draw::walk_segment(s.x[0], s.y[0], s.x[1], s.y[1], _width, [&](std::int64_t, std::int64_t offset) {
         T *p = data + offset;
         for (unsigned int c = 0; c < S; ++c, p += whd) *p = lumo::value_cast<T>(color[c]);

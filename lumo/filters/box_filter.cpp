@@ -279,9 +279,13 @@ void box_bytes_rows(const unsigned char *const plane, unsigned char *const out, 
 // The box blur of size n (box_bytes_apply) of a 2D byte image into res, by bands of rows.
 void box_bytes(const Lumo<unsigned char> &img, Lumo<unsigned char> &res, const unsigned int n, const bool bc) {
   const std::int64_t W = img._width, H = img._height, h = n / 2;
-  const std::int64_t band = std::min<std::int64_t>(H, std::max<std::int64_t>(32, 4 * (std::int64_t)n)),
-                     bands = (H + band - 1) / band;
+  // A band starts with the sums of n rows: bands as long as four per thread allow (the values are
+  // whole, so the split changes none).
   const bool parallel = lumo::is_parallel(img._width >= 256 && (std::uint64_t)img._height * img._spectrum >= 16);
+  const std::int64_t threads = parallel ? std::max(1, omp_get_max_threads()) : 1,
+                     per_channel = (4 * threads + img._spectrum - 1) / img._spectrum,
+                     band = std::min<std::int64_t>(H, std::max<std::int64_t>(4 * (std::int64_t)n, (H + per_channel - 1) / per_channel)),
+                     bands = (H + band - 1) / band;
   lumo::parallel_chunks_near((std::uint64_t)bands * img._spectrum, 1, parallel,
                              [&](const std::uint64_t begin, const std::uint64_t end) {
     std::vector<unsigned char> padded((std::size_t)(W + 2 * h + 1 + 16));
