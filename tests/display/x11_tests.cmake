@@ -13,8 +13,7 @@
 # (RESOURCE_LOCK) while programs run beside each other. The same header sends keys and mouse input
 # through xdotool, sends the window manager's close request, and reads a window's pixels back with
 # ImageMagick's `import -window ID`. Their tests carry the label "x11" (scripts/test runs those
-# that fail under load once more, alone). (One variable and one fixture only: this CMake's test
-# discovery splits list-valued properties.)
+# that fail under load once more, alone).
 set(LUMO_XVFB_FIXTURE ${CMAKE_CURRENT_LIST_DIR}/xvfb_fixture.sh)
 function(lumo_add_x11_test_program name)
   cmake_parse_arguments(arg "" "" "DEPTHS;SOURCES;LIBRARIES" ${ARGN})
@@ -32,11 +31,10 @@ function(lumo_add_x11_test_program name)
   add_test(NAME ${fixture}_stop COMMAND bash ${LUMO_XVFB_FIXTURE} stop ${file})
   set_tests_properties(${fixture}_stop PROPERTIES ${LUMO_TEST_NO_DISPLAY} FIXTURES_CLEANUP ${fixture})
   # The caller's display is dropped: a test names the fixture's server itself.
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 120
+  lumo_discover_tests(${name}
+    ENVIRONMENT LUMO_XVFB_FILE=${file} ${LUMO_TEST_ENVIRONMENT}
     PROPERTIES
       ${LUMO_TEST_NO_DISPLAY}
-      ENVIRONMENT "LUMO_XVFB_FILE=${file}"
       FIXTURES_REQUIRED ${fixture}
       RESOURCE_LOCK ${fixture}
       LABELS x11)
