@@ -123,9 +123,26 @@ std::int64_t free_huge_block_bytes() {
   return total;
 }
 
+// Keeps the allocator from handing freed memory back to the system at once. Left to itself it
+// takes buffers of up to its largest size class (32 MB) from the heap but gives the heap's top
+// back as soon as a few of them are free, so that pipelines which make and free tiles of a few
+// megabytes over and over fault every page in again (tens of thousands of faults for one filter).
+// The top is given back beyond a share of the memory, at most 128 MB.
+bool keeps_heap_top() {
+  static const bool kept = [] {
+    const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
+    const std::uint64_t physical = pages > 0 && page > 0 ? (std::uint64_t)pages * (std::uint64_t)page : 0;
+    const std::uint64_t top = std::min<std::uint64_t>(128 << 20, physical / 64);
+    // Both or neither: setting one freezes the other at its default.
+    return top >= (32 << 20) && mallopt(M_MMAP_THRESHOLD, 32 << 20) && mallopt(M_TRIM_THRESHOLD, (int)top);
+  }();
+  return kept;
+}
+
 // Memory from the system; huge pages are asked for before the first touch (by buffers of a few
 // of them), unless the faults would have to compact memory to find them.
 void *fresh_buffer(std::uint64_t bytes) {
+  if (keeps_freed_buffers) keeps_heap_top();
   void *const data = std::malloc((std::size_t)bytes);
   if (!data || bytes < smallest_kept) return data;
   const std::int64_t at_hand = faults_may_compact() ? free_huge_block_bytes() : -1;
