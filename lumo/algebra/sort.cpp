@@ -1,5 +1,6 @@
 // Sorting, sorting along an axis, and selection of the value of a given rank.
 #include <cassert>
+#include <omp.h>
 
 #include "lumo/lumo.h"
 
@@ -16,8 +17,12 @@ inline bool sorts_before(const T &a, const T &b) {
 // Median-of-three quicksort with a Hoare partition. The smaller side is sorted by recursion and
 // the larger one by the loop, so the stack stays within log2 of the range even on sorted,
 // constant or adversarial input; the two sides are disjoint, so the result is the same.
+// Ranges of at least this many values are sorted by a task of their own when the sort runs on the
+// threads: the partitions are the same, so is the result.
+constexpr std::int64_t task_values = 4096;
+
 template<bool is_increasing, bool is_permutations, typename T, typename t>
-void quicksort_range(T *const a, t *const perm, std::int64_t lo, std::int64_t hi) {
+void quicksort_range(T *const a, t *const perm, std::int64_t lo, std::int64_t hi, const bool in_tasks = false) {
   const auto exchange = [a, perm](const std::int64_t i, const std::int64_t j) {
     std::swap(a[i], a[j]);
     if constexpr (is_permutations) std::swap(perm[i], perm[j]);
@@ -39,14 +44,29 @@ void quicksort_range(T *const a, t *const perm, std::int64_t lo, std::int64_t hi
         --j;
       }
     } while (i <= j);
-    if (j - lo < hi - i) {
-      if (lo < j) quicksort_range<is_increasing, is_permutations>(a, perm, lo, j);
-      lo = i;
-    } else {
-      if (i < hi) quicksort_range<is_increasing, is_permutations>(a, perm, i, hi);
-      hi = j;
+    const bool is_left_smaller = j - lo < hi - i;
+    const std::int64_t first = is_left_smaller ? lo : i, last = is_left_smaller ? j : hi;
+    if (first < last) {
+      if (in_tasks && last - first >= task_values) {
+#pragma omp task firstprivate(first, last)
+        quicksort_range<is_increasing, is_permutations>(a, perm, first, last, true);
+      } else quicksort_range<is_increasing, is_permutations>(a, perm, first, last, in_tasks);
     }
+    if (is_left_smaller) lo = i;
+    else hi = j;
   }
+}
+
+// The whole range, split into tasks on the threads when it is large.
+template<bool is_increasing, bool is_permutations, typename T, typename t>
+void quicksort(T *const a, t *const perm, const std::int64_t lo, const std::int64_t hi) {
+  if (!lumo::is_parallel(hi - lo >= 4 * task_values) || omp_in_parallel()) {
+    quicksort_range<is_increasing, is_permutations>(a, perm, lo, hi);
+    return;
+  }
+#pragma omp parallel
+#pragma omp single
+  quicksort_range<is_increasing, is_permutations>(a, perm, lo, hi, true);
 }
 
 }  // namespace
@@ -60,11 +80,11 @@ Lumo<T> &Lumo<T>::_quicksort(const std::int64_t lo, const std::int64_t hi, Lumo<
   assert(!is_permutations || (std::uint64_t)hi < permutations.size());
   t *const perm = permutations._data;
   if (is_increasing) {
-    if (is_permutations) quicksort_range<true, true>(_data, perm, lo, hi);
-    else quicksort_range<true, false>(_data, perm, lo, hi);
+    if (is_permutations) quicksort<true, true>(_data, perm, lo, hi);
+    else quicksort<true, false>(_data, perm, lo, hi);
   } else {
-    if (is_permutations) quicksort_range<false, true>(_data, perm, lo, hi);
-    else quicksort_range<false, false>(_data, perm, lo, hi);
+    if (is_permutations) quicksort<false, true>(_data, perm, lo, hi);
+    else quicksort<false, false>(_data, perm, lo, hi);
   }
   return *this;
 }

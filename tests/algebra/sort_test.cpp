@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "algebra/stats_test_util.h"
+#include "support/test_helpers.h"
 
 using namespace lumo_library;
 using namespace stats_test;
@@ -69,6 +70,21 @@ TEST(Sort, PermutationsFollowTheValues) {
     EXPECT_EQ(std::vector<unsigned int>(perm.begin(), perm.end()), c.permutation);
     EXPECT_TRUE(perm.is_sameXYZC(img));
   }
+}
+
+// Large ranges are sorted in tasks on the threads: the steps, and so the order of the ties, are the
+// same in every mode and on every thread count.
+TEST(Sort, LargeRangesGiveTheStepsOrderOnAnyThreads) {
+  Lumo<float> keys(300007);
+  for (unsigned int k = 0; k < keys.size(); ++k) keys[k] = (float)((k * 7919u) % 1013u / 4);  // many ties
+  const std::vector<unsigned int> expected = reference_permutation(keys, true);
+  lumo_test::parallel_settings settings;
+  settings.each([&] {
+    Lumo<float> sorted(keys);
+    Lumo<unsigned int> perm;
+    sorted.sort(perm, true);
+    EXPECT_EQ(std::vector<unsigned int>(perm.begin(), perm.end()), expected);
+  });
 }
 
 template<typename T> class SortTyped : public ::testing::Test {};
