@@ -7,13 +7,19 @@
 # and at 1, one fv_invert preview of a 1000 x 1000 RGBA layer through the filter processor
 # (bench/frov_qt_preview_bench, execute() to the preview picture, cache warm) beside the interpreter
 # alone running the same line on a fresh copy of the same list, with the difference and the bound
-# 2 ms + 10 % of the interpreter.
+# 2 ms + 10 % of the interpreter. Last, the slowest filters of the catalogue as a user waits for
+# them (bench/frov_filters_3d_bench, when built): Relief and Contour Lines on the sample photo at
+# 1920x1080 (Relief also at 6000x4000 with FILTERS_LARGE=1), at 1 thread and at THREADS (default 8),
+# the median of 3 runs each, with the machine's load beside them. Run it pinned (taskset) with
+# THREADS the cores given.
 # Prints the processor and the vector set ours runs with first.
-# Usage: bench/catalogue_compare.sh [path/to/frov_qt_catalogue_bench [path/to/frov_qt_preview_bench]]
+# Usage: bench/catalogue_compare.sh [path/to/frov_qt_catalogue_bench [path/to/frov_qt_preview_bench
+#        [path/to/frov_filters_3d_bench]]]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bench=${1:-$root/build/bench/frov_qt_catalogue_bench}
 preview=${2:-$(dirname "$bench")/frov_qt_preview_bench}
+filters=${3:-$(dirname "$bench")/frov_filters_3d_bench}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Our vector set: a benchmark program of this build answers (LUMO_SIMD_LIMIT lowers it), else the
@@ -69,4 +75,24 @@ for threads, path in zip((8, 1), sys.argv[1:]):
             if r.get("aggregate_name") == "median"}
     preview, alone = runs["BM_PreviewThroughProcessor/real_time"], runs["BM_InterpreterAlone/real_time"]
     print("%-8d %14.3f %16.3f %10.3f %10.3f" % (threads, preview, alone, preview - alone, 2 + 0.1 * alone))
+PY
+[ -x "$filters" ] || exit 0
+cases='BM_filter/[01]/'
+[ "${FILTERS_LARGE:-0}" = 1 ] && cases='BM_filter/'
+for threads in 1 "${THREADS:-8}"; do
+  OMP_NUM_THREADS=$threads OMP_WAIT_POLICY=PASSIVE "$filters" --benchmark_filter="$cases" --benchmark_repetitions=3 \
+    --benchmark_report_aggregates_only=true --benchmark_out="$work/filters$threads.json" \
+    --benchmark_out_format=json > /dev/null
+done
+/usr/bin/python3 - "$work/filters1.json" "$work/filters${THREADS:-8}.json" "${THREADS:-8}" <<'PY'
+import json, sys
+def medians(path):
+    return {r["label"]: r["real_time"] for r in json.load(open(path))["benchmarks"]
+            if r.get("aggregate_name") == "median"}
+one, many, threads = medians(sys.argv[1]), medians(sys.argv[2]), int(sys.argv[3])
+print()
+print("load average: %s" % open("/proc/loadavg").read().split()[0])
+print("%-30s %12s %12s" % ("filter", "1 thread ms", "%d threads ms" % threads))
+for label in one:
+    print("%-30s %12.0f %12.0f" % (label, one[label], many.get(label, float("nan"))))
 PY

@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "lumo/lumo.h"
+#include "lumo/draw/object3d_flat.h"
 #include "lumo/draw/object3d_walk.h"
 
 namespace lumo_library {
@@ -218,35 +221,182 @@ Lumo<float> Lumo<T>::_get_object3dtoLumo3d(const LumoList<unsigned int> &primiti
 
 namespace {
 
-// Entry k of a colour or opacity section starting at p (checked by walk_lumo3d): a plain value
-// set, a block, or a shared view of an earlier entry. False for a reference to a later entry.
-template<typename t>
-bool read_list_entry(const float *const v, std::uint64_t &p, const std::uint64_t plain, const unsigned int k,
-                     LumoList<t> &list) {
-  Lumo<t> &img = list[k];
-  if (v[p] != -128) {
-    img.assign(1, 1, 1, (unsigned int)plain);
-    for (std::uint64_t l = 0; l < plain; ++l) img._data[l] = lumo::value_cast<t>(v[p + l]);
-    p += plain;
-    return true;
+// Entries of a list section are read in chunks of this many, on the threads when there are several.
+constexpr unsigned int chunk_entries = 4096;
+
+// Where a chunk of entries starts: its first value, and the values of plain entries before it.
+struct chunk_start {
+  std::uint64_t offset, plain_values;
+};
+
+// The starts of the chunks of a colour (plain 3) or opacity (plain 1) section of P entries at p,
+// checked by walk_lumo3d, and the references to earlier entries (entry, entry viewed). False for a
+// reference to a later entry.
+bool scan_list_section(const float *const v, std::uint64_t p, const std::uint64_t plain, const unsigned int P,
+                       std::vector<chunk_start> &starts,
+                       std::vector<std::pair<unsigned int, unsigned int> > &references) {
+  std::uint64_t plain_values = 0;
+  starts.clear();
+  references.clear();
+  for (unsigned int k = 0; k < P; ++k) {
+    if (k % chunk_entries == 0) starts.push_back({p, plain_values});
+    if (v[p] != -128) {
+      p += plain;
+      plain_values += plain;
+      continue;
+    }
+    const unsigned int w = lumo::value_cast<unsigned int>(v[p + 1]), h = lumo::value_cast<unsigned int>(v[p + 2]),
+                       s = lumo::value_cast<unsigned int>(v[p + 3]);
+    if (!h && !s) {
+      if (w >= k) return false;
+      references.push_back({k, w});
+    }
+    p += 4 + (h || s ? (std::uint64_t)w * h * s : 0);
   }
-  const unsigned int w = lumo::value_cast<unsigned int>(v[p + 1]), h = lumo::value_cast<unsigned int>(v[p + 2]),
-                     s = lumo::value_cast<unsigned int>(v[p + 3]);
-  if (!h && !s) {
-    if (w >= k) return false;
-    img.assign(list[w], true);
-    p += 4;
-    return true;
-  }
-  const std::uint64_t n = (std::uint64_t)w * h * s;
-  if (n) {
-    img.assign(w, h, 1, s);
-    for (std::uint64_t l = 0; l < n; ++l) img._data[l] = lumo::value_cast<t>(v[p + 4 + l]);
-  } else {
-    img.assign();
-  }
-  p += 4 + n;
   return true;
+}
+
+// The entries of a chunk but its references: plain value sets (viewing `values` from the chunk's
+// plain values on, when given) and blocks.
+template<typename t>
+void read_list_chunk(const float *const v, const chunk_start start, const std::uint64_t plain, const unsigned int k0,
+                     const unsigned int k1, LumoList<t> &list, t *const values) {
+  std::uint64_t p = start.offset;
+  t *slot = values ? values + start.plain_values : nullptr;
+  for (unsigned int k = k0; k < k1; ++k) {
+    Lumo<t> &img = list[k];
+    if (v[p] != -128) {
+      if (slot) {
+        img.assign(slot, 1, 1, 1, (unsigned int)plain, true);
+        slot += plain;
+      } else img.assign(1, 1, 1, (unsigned int)plain);
+      for (std::uint64_t l = 0; l < plain; ++l) img._data[l] = lumo::value_cast<t>(v[p + l]);
+      p += plain;
+      continue;
+    }
+    const unsigned int w = lumo::value_cast<unsigned int>(v[p + 1]), h = lumo::value_cast<unsigned int>(v[p + 2]),
+                       s = lumo::value_cast<unsigned int>(v[p + 3]);
+    if (!h && !s) {
+      p += 4;
+      continue;
+    }
+    const std::uint64_t n = (std::uint64_t)w * h * s;
+    if (n) {
+      img.assign(w, h, 1, s);
+      for (std::uint64_t l = 0; l < n; ++l) img._data[l] = lumo::value_cast<t>(v[p + 4 + l]);
+    } else {
+      img.assign();
+    }
+    p += 4 + n;
+  }
+}
+
+// A colour or opacity section into its list: the chunks on the threads, then the references to
+// earlier entries in their order, each viewing what the entry it names holds by then.
+template<typename t>
+bool read_list_section(const float *const v, const std::uint64_t p, const std::uint64_t plain, const unsigned int P,
+                       LumoList<t> &list, t *const values) {
+  std::vector<chunk_start> starts;
+  std::vector<std::pair<unsigned int, unsigned int> > references;
+  if (!scan_list_section(v, p, plain, P, starts, references)) return false;
+  const bool is_parallel = lumo::is_parallel(starts.size() > 1);
+  lumo::parallel_chunks(starts.size(), 1, is_parallel, [&](std::uint64_t c0, std::uint64_t c1) {
+    for (std::uint64_t c = c0; c < c1; ++c)
+      read_list_chunk(v, starts[c], plain, (unsigned int)(c * chunk_entries),
+                      (unsigned int)std::min<std::uint64_t>(P, (c + 1) * chunk_entries), list, values);
+  });
+  for (const auto &r : references) list[r.first].assign(list[r.second], true);
+  return true;
+}
+
+// The unflattening of both entry points: with a storage, the plain entries view its buffers.
+template<typename tc>
+Lumo<float> unflatten(const Lumo<float> &flat, LumoList<unsigned int> &primitives, LumoList<tc> &colors,
+                      LumoList<float> &opacities, const bool is_full_check, lumo::object3d_storage<tc> *const storage) {
+  char message[1024] = {0};
+  lumo3d_sections sections;
+  bool is_valid = flat.is_Lumo3d(is_full_check, message) && walk_lumo3d(flat._data, flat.size(), sections);
+  LumoList<unsigned int> res_primitives;
+  LumoList<tc> res_colors;
+  LumoList<float> res_opacities;
+  Lumo<float> vertices;
+  lumo::object3d_storage<tc> res_storage;
+  if (is_valid) {
+    const float *const v = flat._data;
+    const unsigned int N = sections.nb_vertices, P = sections.nb_primitives;
+    if (N) {
+      vertices.assign(N, 3);
+      float *const x = vertices._data, *const y = x + N, *const z = y + N;
+      lumo::parallel_pass<float>(N, [&](std::uint64_t begin, std::uint64_t end) {
+        for (std::uint64_t n = begin; n < end; ++n) {
+          x[n] = v[8 + 3 * n];
+          y[n] = v[9 + 3 * n];
+          z[n] = v[10 + 3 * n];
+        }
+      });
+    }
+    // Thousands of entries of a few values each: with a storage, they view a buffer per list.
+    unsigned int *indices = nullptr;
+    tc *color_values = nullptr;
+    float *opacity_values = nullptr;
+    if (storage && P) {
+      const std::uint64_t nb_indices = sections.colors - sections.primitives - P;
+      if (nb_indices) indices = res_storage.indices.assign((unsigned int)nb_indices)._data;
+      color_values = res_storage.colors.assign(3 * P)._data;
+      opacity_values = res_storage.opacities.assign(P)._data;
+    }
+    res_primitives.assign(P);
+    // Primitives in chunks, each from its first value and its first index.
+    std::vector<chunk_start> starts;
+    std::uint64_t p = sections.primitives, nb_indices = 0;
+    for (unsigned int k = 0; k < P; ++k) {
+      if (k % chunk_entries == 0) starts.push_back({p, nb_indices});
+      const std::uint64_t S = lumo::value_cast<unsigned int>(v[p]);
+      p += 1 + S;
+      nb_indices += S;
+    }
+    const bool is_parallel = lumo::is_parallel(starts.size() > 1);
+    lumo::parallel_chunks(starts.size(), 1, is_parallel, [&](std::uint64_t c0, std::uint64_t c1) {
+      for (std::uint64_t c = c0; c < c1; ++c) {
+        std::uint64_t q = starts[c].offset;
+        unsigned int *slot = indices ? indices + starts[c].plain_values : nullptr;
+        for (std::uint64_t k = c * chunk_entries; k < std::min<std::uint64_t>(P, (c + 1) * chunk_entries); ++k) {
+          const unsigned int S = lumo::value_cast<unsigned int>(v[q]);
+          if (S) {
+            Lumo<unsigned int> &primitive = res_primitives[(unsigned int)k];
+            if (slot) {
+              primitive.assign(slot, 1, S, 1, 1, true);
+              slot += S;
+            } else primitive.assign(1, S);
+            for (unsigned int l = 0; l < S; ++l) primitive._data[l] = decode_unsigned(v[q + 1 + l]);
+          }
+          q += 1 + (std::uint64_t)S;
+        }
+      }
+    });
+    res_colors.assign(P);
+    res_opacities.assign(P);
+    is_valid = read_list_section(v, sections.colors, 3, P, res_colors, color_values) &&
+               read_list_section(v, sections.opacities, 1, P, res_opacities, opacity_values);
+    if (!is_valid) flat.is_Lumo3d(true, message);
+  } else if (!*message) {
+    flat.is_Lumo3d(true, message);
+  }
+  if (!is_valid)
+    throw LumoInstanceException("[instance(%u,%u,%u,%u,%p,%sshared)] Lumo<float>::Lumo3dtoobject3d(): image "
+                                "instance is not a Lumo3d (%s).",
+                                flat._width, flat._height, flat._depth, flat._spectrum, (void *)flat._data,
+                                flat._is_shared ? "" : "non-", message);
+  // Swapped, not moved: a move would copy the shared entries and lose what they share.
+  primitives.swap(res_primitives);
+  colors.swap(res_colors);
+  opacities.swap(res_opacities);
+  if (storage) {
+    storage->indices.swap(res_storage.indices);
+    storage->colors.swap(res_storage.colors);
+    storage->opacities.swap(res_storage.opacities);
+  }
+  return vertices;
 }
 
 }  // namespace
@@ -255,53 +405,23 @@ template<typename T>
 template<typename tc>
 Lumo<float> Lumo<T>::_get_Lumo3dtoobject3d(LumoList<unsigned int> &primitives, LumoList<tc> &colors,
                                            LumoList<float> &opacities, const bool is_full_check) const {
-  char message[1024] = {0};
-  lumo3d_sections sections;
-  bool is_valid = is_Lumo3d(is_full_check, message) && walk_lumo3d(_data, size(), sections);
-  LumoList<unsigned int> res_primitives;
-  LumoList<tc> res_colors;
-  LumoList<float> res_opacities;
-  Lumo<float> vertices;
-  if (is_valid) {
-    const float *const v = _data;
-    const unsigned int N = sections.nb_vertices, P = sections.nb_primitives;
-    if (N) {
-      vertices.assign(N, 3);
-      for (unsigned int n = 0; n < N; ++n) {
-        vertices._data[n] = v[8 + 3 * (std::uint64_t)n];
-        vertices._data[n + N] = v[9 + 3 * (std::uint64_t)n];
-        vertices._data[n + 2 * (std::uint64_t)N] = v[10 + 3 * (std::uint64_t)n];
-      }
-    }
-    res_primitives.assign(P);
-    std::uint64_t p = sections.primitives;
-    for (unsigned int k = 0; k < P; ++k) {
-      const unsigned int S = lumo::value_cast<unsigned int>(v[p]);
-      if (S) {
-        res_primitives[k].assign(1, S);
-        for (unsigned int l = 0; l < S; ++l) res_primitives[k]._data[l] = decode_unsigned(v[p + 1 + l]);
-      }
-      p += 1 + (std::uint64_t)S;
-    }
-    res_colors.assign(P);
-    res_opacities.assign(P);
-    p = sections.colors;
-    for (unsigned int k = 0; k < P && is_valid; ++k) is_valid = read_list_entry(v, p, 3, k, res_colors);
-    p = sections.opacities;
-    for (unsigned int k = 0; k < P && is_valid; ++k) is_valid = read_list_entry(v, p, 1, k, res_opacities);
-    if (!is_valid) is_Lumo3d(true, message);
-  } else if (!*message) {
-    is_Lumo3d(true, message);
-  }
-  if (!is_valid)
-    throw LumoInstanceException(LUMO_INSTANCE "Lumo3dtoobject3d(): image instance is not a Lumo3d (%s).",
-                                lumo_instance, message);
-  // Swapped, not moved: a move would copy the shared entries and lose what they share.
-  primitives.swap(res_primitives);
-  colors.swap(res_colors);
-  opacities.swap(res_opacities);
-  return vertices;
+  return unflatten(*this, primitives, colors, opacities, is_full_check, (lumo::object3d_storage<tc> *)nullptr);
 }
+
+namespace lumo {
+
+template<typename tc>
+Lumo<float> get_Lumo3dtoobject3d(const Lumo<float> &flat, LumoList<unsigned int> &primitives, LumoList<tc> &colors,
+                                 LumoList<float> &opacities, object3d_storage<tc> &storage, const bool is_full_check) {
+  return unflatten(flat, primitives, colors, opacities, is_full_check, &storage);
+}
+
+template Lumo<float> get_Lumo3dtoobject3d(const Lumo<float> &, LumoList<unsigned int> &, LumoList<float> &,
+                                          LumoList<float> &, object3d_storage<float> &, bool);
+template Lumo<float> get_Lumo3dtoobject3d(const Lumo<float> &, LumoList<unsigned int> &, LumoList<unsigned char> &,
+                                          LumoList<float> &, object3d_storage<unsigned char> &, bool);
+
+}  // namespace lumo
 
 template<typename T>
 LumoList<T> Lumo<T>::_get_split_Lumo3d() const {

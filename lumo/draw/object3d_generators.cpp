@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "lumo/lumo.h"
+#include "lumo/draw/object3d_flat.h"
+#include "lumo/draw/object3d_walk.h"
 
 namespace lumo_library {
 namespace {
@@ -143,6 +145,64 @@ Lumo<float> Lumo<T>::_get_elevation3d(LumoList<unsigned int> &primitives, LumoLi
   primitives.swap(quads);
   return vertices;
 }
+
+namespace lumo {
+
+Lumo<float> get_elevation3d_Lumo3d(const Lumo<float> &img, const Lumo<float> &elevation) {
+  const std::uint64_t W = img._width, H = img._height, N = W * H, P = W > 1 && H > 1 ? (W - 1) * (H - 1) : 0;
+  // Length of the flat column: counts, vertices, primitives of 5 values, colours of 3, opacities.
+  const std::uint64_t length = 8 + 3 * N + 9 * P;
+  // The surface's lists flattened hold the same values; they also say what is wrong with the rest.
+  if (elevation._width != img._width || elevation._height != img._height || elevation._depth > 1 ||
+      elevation._spectrum > 1 || img.is_empty() || !P || N > 0xFFFFFFFFULL || length > 0xFFFFFFFFULL) {
+    LumoList<unsigned int> primitives;
+    LumoList<float> colors;
+    return img.get_elevation3d(primitives, colors, elevation)
+        .get_object3dtoLumo3d(primitives, colors, LumoList<float>(), false);
+  }
+  float m, M = img.max_min(m);
+  if (M == m) M = m + 1;
+  const std::uint64_t plane = N * img._depth;
+  const auto q = [&](const float v) { return (float)lumo::value_cast<unsigned char>((v - m) * 255 / (M - m)); };
+  Lumo<float> res(1, (unsigned int)length);
+  float *const v = res._data;
+  object3d_detail::write_tag(v);
+  v[6] = object3d_detail::encode_unsigned((std::uint32_t)N);
+  v[7] = object3d_detail::encode_unsigned((std::uint32_t)P);
+  float *const vertices = v + 8, *const quads = vertices + 3 * N, *const colors = quads + 5 * P,
+              *const opacities = colors + 3 * P;
+  // Rows of vertices, and of the cells below them: every value is placed on its own.
+  const bool is_parallel = lumo::is_parallel_pass(length * sizeof(float));
+  lumo::parallel_ranges(H, is_parallel, [&](std::uint64_t begin, std::uint64_t end) {
+    for (std::uint64_t y = begin; y < end; ++y) {
+      for (std::uint64_t x = 0; x < W; ++x) {
+        const std::uint64_t n = x + y * W;
+        vertices[3 * n] = (float)x;
+        vertices[3 * n + 1] = (float)y;
+        vertices[3 * n + 2] = elevation._data[n];
+      }
+      if (y + 1 == H) continue;
+      for (std::uint64_t x = 0; x + 1 < W; ++x) {
+        const std::uint64_t k = x + y * (W - 1), off = x + y * W;
+        const std::uint32_t i = (std::uint32_t)off, w = (std::uint32_t)W;
+        float *const quad = quads + 5 * k;
+        quad[0] = 4;
+        quad[1] = object3d_detail::encode_unsigned(i);
+        quad[2] = object3d_detail::encode_unsigned(i + w);
+        quad[3] = object3d_detail::encode_unsigned(i + w + 1);
+        quad[4] = object3d_detail::encode_unsigned(i + 1);
+        const float r = q(img._data[off]);
+        colors[3 * k] = r;
+        colors[3 * k + 1] = img._spectrum > 1 ? q(img._data[off + plane]) : r;
+        colors[3 * k + 2] = img._spectrum > 2 ? q(img._data[off + 2 * plane]) : img._spectrum > 1 ? 0 : r;
+        opacities[k] = 1;
+      }
+    }
+  });
+  return res;
+}
+
+}  // namespace lumo
 
 template<typename T>
 Lumo<float> Lumo<T>::_get_projections3d(LumoList<unsigned int> &primitives, LumoList<unsigned char> &colors,

@@ -75,16 +75,16 @@ bool draw_faces(Lumo<T> &canvas, Lumo<float> &zbuffer, const Lumo<float> &vertic
   std::unique_ptr<face_record<tc>[]> faces(new face_record<tc>[count]);
   std::atomic<bool> is_faces(true);
   const bool is_parallel = !omp_in_parallel() && lumo::is_parallel(count > parallel_threshold);
+  // Faces are read in the order of the object, whose neighbours lie near each other in memory, and
+  // their records written at their steps: the scattered accesses are the writes, which wait on
+  // nothing.
+  const unsigned int *const visible = s.visible_primitives._data, *const order = s.draw_order._data;
+  std::unique_ptr<unsigned int[]> step_of(new unsigned int[count]);
+  lumo::parallel_for(count, is_parallel, [&](std::uint64_t k) { step_of[order[k]] = (unsigned int)k; });
   lumo::parallel_ranges(count, is_parallel, [&](std::uint64_t begin, std::uint64_t end) {
     Lumo<float> opacity_mask;
-    // The faces come in depth order, scattered in memory: each one's image, then its indices,
-    // asked for ahead.
-    const unsigned int *const visible = s.visible_primitives._data, *const order = s.draw_order._data;
-    constexpr std::uint64_t ahead = 16;
-    for (std::uint64_t k = begin; k < end && is_faces.load(std::memory_order_relaxed); ++k) {
-      if (k + 2 * ahead < end) __builtin_prefetch(&primitives[visible[order[k + 2 * ahead]]]);
-      if (k + ahead < end) __builtin_prefetch(primitives[visible[order[k + ahead]]]._data);
-      const unsigned int n = visible[order[k]];
+    for (std::uint64_t m = begin; m < end && is_faces.load(std::memory_order_relaxed); ++m) {
+      const unsigned int n = visible[m];
       const Lumo<unsigned int> &primitive = primitives[n];
       const unsigned int size = (unsigned int)primitive.size();
       const Lumo<tc> *color = &default_color;
@@ -93,7 +93,7 @@ bool draw_faces(Lumo<T> &canvas, Lumo<float> &zbuffer, const Lumo<float> &vertic
         is_faces.store(false, std::memory_order_relaxed);
         return;
       }
-      face_record<tc> &f = faces[k];
+      face_record<tc> &f = faces[step_of[m]];
       f.size = size;
       f.color = color;
       f.opacity = primitive_opacity<T>(opacities, n, opacity_mask);
@@ -133,7 +133,13 @@ bool draw_faces(Lumo<T> &canvas, Lumo<float> &zbuffer, const Lumo<float> &vertic
   const std::uint64_t row_bytes = (std::uint64_t)canvas._width * S * sizeof(T) +
                                   (zbuffer._data ? (std::uint64_t)canvas._width * sizeof(float) : 0);
   std::uint64_t band_rows = std::max<std::uint64_t>(1, (256 << 10) / std::max<std::uint64_t>(row_bytes, 1));
-  constexpr std::uint64_t most_bands = 256, entries_per_face = 4;
+  constexpr std::uint64_t most_bands = 256, entries_per_face = 4, bands_per_thread = 4;
+  // A canvas of few bands would leave most threads idle: a few bands per thread let them share it
+  // evenly whatever each band holds.
+  if (is_parallel) {
+    const std::uint64_t shared_bands = bands_per_thread * (std::uint64_t)std::max(1, omp_get_max_threads());
+    band_rows = std::min(band_rows, std::max<std::uint64_t>(1, ((std::uint64_t)H + shared_bands - 1) / shared_bands));
+  }
   band_rows = std::max<std::uint64_t>(band_rows, ((std::uint64_t)H + most_bands - 1) / most_bands);
   std::vector<std::uint64_t> band_start;
   std::uint64_t bands = 0;

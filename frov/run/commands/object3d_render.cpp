@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "frov/run/handlers.h"
+#include "lumo/draw/object3d_flat.h"
 
 using namespace lumo_library;
 
@@ -27,6 +28,7 @@ struct render_position {
 
 // The unflattened object; colours as floats for the unshaded types, as bytes for the shaded ones.
 template<typename tc> struct render_object {
+  lumo::object3d_storage<tc> storage;  // what the plain entries of the lists view
   Lumo<float> vertices;
   LumoList<unsigned int> primitives;
   LumoList<tc> colours;
@@ -90,8 +92,9 @@ bool run_object3d(frame &f) {
       !read_value_or_percent(ty, y.value, y.is_percent) || render_type > 5 || is_zbuffer > 1 || is_double_sided > 1)
     f.invalid_argument("object3d");
 
-  // The list is never changed by the unflattening: it works on its own copy of the values.
-  Lumo<float> working(f.referenced_image(ind), false);
+  // A view of the object, or a copy where it may change meanwhile: the unflattening only reads it,
+  // before anything is drawn.
+  const Lumo<float> working = f.referenced_image(ind);
   fr.print(f.images, nullptr,
            "Draw 3D object [%u] at (%g%s,%g%s,%g) on image%s, with opacity %g, %s rendering, %s-sided mode, "
            "%sz-buffer, focale %g, 3D light at (%g,%g,%g) and specular properties (%g,%g)",
@@ -102,7 +105,7 @@ bool run_object3d(frame &f) {
 
   const auto unflatten = [&](auto &o) {
     try {
-      o.vertices = working.get_Lumo3dtoobject3d(o.primitives, o.colours, o.opacities, false);
+      o.vertices = lumo::get_Lumo3dtoobject3d(working, o.primitives, o.colours, o.opacities, o.storage, false);
     } catch (const LumoException &) {
       char message[1024];
       if (!working.is_Lumo3d(true, message))
@@ -111,7 +114,10 @@ bool run_object3d(frame &f) {
                  f.argument_text(), message);
       throw;
     }
-    // A shared entry stands for another primitive's opacities, which are scaled there.
+    if (opacity == 1) return;
+    // The plain opacities are scaled in the storage they view; of the other entries, a shared one
+    // stands for another primitive's opacities, which are scaled there.
+    o.storage.opacities *= opacity;
     for (unsigned int k = 0; k < o.opacities.size(); ++k)
       if (!o.opacities[k].is_shared()) o.opacities[k] *= opacity;
   };

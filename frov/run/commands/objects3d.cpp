@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frov/run/handlers.h"
+#include "lumo/draw/object3d_flat.h"
 #include "lumo/core/utilities.h"
 
 using namespace lumo_library;
@@ -240,10 +241,7 @@ bool run_elevation3d(frame &f) {
       if (factor != 1) map *= factor;
     }
     const Lumo<float> &elevation = form == with_map ? referenced_map : map.is_empty() && img._spectrum <= 1 ? img : map;
-    LumoList<unsigned int> primitives;
-    LumoList<float> colors;
-    results[k] = img.get_elevation3d(primitives, colors, elevation);
-    results[k].object3dtoLumo3d(primitives, colors, false);
+    results[k] = lumo::get_elevation3d_Lumo3d(img, elevation);
   }
   place_results(f, results);
   if (form != no_argument) f.consume_argument();
