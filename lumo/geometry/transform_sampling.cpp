@@ -446,6 +446,70 @@ LUMO_AVX512 unsigned int linear_clamped_avx512(const float_plane &p, const float
   return k;
 }
 
+// The lanes (bits of a mask) whose span i + lo .. i + hi lies in [0, N), or meets it.
+LUMO_AVX2 inline int span_inside(const __m256i i, const std::int32_t N, const std::int32_t lo, const std::int32_t hi) {
+  return _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(
+      _mm256_cmpgt_epi32(i, _mm256_set1_epi32(-1 - lo)), _mm256_cmpgt_epi32(_mm256_set1_epi32(N - hi), i))));
+}
+LUMO_AVX2 inline int span_touches(const __m256i i, const std::int32_t N, const std::int32_t lo, const std::int32_t hi) {
+  return span_inside(i, N, hi, lo);
+}
+
+// The offsets of the first taps of the four tap rows of each lane, row j at rows[j][lane].
+struct tap_row_starts {
+  alignas(32) std::int32_t rows[4][8];
+};
+// ... for tap rows y + lo + j and first tap column x + lo.
+LUMO_AVX2 inline tap_row_starts row_starts(const __m256i x, const __m256i y, const std::int32_t W, const std::int32_t lo) {
+  tap_row_starts s;
+  const __m256i Wv = _mm256_set1_epi32(W), first = _mm256_add_epi32(x, _mm256_set1_epi32(lo));
+  for (int j = 0; j < 4; ++j)
+    _mm256_store_si256((__m256i *)s.rows[j],
+                       _mm256_add_epi32(_mm256_mullo_epi32(_mm256_add_epi32(y, _mm256_set1_epi32(lo + j)), Wv), first));
+  return s;
+}
+// The same for clamped tap rows (any rows of the plane).
+LUMO_AVX2 inline tap_row_starts row_starts(const __m256i x, const __m256i (&rows)[4], const std::int32_t W) {
+  tap_row_starts s;
+  const __m256i Wv = _mm256_set1_epi32(W);
+  for (int j = 0; j < 4; ++j) _mm256_store_si256((__m256i *)s.rows[j], _mm256_add_epi32(_mm256_mullo_epi32(rows[j], Wv), x));
+  return s;
+}
+
+// The sixteen taps of eight lanes whose four taps of each row are the four values from the row's
+// start: v[j][t] = data[rows[j][lane] + t], by a load of four values per lane and row and a
+// transpose.
+LUMO_AVX2 inline void load_tap_rows(const float *const data, const tap_row_starts &s, __m256 (&v)[4][4]) {
+  for (int j = 0; j < 4; ++j) {
+    __m256 a[4];
+    for (int l = 0; l < 4; ++l)
+      a[l] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(data + s.rows[j][l])),
+                                  _mm_loadu_ps(data + s.rows[j][l + 4]), 1);
+    const __m256 t0 = _mm256_unpacklo_ps(a[0], a[1]), t1 = _mm256_unpackhi_ps(a[0], a[1]),
+                 t2 = _mm256_unpacklo_ps(a[2], a[3]), t3 = _mm256_unpackhi_ps(a[2], a[3]);
+    v[j][0] = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
+    v[j][1] = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
+    v[j][2] = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
+    v[j][3] = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
+  }
+}
+// The cubic values of such lanes, where the third tap is the second in the lanes of `still` if given.
+LUMO_AVX2 inline void bicubic_from_tap_rows(const float_plane &p, const tap_row_starts &s, const __m256 *const still,
+                                            const __m256 dx, const __m256 dy, float *const out) {
+  for (unsigned int q = 0; q < p.planes; ++q) {
+    const float *const data = p.data + q * p.stride;
+    for (int j = 0; j < 4; ++j) {
+      prefetch_ahead(data + s.rows[j][0], p.ahead);
+      prefetch_ahead(data + s.rows[j][7], p.ahead);
+    }
+    __m256 v[4][4];
+    load_tap_rows(data, s, v);
+    if (still)
+      for (int j = 0; j < 4; ++j) v[j][2] = blend(v[j][2], v[j][1], *still);
+    _mm256_storeu_ps(out + q * p.out_stride, bicubic(v, dx, dy));
+  }
+}
+
 // A group of eight lanes of the cubic reads with zero outside: positions, the offsets of the
 // sixteen taps (row j, column t), whether each is inside, and the taps' columns and rows brought
 // into the plane.
@@ -453,11 +517,11 @@ struct cubic_zero_group {
   lanes x, y;
   __m256i index[4][4], mask[4][4], column[4], row[4];
 };
-LUMO_AVX2 inline cubic_zero_group cubic_zero_lanes(const float_plane &p, const float *X, const float *Y) {
+LUMO_AVX2 inline cubic_zero_group cubic_zero_lanes(const float_plane &p, const lanes &x, const lanes &y) {
   const __m256i W = _mm256_set1_epi32(p.W), H = _mm256_set1_epi32(p.H);
   cubic_zero_group g;
-  g.x = outside_coordinate(_mm256_loadu_ps(X), p.W);
-  g.y = outside_coordinate(_mm256_loadu_ps(Y), p.H);
+  g.x = x;
+  g.y = y;
   __m256i xi[4], xin[4];
   for (int t = 0; t < 4; ++t) {
     xi[t] = _mm256_add_epi32(g.x.i, _mm256_set1_epi32(t - 1));
@@ -480,12 +544,25 @@ LUMO_AVX2 inline void gather_taps(const float *const data, const cubic_zero_grou
     for (int t = 0; t < 4; ++t) v[j][t] = gather(data, g.index[j][t], g.mask[j][t]);
 }
 
+// Groups whose sixteen taps all lie inside the plane read the four taps of each lane and row as
+// one load and transpose them, which costs a fraction of sixteen gathers; groups whose taps all
+// lie outside are zero (the corners of a grown frame), as the reads of zeros give.
 LUMO_AVX2 unsigned int cubic_zero_avx2(const float_plane &p, const float *X, const float *Y, const unsigned int n,
                                        float *out) {
   unsigned int k = 0;
   for (; k + 8 <= n; k += 8) {
-    const cubic_zero_group g = cubic_zero_lanes(p, X + k, Y + k);
+    const lanes x = outside_coordinate(_mm256_loadu_ps(X + k), p.W), y = outside_coordinate(_mm256_loadu_ps(Y + k), p.H);
     if (p.lookahead && k + p.lookahead < n) prefetch_position(p, X[k + p.lookahead], Y[k + p.lookahead], -1, 4);
+    const int taps_inside = span_inside(x.i, p.W, -1, 2) & span_inside(y.i, p.H, -1, 2);
+    if (taps_inside == 0xFF) {
+      bicubic_from_tap_rows(p, row_starts(x.i, y.i, p.W, -1), nullptr, x.d, y.d, out + k);
+      continue;
+    }
+    if (!(span_touches(x.i, p.W, -1, 2) & span_touches(y.i, p.H, -1, 2))) {
+      for (unsigned int q = 0; q < p.planes; ++q) _mm256_storeu_ps(out + q * p.out_stride + k, _mm256_setzero_ps());
+      continue;
+    }
+    const cubic_zero_group g = cubic_zero_lanes(p, x, y);
     for (unsigned int q = 0; q < p.planes; ++q) {
       for (int j = 0; j < 4; ++j) prefetch_lane_ends(p.data + q * p.stride, g.index[j][0], p.ahead);
       __m256 v[4][4];
@@ -502,7 +579,8 @@ LUMO_AVX512 unsigned int cubic_zero_avx512(const float_plane &p, const float *X,
                                            float *out) {
   unsigned int k = 0;
   for (; k + 8 <= n; k += 8) {
-    const cubic_zero_group g = cubic_zero_lanes(p, X + k, Y + k);
+    const cubic_zero_group g = cubic_zero_lanes(p, outside_coordinate(_mm256_loadu_ps(X + k), p.W),
+                                                outside_coordinate(_mm256_loadu_ps(Y + k), p.H));
     if (p.lookahead && k + p.lookahead < n) prefetch_position(p, X[k + p.lookahead], Y[k + p.lookahead], -1, 4);
     const auto &mask = g.mask;
     const auto &cx = g.column, &cy = g.row;
@@ -573,11 +651,20 @@ LUMO_AVX2 inline void cubic_clamped_gathers(const float_plane &p, const tap_lane
   }
 }
 
+// Groups whose tap columns are four neighbours but for the third, which is the second where the
+// fraction is 0, read by loads and a transpose as cubic_zero_avx2 does; the rows are any rows.
 LUMO_AVX2 unsigned int cubic_clamped_avx2(const float_plane &p, const float *X, const float *Y, const unsigned int n,
                                           float *out) {
   unsigned int k = 0;
-  for (; k + 8 <= n; k += 8)
-    cubic_clamped_gathers(p, cubic_taps(_mm256_loadu_ps(X + k), p.W), cubic_taps(_mm256_loadu_ps(Y + k), p.H), out + k);
+  for (; k + 8 <= n; k += 8) {
+    const tap_lanes x = cubic_taps(_mm256_loadu_ps(X + k), p.W), y = cubic_taps(_mm256_loadu_ps(Y + k), p.H);
+    if (span_inside(x.t[1], p.W, -1, 2) != 0xFF) {
+      cubic_clamped_gathers(p, x, y, out + k);
+      continue;
+    }
+    const __m256 x_still = _mm256_castsi256_ps(_mm256_cmpeq_epi32(x.t[2], x.t[1]));
+    bicubic_from_tap_rows(p, row_starts(x.t[0], y.t, p.W), &x_still, x.d, y.d, out + k);
+  }
   return k;
 }
 

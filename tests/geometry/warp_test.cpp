@@ -87,6 +87,19 @@ TEST(Warp, WideRowsMatchTheReference) {
             << (&c.field == &rough ? "rough" : "smooth");
 }
 
+// Whole moves put the fraction at 0, where the clamped cubic read takes its second tap again in
+// place of the third: a third tap that is infinite must not reach the value (0 * inf is not a
+// number), in the vector loops as in the pixel reads.
+TEST(Warp, WholeMovesPastInfinitePixels) {
+  Lumo<float> img = varied<float>(64, 12, 1, 2, 11);
+  for (std::uint64_t i = 0; i < img.size(); i += 13) img[i] = i % 2 ? inf : -inf;
+  Lumo<float> field(64, 12, 1, 2);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 64; ++x) field(x, y, 0, 0) = (float)(x % 3) - 1, field(x, y, 0, 1) = x % 5 ? 0.f : 0.5f;
+  for (unsigned int b : {0u, 1u, 2u, 3u})
+    EXPECT_TRUE(same_values(img.get_warp(field, 1, 2, b), transform_reference::warp(img, field, 1, 2, b))) << b;
+}
+
 TEST(Warp, FieldsOfZerosAndOfThePixelsOwnCoordinates) {
   const Lumo<float> img = varied<float>(9, 7, 4, 3, 2);
   const Lumo<float> zeros(9, 7, 4, 3, 0.f);
