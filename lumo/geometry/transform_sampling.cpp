@@ -43,6 +43,15 @@ LUMO_AVX2 inline __m256i blend(const __m256i if_false, const __m256i if_true, co
 LUMO_AVX2 inline __m256i inside(const __m256i i, const __m256i n) {
   return _mm256_and_si256(_mm256_cmpgt_epi32(i, _mm256_set1_epi32(-1)), _mm256_cmpgt_epi32(n, i));
 }
+// The lanes (bits of a mask) whose span i + lo .. i + hi lies in [0, N), or meets it.
+LUMO_AVX2 inline int span_inside(const __m256i i, const std::int32_t N, const std::int32_t lo, const std::int32_t hi) {
+  return _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(
+      _mm256_cmpgt_epi32(i, _mm256_set1_epi32(-1 - lo)), _mm256_cmpgt_epi32(_mm256_set1_epi32(N - hi), i))));
+}
+LUMO_AVX2 inline int span_touches(const __m256i i, const std::int32_t N, const std::int32_t lo, const std::int32_t hi) {
+  return span_inside(i, N, hi, lo);
+}
+
 // Lanes outside the mask read 0. They are gathered from a valid place and cleared after: masked
 // gathers are much slower on some processors.
 LUMO_AVX2 inline __m256 gather(const float *const data, const __m256i index, const __m256i mask) {
@@ -65,6 +74,24 @@ LUMO_AVX2 inline pair_lanes gather_pairs(const float *const data, const __m256i 
   const __m256 lo = _mm256_shuffle_ps(v0, v1, _MM_SHUFFLE(2, 0, 2, 0)), hi = _mm256_shuffle_ps(v0, v1, _MM_SHUFFLE(3, 1, 3, 1));
   return {_mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(lo), _MM_SHUFFLE(3, 1, 2, 0))),
           _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(hi), _MM_SHUFFLE(3, 1, 2, 0)))};
+}
+// The same pairs by a load of two values per lane, which costs less than the gathers: the lanes'
+// offsets are stored once and serve every plane.
+struct pair_starts {
+  alignas(32) std::int32_t at[8];
+};
+LUMO_AVX2 inline pair_starts pair_offsets(const __m256i s) {
+  pair_starts p;
+  _mm256_store_si256((__m256i *)p.at, s);
+  return p;
+}
+LUMO_AVX2 inline pair_lanes load_pairs(const float *const data, const pair_starts &s) {
+  const auto two = [&](const int a, const int b) {
+    return _mm_loadh_pi(_mm_castsi128_ps(_mm_loadu_si64(data + s.at[a])), (const __m64 *)(const void *)(data + s.at[b]));
+  };
+  const __m256 v0 = _mm256_insertf128_ps(_mm256_castps128_ps256(two(0, 1)), two(4, 5), 1),
+               v1 = _mm256_insertf128_ps(_mm256_castps128_ps256(two(2, 3)), two(6, 7), 1);
+  return {_mm256_shuffle_ps(v0, v1, _MM_SHUFFLE(2, 0, 2, 0)), _mm256_shuffle_ps(v0, v1, _MM_SHUFFLE(3, 1, 3, 1))};
 }
 // The value at index t of a pair read at s (t is s or s + 1).
 LUMO_AVX2 inline __m256 pick(const pair_lanes &pair, const __m256i t, const __m256i s) {
@@ -231,14 +258,20 @@ LUMO_AVX2 unsigned int linear_zero_avx2(const float_plane &p, const float *X, co
   unsigned int k = 0;
   for (; k + 8 <= n; k += 8) {
     const bilinear_zero_group g = bilinear_zero_lanes(p, X + k, Y + k);
-    const __m256i top = plane_offsets(g.sx, g.top_row, p.W), bottom = plane_offsets(g.sx, g.bottom_row, p.W);
     if (p.lookahead && k + p.lookahead < n) prefetch_position(p, X[k + p.lookahead], Y[k + p.lookahead], 0, 2);
+    // A group whose neighbours all lie outside is zero, as the reads of zeros give.
+    if (!(span_touches(g.x.i, p.W, 0, 1) & span_touches(g.y.i, p.H, 0, 1))) {
+      for (unsigned int q = 0; q < p.planes; ++q) _mm256_storeu_ps(out + q * p.out_stride + k, _mm256_setzero_ps());
+      continue;
+    }
+    const __m256i top = plane_offsets(g.sx, g.top_row, p.W), bottom = plane_offsets(g.sx, g.bottom_row, p.W);
+    const pair_starts top_at = pair_offsets(top), bottom_at = pair_offsets(bottom);
     for (unsigned int q = 0; q < p.planes; ++q) {
       const float *const data = p.data + q * p.stride;
       prefetch_lane_ends(data, top, p.ahead);
       prefetch_lane_ends(data, bottom, p.ahead);
       _mm256_storeu_ps(out + q * p.out_stride + k,
-                       bilinear_zero_value(g, gather_pairs(data, top), gather_pairs(data, bottom)));
+                       bilinear_zero_value(g, load_pairs(data, top_at), load_pairs(data, bottom_at)));
     }
   }
   return k;
@@ -374,11 +407,12 @@ LUMO_AVX2 inline void linear_clamped_gathers(const float_plane &p, const clamped
   const __m256i sx = clamp_lanes(x.i, 0, p.W - 2);
   const __m256i top = _mm256_add_epi32(sx, _mm256_mullo_epi32(y.i, W)),
                 bottom = _mm256_add_epi32(sx, _mm256_mullo_epi32(y.n, W));
+  const pair_starts top_at = pair_offsets(top), bottom_at = pair_offsets(bottom);
   for (unsigned int q = 0; q < p.planes; ++q) {
     const float *const data = p.data + q * p.stride;
     prefetch_lane_ends(data, top, p.ahead);
     prefetch_lane_ends(data, bottom, p.ahead);
-    const pair_lanes a = gather_pairs(data, top), b = gather_pairs(data, bottom);
+    const pair_lanes a = load_pairs(data, top_at), b = load_pairs(data, bottom_at);
     _mm256_storeu_ps(out + q * p.out_stride,
                      bilinear(pick(a, x.i, sx), pick(a, x.n, sx), pick(b, x.i, sx), pick(b, x.n, sx), x.d, y.d));
   }
@@ -444,15 +478,6 @@ LUMO_AVX512 unsigned int linear_clamped_avx512(const float_plane &p, const float
     }
   }
   return k;
-}
-
-// The lanes (bits of a mask) whose span i + lo .. i + hi lies in [0, N), or meets it.
-LUMO_AVX2 inline int span_inside(const __m256i i, const std::int32_t N, const std::int32_t lo, const std::int32_t hi) {
-  return _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(
-      _mm256_cmpgt_epi32(i, _mm256_set1_epi32(-1 - lo)), _mm256_cmpgt_epi32(_mm256_set1_epi32(N - hi), i))));
-}
-LUMO_AVX2 inline int span_touches(const __m256i i, const std::int32_t N, const std::int32_t lo, const std::int32_t hi) {
-  return span_inside(i, N, hi, lo);
 }
 
 // The offsets of the first taps of the four tap rows of each lane, row j at rows[j][lane].

@@ -49,52 +49,66 @@ void warp_backward(const Lumo<T> &src, const Lumo<float> &field, Lumo<T> &res) {
     is_run = fits_sampling((std::uint64_t)W, (std::uint64_t)H) && RW < (1u << 28);
   // Rows in small chunks, handed to the threads as they come free (every row is computed alone).
   lumo::parallel_chunks(rows, 16, parallel, [&](const std::uint64_t begin, const std::uint64_t end) {
-    float X[warp_run], Y[warp_run];
-    std::int32_t offsets[warp_run];
+    if constexpr (std::is_same<T, float>::value && K == 2) {
+      if (is_run) {
+        float X[warp_run], Y[warp_run];
+        std::int32_t offsets[warp_run];
+        const auto run = [&](const std::uint64_t row, const std::uint64_t x0) {
+          const unsigned int n = (unsigned int)std::min<std::uint64_t>(warp_run, RW - x0);
+          const std::int64_t y = (std::int64_t)(row % RH), z = (std::int64_t)(row / RH);
+          const int fixed_z = is_relative ? (int)z : 0;
+          const float *const f0 = f + row * RW, *const f1 = f0 + rplane;
+          T *const out = r + row * RW;
+          // The rows a run reads change along it with the field: the reads also ask for the
+          // neighbours of the position 32 pixels further on, and for the rows the next row of
+          // results will read.
+          const float_plane planes = {p + (std::uint64_t)fixed_z * W * H, (std::int32_t)W, (std::int32_t)H, plane,
+                                      rplane, (unsigned int)S, 32, 32, (std::int32_t)W};
+          if constexpr (I == interpolation_nearest) {
+            if constexpr (B == boundary_zero || B == boundary_neumann) {
+              warp_offsets(f0 + x0, f1 + x0, x0, n, (std::int32_t)y, is_relative, (std::int32_t)W, (std::int32_t)H,
+                           B == boundary_neumann, offsets);
+            } else {
+              for (unsigned int k = 0; k < n; ++k) {
+                const std::uint64_t x = x0 + k;
+                const std::int64_t xi = is_relative ? (std::int64_t)x - integer(f0[x]) : integer(f0[x]),
+                                   yi = is_relative ? y - integer(f1[x]) : integer(f1[x]);
+                offsets[k] = (std::int32_t)(bounded_index<B>(xi, W) + W * bounded_index<B>(yi, H));
+              }
+            }
+            sample_offsets(planes, offsets, n, out + x0);
+          } else {
+            const float *Xs = f0 + x0, *Ys = f1 + x0;
+            if (is_relative) warp_positions(Xs, Ys, x0, n, (std::int32_t)y, X, Y), Xs = X, Ys = Y;
+            if constexpr (B == boundary_periodic || B == boundary_mirror) {
+              for (unsigned int k = 0; k < n; ++k) {
+                X[k] = wrap(Xs[k], wrap_w, inv_w, mirror_w, fw);
+                Y[k] = wrap(Ys[k], wrap_h, inv_h, mirror_h, fh);
+              }
+              Xs = X, Ys = Y;
+            }
+            sample_interpolated<I, B>(planes, Xs, Ys, n, out + x0);
+          }
+        };
+        // Interpolated reads go run by run down the chunk's rows: the source lines the runs of a
+        // few rows read stay in the cache for the rows below, where whole rows of a wide image
+        // would push them out. Nearest reads, a copy of one value, keep to whole rows.
+        if constexpr (I == interpolation_nearest) {
+          for (std::uint64_t row = begin; row < end; ++row)
+            for (std::uint64_t x0 = 0; x0 < RW; x0 += warp_run) run(row, x0);
+        } else {
+          for (std::uint64_t x0 = 0; x0 < RW; x0 += warp_run)
+            for (std::uint64_t row = begin; row < end; ++row) run(row, x0);
+        }
+        return;
+      }
+    }
     for (std::uint64_t row = begin; row < end; ++row) {
       const std::int64_t y = (std::int64_t)(row % RH), z = (std::int64_t)(row / RH);
       // The integer coordinates the table fixes: the pixel's own (relative) or 0 (absolute).
       const int fixed_y = is_relative ? (int)y : 0, fixed_z = is_relative ? (int)z : 0;
       const float *const f0 = f + row * RW, *const f1 = f0 + rplane, *const f2 = f1 + rplane;
       T *const out = r + row * RW;
-      if constexpr (std::is_same<T, float>::value && K == 2) {
-        if (is_run) {
-          // The rows a run reads change along it with the field: the reads also ask for the
-          // neighbours of the position 32 pixels further on, and for the rows the next row of
-          // results will read.
-          const float_plane planes = {p + (std::uint64_t)fixed_z * W * H, (std::int32_t)W, (std::int32_t)H, plane,
-                                      rplane, (unsigned int)S, 32, 32, (std::int32_t)W};
-          for (std::uint64_t x0 = 0; x0 < RW; x0 += warp_run) {
-            const unsigned int n = (unsigned int)std::min<std::uint64_t>(warp_run, RW - x0);
-            if constexpr (I == interpolation_nearest) {
-              if constexpr (B == boundary_zero || B == boundary_neumann) {
-                warp_offsets(f0 + x0, f1 + x0, x0, n, (std::int32_t)y, is_relative, (std::int32_t)W, (std::int32_t)H,
-                             B == boundary_neumann, offsets);
-              } else {
-                for (unsigned int k = 0; k < n; ++k) {
-                  const std::uint64_t x = x0 + k;
-                  const std::int64_t xi = is_relative ? (std::int64_t)x - integer(f0[x]) : integer(f0[x]),
-                                     yi = is_relative ? y - integer(f1[x]) : integer(f1[x]);
-                  offsets[k] = (std::int32_t)(bounded_index<B>(xi, W) + W * bounded_index<B>(yi, H));
-                }
-              }
-              sample_offsets(planes, offsets, n, out + x0);
-            } else {
-              const float *Xs = f0 + x0, *Ys = f1 + x0;
-              if (is_relative) warp_positions(Xs, Ys, x0, n, (std::int32_t)y, X, Y), Xs = X, Ys = Y;
-              if constexpr (B == boundary_periodic || B == boundary_mirror) {
-                for (unsigned int k = 0; k < n; ++k) {
-                  X[k] = wrap(Xs[k], wrap_w, inv_w, mirror_w, fw);
-                  Y[k] = wrap(Ys[k], wrap_h, inv_h, mirror_h, fh);
-                }
-                Xs = X, Ys = Y;
-              }
-              sample_interpolated<I, B>(planes, Xs, Ys, n, out + x0);
-            }
-          }
-          continue;
-        }
-      }
       for (std::uint64_t x = 0; x < RW; ++x) {
         if constexpr (I == interpolation_nearest) {
           std::int64_t xi = integer(f0[x]), yi = fixed_y, zi = fixed_z;
