@@ -820,15 +820,22 @@ LUMO_AVX2 unsigned int warp_offsets_avx2(const float *f0, const float *f1, const
   return k;
 }
 
+// Eight single loads and inserts cost less than a gather where gathers are microcoded (AMD's
+// processors); lanes outside read the plane's first value and are cleared.
 LUMO_AVX2 unsigned int offsets_avx2(const float_plane &p, const std::int32_t *const offsets, const unsigned int n,
                                     float *const out) {
   unsigned int k = 0;
   for (; k + 8 <= n; k += 8) {
     const __m256i o = _mm256_loadu_si256((const __m256i *)(offsets + k)),
                   mask = _mm256_cmpgt_epi32(o, _mm256_set1_epi32(-1));
+    alignas(32) std::int32_t at[8];
+    _mm256_store_si256((__m256i *)at, _mm256_and_si256(o, mask));
     for (unsigned int q = 0; q < p.planes; ++q) {
-      prefetch_lane_ends(p.data + q * p.stride, o, p.ahead);
-      _mm256_storeu_ps(out + q * p.out_stride + k, gather(p.data + q * p.stride, o, mask));
+      const float *const data = p.data + q * p.stride;
+      prefetch_lane_ends(data, o, p.ahead);
+      const __m256 v = _mm256_setr_ps(data[at[0]], data[at[1]], data[at[2]], data[at[3]], data[at[4]], data[at[5]],
+                                      data[at[6]], data[at[7]]);
+      _mm256_storeu_ps(out + q * p.out_stride + k, _mm256_and_ps(v, _mm256_castsi256_ps(mask)));
     }
   }
   return k;
