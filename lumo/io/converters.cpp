@@ -80,6 +80,14 @@ bool run_converter(std::vector<std::string> argv, const private_folder &folder, 
   return status == 0 && !has_error_text;
 }
 
+bool run_converter_fed(std::vector<std::string> argv, const std::function<bool(int fd)> &feed) {
+  if (argv.empty()) return false;
+  const std::string program = find_program(argv[0].c_str());
+  if (program.empty()) return false;
+  argv[0] = program;
+  return lumo::run_program_fed(argv, feed) == 0;
+}
+
 fresh_target::fresh_target(const char *target) : fresh_target(target, nullptr) {}
 
 // A folder that takes no new file leaves the target unmade: the converter is not run, and the

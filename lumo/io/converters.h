@@ -1,6 +1,7 @@
 // Internal: running the outside image converters safely (private folders, fresh targets, PATH lookup).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ using lumo::private_folder;
 // standard error (captured in folder).
 bool run_converter(std::vector<std::string> argv, const private_folder &folder, const char *output_file,
                    bool is_error_text_failure);
+
+// Runs argv (argv[0] found by find_program) quietly, its standard input what feed(fd) writes while
+// it runs. Success is exit status 0 after feed returned true.
+bool run_converter_fed(std::vector<std::string> argv, const std::function<bool(int fd)> &feed);
 
 // A new file beside the target, with the target's extension, for a converter to write into: it
 // takes the target's name only through commit(), and is removed otherwise. is_made() is false

@@ -4,10 +4,12 @@
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "lumo/core/exception.h"
 #include "lumo/core/utilities.h"
@@ -109,6 +111,76 @@ int run_program(const std::vector<std::string> &argv, bool verbose, const char *
   args.push_back(nullptr);
   const int status = spawn_and_wait(args[0], args.data(), true, !verbose, output_file, error_file, false);
   if (status < 0 || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+namespace {
+// Holds SIGPIPE for the calling thread while it lives: a write to a pipe whose reader is gone
+// raises it in the writing thread, which takes it back before its mask is restored.
+class pipe_signal_held {
+ public:
+  pipe_signal_held() {
+    sigemptyset(&_signal);
+    sigaddset(&_signal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &_signal, &_saved);
+  }
+  ~pipe_signal_held() {
+    const struct timespec no_wait = {0, 0};
+    while (sigtimedwait(&_signal, nullptr, &no_wait) == SIGPIPE) {
+    }
+    pthread_sigmask(SIG_SETMASK, &_saved, nullptr);
+  }
+  pipe_signal_held(const pipe_signal_held &) = delete;
+  pipe_signal_held &operator=(const pipe_signal_held &) = delete;
+
+ private:
+  sigset_t _signal, _saved;
+};
+}  // namespace
+
+int run_program_fed(const std::vector<std::string> &argv, const std::function<bool(int fd)> &feed) {
+  if (argv.empty() || argv[0].empty()) return -1;
+  std::vector<char *> args;
+  args.reserve(argv.size() + 1);
+  for (const std::string &arg : argv) args.push_back(const_cast<char *>(arg.c_str()));
+  args.push_back(nullptr);
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC)) return -1;
+  posix_spawn_file_actions_t actions;
+  int error = posix_spawn_file_actions_init(&actions);
+  pid_t pid = -1;
+  if (!error) {
+    error = posix_spawn_file_actions_adddup2(&actions, ends[0], 0);
+    error |= posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    error |= posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (!error) error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  close(ends[0]);
+  if (error) {
+    close(ends[1]);
+    return -1;
+  }
+  // The program is reaped on every way out, once the pipe is closed.
+  int status = 0;
+  bool is_reaped = false;
+  const auto finish = [&] {
+    close(ends[1]);
+    while (!(is_reaped = waitpid(pid, &status, 0) == pid) && errno == EINTR) {
+    }
+  };
+  bool is_fed = false;
+  {
+    const pipe_signal_held held;
+    try {
+      is_fed = feed(ends[1]);
+    } catch (...) {
+      finish();
+      throw;
+    }
+    finish();
+  }
+  if (!is_fed || !is_reaped || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
 }
 

@@ -1,6 +1,7 @@
 // Running outside programs: the user's shell text, or a program with its argument vector.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ int shell_command(const char *command, bool verbose = false);
 // Returns the program's exit code, or -1 when it could not be started or was killed.
 int run_program(const std::vector<std::string> &argv, bool verbose = false, const char *output_file = nullptr,
                 const char *error_file = nullptr);
+
+// The same, quiet, with the program's standard input the read end of a pipe that feed(fd) writes
+// into while the program runs (the pipe is closed once feed returns). A program that ends before
+// reading everything makes the writes fail (EPIPE), never raises SIGPIPE in this process. Returns
+// the exit code, or -1 when the program could not be started, was killed, or feed returned false.
+int run_program_fed(const std::vector<std::string> &argv, const std::function<bool(int fd)> &feed);
 
 }  // namespace lumo
 }  // namespace lumo_library

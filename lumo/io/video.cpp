@@ -1,8 +1,13 @@
-// Video files through ffmpeg: frames pass as PPM files in a private folder, the output takes its name once ffmpeg succeeded.
+// Video through ffmpeg: frames of bytes on its standard input, deeper ones and the frames read as PPM files; the output named once it succeeded.
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -32,6 +37,59 @@ std::string frame_name(const lumo::private_folder &folder, unsigned int number) 
   return folder.file(name);
 }
 
+// A list image as a video frame: one slice of three channels, as it stands or converted.
+template<typename T> bool is_frame(const Lumo<T> &img) { return img._depth == 1 && img._spectrum == 3; }
+template<typename T> Lumo<T> frame_of(const Lumo<T> &img) { return img.get_resize(-100, -100, 1, 3, 1); }
+
+// Whether the PNM writer stores every frame in 8-bit samples (a frame's largest value below 256).
+template<typename T> bool is_byte_video(const LumoList<T> &list) {
+  for (const Lumo<T> &img : list) {
+    if (img.is_empty()) return false;
+    if constexpr (!std::is_same<T, unsigned char>::value) {
+      double vmin = 0;
+      const double vmax = is_frame(img) ? (double)img.max_min(vmin) : (double)frame_of(img).max_min(vmin);
+      if (vmax >= 256) return false;
+    }
+  }
+  return true;
+}
+
+// Writes all of n bytes to fd; false when the reader is gone.
+bool write_all(int fd, const char *data, std::size_t n) {
+  while (n) {
+    const ssize_t done = ::write(fd, data, n);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    data += done;
+    n -= (std::size_t)done;
+  }
+  return true;
+}
+
+// The samples of a frame of bytes, interleaved as its PPM file holds them after the header: the
+// PNM writer's own bytes (and its warnings), written to memory (the buffer, reused from frame to
+// frame), then to fd.
+template<typename T> bool write_frame_samples(const Lumo<T> &img, int fd, std::vector<char> &buffer) {
+  const Lumo<T> converted = is_frame(img) ? Lumo<T>() : frame_of(img);
+  const Lumo<T> &frame = is_frame(img) ? img : converted;
+  char header[64];
+  const int header_size = std::snprintf(header, sizeof(header), "P6\n%u %u\n255\n", frame._width, frame._height);
+  const std::size_t samples = 3 * (std::size_t)frame._width * frame._height;
+  // Room for one byte more than the file: the memory stream ends what it holds with a 0.
+  buffer.resize((std::size_t)header_size + samples + 1);
+  std::FILE *const memory = fmemopen(buffer.data(), buffer.size(), "w");
+  if (!memory) return false;
+  try {
+    frame._save_pnm(memory, nullptr, 0);
+  } catch (...) {
+    std::fclose(memory);
+    throw;
+  }
+  const long written = std::ftell(memory);
+  if (std::fclose(memory) || written != header_size + (long)samples) return false;
+  return write_all(fd, buffer.data() + header_size, samples);
+}
+
 }  // namespace
 
 template<typename T>
@@ -53,22 +111,37 @@ const LumoList<T> &LumoList<T>::save_ffmpeg_external(const char *filename, unsig
                                                      "'%s'.",
                                   lumo_list_instance, filename);
   bool is_written = false;
-  {
+  converters::fresh_target output(filename);
+  const std::vector<std::string> encoding = {"-vcodec", codec, "-b", std::to_string(bitrate) + "k", "-r",
+                                             std::to_string(fps), "-y", output.argument()};
+  if (!output.is_made()) {
+  } else if (is_byte_video(*this)) {
+    // Frames of bytes go to ffmpeg through a pipe as it encodes them: no file to write and read
+    // back, and the frames are made while the earlier ones are encoded.
+    std::vector<std::string> argv = {lumo::ffmpeg_path(), "-f", "rawvideo", "-pix_fmt", "rgb24", "-s",
+                                     std::to_string(first._width) + "x" + std::to_string(first._height), "-i", "-"};
+    argv.insert(argv.end(), encoding.begin(), encoding.end());
+    is_written = converters::run_converter_fed(argv, [&](int fd) {
+      // A frame at least fits in the pipe where the system allows: ffmpeg reads it in one go.
+      (void)fcntl(fd, F_SETPIPE_SZ, (int)std::min<std::uint64_t>(3 * (std::uint64_t)first._width * first._height,
+                                                                  1 << 20));
+      std::vector<char> buffer;
+      for (unsigned int l = 0; l < _count; ++l)
+        if (!write_frame_samples(_images[l], fd, buffer)) return false;
+      return true;
+    }) && output.commit();
+  } else {
     converters::private_folder folder;
     // A frame per thread: one parallel region for the whole video, the same files on any count.
     lumo::parallel_for(_count, lumo::is_parallel(_count > 1), [&](std::uint64_t l) {
       const Lumo<T> &img = _images[l];
       const std::string name = frame_name(folder, (unsigned int)l + 1);
-      if (img._depth == 1 && img._spectrum == 3) img._save_pnm(nullptr, name.c_str(), 0);
-      else img.get_resize(-100, -100, 1, 3, 1)._save_pnm(nullptr, name.c_str(), 0);
+      if (is_frame(img)) img._save_pnm(nullptr, name.c_str(), 0);
+      else frame_of(img)._save_pnm(nullptr, name.c_str(), 0);
     });
-    converters::fresh_target output(filename);
-    if (output.is_made()) {
-      const std::vector<std::string> argv = {lumo::ffmpeg_path(), "-i", frame_pattern(folder), "-vcodec", codec, "-b",
-                                             std::to_string(bitrate) + "k", "-r", std::to_string(fps), "-y",
-                                             output.argument()};
-      is_written = converters::run_converter(argv, folder, nullptr, false) && output.commit();
-    }
+    std::vector<std::string> argv = {lumo::ffmpeg_path(), "-i", frame_pattern(folder)};
+    argv.insert(argv.end(), encoding.begin(), encoding.end());
+    is_written = converters::run_converter(argv, folder, nullptr, false) && output.commit();
   }
   if (!is_written)
     throw LumoIOException(LUMO_LIST_INSTANCE "save_ffmpeg_external(): Failed to save file '%s' with external command "

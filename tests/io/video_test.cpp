@@ -1,7 +1,8 @@
-// Video through ffmpeg: the argument vectors, frames as PPM files, stand-ins that fail, and the real program.
+// Video through ffmpeg: the argument vectors, frames on its input or as PPM files, stand-ins that fail, and the real program.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <dirent.h>
 
 #include "codec_helpers.h"
 #include "program_world.h"
@@ -20,13 +21,25 @@ template<typename T> std::string list_prefix(const LumoList<T> &list) {
                 LumoList<T>::pixel_type());
 }
 
+// The descriptors this process holds open.
+unsigned int open_descriptors() {
+  DIR *const d = opendir("/proc/self/fd");
+  if (!d) return 0;
+  unsigned int n = 0;
+  while (readdir(d)) ++n;
+  closedir(d);
+  return n;
+}
+
 bool starts_with(const std::string &text, const std::string &start) { return !text.compare(0, start.size(), start); }
 bool ends_with(const std::string &text, const std::string &end) {
   return text.size() >= end.size() && !text.compare(text.size() - end.size(), end.size(), end);
 }
 
-// A stand-in writer that leaves the frame files it was given, in order, as its output.
-const char *const concatenating_ffmpeg = "cat \"${2%/*}\"/frame_*.ppm > \"$last\"";
+// A stand-in writer that leaves what it was given as its output: the samples that came on its
+// standard input ("-f rawvideo ... -i -"), or else the frame files under its pattern, in order.
+const char *const concatenating_ffmpeg =
+    "case \"$1\" in -f) cat > \"$last\";; *) cat \"${2%/*}\"/frame_*.ppm > \"$last\";; esac";
 
 // A stand-in reader that leaves the frames given as printf texts under the pattern.
 std::string frames_ffmpeg(std::initializer_list<const char *> frames) {
@@ -44,9 +57,12 @@ LumoList<float> grey_frames(std::initializer_list<float> values, unsigned int w 
 
 }  // namespace
 
+// Frames of bytes reach ffmpeg on its standard input as raw RGB samples, those a PPM file of the
+// frame holds; frames of deeper values go through PPM files, which keep them.
 TEST(VideoWriter, ArgumentsAndFrames) {
   world w(true);
   w.program("ffmpeg", concatenating_ffmpeg);
+  const unsigned int descriptors = open_descriptors();
   const struct {
     const char *name, *codec;
   } cases[] = {{"clip.mp4", "mpeg2video"}, {"clip.FLV", "flv"}, {"clip", "mpeg2video"}, {"clip.mkv", "mpeg2video"}};
@@ -56,30 +72,44 @@ TEST(VideoWriter, ArgumentsAndFrames) {
     list.insert(Lumo<float>(2, 1, 1, 4, 9.0f));  // a fourth channel is dropped
     list.save_ffmpeg_external(target.c_str(), 30, nullptr, 1000);
     const std::vector<std::string> args = w.arguments("ffmpeg");
-    ASSERT_EQ(args.size(), 10u);
-    EXPECT_TRUE(starts_with(args[1], w.tmp() + "/lumo_") && ends_with(args[1], "/frame_%6d.ppm")) << args[1];
-    const std::vector<std::string> rest(args.begin() + 2, args.end() - 1);
-    EXPECT_EQ(rest, (std::vector<std::string>{"-vcodec", c.codec, "-b", "1000k", "-r", "30", "-y"}));
-    EXPECT_EQ(args[0], "-i");
-    EXPECT_EQ(read_file(target), std::string("P6\n2 1\n255\n") + std::string(6, 40) + "P6\n2 1\n255\n" +
-                                     std::string(6, (char)200) + "P6\n2 1\n255\n" + std::string(6, 9));
+    ASSERT_EQ(args.size(), 16u);
+    EXPECT_NE(args.back(), target);  // a temporary name, renamed once complete
+    EXPECT_EQ(std::vector<std::string>(args.begin(), args.end() - 1),
+              (std::vector<std::string>{"-f", "rawvideo", "-pix_fmt", "rgb24", "-s", "2x1", "-i", "-", "-vcodec",
+                                        c.codec, "-b", "1000k", "-r", "30", "-y"}));
+    EXPECT_EQ(read_file(target), std::string(6, 40) + std::string(6, (char)200) + std::string(6, 9));
     w.expect_clean({c.name});
     std::remove(target.c_str());
   }
+  // A frame of values past 255 sends them all as 16-bit PPM files.
+  LumoList<float> deep = grey_frames({40, 300});
+  deep.save_ffmpeg_external(w.file("deep.mp4").c_str(), 25, nullptr, 2048);
+  const std::vector<std::string> args = w.arguments("ffmpeg");
+  ASSERT_EQ(args.size(), 10u);
+  EXPECT_EQ(args[0], "-i");
+  EXPECT_TRUE(starts_with(args[1], w.tmp() + "/lumo_") && ends_with(args[1], "/frame_%6d.ppm")) << args[1];
+  EXPECT_EQ(std::vector<std::string>(args.begin() + 2, args.end() - 1),
+            (std::vector<std::string>{"-vcodec", "mpeg2video", "-b", "2048k", "-r", "25", "-y"}));
+  EXPECT_EQ(read_file(w.file("deep.mp4")), std::string("P6\n2 1\n255\n") + std::string(6, 40) +
+                                               "P6\n2 1\n4095\n" + std::string("\1\54", 2) + std::string("\1\54", 2) +
+                                               std::string("\1\54", 2) + std::string("\1\54", 2) +
+                                               std::string("\1\54", 2) + std::string("\1\54", 2));
+  w.expect_clean({"deep.mp4"});
   // A given codec, with characters a shell would take, reaches ffmpeg as one argument.
   grey_frames({1}).save_ffmpeg_external(w.file("a\"$`!.avi").c_str(), 25, "x\"$`y", 2048);
-  EXPECT_EQ(w.arguments("ffmpeg")[3], "x\"$`y");
-  EXPECT_EQ(read_file(w.file("a\"$`!.avi")).substr(0, 2), "P6");
+  EXPECT_EQ(w.arguments("ffmpeg")[9], "x\"$`y");
+  EXPECT_EQ(read_file(w.file("a\"$`!.avi")), std::string(6, 1));
   // An image's slices are its frames, converted to three channels.
   Lumo<unsigned char> volume(1, 1, 3, 2);
   for (unsigned int i = 0; i < 6; ++i) volume[i] = (unsigned char)(i + 1);
   volume.save_video(w.file("v.mp4").c_str(), 25, "ignored", true);
-  EXPECT_EQ(read_file(w.file("v.mp4")), "P6\n1 1\n255\n\1\1\4P6\n1 1\n255\n\2\2\5P6\n1 1\n255\n\3\3\6");
+  EXPECT_EQ(read_file(w.file("v.mp4")), "\1\1\4\2\2\5\3\3\6");
   // The list writer keeps only the first slice of a volume.
   LumoList<unsigned char> one;
   one.insert(volume);
   one.save_ffmpeg_external(w.file("one.mp4").c_str());
-  EXPECT_EQ(read_file(w.file("one.mp4")), "P6\n1 1\n255\n\1\1\4");
+  EXPECT_EQ(read_file(w.file("one.mp4")), "\1\1\4");
+  EXPECT_EQ(open_descriptors(), descriptors);
 }
 
 TEST(VideoWriter, FailuresLeaveNoFileAndKeepTheOldOne) {
@@ -92,18 +122,22 @@ TEST(VideoWriter, FailuresLeaveNoFileAndKeepTheOldOne) {
       {"exit 1", "exit 1"},
       {"no output", "exit 0"},
       {"output then exit 1", "printf 'partial' > \"$last\"; exit 1"},
+      {"output, exit 0 before reading a video larger than the pipe holds", "printf 'partial' > \"$last\"; exit 0"},
+      {"everything read, output, exit 1", "cat > /dev/null; printf 'partial' > \"$last\"; exit 1"},
   };
+  const unsigned int descriptors = open_descriptors();
   for (const auto &r : rows) {
     SCOPED_TRACE(r.what);
     std::remove((w.bin() + "/ffmpeg").c_str());
     if (r.body) w.program("ffmpeg", r.body);
     write_file(target, "old");
-    const LumoList<float> list = grey_frames({1, 2});
+    const LumoList<float> list = grey_frames({1, 2}, 512, 512);
     EXPECT_EQ(message_of<LumoIOException>([&] { list.save_ffmpeg_external(target.c_str()); }),
               list_prefix(list) + "save_ffmpeg_external(): Failed to save file '" + target +
                   "' with external command 'ffmpeg'.");
     EXPECT_EQ(read_file(target), "old");
     w.expect_clean({"clip.mp4"});
+    EXPECT_EQ(open_descriptors(), descriptors);
   }
   // Sizes are checked before anything is written; a null name is refused, also for an empty list.
   w.program("ffmpeg", concatenating_ffmpeg);
@@ -198,7 +232,6 @@ TEST(VideoFrames, EveryThreadCountWritesAndReadsTheSameFramesInOrder) {
     Lumo<float> img(2, 1, 1, 3);
     for (unsigned int i = 0; i < 6; ++i) img[i] = (float)(10 * k + i);
     frames.insert(img);
-    expected += "P6\n2 1\n255\n";
     for (unsigned int x = 0; x < 2; ++x)
       for (unsigned int c = 0; c < 3; ++c) expected += (char)(10 * k + 2 * c + x);
   }
