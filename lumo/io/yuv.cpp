@@ -11,6 +11,10 @@
 #include "lumo/io/codec_stream.h"
 #include "lumo/filters/simd_variants.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace lumo_library {
 
 namespace {
@@ -153,6 +157,88 @@ inline void copy_stored_row(const unsigned char *__restrict yr, const unsigned c
     for (unsigned int x = 0; x < w; ++x) R[x] = (T)yr[x], G[x] = (T)ur[x], B[x] = (T)vr[x];
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define LUMO_YUV_AVX2 __attribute__((target("avx2")))
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// Sixteen lanes of two 16-bit factors: a * low + b * high of each pair comes from one madd.
+LUMO_YUV_AVX2 inline __m256i factor_pairs(int low, int high) {
+  return _mm256_set1_epi32((int)((std::uint32_t)(std::uint16_t)low | ((std::uint32_t)(std::uint16_t)high << 16)));
+}
+
+// Sixteen 16-bit chroma differences (sample - 128) for the pixels x..x+15 of a row of cfx-wide
+// samples.
+LUMO_YUV_AVX2 inline __m256i chroma_differences(const unsigned char *row, unsigned int x, unsigned int cfx) {
+  const __m256i bias = _mm256_set1_epi16(128);
+  if (cfx == 1)
+    return _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128((const __m128i *)(row + x))), bias);
+  const __m128i c = _mm_sub_epi16(_mm_cvtepu8_epi16(_mm_loadl_epi64((const __m128i *)(row + x / 2))),
+                                  _mm_set1_epi16(128));
+  return _mm256_set_m128i(_mm_unpackhi_epi16(c, c), _mm_unpacklo_epi16(c, c));
+}
+
+// A channel of sixteen pixels: the 32-bit sums of the two halves (pixels 0-3, 8-11 and 4-7,
+// 12-15, as unpacking gives them), shifted by 8 (the floor of the quotient) and limited to 0..255
+// by saturation, in pixel order.
+LUMO_YUV_AVX2 inline __m128i channel_bytes(__m256i lo, __m256i hi) {
+  const __m256i words = _mm256_packs_epi32(_mm256_srai_epi32(lo, 8), _mm256_srai_epi32(hi, 8));
+  const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(words, words), 0x08);
+  return _mm256_castsi256_si128(bytes);
+}
+
+template<typename T> LUMO_YUV_AVX2 inline void store_bytes(T *out, __m128i v) {
+  if constexpr (std::is_same<T, unsigned char>::value) {
+    _mm_storeu_si128((__m128i *)out, v);
+  } else {
+    _mm256_storeu_ps(out, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(v)));
+    _mm256_storeu_ps(out + 8, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_srli_si128(v, 8))));
+  }
+}
+
+// One luma row to RGB from its chroma row, sixteen pixels at a time: rgb_of in 16-bit factor pairs
+// multiplied and added in 32 bits (R from (Y - 16, Cr), B from (Y - 16, Cb), G from both and the
+// rounding term), the same integers.
+template<typename T>
+LUMO_YUV_AVX2 void rgb_row_avx2(const unsigned char *yr, const unsigned char *ur, const unsigned char *vr,
+                                unsigned int w, unsigned int cfx, T *R, T *G, T *B) {
+  const __m256i luma_bias = _mm256_set1_epi16(16), round = _mm256_set1_epi32(128), one = _mm256_set1_epi16(1);
+  const __m256i red = factor_pairs(298, 409), blue = factor_pairs(298, 516), green_cb = factor_pairs(298, -100),
+                green_cr = factor_pairs(-208, 128);
+  unsigned int x = 0;
+  for (; x + 16 <= w; x += 16) {
+    const __m256i Y = _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128((const __m128i *)(yr + x))), luma_bias);
+    const __m256i D = chroma_differences(ur, x, cfx), E = chroma_differences(vr, x, cfx);
+    const __m256i ye_lo = _mm256_unpacklo_epi16(Y, E), ye_hi = _mm256_unpackhi_epi16(Y, E);
+    const __m256i yd_lo = _mm256_unpacklo_epi16(Y, D), yd_hi = _mm256_unpackhi_epi16(Y, D);
+    const __m256i e1_lo = _mm256_unpacklo_epi16(E, one), e1_hi = _mm256_unpackhi_epi16(E, one);
+    store_bytes(R + x, channel_bytes(_mm256_add_epi32(_mm256_madd_epi16(ye_lo, red), round),
+                                     _mm256_add_epi32(_mm256_madd_epi16(ye_hi, red), round)));
+    const __m256i g_lo = _mm256_add_epi32(_mm256_madd_epi16(yd_lo, green_cb), _mm256_madd_epi16(e1_lo, green_cr)),
+                  g_hi = _mm256_add_epi32(_mm256_madd_epi16(yd_hi, green_cb), _mm256_madd_epi16(e1_hi, green_cr));
+    store_bytes(G + x, channel_bytes(g_lo, g_hi));
+    store_bytes(B + x, channel_bytes(_mm256_add_epi32(_mm256_madd_epi16(yd_lo, blue), round),
+                                     _mm256_add_epi32(_mm256_madd_epi16(yd_hi, blue), round)));
+  }
+  for (; x < w; ++x) {
+    int r, g, b;
+    rgb_of(yr[x], ur[x / cfx], vr[x / cfx], r, g, b);
+    R[x] = (T)r, G[x] = (T)g, B[x] = (T)b;
+  }
+}
+
+#pragma GCC diagnostic pop
+#endif
+
+// Whether the rows of a frame of this pixel type convert sixteen pixels at a time.
+template<typename T> bool is_converted_in_vectors() {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if constexpr (std::is_same<T, unsigned char>::value || std::is_same<T, float>::value)
+    return cpu::widest_simd() >= cpu::simd_avx2;
+#endif
+  return false;
+}
+
 // Chroma rows [c0, c1) of one frame's planes read from the file to the list's image: chroma
 // samples repeated over their block, converted to RGB on request. Each chroma row is worked out
 // once for the luma rows it covers.
@@ -170,6 +256,16 @@ void expand_chroma_rows(const unsigned char *Y, const unsigned char *U, const un
     }
     return;
   }
+#if defined(__x86_64__) && defined(__GNUC__)
+  if constexpr (std::is_same<T, unsigned char>::value || std::is_same<T, float>::value)
+    if (is_converted_in_vectors<T>()) {
+      for (std::uint64_t y = c0 * cfy; y < c1 * cfy; ++y) {
+        const std::uint64_t c = y / cfy, o = y * w;
+        rgb_row_avx2(Y + o, U + c * cw, V + c * cw, w, cfx, R + o, G + o, B + o);
+      }
+      return;
+    }
+#endif
   chroma_terms terms(w);
   cpu::run_widest<cpu::simd_avx2>([&]() LUMO_SIMD_BODY {
     for (std::uint64_t c = c0; c < c1; ++c) {

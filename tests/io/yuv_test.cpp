@@ -331,6 +331,16 @@ TEST(YuvReader, ConversionOnEveryThreadCountMatchesTheFloatForms) {
       const LumoList<float> all = loaded(file, w, h, m.code, 0, ~0U, 1, true);
       ASSERT_EQ(all.size(), frames);
       for (unsigned int k = 0; k < frames; ++k) EXPECT_EQ(lumo_test::values_of(all[k]), expected(k)) << k;
+      // Lists of bytes take the same values.
+      std::FILE *const f = codec_test::stream_of(file);
+      LumoList<unsigned char> bytes;
+      bytes._load_yuv(f, nullptr, w, h, m.code, 0, ~0U, 1, true);
+      std::fclose(f);
+      ASSERT_EQ(bytes.size(), frames);
+      for (unsigned int k = 0; k < frames; ++k) {
+        const std::vector<unsigned char> got = lumo_test::values_of(bytes[k]);
+        EXPECT_EQ(std::vector<float>(got.begin(), got.end()), expected(k)) << k;
+      }
       const LumoList<float> stepped = loaded(file, w, h, m.code, 1, 5, 2, true);
       ASSERT_EQ(stepped.size(), 3u);
       for (unsigned int k = 0; k < 3; ++k) EXPECT_EQ(lumo_test::values_of(stepped[k]), expected(1 + 2 * k)) << k;
