@@ -552,11 +552,13 @@ struct growth_kernel {
   static constexpr unsigned int chunk = 1024;
 
   // Output rows [i0, i1) of a plane growing along x and y, reading source rows [r0, r1], chunk by
-  // chunk of columns: the x pass of the rows goes to strip (as the values it stores) and the y
-  // pass reads them back from cache. The plane has h rows of w values; strip holds
-  // (r1 - r0 + 1) * chunk values, positions the run_positions of plan_x.
+  // chunk of columns: the x pass of each source row goes to a ring of `ring` rows of strip (as the
+  // values it stores) just before the first output row that reads it, and the y pass reads them
+  // back from cache. The output rows' taps only move down, a ring row is taken again once no later
+  // output row reads it. The plane has h rows of w values; strip holds ring * chunk values,
+  // positions the run_positions of plan_x.
   void band(const kernel_plan &plan_x, const kernel_plan &plan_y, const T *src, T *dst, unsigned int w, unsigned int h,
-            unsigned int i0, unsigned int i1, unsigned int r0, unsigned int r1, strip_value *strip,
+            unsigned int i0, unsigned int i1, unsigned int r0, unsigned int r1, strip_value *strip, unsigned int ring,
             const unsigned char *positions, bool streaming) const {
     const growth_kernel k = *this;
     const plan_view px(plan_x), py(plan_y);
@@ -573,12 +575,8 @@ struct growth_kernel {
       const std::ptrdiff_t span = r1 - r0;
       const std::ptrdiff_t ahead = c1 < sx ? (std::ptrdiff_t)px.idx[0][c1] - px.idx[0][c0]
                                    : r1 + span < h ? span * w - px.idx[0][c0] : 0;
-      for (unsigned int r = r0; r <= r1; ++r) {
-        strip_value *const st = strip + (std::uint64_t)(r - r0) * chunk;
-        if (type == 3) k.x_row<3>(px, positions, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
-        else if (type == 5) k.x_row<5>(px, positions, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
-        else k.x_row<6>(px, positions, src + (std::uint64_t)r * w, w, c0, len, st, ahead);
-      }
+      const auto ring_row = [&](unsigned int r) { return strip + (std::uint64_t)((r - r0) % ring) * chunk; };
+      unsigned int next = r0;  // the next source row of the x pass
       // Two rows that read the same source rows (most pairs when growing by 2 or more) share the
       // loads and conversions.
       const auto pairs = [&](unsigned int i) {
@@ -588,8 +586,17 @@ struct growth_kernel {
       };
       for (unsigned int i = i0; i < i1;) {
         const bool pair = pairs(i);
+        unsigned int last = py.idx[0][i];
+        for (unsigned int tap = 1; tap <= last_tap; ++tap) last = std::max(last, py.idx[tap][i]);
+        for (; next <= last; ++next) {
+          strip_value *const st = ring_row(next);
+          const T *const row = src + (std::uint64_t)next * w;
+          if (type == 3) k.x_row<3>(px, positions, row, w, c0, len, st, ahead);
+          else if (type == 5) k.x_row<5>(px, positions, row, w, c0, len, st, ahead);
+          else k.x_row<6>(px, positions, row, w, c0, len, st, ahead);
+        }
         const strip_value *s[5];
-        for (unsigned int tap = 0; tap <= last_tap; ++tap) s[tap] = strip + (std::uint64_t)(py.idx[tap][i] - r0) * chunk;
+        for (unsigned int tap = 0; tap <= last_tap; ++tap) s[tap] = ring_row(py.idx[tap][i]);
         double wi[6], wj[6];
         for (int c = 0; c < 6; ++c) wi[c] = py.wt[c][i], wj[c] = py.wt[c][i + pair];
         T *const d = dst + (std::uint64_t)i * sx + c0, *const e = pair ? d + sx : d;
@@ -785,8 +792,27 @@ void kernel_xy(int interpolation_type, const kernel_plan &px, const kernel_plan 
     strip_rows = std::max(strip_rows, r1 - r0 + 1);
   }
 #ifdef LUMO_RESIZE_WINDOWS
-  // Pairs of bands go to the threads as they come free: a thread held up by other work on its
-  // core leaves its bands to the others. The scratch is small enough to take per pair.
+  // The runs keep only the source rows that the output rows still read, in a ring of as many rows
+  // as one output row reads, so their bands are taller: a band computes the x pass of the rows it
+  // shares with the band before it again. Should the rows read not only move down (when growing
+  // they always do), the ring holds a whole band.
+  const unsigned int run_band = 128;
+  const std::uint64_t run_bands = (sy + run_band - 1) / run_band;
+  unsigned int ring = 1;
+  bool moves_down = true;
+  for (unsigned int i = 0; i < sy; ++i) {
+    ring = std::max(ring, last_row(i) - first_row(i) + 1);
+    if (i) moves_down = moves_down && first_row(i) >= first_row(i - 1) && last_row(i) >= last_row(i - 1);
+  }
+  if (!moves_down)
+    for (std::uint64_t b = 0; b < run_bands; ++b) {
+      const unsigned int i0 = (unsigned int)(b * run_band), i1 = std::min(sy, i0 + run_band);
+      unsigned int r0 = h, r1 = 0;
+      for (unsigned int i = i0; i < i1; ++i) r0 = std::min(r0, first_row(i)), r1 = std::max(r1, last_row(i));
+      ring = std::max(ring, r1 - r0 + 1);
+    }
+  // Bands go to the threads as they come free: a thread held up by other work on its core leaves
+  // its bands to the others. The scratch is small enough to take per band.
   const auto by_runs = [&](auto set) {
     typedef growth_kernel<T, decltype(set)> kernel;
     if constexpr (kernel::applies_to_type) {
@@ -795,16 +821,16 @@ void kernel_xy(int interpolation_type, const kernel_plan &px, const kernel_plan 
       const kernel k(interpolation_type, bounds.lo, bounds.hi);
       const bool streaming = planes * sx * sy * sizeof(T) >= lumo::memory::streaming_bytes;
       const Lumo<unsigned char> positions = run_positions(px, (int)taps);
-      lumo::parallel_chunks(planes * bands, 2, parallel, [&](std::uint64_t b, std::uint64_t e) {
-        Lumo<typename kernel::strip_value> strip(kernel::chunk, strip_rows, 1, 1);
+      lumo::parallel_chunks(planes * run_bands, 1, parallel, [&](std::uint64_t b, std::uint64_t e) {
+        Lumo<typename kernel::strip_value> strip(kernel::chunk, ring, 1, 1);
         for (std::uint64_t t = b; t < e; ++t) {
-          const std::uint64_t p = t / bands;
-          const unsigned int i0 = (unsigned int)((t % bands) * band), i1 = std::min(sy, i0 + band);
+          const std::uint64_t p = t / run_bands;
+          const unsigned int i0 = (unsigned int)((t % run_bands) * run_band), i1 = std::min(sy, i0 + run_band);
           unsigned int r0 = h, r1 = 0;
           for (unsigned int i = i0; i < i1; ++i) r0 = std::min(r0, first_row(i)), r1 = std::max(r1, last_row(i));
           decltype(set)::run([&] {
-            k.band(px, py, src + p * h * w, dst + p * sx * sy, w, h, i0, i1, r0, r1, strip.data(), positions.data(),
-                   streaming);
+            k.band(px, py, src + p * h * w, dst + p * sx * sy, w, h, i0, i1, r0, r1, strip.data(), ring,
+                   positions.data(), streaming);
           });
         }
       });

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -22,6 +23,16 @@ namespace {
 const char *method_name(int m) {
   static const char *const names[] = {"raw", "none", "nearest", "average", "linear", "grid", "cubic", "lanczos"};
   return names[m + 1];
+}
+
+// Linear, cubic and Lanczos resizes of img to each target, at boundaries 0 and 1, against the reference.
+template<typename T, std::size_t N>
+void expect_kernels_match_the_reference(const Lumo<T> &img, const unsigned int (&targets)[N][4]) {
+  for (int method : {3, 5, 6})
+    for (unsigned int b : {0U, 1U})
+      for (const auto &s : targets)
+        EXPECT_TRUE(same_image(img.get_resize(s[0], s[1], s[2], s[3], method, b), resize_reference::kernel(img, s, method, b)))
+            << method_name(method) << " " << s[0] << "x" << s[1] << "x" << s[2] << "x" << s[3] << " boundary " << b;
 }
 
 }  // namespace
@@ -69,11 +80,7 @@ TYPED_TEST(ResizeComputed, WideRowsMatchTheReference) {
   typedef TypeParam T;
   const Lumo<T> img = varied<T>(601, 4, 1, 2, 9);
   const unsigned int targets[][4] = {{1300, 9, 1, 2}, {2051, 5, 1, 2}, {1037, 4, 1, 2}};
-  for (int method : {3, 5, 6})
-    for (unsigned int b : {0U, 1U})
-      for (const auto &s : targets)
-        EXPECT_TRUE(same_image(img.get_resize(s[0], s[1], s[2], s[3], method, b), resize_reference::kernel(img, s, method, b)))
-            << method_name(method) << " " << s[0] << "x" << s[1] << " boundary " << b;
+  expect_kernels_match_the_reference(img, targets);
 }
 
 // Both axes halved in one sweep of pairs of rows: widths around the vector runs and their tails,
@@ -100,6 +107,14 @@ TEST(ResizeComputedFloat, LargeResultsMatchTheReference) {
     for (const auto &s : targets)
       EXPECT_TRUE(same_image(img.get_resize(s[0], s[1], s[2], s[3], method, 1), resize_reference::kernel(img, s, method, 1)))
           << method_name(method) << " " << s[0] << "x" << s[1];
+}
+
+// Growing x and y by small and uneven factors over several bands of output rows, so that each
+// source row is read by a few output rows only and then makes way for the next ones.
+TEST(ResizeKernel, TallGrowthMatchesTheReference) {
+  const unsigned int targets[][4] = {{70, 131, 1, 2}, {130, 300, 1, 2}, {67, 257, 1, 2}, {200, 1001, 1, 1}};
+  expect_kernels_match_the_reference(varied<float>(64, 100, 1, 2, 41), targets);
+  expect_kernels_match_the_reference(varied<unsigned char>(64, 100, 1, 2, 42), targets);
 }
 
 TEST(ResizeComputedFloat, InfinitiesAndNaNsFollowTheFormulas) {
