@@ -139,31 +139,14 @@ bool keeps_heap_top() {
   return kept;
 }
 
-// Buffers of at least two huge pages ask for them: a frame of a video or a tile of a few megabytes
-// otherwise faults in a thousand small pages, each zeroed on its own.
-constexpr std::uint64_t smallest_huge = 4 << 20;
-
-// The huge pages that lie within a buffer, asked for (prefer_huge_pages does the same from 8 MB).
-void advise_huge_pages(void *const data, const std::uint64_t bytes) {
-#ifdef MADV_HUGEPAGE
-  constexpr std::uintptr_t huge = 2 << 20;
-  const std::uintptr_t b = ((std::uintptr_t)data + huge - 1) & ~(huge - 1),
-                       e = ((std::uintptr_t)data + bytes) & ~(huge - 1);
-  if (e > b) madvise((void *)b, e - b, MADV_HUGEPAGE);
-#else
-  (void)data;
-  (void)bytes;
-#endif
-}
-
 // Memory from the system; huge pages are asked for before the first touch (by buffers of a few
 // of them), unless the faults would have to compact memory to find them.
 void *fresh_buffer(std::uint64_t bytes) {
   if (keeps_freed_buffers) keeps_heap_top();
   void *const data = std::malloc((std::size_t)bytes);
-  if (!data || bytes < smallest_huge) return data;
+  if (!data || bytes < smallest_huge_buffer) return data;
   const std::int64_t at_hand = faults_may_compact() ? free_huge_block_bytes() : -1;
-  if (at_hand < 0 || at_hand >= (std::int64_t)bytes) advise_huge_pages(data, bytes);
+  if (at_hand < 0 || at_hand >= (std::int64_t)bytes) prefer_huge_pages(data, bytes);
   return data;
 }
 

@@ -20,12 +20,16 @@ template<typename T> struct Lumo;
 namespace lumo {
 namespace memory {
 
+// Buffers of at least two huge pages ask for them: a frame of a video or a tile of a few megabytes
+// otherwise faults in a thousand small pages, each zeroed on its own.
+constexpr std::uint64_t smallest_huge_buffer = 4 << 20;
+
 // Asks for huge pages on a large buffer that has not been touched yet: the first writes to a
 // result of hundreds of megabytes otherwise spend most of their time in page faults.
 inline void prefer_huge_pages(const void *data, std::uint64_t bytes) {
 #ifdef MADV_HUGEPAGE
   constexpr std::uintptr_t huge = 2 << 20;
-  if (bytes < 4 * huge) return;
+  if (bytes < smallest_huge_buffer) return;
   const std::uintptr_t b = ((std::uintptr_t)data + huge - 1) & ~(huge - 1),
                        e = ((std::uintptr_t)data + bytes) & ~(huge - 1);
   if (e > b) madvise((void *)b, e - b, MADV_HUGEPAGE);
