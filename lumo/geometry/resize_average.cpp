@@ -168,12 +168,27 @@ LUMO_RESIZE_BODY void walk_rows_body(const average_plan<A> &plan, const T *src, 
   }
 }
 
+// Whether the walk of new sample j > 0 takes the same steps as that of j - 1 (growth).
+template<typename A>
+bool repeats_previous(const average_plan<A> &plan, unsigned int j) {
+  const unsigned int *const step_src = plan.source.data();
+  const A *const step_units = plan.units.data();
+  const unsigned long *const first = plan.first.data();
+  const unsigned long mb = first[j], me = first[j + 1];
+  if (me - mb != mb - first[j - 1]) return false;
+  for (unsigned long m = mb, p = first[j - 1]; m < me; ++m, ++p)
+    if (step_src[m] != step_src[p] || step_units[m] != step_units[p]) return false;
+  return true;
+}
+
 // New layers [j0, j1) of one block along a later axis: layers of 'inner' contiguous values, of
-// which the columns [q0, q0 + len) are done; source layer i is at src + (i - i0) * inner. A layer
-// whose walk repeats the previous one (growth) is copied from it.
+// which the columns [q0, q0 + len) are done; source layer i is at src + (i - i0) * inner, new
+// layer j at dst + (j - d0) * inner. A layer whose walk repeats the previous one (growth) is
+// copied from it where dst holds that one.
 template<typename T, typename A>
 LUMO_RESIZE_BODY void walk_layers_body(const average_plan<A> &plan, const T *src, T *dst, std::uint64_t inner,
-                                      std::uint64_t len, unsigned int j0, unsigned int j1, unsigned int i0, A *acc) {
+                                      std::uint64_t len, unsigned int j0, unsigned int j1, unsigned int i0,
+                                      unsigned int d0, A *acc) {
   const resize_internal::value_bounds<T> bounds;
   const double lo = bounds.lo, hi = bounds.hi;
   const unsigned int *const step_src = plan.source.data();
@@ -181,16 +196,11 @@ LUMO_RESIZE_BODY void walk_layers_body(const average_plan<A> &plan, const T *src
   const unsigned long *const first = plan.first.data();
   const A r = plan.scale;
   for (unsigned int j = j0; j < j1; ++j) {
-    T *const d = dst + (std::uint64_t)j * inner;
+    T *const d = dst + (std::uint64_t)(j - d0) * inner;
     const unsigned long mb = first[j], me = first[j + 1];
-    if (j && me - mb == mb - first[j - 1]) {
-      bool same = true;
-      for (unsigned long m = mb, p = first[j - 1]; m < me && same; ++m, ++p)
-        same = step_src[m] == step_src[p] && step_units[m] == step_units[p];
-      if (same) {
-        std::memcpy((void *)d, (const void *)(d - inner), len * sizeof(T));
-        continue;
-      }
+    if (j > d0 && repeats_previous(plan, j)) {
+      std::memcpy((void *)d, (const void *)(d - inner), len * sizeof(T));
+      continue;
     }
     const auto layer = [&](unsigned long m) { return src + (std::uint64_t)(step_src[m] - i0) * inner; };
     // Up to three steps in one sweep, in the order of the walk: ((0 + a) + b) + c.
@@ -241,8 +251,10 @@ void walk_rows(const average_plan<A> &plan, const T *src, T *dst, std::uint64_t 
 }
 template<typename T, typename A>
 void walk_layers(const average_plan<A> &plan, const T *src, T *dst, std::uint64_t inner, std::uint64_t len,
-                 unsigned int j0, unsigned int j1, unsigned int i0, A *acc) {
-  cpu::run_widest<cpu::simd_avx512>([&]() LUMO_SIMD_BODY { walk_layers_body(plan, src, dst, inner, len, j0, j1, i0, acc); });
+                 unsigned int j0, unsigned int j1, unsigned int i0, unsigned int d0, A *acc) {
+  cpu::run_widest<cpu::simd_avx512>([&]() LUMO_SIMD_BODY {
+    walk_layers_body(plan, src, dst, inner, len, j0, j1, i0, d0, acc);
+  });
 }
 
 constexpr std::uint64_t layer_chunk = 2048;
@@ -301,7 +313,7 @@ void layer_pass(const T *src, T *dst, std::uint64_t inner, std::uint64_t outer, 
     for (std::uint64_t t = b; t < e; ++t) {
       const std::uint64_t o = t / chunks, q0 = (t % chunks) * layer_chunk;
       walk_layers(plan, src + o * l * inner + q0, dst + o * n * inner + q0, inner, std::min(layer_chunk, inner - q0), 0,
-                  n, 0, acc.data());
+                  n, 0, 0, acc.data());
     }
   });
 }
@@ -479,20 +491,26 @@ void xy_pass(const T *src, T *dst, unsigned int w, unsigned int h, std::uint64_t
   }
   band_start.push_back(sy);
   const std::uint64_t bands = band_start.size() - 1;
+  // A result larger than the caches goes around them: each new row is made in a row that stays in
+  // them and streamed out, again for the rows that repeat it (growth), which spares the reads of
+  // the lines that plain stores would replace.
+  const bool streamed = planes * sx * sy * sizeof(T) >= lumo::memory::streaming_bytes;
   struct scratch {
     row_resampler<T> rows;
-    Lumo<T> strip;
+    Lumo<T> strip, made;
     Lumo<A> acc;
-    scratch(unsigned int w, unsigned int sx, unsigned int strip_rows)
-        : rows(w, sx), strip(sx, strip_rows, 1, 1), acc((unsigned int)layer_chunk, 1, 1, 1) {}
+    scratch(unsigned int w, unsigned int sx, unsigned int strip_rows, bool streamed)
+        : rows(w, sx), strip(sx, strip_rows, 1, 1), made(streamed ? sx : 1, 1, 1, 1),
+          acc((unsigned int)layer_chunk, 1, 1, 1) {}
   };
   resize_internal::thread_scratch<scratch> scratches(parallel);
   // Bands go to the threads as they come free, so one held-up thread does not hold up the rest.
   lumo::parallel_chunks(planes * bands, 2, parallel, [&](std::uint64_t b, std::uint64_t e) {
-    scratch &own = scratches.get([&] { return new scratch(w, sx, strip_rows); });
+    scratch &own = scratches.get([&] { return new scratch(w, sx, strip_rows, streamed); });
     row_resampler<T> &rows = own.rows;
     Lumo<T> &strip = own.strip;
     Lumo<A> &acc = own.acc;
+    T *const made = own.made._data;
     for (std::uint64_t t = b; t < e; ++t) {
       const std::uint64_t p = t / bands, band = t % bands;
       const T *const s = src + p * w * h;
@@ -500,10 +518,21 @@ void xy_pass(const T *src, T *dst, unsigned int w, unsigned int h, std::uint64_t
       const unsigned int j0 = band_start[band], j1 = band_start[band + 1];
       const unsigned int i0 = step_src[first[j0]], i1 = step_src[first[j1] - 1];
       rows.run(s + (std::uint64_t)i0 * w, strip._data, i1 - i0 + 1);
+      if (streamed) {
+        for (unsigned int j = j0; j < j1; ++j) {
+          if (j == j0 || !repeats_previous(plan, j))
+            for (std::uint64_t q0 = 0; q0 < sx; q0 += layer_chunk)
+              walk_layers(plan, strip._data + q0, made + q0, sx, std::min<std::uint64_t>(layer_chunk, sx - q0), j,
+                          j + 1, i0, j, acc.data());
+          resize_internal::stream_copy(d + (std::uint64_t)j * sx, made, (std::uint64_t)sx * sizeof(T));
+        }
+        continue;
+      }
       for (std::uint64_t q0 = 0; q0 < sx; q0 += layer_chunk)
-        walk_layers(plan, strip._data + q0, d + q0, sx, std::min<std::uint64_t>(layer_chunk, sx - q0), j0, j1, i0,
+        walk_layers(plan, strip._data + q0, d + q0, sx, std::min<std::uint64_t>(layer_chunk, sx - q0), j0, j1, i0, 0,
                     acc.data());
     }
+    if (streamed) resize_internal::stream_fence();
   });
 }
 

@@ -213,6 +213,19 @@ TEST(ResizeAverage, HalvedBytesMatchTheReference) {
     }
 }
 
+// Results large enough that their rows are written around the caches, each new row made once and
+// written as often as it repeats: whole and uneven growth, and rows that shrink while columns grow.
+TEST(ResizeAverage, LargeResultsMatchTheReference) {
+  const Lumo<float> img = varied<float>(500, 701, 1, 2, 33);
+  const unsigned int targets[][4] = {{1000, 2103, 1, 2}, {1999, 1400, 1, 2}, {333, 7000, 1, 2}};
+  for (const auto &s : targets)
+    EXPECT_TRUE(same_image(img.get_resize(s[0], s[1], s[2], s[3], 2), resize_reference::average(img, s)))
+        << s[0] << "x" << s[1];
+  const Lumo<unsigned char> bytes = varied<unsigned char>(1000, 300, 1, 2, 34);
+  const unsigned int s[4] = {4000, 2101, 1, 2};
+  EXPECT_TRUE(same_image(bytes.get_resize(4000, 2101, 1, 2, 2), resize_reference::average(bytes, s)));
+}
+
 TEST(ResizeAverage, MeansAboveTheTypeMaximumAreClamped) {
   // In a float accumulator 4294967295 and 2147483647 read as 2^32 and 2^31: the means must not wrap.
   EXPECT_EQ(row(Lumo<unsigned int>(3, 1, 1, 1, 4294967295U).get_resize(2, 1, 1, 1, 2)),
@@ -357,7 +370,7 @@ TEST(ResizeParallel, ResultsDoNotDependOnThreads) {
       expect_same_for_every_thread_setting(u, 2100, 150, 3, 3, method, b, 0);
     }
   // A result written around the caches.
-  for (int method : {3, 5}) expect_same_for_every_thread_setting(f, 2400, 600, 1, 3, method, 1, 0);
+  for (int method : {2, 3, 5}) expect_same_for_every_thread_setting(f, 2400, 600, 1, 3, method, 1, 0);
   for (unsigned int b : {0U, 1U, 2U, 3U}) {
     expect_same_for_every_thread_setting(f, 301, 131, 4, 5, 0, b, 0.5f);
     expect_same_for_every_thread_setting(u, 101, 71, 2, 2, 0, b, 0.3f);
