@@ -19,7 +19,8 @@ const char *const two_frames =
 }  // namespace
 
 TEST_F(VideoFiles, OutputLogsRateAndCodecAndTriesOnceMore) {
-  program("ffmpeg", "cat \"${2%/*}\"/frame_*.ppm > \"$last\"");
+  // Frames of bytes come on the encoder's standard input, as raw RGB samples.
+  program("ffmpeg", "cat > \"$last\"");
   const std::string target = file("x.mp4");
   const struct {
     const char *options, *log;
@@ -33,8 +34,7 @@ TEST_F(VideoFiles, OutputLogsRateAndCodecAndTriesOnceMore) {
     const line_result res = run_line(("o " + target + c.options).c_str(), {a, b});
     ASSERT_FALSE(res.is_error) << res.error;
     EXPECT_TRUE(has(res, filled(c.log, {target}))) << res.console;
-    EXPECT_EQ(read_bytes(target),
-              "P6\n2 2\n255\n" + std::string(12, 10) + "P6\n2 2\n255\n" + std::string(12, 20));
+    EXPECT_EQ(read_bytes(target), std::string(12, 10) + std::string(12, 20));
   }
   EXPECT_EQ(runs("ffmpeg"), 4u);
   // A failing encoder: the warning, a second call, then the writer's error.
