@@ -61,15 +61,12 @@ inline void convert_row(const T *__restrict r, const T *__restrict g, const T *_
 }
 template<typename T>
 inline void copy_row(const T *__restrict r, const T *__restrict g, const T *__restrict b, unsigned int n,
-              unsigned char *__restrict Y, unsigned char *__restrict U, unsigned char *__restrict V) {
+                     unsigned char *__restrict Y, unsigned char *__restrict U, unsigned char *__restrict V) {
   for (unsigned int i = 0; i < n; ++i) Y[i] = wrapped_byte(r[i]), U[i] = wrapped_byte(g[i]), V[i] = wrapped_byte(b[i]);
 }
 
 bool is_parallel_frame(std::uint64_t pixels) { return lumo::is_parallel(pixels >= yuv_parallel_pixels); }
 
-// The chroma planes of a frame, halved by pairs with the moving-average resize's arithmetic: the
-// pair sum times the new length, times the single-precision reciprocal of the old length,
-// truncated; rows first, then (4:2:0) columns of those bytes.
 // The chroma planes of a frame halved by pairs with the moving-average resize's arithmetic: the
 // pair sum times the new length, times the single-precision reciprocal of the old length,
 // truncated; rows first, then (4:2:0) columns of those bytes. The mean of a pair depends on its
